@@ -28,6 +28,9 @@ struct ChartLoaderMainWindow {
   // chart panel's left edge and the main window's height; false without a
   // main window.
   std::function<bool(int& left, int& height)> LoaderPlacement;
+  // Hides the main window's message panel while it offers a chart update
+  // ("Load Charts" / "Later"): the window now open answers the offer.
+  std::function<void()> HideUpdateOffer;
   // For the update monitor: a copy of the main view's overlay cells (empty
   // while its overlay layer is inactive) when the overlay's database
   // manager is ready and the main view exists; nullopt (or unset) when not,

@@ -249,11 +249,40 @@ std::string MatchingKeyText(const fs::path& folder, const std::string& name, con
 
 }  // namespace
 
-bool S63Manager::InstallCertificate(const std::string& path, std::string& name, std::string& message) {
-  name = util::AnsiFromNative(fs::path(path).stem().string());
+std::string S63Manager::CertificateName(const std::string& path) {
+  std::string name = util::AnsiFromNative(fs::path(path).filename().string());
   for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name.empty()) {
-    message = "An unspecified error occurred while preparing to load certificate";
+  for (size_t at; (at = name.find(".CRT")) != std::string::npos;) name.erase(at, 4);
+  return name;
+}
+
+namespace {
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+void ClearReadOnly(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+}
+
+}  // namespace
+
+bool S63Manager::InstallCertificate(const std::string& path, std::string& name, std::string& message,
+                                    const CertificateQuestions& ask) {
+  message.clear();
+  name = CertificateName(path);
+  std::error_code ec;
+  if (path.empty() || name.empty() || !fs::is_regular_file(path, ec)) {
+    message = "The specified certificate file does not exist.";
+    return false;
+  }
+  const fs::path source = fs::path(path).parent_path();
+  if (SameFolder(source, CertFolder())) {
+    message = "You cannot install certificates from this directory.";
     return false;
   }
   S63_PublicKey chosen;
@@ -261,15 +290,25 @@ bool S63Manager::InstallCertificate(const std::string& path, std::string& name, 
     message = "The file is not a valid S-63 certificate (" + S63ErrorText(r) + ")";
     return false;
   }
+  const std::string keyText = MatchingKeyText(source, util::NativeFromAnsi(name), chosen);
+  if (name.find("IHO") == std::string::npos && ask.warn)
+    ask.warn("SSE 26-This ENC is not authenticated by the IHO acting as the Scheme Administrator.");
+  for (const auto& k : keys_) {
+    if (k.Name != name || !k.Valid) continue;
+    if (k.P.size() != 64 || k.Q.size() != 20 || k.G.size() != 64 || k.Y.size() != 64) continue;
+    if (ask.confirm && !ask.confirm("The certificate will replace the currently installed '" + name +
+                                    "' certificate.\nPress 'Ok' to continue, or 'Cancel' to abort."))
+      return false;
+    break;  // only the first such entry is asked about
+  }
   const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
-  std::error_code ec;
   fs::create_directories(CertFolder(), ec);
-  const std::string keyText = MatchingKeyText(fs::path(path).parent_path(), fs::path(path).stem().string(), chosen);
   fs::copy_file(path, base + ".CRT", fs::copy_options::overwrite_existing, ec);
   if (ec) {
     message = "An error occurred while copying '" + path + "'.\nThe certificate has not been loaded.";
     return false;
   }
+  ClearReadOnly(base + ".CRT");
   if (!keyText.empty()) {
     fs::copy_file(keyText, base + ".TXT", fs::copy_options::overwrite_existing, ec);
     if (ec) {
@@ -277,6 +316,7 @@ bool S63Manager::InstallCertificate(const std::string& path, std::string& name, 
       return false;
     }
   }
+  ClearReadOnly(base + ".TXT");
   fs::remove(base + ".TRUSTED", ec);  // a newly loaded certificate starts untrusted
   uint32_t crc = 0xFFFFFFFFu;
   if (int r = FileCRC32(crc, base + ".CRT"); r != 0) {
@@ -302,6 +342,20 @@ bool S63Manager::InstallCertificate(const std::string& path, std::string& name, 
   return false;
 }
 
+std::string S63Manager::DeleteCertificate(const std::string& name) {
+  const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
+  std::string errors;
+  for (const char* ext : {".CRT", ".TXT", ".TRUSTED", ".LOADED"}) {
+    std::error_code ec;
+    const std::string file = base + ext;
+    if (!fs::exists(file, ec)) continue;
+    if (!fs::remove(file, ec) || ec) errors += "Failed to delete '" + name + ext + "'!\n";
+  }
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const auto& k) { return k.Name == name; });
+  if (it != keys_.end()) keys_.erase(it);
+  return errors;
+}
+
 bool S63Manager::TrustCertificate(const std::string& name, std::string& message) {
   const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
   uint32_t crc = 0xFFFFFFFFu;
@@ -319,7 +373,7 @@ bool S63Manager::TrustCertificate(const std::string& name, std::string& message)
     message = "An error occurred while setting certificate trusted:\n\n" + S63ErrorText(r);
     return false;
   }
-  message.clear();
+  message = "Certificate '" + name + "' has successfully been marked as trusted.\nIt will now be used in S-63 chart loading.";
   return true;
 }
 

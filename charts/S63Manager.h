@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -165,13 +166,31 @@ class S63Manager {
   // --- Certificates.
   int LoadCertificate(const std::string& name);
   int ListLoadedCertificates(std::vector<std::string>& errors);
-  // Puts a certificate file into the store as NAME.CRT (NAME: its file name
-  // without extension, upper case) with its key text when one beside it
-  // matches, marks it loaded and untrusted, and loads it. False with the
-  // message to show when any step fails, including a mark that cannot be
-  // written; true with the success message otherwise.
-  bool InstallCertificate(const std::string& path, std::string& name, std::string& message);
-  // Marks a loaded certificate trusted; false with the message to show.
+  // What an installation asks of the operator on the way.
+  struct CertificateQuestions {
+    // A warning; the installation goes on.
+    std::function<void(const std::string& text)> warn;
+    // OK or Cancel; false ends the installation (unset: OK).
+    std::function<bool(const std::string& text)> confirm;
+  };
+  // NAME of a certificate file: its file name without any ".CRT" (in any
+  // letter case), in upper case.
+  static std::string CertificateName(const std::string& path);
+  // Puts a certificate file into the store as NAME.CRT with the key text
+  // beside it that holds the same key, marks it loaded and untrusted, and
+  // loads it. A file from the store folder itself is refused; a NAME
+  // without "IHO" is warned about; replacing a valid certificate of the
+  // same NAME is asked first. False with the message to show when any step
+  // fails, including a mark that cannot be written (an empty message when
+  // the operator cancelled); true with the success message otherwise.
+  bool InstallCertificate(const std::string& path, std::string& name, std::string& message,
+                          const CertificateQuestions& ask = {});
+  // Deletes NAME.CRT, NAME.TXT, NAME.TRUSTED and NAME.LOADED from the store
+  // and drops the first known key of that NAME (also when a deletion
+  // failed). The answer holds a "Failed to delete '%s'!\n" line for each
+  // file that stayed; empty when all went.
+  std::string DeleteCertificate(const std::string& name);
+  // Marks a loaded certificate trusted; the message to show either way.
   bool TrustCertificate(const std::string& name, std::string& message);
   const std::vector<S63_PublicKey>& PublicKeys() const { return keys_; }
 

@@ -300,6 +300,7 @@ void TForm1::DrawScaleBar(TCanvas* canvas) {
 
 void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   if (!canvas) return;
+  InputHandled = false;  // a dialog's input is answered by this drawing
   // Labels of the last pass go.
   InfoLabelList.clear();
   const uint32_t now = static_cast<uint32_t>(util::WallClockMs() / 1000);

@@ -88,6 +88,10 @@ void InstallChartLoaderHooks() {
     return MapManagerInstance && MapManagerInstance->IsBaseOpen(name);
   };
   ChartLoaderHooks.HideChartWindows = HideChartWindows;
+  ChartLoaderHooks.HideUpdateOffer = [] {
+    if (Form1 && Form1->MessageKind == TForm1::kMessageMediumPrompt && Form1->IsMessagePanelVisible())
+      Form1->HideMessagePanel();
+  };
   ChartLoaderHooks.LoaderPlacement = [](int& left, int& height) {
     if (!Form1 || !Form1->MapPanel) return false;
     left = Form1->MapPanel->Left;

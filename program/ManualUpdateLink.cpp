@@ -9,6 +9,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "sensors/SensorSupervision.h"
+#include "shell/StartupState.h"
 
 namespace kovren {
 
@@ -39,6 +40,7 @@ void InstallManualUpdateWindowHooks() {
   h.chartTaskEnded = [] {
     if (ChartSyncLink) ChartSyncLink->EndChartTask();
   };
+  h.inputHandled = [] { InputHandled = true; };
   h.operatorActivity = [] { NoteOperatorActivity(0); };
   h.repaintOverlays = ManualUpdateRepaint;
 }

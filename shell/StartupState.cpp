@@ -10,6 +10,7 @@ bool StartupInitialisationDone = false;
 std::atomic<bool> SettingsLoaded{false};
 bool StartupFailed = false;
 bool ServiceMode = false;
+bool InputHandled = false;
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
 bool UseToolBar2 = false;

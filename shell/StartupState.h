@@ -37,6 +37,10 @@ extern bool StartupFailed;
 // Service mode: a service medium is present. The exit command then ends the
 // program instead of switching the computer off.
 extern bool ServiceMode;
+// A dialog handled operator input (the manual update window's history
+// selection and highlight); the main window clears it when it draws its
+// overlays. Main thread.
+extern bool InputHandled;
 
 // The screen's size in pixels, taken once by the start-up initialisation.
 extern int32_t ScreenWidth;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "chartview/ChartFunctions.h"
+#include "chartview/KernelAccess.h"
 #include "charts/ChartLoadThreads.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/ImportLogs.h"
@@ -328,9 +329,29 @@ void TCIMainWin::BuildS57Page() {
   CheckBoxFullVerify2 = AddCheck(this, TabChartS57, "Perform full S-57 Verification", false, false);
   CheckBoxS57SelDB = AddCheck(this, TabChartS57, "Specify chart database", false, true);
   CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
+  // The destination row: its caption, the fixed prefix of the database
+  // name and the operator's part of it.
+  PanelS57SelDB = new TPanel(this);
+  PanelS57SelDB->Parent = TabChartS57;
+  PanelS57SelDB->Align = alBottom;
+  PanelS57SelDB->Height = 30;
+  PanelS57SelDB->BevelOuter = bvNone;
+  PanelS57SelDB->Visible = false;  // takes no room until the box is ticked
+  LabelS57SelDB = new TLabel(this);
+  LabelS57SelDB->Parent = PanelS57SelDB;
+  LabelS57SelDB->SetBounds(4, 4, 220, 24);
+  LabelS57SelDB->Caption = "Destination chart database";
+  LabelS57SelDB->Layout = tlCenter;
+  LabelS57SelDB->Visible = false;
+  EditS57SelDB = new TEdit(this);
+  EditS57SelDB->Parent = PanelS57SelDB;
+  EditS57SelDB->SetBounds(228, 1, 64, 28);
+  EditS57SelDB->ReadOnly = true;
+  EditS57SelDB->Text = "(S57 ";
+  EditS57SelDB->Visible = false;
   ComboBoxS57SelDB = new TComboBox(this);
-  ComboBoxS57SelDB->Parent = TabChartS57;
-  ComboBoxS57SelDB->Align = alBottom;
+  ComboBoxS57SelDB->Parent = PanelS57SelDB;
+  ComboBoxS57SelDB->SetBounds(296, 1, 300, 28);
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
   ButtonS57ResetDb = AddButton(this, TabChartS57, "Remove Installed", false);
@@ -452,87 +473,7 @@ void TCIMainWin::ListBoxLogDatesClick(TObject*) {
   if (!util::ReadFileString(path, text).ok()) return;
   MemoLog->Lines->Text = text;
   MemoLog->Visible = true;
-}
-
-void TCIMainWin::BuildCertificatesPage() {
-  ListBoxCerts = new TListBox(this);
-  ListBoxCerts->Parent = TabCertificates;
-  ListBoxCerts->Align = alClient;
-  ListBoxCerts->OnClick = Bind(this, &TCIMainWin::ListBoxCertsClick);
-  ButtonCertAdd = new TButton(this);
-  ButtonCertAdd->Parent = TabCertificates;
-  ButtonCertAdd->Align = alBottom;
-  ButtonCertAdd->Caption = "Load Certificate";
-  ButtonCertAdd->OnClick = Bind(this, &TCIMainWin::ButtonCertAddClick);
-  ButtonCertTrust = new TButton(this);
-  ButtonCertTrust->Parent = TabCertificates;
-  ButtonCertTrust->Align = alBottom;
-  ButtonCertTrust->Caption = "Trust Selected";
-  ButtonCertTrust->Enabled = false;
-  ButtonCertTrust->OnClick = Bind(this, &TCIMainWin::ButtonCertTrustClick);
-  OpenDialogCert = new TOpenDialog(this);
-  OpenDialogCert->Title = "Select Certificate to load";
-  OpenDialogCert->Filter = "Certificates|*.crt;";
-  TabCertificates->OnShow = [this](TObject*) {
-    FixedHeight = LoaderHeight();
-    SetLoaderSize(LoaderWidth, LoaderHeight());
-    ListCertificates();
-  };
-}
-
-void TCIMainWin::ListCertificates() {
-  ListBoxCerts->Items->Clear();
-  if (!S63ManagerInstance) return;
-  for (const auto& k : S63ManagerInstance->PublicKeys()) {
-    if (!k.Loaded && !k.Valid && !k.Expired) continue;  // nothing of it in the store
-    std::string line = k.Name;
-    if (!k.Valid || !k.Loaded)
-      line += " (errors)";
-    else if (!k.Trusted)
-      line += " (not yet trusted)";
-    ListBoxCerts->Items->Add(line);
-  }
-  if (ListBoxCerts->Count > 0 && ListBoxCerts->ItemIndex < 0) ListBoxCerts->ItemIndex = 0;
-  ListBoxCertsClick(nullptr);
-}
-
-void TCIMainWin::ListBoxCertsClick(TObject*) {
-  const int i = ListBoxCerts->ItemIndex;
-  bool trustable = false;
-  if (S63ManagerInstance && i >= 0 && i < ListBoxCerts->Count) {
-    const std::string line = ListBoxCerts->Items->Strings[i];
-    trustable = line.find(" (not yet trusted)") != std::string::npos;
-  }
-  ButtonCertTrust->Enabled = trustable;
-}
-
-void TCIMainWin::ButtonCertAddClick(TObject*) {
-  if (!S63ManagerInstance) {
-    Application->MessageBox("An unspecified error occurred while preparing to load certificate",
-                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (!OpenDialogCert->Execute()) return;
-  std::string name, message;
-  const bool ok = S63ManagerInstance->InstallCertificate(OpenDialogCert->FileName, name, message);
-  Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR));
-  ListCertificates();
-}
-
-void TCIMainWin::ButtonCertTrustClick(TObject*) {
-  const int i = ListBoxCerts->ItemIndex;
-  if (!S63ManagerInstance || i < 0 || i >= ListBoxCerts->Count) return;
-  std::string name = ListBoxCerts->Items->Strings[i];
-  name = name.substr(0, name.find(' '));
-  std::string message;
-  try {
-    if (!S63ManagerInstance->TrustCertificate(name, message))
-      Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-  } catch (const std::exception& e) {
-    Application->MessageBox(std::string("An exception occurred while setting certificate trusted:\n\n") + e.what(),
-                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-  }
-  ListCertificates();
+  if (MemoLog->CanFocus()) MemoLog->SetFocus();  // the keys scroll the log at once
 }
 
 void TCIMainWin::BuildProcessingPage() {
@@ -570,10 +511,14 @@ void TCIMainWin::BuildFinalizePage() {
     label->WordWrap = true;
   }
   LabelFinalize[1]->Caption =
-      "The chart database cannot be used until the interrupted load has been finalized.";
-  LabelFinalize[2]->Caption = "Finalizing may take up to an hour.";
-  LabelFinalize[3]->Caption = "Press \"Finalize now\" to finalize the database,";
-  LabelFinalize[4]->Caption = "or \"Postpone\" to be asked again the next time.";
+      "Before this database can be used in any way, the previous loading session must be finalized.";
+  LabelFinalize[2]->Caption = "Note that this may take an hour or more for large databases.";
+  LabelFinalize[3]->Caption =
+      "It is also possible to postpone the finalization, in which case it will be performed after finishing "
+      "the next chart loading session for the database.";
+  LabelFinalize[4]->Caption =
+      "The database will remain unavailable until that time, and this message will recur until the "
+      "finalization is performed.";
   ButtonFinalize = new TButton(this);
   ButtonFinalize->Parent = TabFinalize;
   ButtonFinalize->Align = alBottom;
@@ -642,6 +587,7 @@ void TCIMainWin::Init() {
       return;
     }
     // 6.
+    if (SdkLevel() > 0) Splash("Initializing Navtor components...");
     NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>(S63ManagerInstance->CertFolder());
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       // A warning stays on the splash until the operator has read it.
@@ -693,6 +639,7 @@ void TCIMainWin::InitCertificates() {
   const int r2 = S63ManagerInstance->ListLoadedCertificates(errors);
   bool anyKey = false;
   for (const auto& k : S63ManagerInstance->PublicKeys()) anyKey = anyKey || k.Loaded;
+  FillCertificateList();
   if (r2 >= 0 && anyKey) return;
   std::string text;
   if (r1 < 0) {
@@ -755,6 +702,7 @@ void TCIMainWin::FormShow(TObject*) {
       Top = height - Height;
     }
     if (ChartLoaderHooks.HideChartWindows) ChartLoaderHooks.HideChartWindows(false);
+    if (ChartLoaderHooks.HideUpdateOffer) ChartLoaderHooks.HideUpdateOffer();
   }
   if (!LabelMessage->Caption.get().empty()) {
     ButtonMessageOk->Visible = !InitFailed;
@@ -1031,6 +979,7 @@ void TCIMainWin::ApplyDisplayColours(int palette, const std::vector<uint32_t>& c
     ColourWarnBack = day ? static_cast<TColor>(RGB(255, 255, 180)) : clWindow;
     ColourGoodBack = day ? static_cast<TColor>(RGB(180, 255, 180)) : clWindow;
     ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+    if (PanelCertR->Visible) ShowCertificateDetails();  // the memos take the new state colours
     Repaint();
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ApplyDisplayColours> ") + e.what());
@@ -1167,6 +1116,7 @@ void TCIMainWin::ShowS57Source() {
   if (S63ManagerInstance->ListChartDatabases(names) == 0)
     for (const auto& n : names) ComboBoxS57SelDB->Items->Add(n);
   ComboBoxS57SelDB->Text = "";
+  EditS57SelDB->Text = "(S57 ";
   S63ManagerInstance->TargetDatabase = "(S57)";
   CheckListBoxS57Cells->Items->BeginUpdate();
   CheckListBoxS57Cells->Items->Clear();
@@ -1185,6 +1135,7 @@ void TCIMainWin::ShowS57Source() {
     CheckBoxS57LoadAll->Checked = true;
     CheckBoxS57LoadAll->Enabled = false;
     S63ManagerInstance->TargetDatabase = "S57";
+    EditS57SelDB->Text = " S57-";
     ComboBoxS57SelDB->Width = 129;
     ComboBoxS57SelDB->Items->Clear();
     std::vector<std::string> installed;
@@ -1198,6 +1149,10 @@ void TCIMainWin::ShowS57Source() {
 
 void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
   const bool on = CheckBoxS57SelDB->Checked;
+  if (on) PanelS57SelDB->Top = TabChartS57->Height;  // under the box that asked for it
+  PanelS57SelDB->Visible = on;
+  LabelS57SelDB->Visible = on;
+  EditS57SelDB->Visible = on;
   ComboBoxS57SelDB->Visible = on;
   if (!on) ComboBoxS57SelDB->Text = "";
   ComboBoxS57SelDBChange(nullptr);

@@ -130,6 +130,11 @@ class TCIMainWin : public vcl::TForm {
   vcl::TCheckBox* CheckBoxFullVerify2 = nullptr;
   vcl::TCheckBox* CheckBoxFullVerify3 = nullptr;
   vcl::TComboBox* ComboBoxS57SelDB = nullptr;
+  // "Destination chart database" and the fixed prefix of the name ("(S57 ";
+  // " S57-" in NAVTOR loading mode), shown with the combo box.
+  vcl::TPanel* PanelS57SelDB = nullptr;
+  vcl::TLabel* LabelS57SelDB = nullptr;
+  vcl::TEdit* EditS57SelDB = nullptr;
   // "Remove Installed" of the S-57 and media pages (NAVTOR loading mode).
   vcl::TButton* ButtonS57ResetDb = nullptr;
   vcl::TButton* ButtonMediaResetDb = nullptr;
@@ -138,6 +143,15 @@ class TCIMainWin : public vcl::TForm {
   vcl::TListBox* ListBoxCerts = nullptr;
   vcl::TButton* ButtonCertAdd = nullptr;
   vcl::TButton* ButtonCertTrust = nullptr;
+  vcl::TButton* ButtonCertDel = nullptr;
+  // The selected certificate beside its key text: the key read from
+  // NAME.CRT, the text of NAME.TXT, whether the two hold the same key, and
+  // how to confirm a certificate not yet trusted.
+  vcl::TPanel* PanelCertR = nullptr;
+  vcl::TMemo* MemoCertCRT = nullptr;
+  vcl::TMemo* MemoCertTXT = nullptr;
+  vcl::TLabel* LabelCertMatch = nullptr;
+  vcl::TLabel* LabelCertHelp = nullptr;
   vcl::TOpenDialog* OpenDialogCert = nullptr;
   vcl::TLabel* FoundHeader = nullptr;
   vcl::TLabel* FoundText = nullptr;
@@ -251,11 +265,15 @@ class TCIMainWin : public vcl::TForm {
   void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
   void ButtonCertTrustClick(vcl::TObject* Sender);
+  void ButtonCertDelClick(vcl::TObject* Sender);
   void ListBoxCertsClick(vcl::TObject* Sender);
+  // The right panel for the selected certificate (hidden with none).
+  void ShowCertificateDetails();
   void TabLogsShow(vcl::TObject* Sender);
   void ListBoxLogDatesClick(vcl::TObject* Sender);
-  // Refills the certificate list from the store.
-  void ListCertificates();
+  // Refills the certificate list from the known keys; the first line
+  // flagged with errors or not yet trusted is selected, else the first.
+  void FillCertificateList();
 
   // The log queue into the processing memo.
   void PumpLogMessages();
@@ -373,6 +391,10 @@ class TCIMainWin : public vcl::TForm {
   void BuildCertificatesPage();
   void BuildLogsPage();
   std::vector<double> logDates_;
+  // Per line of ListBoxCerts: the index of its entry among the known keys.
+  std::vector<int> certKeyIndex_;
+  // The known key of the selected certificate line; -1 for none.
+  int SelectedCertificate() const;
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
   // The media page's select button and load button after a change of ticks.

@@ -61,7 +61,12 @@ void TCIMainWin::btnDBExecuteClick(TObject*) {
     const bool failed = r == 1 || r == 4 || r == 6 || r == 7;
     Application->MessageBox(CM93RemoveText(r), failed ? "Error Encountered" : "Completed",
                             MB_OK | MB_SYSTEMMODAL | (failed ? MB_ICONERROR : MB_ICONINFORMATION));
-    ReleasedDatabase.clear();  // removed: nothing to reopen
+    // Removed: nothing to reopen. A database that is still installed after
+    // a failed removal goes back into the views.
+    if (failed)
+      ReloadReleasedDatabase();
+    else
+      ReleasedDatabase.clear();
     DirListCDChange(nullptr);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::btnDBExecuteClick> ") + e.what());

@@ -383,6 +383,8 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   ComboCCDatabase->Style = csDropDownList;
   ComboCCDatabase->SetBounds(4, 4, 361, 28);
   ComboCCDatabase->Enabled = false;
+  // Another database picked: its charts are listed.
+  ComboCCDatabase->OnSelect = [this](TObject*) { catalog->StartLoading(); };
   LblCCInit = new TLabel(this);
   LblCCInit->Parent = PanelCCLeft;
   LblCCInit->SetBounds(8, 80, 300, 24);
@@ -405,6 +407,10 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   };
   VirtualTreeDatasets->OnDblClick = [this](TObject* s) { VirtualTreeDatasetsDblClick(s); };
   VirtualTreeDatasets->OnChange = [this](TObject*, PVirtualNode) { catalog->SelectionChanged(); };
+  // The tree scrolls up and down only: a sideways scroll is taken back.
+  VirtualTreeDatasets->OnScroll = [this](TObject*, int DeltaX, int) {
+    if (DeltaX != 0) VirtualTreeDatasets->OffsetX = 0;
+  };
   LblCCFind = new TLabel(this);
   LblCCFind->Parent = PanelCCLeft;
   LblCCFind->SetBounds(4, 226, 40, 24);

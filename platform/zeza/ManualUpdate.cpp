@@ -256,18 +256,23 @@ std::string ManualUpdate::DataSetFor(const ObjectKey* dataSet, const ObjectKey* 
   else if (!IsNone(object))
     name = DataSetNameOf(*object);
   else if (operation == CORRECTION_ADD && !geometry.empty()) {
-    // The kernel chooses: the first chart dataset holding the first point.
+    // The kernel chooses: of the chart datasets holding the first point,
+    // the most detailed one (the largest compilation scale; an unknown
+    // scale counts as the smallest), the first in the store's order among
+    // equals. That is the chart the navigator sees at the position.
     auto g = ReadGeometryBlock(geometry);
     auto points = g ? GeometryPoints(*g) : std::vector<GeoPoint>{};
     auto list = database_->store()->DataSets();
     if (!points.empty() && list) {
       const GeoPoint p = points.front();
+      auto detail = [](uint32_t scale) { return scale == 0 ? UINT32_MAX : scale; };
+      uint32_t best = 0;
       for (const StoredDataSet& d : **list) {
         const GeoRect& b = d.info.bounds;
-        if (d.info.type == 0 && p.x >= b.west && p.x <= b.east && p.y >= b.south &&
-            p.y <= b.north) {
+        if (d.info.type != 0 || p.x < b.west || p.x > b.east || p.y < b.south || p.y > b.north) continue;
+        if (name.empty() || detail(d.info.scale) < best) {
           name = d.name;
-          break;
+          best = detail(d.info.scale);
         }
       }
     }

@@ -206,6 +206,27 @@ TEST_F(ChartLibraryWindowTest, PickingADatabaseWhileLoadingStartsNoSecondJob) {
   EXPECT_EQ(form_->catalog->leafNodes.size(), form_->catalog->datasets.size());
 }
 
+// Picking a database in the box lists its charts again; the tree scrolls
+// up and down only.
+TEST_F(ChartLibraryWindowTest, PickingADatabaseListsItsChartsAndTheTreeStaysLeftAligned) {
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  {
+    util::cLock guard(&form_->lock);
+    form_->VirtualTreeDatasets->Clear();
+  }
+  ASSERT_EQ(LeafOf("XX5DEMO1"), nullptr);
+  ASSERT_TRUE(static_cast<bool>(form_->ComboCCDatabase->OnSelect));
+  form_->ComboCCDatabase->ItemIndex = form_->ComboCCDatabase->Items->IndexOf("(S57)");
+  form_->ComboCCDatabase->OnSelect(form_->ComboCCDatabase);
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_NE(LeafOf("XX5DEMO1"), nullptr);
+
+  ASSERT_TRUE(static_cast<bool>(form_->VirtualTreeDatasets->OnScroll));
+  form_->VirtualTreeDatasets->OnScroll(form_->VirtualTreeDatasets, -30, 0);
+  EXPECT_EQ(form_->VirtualTreeDatasets->OffsetX.get(), 0);
+}
+
 TEST_F(ChartLibraryWindowTest, LoadChartsHidesTheChartWindowsThroughTheMainWindow) {
   int hidden = 0;
   form_->hooks.hideChartWindows = [&] {

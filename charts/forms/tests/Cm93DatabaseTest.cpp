@@ -15,6 +15,7 @@
 
 #include "charts/LoaderFlags.h"
 #include "charts/S63Manager.h"
+#include "charts/ChartLoaderHooks.h"
 #include "charts/SetupManager.h"
 #include "charts/forms/TCIMainWin.h"
 #include "charts/tests/S63TestSets.h"
@@ -157,6 +158,41 @@ TEST_F(Cm93DatabaseTest, InstallUpdateAndRemoveWithAGoodSignature) {
   EXPECT_EQ(dialogs.Requests[1].caption, "Completed");
   EXPECT_EQ(dialogs.Requests[1].text, "The chart database has been successfully removed.");
   EXPECT_EQ(InstalledEdition(), -1);
+}
+
+// A removal that fails leaves the database installed: the views get it
+// back instead of going on without it.
+TEST_F(Cm93DatabaseTest, FailedRemovalReopensTheReleasedDatabase) {
+  std::vector<std::string> released, reloaded;
+  ChartLoaderHooks.ReleaseChartDatabase = [&](const std::string& n) {
+    released.push_back(n);
+    return true;
+  };
+  ChartLoaderHooks.ReloadChartDatabase = [&](const std::string& n) { reloaded.push_back(n); };
+  auto* w = Make();
+  const std::string issue2 = Medium("issue2", 2);
+  ScriptedDialogs dialogs;
+  Start(w, issue2, &TCIMainWin::radInstall);
+  ASSERT_TRUE(WaitForFinish(w));
+  w->ButtonProcessingStop->Click();
+  reloaded.clear();
+  ServiceMode = true;
+  ASSERT_TRUE(w->DirListCD->SetPath(issue2));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartCM93v3);
+  w->radRemove->Checked = true;
+  SetupManagerInstance->InstalledIndex = 99;  // the administration cannot remove it
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  w->btnDBExecute->Click();
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[1].caption, "Error Encountered");
+  EXPECT_EQ(dialogs.Requests[1].text, "An unknown error occurred while attempting to remove the chart database.");
+  EXPECT_EQ(InstalledEdition(), 2);
+  ASSERT_FALSE(released.empty());
+  EXPECT_EQ(released.back(), "World");
+  EXPECT_EQ(reloaded, std::vector<std::string>{"World"});
+  EXPECT_TRUE(w->ReleasedDatabase.empty());
+  ChartLoaderHooks = {};
 }
 
 TEST_F(Cm93DatabaseTest, SignaturesThatFailOrCannotBeChecked) {

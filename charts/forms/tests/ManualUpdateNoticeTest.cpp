@@ -167,6 +167,10 @@ TEST_F(ManualUpdateNoticeTest, AgenciesAndTheirCharts) {
   ChooseAgency("US");
   const std::vector<std::string> us = NoticeItemsOf(window_->ComboMUMarinerSource);
   EXPECT_NE(std::find(us.begin(), us.end(), "XX5DEMO1"), us.end());
+  // Both boxes are in alphabetical order, whatever the database's order.
+  EXPECT_TRUE(std::is_sorted(us.begin(), us.end()));
+  const std::vector<std::string> codes = NoticeItemsOf(agencies);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
   EXPECT_EQ(std::find(us.begin(), us.end(), "GB12345"), us.end());
 
   // No agency: the name and the charts are emptied.

@@ -328,6 +328,7 @@ TEST_F(NavStickPageTest, RemoveInstalledOnTheS57AndMediaPages) {
   EXPECT_FALSE(w->ButtonS57ResetDb->Visible) << "no S57 database installed";
   w->CheckBoxS57SelDB->Checked = true;
   w->CheckBoxS57SelDBClick(nullptr);
+  EXPECT_EQ(w->EditS57SelDB->Text.get(), " S57-");
   w->ComboBoxS57SelDB->Text = "Harbour";
   w->ComboBoxS57SelDBChange(nullptr);
   ASSERT_EQ(S63ManagerInstance->TargetDatabase, "S57-Harbour");

@@ -5,6 +5,7 @@
 // installed database with one changed byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "charts/NavtorS63Manager.h"
 #include "charts/S63Manager.h"
 #include "charts/forms/TCIMainWin.h"
+#include "chartview/KernelAccess.h"
 #include "charts/tests/S63TestSets.h"
 #include "platform/navtor/SdkConfig.h"
 #include "platform/util/FileIo.h"
@@ -140,6 +142,37 @@ TEST_F(NavtorLoadTest, OverlaySetCompiledIntoTheAioDatabaseAndAborted) {
   EXPECT_EQ(dialogs.Requests[before + 1].text, "The AIO data has been successfully removed.");
   EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("AIO"));
   EXPECT_FALSE(w->ButtonResetDb->Visible);
+}
+
+// Start-up names the step that makes the NAVTOR components only when the
+// SDK is there.
+TEST_F(NavtorLoadTest, StartUpNamesTheNavtorStepWhenTheSdkIsThere) {
+  const std::string sdkConfig =
+      "<navtor_sdk><global><version><sdk_version>1.5.4</sdk_version></version></global><geodatabase><root_path>" +
+      root_.string() + "</root_path></geodatabase><tools><s57_senc_converter>" KOVREN_BIN_DIR
+                       "/s57_senc_converter</s57_senc_converter></tools></navtor_sdk>";
+  for (const bool withSdk : {true, false}) {
+    SCOPED_TRACE(withSdk ? "with the SDK" : "without it");
+    std::ofstream(tmp_ / "versioned.xml") << sdkConfig;
+    sdk::base::SDKSetConfigFile((tmp_ / (withSdk ? "versioned.xml" : "none.xml")).string());
+    CheckSdkVersion();
+    ASSERT_EQ(SdkLevel() > 0, withSdk);
+    std::vector<std::string> steps;
+    ChartLoaderVariant.startupMessage = [&](const std::string& text, bool) { steps.push_back(text); };
+    Make();
+    const auto navtor = std::find(steps.begin(), steps.end(), "Initializing Navtor components...");
+    EXPECT_EQ(navtor != steps.end(), withSdk);
+    if (withSdk) {
+      // After the exchange-set manager, before the certificates.
+      const auto s63 = std::find(steps.begin(), steps.end(), "Initializing S-63 Manager...");
+      const auto certs = std::find(steps.begin(), steps.end(), "Validating Scheme Administrator certificate...");
+      EXPECT_LT(s63, navtor);
+      EXPECT_LT(navtor, certs);
+    }
+    win_.reset();
+    ChartLoaderVariant = {};
+  }
+  CheckSdkVersion();
 }
 
 TEST_F(NavtorLoadTest, OverlaySetWithoutTheSdk) {

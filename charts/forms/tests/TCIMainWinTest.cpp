@@ -145,6 +145,15 @@ TEST_F(TCIMainWinTest, InterruptedLoadOpensOnTheFinalizePageUntilFinalized) {
   EXPECT_EQ(w->LabelFinalize[0]->Caption.get(),
             "Brisca Chart Loading has detected that the previous chart loading session for the "
             "chart database (S57) was interrupted.");
+  // What finalizing means, and what postponing it leaves.
+  const char* const explained[] = {
+      "Before this database can be used in any way, the previous loading session must be finalized.",
+      "Note that this may take an hour or more for large databases.",
+      "It is also possible to postpone the finalization, in which case it will be performed after finishing "
+      "the next chart loading session for the database.",
+      "The database will remain unavailable until that time, and this message will recur until the "
+      "finalization is performed."};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w->LabelFinalize[i + 1]->Caption.get(), explained[i]);
   w->ButtonFinalizePostpone->Click();
   EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
   EXPECT_TRUE(fs::exists(folder / kUpdateMarkerFile));
@@ -258,6 +267,12 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   w->CheckBoxS57SelDB->Checked = true;
   w->CheckBoxS57SelDBClick(nullptr);
   EXPECT_TRUE(w->ComboBoxS57SelDB->Visible);
+  // The row says what it is and shows the part of the name that is fixed.
+  EXPECT_TRUE(w->LabelS57SelDB->Visible);
+  EXPECT_EQ(w->LabelS57SelDB->Caption.get(), "Destination chart database");
+  EXPECT_TRUE(w->EditS57SelDB->Visible);
+  EXPECT_TRUE(w->EditS57SelDB->ReadOnly);
+  EXPECT_EQ(w->EditS57SelDB->Text.get(), "(S57 ");
   w->ComboBoxS57SelDB->Text = "a*b";
   w->ComboBoxS57SelDBChange(nullptr);
   EXPECT_EQ(w->ComboBoxS57SelDB->Text.get(), "a b");
@@ -265,6 +280,8 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   w->CheckBoxS57SelDB->Checked = false;
   w->CheckBoxS57SelDBClick(nullptr);
   EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+  EXPECT_FALSE(w->LabelS57SelDB->Visible);
+  EXPECT_FALSE(w->EditS57SelDB->Visible);
 
   // An overlay folder whose medium does not read is refused before the
   // NAVTOR components are asked about.
@@ -527,8 +544,10 @@ TEST_F(TCIMainWinTest, TrustMarkThatCannotBeWrittenIsReportedOnTheCertificatesPa
   ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "S63SYS" / "CERT" / "DS.CRT").string(), std::string_view("x")).ok());
   uint32_t crc = 0xFFFFFFFFu;
   ASSERT_EQ(FileCRC32(crc, (tmp_ / "S63SYS" / "CERT" / "DS.CRT").string()), 0);
-  w->ListBoxCerts->Items->Add("DS (not yet trusted)");
-  w->ListBoxCerts->ItemIndex = 0;
+  S63ManagerInstance->LoadCertificate("DS");
+  w->FillCertificateList();
+  w->ListBoxCerts->ItemIndex = w->ListBoxCerts->Items->IndexOf("DS (errors)");
+  ASSERT_GE(w->ListBoxCerts->ItemIndex, 0);
   ScriptedDialogs dialogs;
   util::SetFileWriteFaultHook([](util::FileWriteStage s) { return s == util::FileWriteStage::Create ? 28 : 0; });
   w->ButtonCertTrustClick(nullptr);
@@ -554,6 +573,36 @@ TEST_F(TCIMainWinTest, CertificateFileThatIsNoCertificateIsRefusedWithItsText) {
   EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "BAD.CRT"));
 }
 
+// Shown in the main program: placed under the chart panel, the other chart
+// windows hidden, and a pending chart update offer on the main window's
+// message panel taken down (this window answers it now).
+TEST_F(TCIMainWinTest, ShowingPlacesTheWindowAndTakesDownTheUpdateOffer) {
+  int hidden = 0, offersHidden = 0;
+  bool loaderToo = true;
+  ChartLoaderHooks.LoaderPlacement = [](int& left, int& height) {
+    left = 120;
+    height = 1000;
+    return true;
+  };
+  ChartLoaderHooks.HideChartWindows = [&](bool includeLoader) {
+    ++hidden;
+    loaderToo = includeLoader;
+  };
+  ChartLoaderHooks.HideUpdateOffer = [&] { ++offersHidden; };
+  auto* w = Make();
+  w->Init();
+  w->SizingByProgram = true;
+  w->Show();
+  w->SizingByProgram = false;
+  EXPECT_EQ(w->Left.get(), 120);
+  EXPECT_EQ(w->Top.get(), 1000 - w->Height.get());
+  EXPECT_EQ(hidden, 1);
+  EXPECT_FALSE(loaderToo);
+  EXPECT_EQ(offersHidden, 1);
+  w->Hide();
+  ChartLoaderHooks = {};
+}
+
 TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
   WriteText(tmp_ / "Log" / "S63Import 180126.log", "first load\r\n");
   WriteText(tmp_ / "Log" / "S63Import 181326.log", "month 13\r\n");
@@ -564,9 +613,11 @@ TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
   EXPECT_EQ(w->ListBoxLogDates->Items->Strings[0].operator std::string(),
             util::FormatDateTime("dddddd", util::EncodeDate(2018, 1, 26)));
   EXPECT_FALSE(w->MemoLog->Visible);
+  w->Show();
   w->ListBoxLogDates->ItemIndex = 0;
   w->ListBoxLogDatesClick(nullptr);
   EXPECT_TRUE(w->MemoLog->Visible);
+  EXPECT_TRUE(w->MemoLog->Focused());  // the keys scroll the log at once
   EXPECT_EQ(w->MemoLog->Lines->Strings[0].operator std::string(), "first load");
   w->TabLogsShow(nullptr);  // shown again: emptied and rebuilt
   EXPECT_FALSE(w->MemoLog->Visible);

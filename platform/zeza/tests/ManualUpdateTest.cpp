@@ -475,6 +475,40 @@ TEST(ManualUpdateTest, CommitsArePerDataSet) {
       E_INVALIDARG);
 }
 
+// An added object that names no dataset goes to the most detailed chart
+// under its point, whatever the store's order.
+TEST(ManualUpdateTest, AddedObjectWithoutDatasetGoesToTheMostDetailedChartUnderIt) {
+  Bench b;
+  // A harbour chart inside the cell, and an overview chart around both.
+  for (const char* cell : {"cell XX6MU004 scale=8000\n"
+                           "M_COVR area 10.62,59.07 10.66,59.07 10.66,59.10 10.62,59.10 CATCOV=1 id=1\n",
+                           "cell XX2MU005 scale=350000\n"
+                           "M_COVR area 10.40,58.90 10.95,58.90 10.95,59.30 10.40,59.30 CATCOV=1 id=1\n"}) {
+    b.WriteCell(cell);
+    const std::string name = std::string(cell).substr(5, 8);
+    auto r = ImportS57Cell(b.store(), b.folder() + "/cells/" + name + ".000");
+    ASSERT_TRUE(r) << r.error();
+  }
+  const struct {
+    double lon, lat;
+    const char* dataSet;
+  } cases[] = {
+      {10.64, 59.08, "XX6MU004"},  // under all three
+      {10.68, 59.11, kCell},       // under the cell and the overview
+      {10.90, 59.20, "XX2MU005"},  // under the overview only
+  };
+  Attributes a = Attributes::Record("<none>", "C");
+  for (const auto& c : cases) {
+    com::Variant point = PointBlock(c.lon, c.lat);
+    ObjectKey added;
+    ASSERT_EQ(b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17, static_cast<uint32_t>(a.codes.size()),
+                             a.codes.data(), a.values.data(), 1, &point, &added),
+              S_OK)
+        << c.dataSet;
+    EXPECT_EQ(DataSetNameOf(added), c.dataSet) << c.lon << " " << c.lat;
+  }
+}
+
 // Two manual-update objects staging at once (as two windows or two
 // programs may) get different update objects, and both commits keep.
 TEST(ManualUpdateTest, ConcurrentStagingGetsDistinctUpdateObjects) {
