@@ -55,7 +55,7 @@ def shelf(theta):
     # The coast is steep-to at the headland (deep water close to the
     # harbour), the shelf wide elsewhere.
     # Kovholmen lies on a bank between the 5 and 10 m contours.
-    return (1.6 - 0.7 * bump(theta, HEADLAND, 9) + 0.2 * math.sin(math.radians(theta * 3 + 40))
+    return (1.6 - 1.0 * bump(theta, HEADLAND, 9) + 0.2 * math.sin(math.radians(theta * 3 + 40))
             + 0.9 * bump(theta, -37, 8))
 
 
@@ -104,19 +104,31 @@ def bands(box, inner, outer):
     from the centre, or to beyond the box) inside the box, as rings: each
     a run of rays where it is not empty, out along its outer side and back
     along its inner one."""
-    ts = angles(box)
-    spans = []
-    for t in ts:
+    def span_at(t):
         span = box_span(box, t)
         if span is None:
-            spans.append(None)
-            continue
+            return None
         lo = max(span[0], inner(t) if inner else 0.0)
         hi = min(span[1], outer(t) if outer else 1e9)
-        spans.append((lo, hi) if hi - lo > 1e-6 else None)
+        return (lo, hi) if hi - lo > 1e-9 else None
+
+    def edge(t_empty, t_full):
+        # Where the band closes between an empty ray and a full one, so
+        # that it meets its neighbour there without a gap.
+        for _ in range(40):
+            mid = (t_empty + t_full) / 2
+            if span_at(mid) is None:
+                t_empty = mid
+            else:
+                t_full = mid
+        sp = span_at(t_full)
+        return (t_full, sp[0], sp[1])
+
     def point(t, r):
         return (CENTRE[0] + r * math.cos(math.radians(t)), CENTRE[1] + r * math.sin(math.radians(t)))
 
+    ts = angles(box)
+    spans = [span_at(t) for t in ts]
     if all(sp is not None for sp in spans):
         # All round the centre: from it (the land round the centre) one
         # ring; a ring round a hole is not made here.
@@ -131,12 +143,21 @@ def bands(box, inner, outer):
     def flush():
         if len(run) >= 2:
             rings.append([point(t, hi) for t, lo, hi in run] + [point(t, lo) for t, lo, hi in reversed(run)])
+    previous = None
     for k in order:
+        t = ts[k] if ts[k] >= ts[first] else ts[k] + 360
         if spans[k] is None:
+            if run:
+                run.append(edge(t, run[-1][0]))
             flush()
             run = []
         else:
-            run.append((ts[k], spans[k][0], spans[k][1]))
+            if not run and previous is not None:
+                run.append(edge(previous, t))
+            run.append((t, spans[k][0], spans[k][1]))
+        previous = t
+    if run:
+        run.append(edge(ts[first] + 360, run[-1][0]))
     flush()
     # Points repeated where the two sides meet.
     clean = []

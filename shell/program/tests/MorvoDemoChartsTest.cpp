@@ -347,6 +347,147 @@ TEST_F(MorvoDemoChartsTest, VoyageOnTheNoaaCellKeepsToWaterDeeperThanTheDraught)
   EXPECT_NEAR(lon, start.lon, 1e-5);
 }
 
+// --- the built-in demo chart -------------------------------------------------
+
+// A layer's features as OGR reads them from a cell (updates applied).
+struct OgrCell {
+  GDALDatasetUniquePtr ds;
+  explicit OgrCell(const std::string& path) {
+    GDALAllRegister();
+    const char* options[] = {"UPDATES=APPLY", nullptr};
+    ds.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr));
+  }
+  // The features of a layer for which `keep` is true.
+  int Count(const char* layerName, const std::function<bool(OGRFeature&)>& keep = {}) {
+    OGRLayer* layer = ds ? ds->GetLayerByName(layerName) : nullptr;
+    if (!layer) return 0;
+    int n = 0;
+    layer->ResetReading();
+    for (auto& f : *layer) n += !keep || keep(*f);
+    return n;
+  }
+  double Area(const char* layerName) {
+    OGRLayer* layer = ds ? ds->GetLayerByName(layerName) : nullptr;
+    double a = 0;
+    if (!layer) return 0;
+    layer->ResetReading();
+    for (auto& f : *layer)
+      if (const OGRGeometry* g = f->GetGeometryRef(); g && wkbFlatten(g->getGeometryType()) == wkbPolygon)
+        a += g->toPolygon()->get_Area();
+    return a;
+  }
+};
+
+bool FieldIs(OGRFeature& f, const char* field, double value) {
+  const int i = f.GetFieldIndex(field);
+  return i >= 0 && f.IsFieldSetAndNotNull(i) && std::fabs(f.GetFieldAsDouble(i) - value) < 1e-6;
+}
+
+// The two cells of the built-in demo chart as scripts/demo writes them: an
+// approach cell and a harbour cell of their usage bands, each covered
+// without a gap by land, depth and dredged areas (a gap shows as "no
+// data" over the other cell), marked as not for navigation, with the
+// features of a harbour approach; and the demo voyage, a whole round of
+// it, in water of the demo ship's draught on the larger-scale cell there.
+TEST_F(MorvoDemoChartsTest, BuiltInChartIsAnApproachAndAHarbourCellAndTheVoyageKeepsToDeepWater) {
+  const fs::path cells = folder_ / "cells";
+  fs::create_directories(cells);
+  std::vector<std::string> paths;
+  for (const char* name : {"demo-approach.txt", "demo-harbour.txt"}) {
+    Child make({std::string(KOVREN_BIN_DIR) + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/demo/" + name,
+                cells.string()},
+               {}, Log(std::string(name) + ".log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  OgrCell approach((cells / "XX4DEMOA.000").string()), harbour((cells / "XX5DEMOH.000").string());
+  ASSERT_TRUE(approach.ds && harbour.ds);
+  struct Cell {
+    const char* name;
+    OgrCell* cell;
+    int usage;
+  } both[] = {{"approach", &approach, 4}, {"harbour", &harbour, 5}};
+  for (const Cell& c : both) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.cell->Count("DSID", [&](OGRFeature& f) {
+      return FieldIs(f, "DSID_INTU", c.usage) &&
+             std::string(f.GetFieldAsString("DSID_COMT")).find("NOT FOR NAVIGATION") != std::string::npos;
+    }), 1);
+    EXPECT_EQ(c.cell->Count("CTNARE", [](OGRFeature& f) {
+      return std::string(f.GetFieldAsString("INFORM")).find("not for navigation") != std::string::npos;
+    }), 1);
+    const double coverage = c.cell->Area("M_COVR");
+    const double covered = c.cell->Area("LNDARE") + c.cell->Area("DEPARE") + c.cell->Area("DRGARE");
+    EXPECT_NEAR(covered, coverage, coverage * 0.002) << "land and water do not cover the cell";
+    // Depth areas from the shore out past 30 m, a contour at each depth.
+    for (double depth : {0.0, 2.0, 5.0, 10.0, 20.0, 30.0})
+      EXPECT_GE(c.cell->Count("DEPARE", [&](OGRFeature& f) { return FieldIs(f, "DRVAL1", depth); }), 1) << depth;
+    for (double depth : {2.0, 5.0, 10.0, 20.0, 30.0})
+      EXPECT_GE(c.cell->Count("DEPCNT", [&](OGRFeature& f) { return FieldIs(f, "VALDCO", depth); }), 1) << depth;
+    struct Feature {
+      const char* layer;
+      const char* field;  // nullptr: any
+      double value;
+      int atLeast;
+    };
+    const Feature features[] = {
+        {"LNDARE", nullptr, 0, 2},  {"COALNE", nullptr, 0, 2},  {"HRBARE", nullptr, 0, 1},
+        {"DRGARE", nullptr, 0, 1},  {"SLCONS", "CATSLC", 4, 2}, {"BUAARE", nullptr, 0, 1},
+        {"BOYLAT", "CATLAM", 1, 5}, {"BOYLAT", "CATLAM", 2, 5}, {"BOYCAR", nullptr, 0, 2},
+        {"BOYSAW", nullptr, 0, 1},  {"LIGHTS", "SECTR1", 270, 1}, {"LIGHTS", nullptr, 0, 14},
+        {"WRECKS", nullptr, 0, 1},  {"UWTROC", nullptr, 0, 1},  {"RESARE", nullptr, 0, 1},
+    };
+    for (const Feature& f : features)
+      EXPECT_GE(c.cell->Count(f.layer, [&](OGRFeature& o) { return !f.field || FieldIs(o, f.field, f.value); }),
+                f.atLeast)
+          << f.layer << " " << (f.field ? f.field : "");
+  }
+  // The approach alone has the traffic separation scheme and the
+  // anchorage; soundings in both, a few hundred in all.
+  EXPECT_EQ(approach.Count("TSSLPT"), 2);
+  EXPECT_EQ(approach.Count("TSEZNE"), 1);
+  EXPECT_EQ(approach.Count("ACHARE"), 1);
+  int soundings = 0;
+  for (OgrCell* c : {&approach, &harbour}) {
+    OGRLayer* layer = c->ds->GetLayerByName("SOUNDG");
+    ASSERT_NE(layer, nullptr);
+    layer->ResetReading();
+    for (auto& f : *layer)
+      if (const OGRGeometry* g = f->GetGeometryRef(); g && wkbFlatten(g->getGeometryType()) == wkbMultiPoint)
+        soundings += g->toMultiPoint()->getNumGeometries();
+  }
+  EXPECT_GE(soundings, 300);
+
+  // A round of the voyage (some 43 minutes), every fix in water deeper
+  // than the draught: the harbour cell's where it covers the fix, the
+  // approach cell's elsewhere.
+  Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", "2600"}, {}, Log("voyage.txt"));
+  ASSERT_EQ(player.WaitExit(60s).value_or(-1), 0);
+  const auto near = ReadOgrAreas((cells / "XX5DEMOH.000").string()), far = ReadOgrAreas((cells / "XX4DEMOA.000").string());
+  std::istringstream lines(player.Log());
+  int fixes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("$GPGGA,", 0) != 0) continue;
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) f.push_back(field);
+    const double lat = std::stod(f[2].substr(0, 2)) + std::stod(f[2].substr(2)) / 60;
+    const double lon = std::stod(f[4].substr(0, 3)) + std::stod(f[4].substr(3)) / 60;
+    OGRPoint at(lon, lat);
+    bool land = false, deep = false, shallow = false, inHarbour = false;
+    for (const OgrArea& a : near) inHarbour = inHarbour || a.geometry->Intersects(&at);
+    for (const OgrArea& a : inHarbour ? near : far) {
+      if (!a.geometry->Intersects(&at)) continue;
+      if (a.land) land = true;
+      else if (a.depth >= kDraughtM) deep = true;
+      else shallow = true;
+    }
+    ++fixes;
+    ASSERT_TRUE(deep && !land && !shallow) << "fix " << fixes << " at " << lat << " N " << lon << " E: "
+                                           << (land ? "land" : shallow ? "too shallow" : "no depth area");
+  }
+  EXPECT_EQ(fixes, 2600);
+}
+
 // The share of the chart panel's pixels (left of the side panel, under
 // the tool bar) in the given colours.
 double ShareOf(const ScreenCapture& cap, const std::vector<uint32_t>& colours) {
