@@ -656,5 +656,99 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   EXPECT_EQ(*code, 0) << morvo.Log();
 }
 
+// The built-in demo chart in morvo3 as scripts/demo starts it: at the
+// start the harbour cell's scale (1:12,000, where the first fix centres
+// the chart) with the own ship in the middle in the channel's water; four
+// scale steps out (1:15,000, 1:22,000, 1:30,000, 1:50,000) the approach
+// with the headland's land in view. Both views are kept as captures.
+TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path cells = folder_ / "cells";
+  fs::create_directories(cells);
+  for (const std::string& description :
+       {std::string(KOVREN_SOURCE_DIR) + "/demo/demo-approach.txt", std::string(KOVREN_SOURCE_DIR) + "/demo/demo-harbour.txt",
+        std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-piracy.txt"}) {
+    Child make({std::string(KOVREN_BIN_DIR) + "/MakeS57Cell", description, cells.string()}, {}, Log("cell.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  Child make({std::string(KOVREN_BIN_DIR) + "/MakeDemoFolder", demo_.string(), cells.string(),
+              std::string(KOVREN_SOURCE_DIR) + "/demo"},
+             Env(), Log("make.log"));
+  ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
+  std::string ini, sensors;
+  ASSERT_TRUE(util::ReadFileString((demo_ / "Pelagrin.ini").string(), ini).ok());
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
+  sensors = testing::DemoSensorsOnCom1Only(sensors);
+  ASSERT_FALSE(sensors.empty());
+  ASSERT_TRUE(util::WriteFileAtomic((demo_ / "Pelagrin.ini").string(), ini + sensors).ok());
+  ASSERT_TRUE(testing::UseFreeStationPorts(demo_.string()));
+
+  const std::string pal = (demo_ / "Color" / "S52.pal").string();
+  const std::vector<COLORREF> list = zeza::ReadPalColours(pal, zeza::kS52Topic, zeza::s52::DAY_BRIGHT);
+  auto rgb = [&](int token) {
+    const COLORREF c = list.at(size_t(token));
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  ASSERT_GT(list.size(), size_t(zeza::s52::LANDA)) << pal;
+  const std::vector<uint32_t> water{rgb(zeza::s52::DEPDW), rgb(zeza::s52::DEPMD), rgb(zeza::s52::DEPMS),
+                                    rgb(zeza::s52::DEPVS)};
+  const std::vector<uint32_t> land{rgb(zeza::s52::LANDA)};
+
+  Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", (demo_ / "Ports.ini").string(), "1"}, Env(),
+               Log("player.log"));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string ports;
+        return util::ReadFileString((demo_ / "Ports.ini").string(), ports).ok() &&
+               ports.find("COM1=/dev/") != std::string::npos;
+      },
+      20s))
+      << player.Log();
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  std::vector<std::string> env = Env("xcb");
+  env.push_back("DISPLAY=" + display);
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, Log("morvo3.log"));
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
+
+  ScreenCapture cap;
+  const bool shown = WaitUntil(
+      [&] {
+        cap = CaptureScreen(display, 1280, 1024);
+        return !cap.pixels.empty() && SignNearTheMiddle(cap).first >= 0 && ShareOf(cap, water) > 0.5;
+      },
+      60s);
+  SavePng(cap, "demo-builtin-12000-day.png");
+  ASSERT_TRUE(shown) << "no own ship in the middle of the harbour chart (water " << ShareOf(cap, water) << ")\n"
+                     << morvo.Log();
+  const ScreenCapture harbour = cap;
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFF55 /* Page Up */));
+    std::this_thread::sleep_for(700ms);
+  }
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(1s);
+        const ScreenCapture before = cap;
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        int changed = 0, all = 0;
+        for (int y = 80; y < 1000; y += 4)
+          for (int x = 10; x < 1000; x += 4, ++all) changed += cap.At(x, y) != before.At(x, y);
+        return changed < all / 50 && ShareOf(cap, land) > 0.03 && SignNearTheMiddle(cap).first >= 0;
+      },
+      30s))
+      << "no settled approach view with the headland (land " << ShareOf(cap, land) << ")";
+  SavePng(cap, "demo-builtin-50000-day.png");
+
+  win::HWND app = win::FindWindow("TApplication", "Brisca");
+  ASSERT_NE(app, 0u);
+  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+  const auto code = morvo.WaitExit(60s);
+  ASSERT_TRUE(code.has_value()) << "still running after the close\n" << morvo.Log();
+  EXPECT_EQ(*code, 0) << morvo.Log();
+}
+
 }  // namespace
 }  // namespace kovren::democharts
