@@ -76,6 +76,17 @@ bool IsBaseCellName(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".000") == 0;
 }
 
+// Leaves out of a sorted list of *.000 files the signature files of S-63
+// cells ("S" and the name of a cell beside it), which are no cells.
+void DropSignatureFiles(std::vector<fs::path>& cells) {
+  const std::vector<fs::path> all = cells;
+  std::erase_if(cells, [&](const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.size() > 1 && (name[0] == 'S' || name[0] == 's') &&
+           std::binary_search(all.begin(), all.end(), p.parent_path() / name.substr(1));
+  });
+}
+
 // The base cells of a chart source: those an exchange set's catalogue
 // lists (with the files whose CRC differs from it in `refused`), or every
 // *.000 below the folder, in name order.
@@ -95,6 +106,7 @@ std::vector<fs::path> BaseCells(const fs::path& source, std::vector<std::string>
         else out.push_back(e.path);
       }
       std::sort(out.begin(), out.end());
+      DropSignatureFiles(out);
       return out;
     }
   }
@@ -105,6 +117,7 @@ std::vector<fs::path> BaseCells(const fs::path& source, std::vector<std::string>
     if (it->is_regular_file(ec) && ext == ".000") out.push_back(it->path());
   }
   std::sort(out.begin(), out.end());
+  DropSignatureFiles(out);
   return out;
 }
 

@@ -202,6 +202,13 @@ TEST_F(MorvoDemoChartsTest, ChartSourcesImportWhatTheyCanAndTheVoyageKeepsToTheL
          return root.string();
        },
        {"XX5HARB1"}, {"left out: " }, 0, 0, "demo voyage in cell XX5HARB1 (1:12000)"},
+      {"a cell with its S-63 signature file beside it",
+       [](const fs::path& root) {
+         WriteCell(kHarbourCell, root);
+         util::WriteFileAtomic((root / "SXX5HARB1.000").string(), "a signature, no cell");
+         return root.string();
+       },
+       {"XX5HARB1"}, {}, 0, 0, "demo voyage in cell XX5HARB1 (1:12000)"},
       {"no cell that can be read",
        [](const fs::path& root) {
          fs::create_directories(root);
@@ -224,6 +231,9 @@ TEST_F(MorvoDemoChartsTest, ChartSourcesImportWhatTheyCanAndTheVoyageKeepsToTheL
     std::string made, planned;
     ASSERT_EQ(MakeFolder(source, &made), c.makeExit) << made;
     for (const std::string& text : c.leftOut) EXPECT_NE(made.find(text), std::string::npos) << text << "\n" << made;
+    if (c.leftOut.empty()) {
+      EXPECT_EQ(made.find("left out"), std::string::npos) << made;
+    }
     if (c.makeExit != 0) continue;
     std::vector<std::string> names = DataSetNames();
     std::sort(names.begin(), names.end());
