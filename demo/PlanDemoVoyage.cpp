@@ -246,7 +246,8 @@ Pt FromXy(Pt o, Xy q) { return {o.lat + q.y / 60, o.lon + q.x / (60 * std::cos(o
 
 // The voyage's corners: the route on the starboard side of its lane out,
 // then back on the other side; each point moved a third of its clearance
-// (30 to 120 m) off the route's line.
+// (at most 120 m) off the route's line, so that both lanes keep to the
+// water the route generator cleared.
 std::vector<Pt> LaneLoop(const std::vector<RoutePoint>& route) {
   const Pt o = route.front().at;
   const size_t n = route.size();
@@ -263,7 +264,7 @@ std::vector<Pt> LaneLoop(const std::vector<RoutePoint>& route) {
       sum.x += dy / len, sum.y += -dx / len;  // the leg's direction turned 90 degrees to starboard
     }
     const double len = std::hypot(sum.x, sum.y);
-    const double offsetNm = std::clamp(route[i].laneM / 3, 30.0, 120.0) / 1852.0;
+    const double offsetNm = std::clamp(route[i].laneM / 3, 0.0, 120.0) / 1852.0;
     // On a bend the point goes out along the bisector, farther by the
     // half angle's secant (at most twice), so both legs keep the offset.
     double scale = 1;
