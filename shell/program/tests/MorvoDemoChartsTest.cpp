@@ -302,8 +302,9 @@ std::vector<OgrArea> ReadOgrAreas(const std::string& path) {
 
 // The voyage on the NOAA cell, as the player plays it: every ten seconds
 // of a round the own ship is off the land, in charted water of at least
-// its draught, and inside the cell; it goes some miles out and comes back
-// to where it began; the player's fixes are the planned path's.
+// its draught, and inside the cell; it starts among the channel's
+// lateral marks, goes some miles out and comes back to where it began; the
+// player's fixes are the planned path's.
 TEST_F(MorvoDemoChartsTest, VoyageOnTheNoaaCellKeepsToWaterDeeperThanTheDraught) {
   const std::string root = NoaaRoot();
   if (root.empty()) GTEST_SKIP() << "NOAA test cell not present";
@@ -339,6 +340,24 @@ TEST_F(MorvoDemoChartsTest, VoyageOnTheNoaaCellKeepsToWaterDeeperThanTheDraught)
     farthest = std::max(farthest, nm);
   }
   EXPECT_GT(farthest, 4.0);
+  // It starts in the buoyed channel: lateral marks within a mile.
+  {
+    GDALAllRegister();
+    const char* options[] = {"UPDATES=APPLY", nullptr};
+    GDALDatasetUniquePtr ds(GDALDataset::Open((root + "/US4MD81M/US4MD81M.000").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                              nullptr, options, nullptr));
+    ASSERT_TRUE(ds);
+    int marks = 0;
+    for (const char* name : {"BOYLAT", "BCNLAT"})
+      if (OGRLayer* layer = ds->GetLayerByName(name))
+        for (auto& f : *layer)
+          if (const OGRGeometry* g = f->GetGeometryRef(); g && wkbFlatten(g->getGeometryType()) == wkbPoint) {
+            double nm, brg;
+            radar::RangeBearing(start, {g->toPoint()->getY(), g->toPoint()->getX()}, &nm, &brg);
+            marks += nm <= 1.0;
+          }
+    EXPECT_GE(marks, 2) << "no channel marks near the start " << start.lat << " N " << start.lon;
+  }
   // The player's first fix is the path's start (GGA ddmm.mmmm, 0.0001'
   // is some 0.2 m).
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", "2", "--scene", ScenePath()}, {},
