@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the descriptions of the demo's two charts for MakeS57Cell.
 
-    python3 demo/make-demo-charts.py demo/
+    python3 demo/make-demo-charts.py demo
 
 makes demo/demo-approach.txt (cell XX4DEMOA, 1:45,000, approach band) and
 demo/demo-harbour.txt (cell XX5DEMOH, 1:12,000, harbour band): the
@@ -9,8 +9,11 @@ approach to the harbour of Kovik on the headland of a mainland in the
 north-west, with the island Kovholmen off it. The shore and the depth
 contours are star-shaped rings round one centre on land, each contour
 farther out than the one before, so the depth areas between them nest;
-where they meet the cell's edge they are cut to it. The descriptions are
-kept in the tree; run this again after a change here.
+each area is cut to its cell along the rays from the centre, so land,
+depth and dredged areas cover the cell without a gap or an overlap. The
+demo voyage (PlayDemoVoyage's racetrack) keeps to 10 m and more, inbound
+along the buoyed channel. The descriptions are kept in the tree; run
+this again after a change here.
 """
 import math
 import sys
@@ -61,16 +64,6 @@ def shelf(theta):
 
 def radius(theta, depth):
     return shore(theta) + OFFSET[depth] * shelf(theta)
-
-
-def ring(depth, step=2.0):
-    pts = []
-    t = -180.0
-    while t < 180.0:
-        r = radius(t, depth)
-        pts.append((CENTRE[0] + r * math.cos(math.radians(t)), CENTRE[1] + r * math.sin(math.radians(t))))
-        t += step
-    return pts
 
 
 def box_span(box, theta):
@@ -292,7 +285,7 @@ def write(path, name, scale, usage, box, extra):
     for p in piers:
         lines.append('SLCONS line %s CATSLC=4 OBJNAM="Kai"' % fmt(p))
     lines.append('SLCONS line %s CATSLC=1 OBJNAM="Molo"' % fmt(breakwater))
-    # Kovholmen: the island, its shoal and a light.
+    # Kovholmen: the island and its shoal.
     lines.append('LNDARE area %s OBJNAM="Kovholmen"' % fmt(ISLAND))
     lines.append('COALNE line %s' % fmt(ISLAND + ISLAND[:1]))
     lines.append('DEPARE area %s | %s DRVAL1=0 DRVAL2=2' % (fmt(grown(ISLAND, 0.08)), fmt(ISLAND)))
