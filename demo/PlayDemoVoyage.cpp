@@ -1,5 +1,5 @@
-// PlayDemoVoyage <Ports.ini> <port number> [--track <file>]
-// PlayDemoVoyage --print <seconds>
+// PlayDemoVoyage <Ports.ini> <port number> [--track <file>] [--scene <file>]
+// PlayDemoVoyage --print <seconds> [--scene <file>]
 //
 // The demo station's position, course and heading sensor: opens a
 // pseudo-terminal, points the given COM port of Ports.ini at it and plays a
@@ -19,6 +19,14 @@
 // likewise (the track geometry is the radar scene's racetrack, which the
 // demo radar's antenna follows too). What the program writes to the port
 // is read and dropped, so its output never stalls.
+//
+// With --scene, the voyage is the closed path of a radar scene file (its
+// "radar" line's speed and its "path" line, as PlanDemoVoyage writes it for
+// a chart of the user's): the own ship steams the path round after round,
+// the three vessels steam it too, at the same speed and a part of a round
+// ahead (the two ships on the way back, meeting the own ship, the yacht a
+// mile ahead on its way), and the aid to navigation lies between the lanes
+// where the path starts. A scene without a path line is refused.
 //
 // With --print the sentences of the voyage's first <seconds> seconds go to
 // the standard output at once, with no port and no waiting (the time
@@ -45,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +66,9 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStop(int) { stopRequested = 1; }
 
+using kovren::radar::PathTrack;
+using kovren::radar::PathTrackAt;
+using kovren::radar::PathTrackRoundSeconds;
 using kovren::radar::RaceTrack;
 using kovren::radar::RaceTrackAt;
 using kovren::radar::TrackPosition;
@@ -65,6 +77,43 @@ using kovren::radar::TrackPosition;
 // port (demo/radar-scene.txt gives the radar's antenna the same track).
 constexpr double kSpeedKn = 6.0;
 const RaceTrack kVoyage{{59.0745, 10.6700}, 290.0, kSpeedKn, 1.2, 0.3, true};
+
+// The voyage of a scene file's path (--scene); none: the racetrack.
+struct PathVoyage {
+  bool on = false;
+  PathTrack path;
+  double roundSeconds = 0;
+};
+PathVoyage pathVoyage;
+
+double VoyageSpeedKn() { return pathVoyage.on ? pathVoyage.path.speedKn : kSpeedKn; }
+
+TrackPosition OwnShipAt(int second) {
+  return pathVoyage.on ? PathTrackAt(pathVoyage.path, second) : RaceTrackAt(kVoyage, second);
+}
+
+// Reads the scene file's path; false with the reason in *error.
+bool LoadPathVoyage(const std::string& file, std::string* error) {
+  std::string text;
+  if (!kovren::util::ReadFileString(file, text).ok()) {
+    *error = "cannot read " + file;
+    return false;
+  }
+  kovren::radar::Scene scene;
+  if (!kovren::radar::ParseScene(text, &scene, error)) {
+    *error = file + ": " + *error;
+    return false;
+  }
+  if (!scene.radarOnPath) {
+    *error = file + ": no path line (the voyage follows the scene's path)";
+    return false;
+  }
+  pathVoyage.on = true;
+  pathVoyage.path = scene.radarPath;
+  pathVoyage.path.speedKn = scene.radarSpeedKn;
+  pathVoyage.roundSeconds = PathTrackRoundSeconds(pathVoyage.path);
+  return true;
+}
 
 std::string WithChecksum(const std::string& body) {
   unsigned sum = 0;
@@ -128,6 +177,10 @@ constexpr DemoVessel kVessels[] = {
     {257100001, 59.0900, 10.6300, 135.0, 9.0, "NORDKAPP TRADER", "LAKV1", 70, 90, 15, false},
     {257100002, 59.0650, 10.6450, 20.0, 7.5, "SKAGEN FJORD", "LAKV2", 60, 60, 12, false},
     {257100003, 59.0820, 10.6900, 250.0, 11.0, "KOV SAILOR", "LK3003", 37, 12, 4, true}};
+// On a path voyage: how far ahead of the own ship each vessel is, as a
+// part of a round (the ships on the way back, the yacht a mile ahead).
+constexpr double kPathLeadRounds[] = {0.6, 0.8};
+constexpr double kYachtLeadNm = 1.0;
 // The aid to navigation: a north cardinal buoy.
 constexpr uint32_t kAtonMmsi = 992570001;
 constexpr double kAtonLat = 59.0800, kAtonLon = 10.6550;
@@ -136,7 +189,26 @@ constexpr int kAisPeriodSeconds = 10;
 constexpr int kStaticPeriodSeconds = 360, kFirstStaticSecond = 30, kStaticStaggerSeconds = 15;
 
 TrackPosition VesselAt(const DemoVessel& v, int second) {
+  if (pathVoyage.on) {
+    const size_t index = static_cast<size_t>(&v - kVessels);
+    const double lead = index < std::size(kPathLeadRounds) ? kPathLeadRounds[index] * pathVoyage.roundSeconds
+                                                           : kYachtLeadNm / pathVoyage.path.speedKn * 3600.0;
+    return PathTrackAt(pathVoyage.path, second + lead);
+  }
   return RaceTrackAt({{v.lat, v.lon}, v.course, v.speed, v.speed / 6.0, 0.2, false}, second);
+}
+
+double VesselSpeedKn(const DemoVessel& v) { return pathVoyage.on ? pathVoyage.path.speedKn : v.speed; }
+
+// Where the aid to navigation lies: on a path voyage between the lanes
+// where the path starts (its first and last corners).
+void AtonPosition(double* lat, double* lon) {
+  *lat = kAtonLat, *lon = kAtonLon;
+  if (pathVoyage.on && pathVoyage.path.corners.size() >= 2) {
+    const auto& a = pathVoyage.path.corners.front();
+    const auto& b = pathVoyage.path.corners.back();
+    *lat = (a.lat + b.lat) / 2, *lon = (a.lon + b.lon) / 2;
+  }
 }
 
 // A vessel's static report: type 5 for a class A ship, type 24 parts A and
@@ -163,24 +235,26 @@ std::string AisSentences(int second) {
   std::string out;
   for (const DemoVessel& v : kVessels) {
     const TrackPosition p = VesselAt(v, second);
-    const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg;
+    const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg, speed = VesselSpeedKn(v);
     AisBits b;
     if (!v.classB) {
-      b.U(1, 6).U(0, 2).U(v.mmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
+      b.U(1, 6).U(0, 2).U(v.mmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(speed * 10), 10).U(1, 1);
       b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
       b.U(static_cast<uint64_t>(course * 10) % 3600, 12).U(static_cast<uint64_t>(course) % 360, 9).U(second % 60, 6);
       b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
     } else {
-      b.U(18, 6).U(0, 2).U(v.mmsi, 30).U(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
+      b.U(18, 6).U(0, 2).U(v.mmsi, 30).U(0, 8).U(static_cast<uint64_t>(speed * 10), 10).U(1, 1);
       b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
       b.U(static_cast<uint64_t>(course * 10) % 3600, 12).U(static_cast<uint64_t>(course) % 360, 9).U(second % 60, 6);
       b.U(0, 2).U(1, 1).U(0, 1).U(1, 1).U(1, 1).U(1, 1).U(0, 1).U(0, 1).U(0, 20);
     }
     out += b.Sentence();
   }
+  double atonLat, atonLon;
+  AtonPosition(&atonLat, &atonLon);
   AisBits a;
   a.U(21, 6).U(0, 2).U(kAtonMmsi, 30).U(20, 5).T("DEMO NORTH", 20).U(1, 1);
-  a.S(std::llround(kAtonLon * 600000), 28).S(std::llround(kAtonLat * 600000), 27);
+  a.S(std::llround(atonLon * 600000), 28).S(std::llround(atonLat * 600000), 27);
   a.U(0, 9).U(0, 9).U(0, 6).U(0, 6).U(0, 4).U(second % 60, 6).U(0, 1).U(0, 8).U(0, 1).U(0, 1).U(0, 1).U(0, 1);
   out += a.Sentence();
   return out;
@@ -214,14 +288,14 @@ std::string StaticSentencesDue(int second) {
 }
 
 std::string Sentences(int second, std::time_t now) {
-  const TrackPosition p = RaceTrackAt(kVoyage, second);
-  const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg;
+  const TrackPosition p = OwnShipAt(second);
+  const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg, speedKn = VoyageSpeedKn();
   std::tm utc{};
   gmtime_r(&now, &utc);
   char time[16];
   std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
   char speed[64];
-  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", course, kSpeedKn, kSpeedKn * 1.852);
+  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", course, speedKn, speedKn * 1.852);
   char heading[32];
   std::snprintf(heading, sizeof heading, "%.1f,T", course);
   return WithChecksum("$GPGGA," + std::string(time) + "," + Angle(lat, 2, 'N', 'S') + "," +
@@ -274,7 +348,30 @@ std::string SecondOfVoyage(int second, std::time_t now) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--print") {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The options after the first two words.
+  std::string trackFile, sceneFile;
+  bool badOption = args.size() < 2;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) badOption = true;
+    else if (args[i] == "--track") trackFile = args[i + 1];
+    else if (args[i] == "--scene") sceneFile = args[i + 1];
+    else badOption = true;
+  }
+  const bool print = !args.empty() && args[0] == "--print";
+  if (badOption || (print && !trackFile.empty())) {
+    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12> [--track <file>] [--scene <file>]\n"
+                         "       PlayDemoVoyage --print <seconds> [--scene <file>]\n");
+    return 2;
+  }
+  if (!sceneFile.empty()) {
+    std::string error;
+    if (!LoadPathVoyage(sceneFile, &error)) {
+      std::fprintf(stderr, "PlayDemoVoyage: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (print) {
     char* end = nullptr;
     const long seconds = std::strtol(argv[2], &end, 10);
     if (!end || *end || seconds < 1 || seconds > 7 * 86400) {
@@ -285,13 +382,6 @@ int main(int argc, char** argv) {
     for (int second = 0; second < seconds; ++second) std::fputs(SecondOfVoyage(second, start + second).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const bool scripted = argc == 5 && std::string(argv[3]) == "--track";
-  if (argc != 3 && !scripted) {
-    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12> [--track <file>]\n"
-                         "       PlayDemoVoyage --print <seconds>\n");
-    return 2;
-  }
-  const std::string trackFile = scripted ? argv[4] : "";
   const int port = std::atoi(argv[2]);
   if (port < 1 || port > 12) {
     std::fprintf(stderr, "PlayDemoVoyage: port number %s is not 1..12\n", argv[2]);

@@ -86,7 +86,124 @@ TrackPosition RaceTrackAt(const RaceTrack& track, double seconds) {
   return {Offset(track.start, std::hypot(x, y), brg), course};
 }
 
+namespace {
+
+// A path's legs and turns in flat local coordinates (NM, x east, y north)
+// around its first corner.
+struct PathPiece {
+  double length = 0;
+  double x = 0, y = 0, headingRad = 0;  // where it begins, and the heading there
+  double radius = 0, turnSign = 0;      // a turn: its radius, +1 to starboard, -1 to port
+};
+
+std::vector<PathPiece> PathPieces(const PathTrack& track) {
+  std::vector<PathPiece> pieces;
+  const size_t n = track.corners.size();
+  if (n < 2) return pieces;
+  const ScenePoint origin = track.corners[0];
+  std::vector<double> px(n), py(n);
+  for (size_t i = 0; i < n; ++i) Local(origin, track.corners[i], &px[i], &py[i]);
+  struct Turn {
+    double sx, sy, ex, ey, hIn, angle, radius;
+  };
+  std::vector<Turn> turns(n);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t a = (i + n - 1) % n, c = (i + 1) % n;
+    const double inX = px[i] - px[a], inY = py[i] - py[a], outX = px[c] - px[i], outY = py[c] - py[i];
+    const double lenIn = std::hypot(inX, inY), lenOut = std::hypot(outX, outY);
+    const double hIn = lenIn > 0 ? std::atan2(inX, inY) : (lenOut > 0 ? std::atan2(outX, outY) : 0);
+    const double hOut = lenOut > 0 ? std::atan2(outX, outY) : hIn;
+    const double angle = std::remainder(hOut - hIn, 2 * kPi);
+    Turn t{px[i], py[i], px[i], py[i], hIn, angle, 0};
+    if (std::fabs(angle) > 1e-9 && lenIn > 0 && lenOut > 0) {
+      const double tanHalf = std::tan(std::fabs(angle) / 2);
+      const double tangent = std::min(std::max(0.0, track.turnRadiusNm) * tanHalf, 0.5 * std::min(lenIn, lenOut));
+      t.radius = tangent / tanHalf;
+      t.sx = px[i] - std::sin(hIn) * tangent;
+      t.sy = py[i] - std::cos(hIn) * tangent;
+      t.ex = px[i] + std::sin(hOut) * tangent;
+      t.ey = py[i] + std::cos(hOut) * tangent;
+    }
+    turns[i] = t;
+  }
+  // From the end of the first corner's turn: the leg to the next corner's
+  // turn, that turn, and so on, the first corner's turn last.
+  for (size_t k = 0; k < n; ++k) {
+    const Turn& from = turns[k];
+    const Turn& to = turns[(k + 1) % n];
+    PathPiece leg;
+    leg.x = from.ex, leg.y = from.ey;
+    leg.length = std::hypot(to.sx - from.ex, to.sy - from.ey);
+    leg.headingRad = leg.length > 0 ? std::atan2(to.sx - from.ex, to.sy - from.ey) : to.hIn;
+    pieces.push_back(leg);
+    if (to.radius > 0) {
+      PathPiece turn;
+      turn.x = to.sx, turn.y = to.sy, turn.headingRad = to.hIn;
+      turn.radius = to.radius;
+      turn.turnSign = to.angle > 0 ? 1 : -1;
+      turn.length = to.radius * std::fabs(to.angle);
+      pieces.push_back(turn);
+    }
+  }
+  return pieces;
+}
+
+double PiecesLength(const std::vector<PathPiece>& pieces) {
+  double total = 0;
+  for (const PathPiece& p : pieces) total += p.length;
+  return total;
+}
+
+}  // namespace
+
+double PathTrackRoundSeconds(const PathTrack& track) {
+  if (track.speedKn <= 0) return 0;
+  return PiecesLength(PathPieces(track)) / track.speedKn * 3600.0;
+}
+
+TrackPosition PathTrackAt(const PathTrack& track, double seconds) {
+  if (track.corners.empty()) return {};
+  const std::vector<PathPiece> pieces = PathPieces(track);
+  const double round = PiecesLength(pieces);
+  const ScenePoint origin = track.corners[0];
+  double x = 0, y = 0, heading = 0;
+  if (round <= 0) {
+    return {origin, 0};
+  }
+  double d = std::fmod(std::max(0.0, track.speedKn) * std::max(0.0, seconds) / 3600.0, round);
+  const PathPiece* piece = &pieces.back();
+  for (const PathPiece& p : pieces) {
+    if (d < p.length) {
+      piece = &p;
+      break;
+    }
+    d -= p.length;
+  }
+  d = std::min(d, piece->length);
+  if (piece->radius <= 0) {
+    heading = piece->headingRad;
+    x = piece->x + std::sin(heading) * d;
+    y = piece->y + std::cos(heading) * d;
+  } else {
+    const double s = piece->turnSign, r = piece->radius, h0 = piece->headingRad;
+    heading = h0 + s * d / r;
+    x = piece->x + r * s * (std::cos(h0) - std::cos(heading));
+    y = piece->y + r * s * (std::sin(heading) - std::sin(h0));
+  }
+  double course = std::fmod(heading * 180.0 / kPi, 360.0);
+  if (course < 0) course += 360.0;
+  ScenePoint at;
+  at.lat = origin.lat + y / 60.0;
+  at.lon = origin.lon + x / (60.0 * std::cos(origin.lat * kPi / 180.0));
+  return {at, course};
+}
+
 ScenePoint AntennaAt(const Scene& scene, double seconds) {
+  if (scene.radarOnPath) {
+    PathTrack path = scene.radarPath;
+    path.speedKn = scene.radarSpeedKn;
+    return PathTrackAt(path, seconds).at;
+  }
   if (scene.radarOnTrack)
     return RaceTrackAt({scene.radar, scene.radarCourseDeg, scene.radarSpeedKn, scene.radarLegNm,
                         scene.radarRadiusNm, scene.radarTurnsToPort},
@@ -100,11 +217,21 @@ ScenePoint TargetAt(const SceneTarget& t, double seconds) {
   return Offset(t.start, t.speedKn * seconds / 3600.0, t.courseDeg);
 }
 
+TargetState TargetTrackAt(const Scene& scene, const SceneTarget& t, double seconds) {
+  if (t.onPath && scene.radarOnPath) {
+    PathTrack path = scene.radarPath;
+    path.speedKn = scene.radarSpeedKn;
+    const TrackPosition p = PathTrackAt(path, seconds + t.pathLeadSeconds);
+    return {p.at, p.courseDeg, scene.radarSpeedKn};
+  }
+  return {TargetAt(t, seconds), t.courseDeg, t.speedKn};
+}
+
 bool ParseScene(const std::string& text, Scene* out, std::string* error) {
   Scene scene;
   std::istringstream lines(text);
   std::string line;
-  int n = 0, racetrackLine = 0;
+  int n = 0, racetrackLine = 0, pathLine = 0, pathTargetLine = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(n) + ": " + why;
     return false;
@@ -146,6 +273,34 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
       scene.radarLegNm = leg;
       scene.radarRadiusNm = radius;
       scene.radarTurnsToPort = side == "port";
+    } else if (word == "path") {
+      double radius;
+      if (!Number(in, &radius) || radius < 0 || radius > 10) return fail("path needs a turn radius 0..10 NM");
+      PathTrack path;
+      path.turnRadiusNm = radius;
+      double lat, lon;
+      while (Number(in, &lat)) {
+        if (!Number(in, &lon)) return fail("path corner without longitude");
+        if (!latLon(lat, lon)) return fail("path corner out of range");
+        path.corners.push_back({lat, lon});
+      }
+      if (!in.eof()) return fail("path corner is not a number");
+      if (path.corners.size() < 2) return fail("path needs two corners or more");
+      scene.radarOnPath = true;
+      scene.radarPath = std::move(path);
+      pathLine = n;
+    } else if (word == "pathtarget") {
+      double number, lead;
+      if (!Number(in, &number) || !Number(in, &lead)) return fail("pathtarget needs number and seconds ahead");
+      if (number < 1 || number > 999 || number != std::floor(number) || !std::isfinite(lead))
+        return fail("pathtarget value out of range");
+      SceneTarget t;
+      t.number = static_cast<int>(number);
+      t.onPath = true;
+      t.pathLeadSeconds = lead;
+      in >> t.label;
+      scene.targets.push_back(std::move(t));
+      if (!pathTargetLine) pathTargetLine = n;
     } else if (word == "area") {
       double level;
       if (!Number(in, &level) || level < 1 || level > 255 || level != std::floor(level))
@@ -184,6 +339,18 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
   if (scene.radarOnTrack && scene.radarSpeedKn <= 0) {
     n = racetrackLine;
     return fail("racetrack without the radar line's course and speed");
+  }
+  if (scene.radarOnPath && scene.radarOnTrack) {
+    n = std::max(pathLine, racetrackLine);
+    return fail("a path and a racetrack: the antenna follows one of them");
+  }
+  if (scene.radarOnPath && scene.radarSpeedKn <= 0) {
+    n = pathLine;
+    return fail("path without the radar line's course and speed");
+  }
+  if (pathTargetLine && !scene.radarOnPath) {
+    n = pathTargetLine;
+    return fail("pathtarget without a path line");
   }
   *out = std::move(scene);
   return true;
@@ -236,7 +403,7 @@ void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double s
   }
   for (const SceneTarget& t : scene.targets) {
     double x, y;
-    Local(antenna, TargetAt(t, seconds), &x, &y);
+    Local(antenna, TargetTrackAt(scene, t, seconds).at, &x, &y);
     const double along = x * dx + y * dy;
     const double across = x * dy - y * dx;
     if (along <= 0 || std::fabs(across) > t.radiusNm) continue;
@@ -284,16 +451,17 @@ std::vector<std::string> TargetSentences(const Scene& scene, double seconds, dou
   std::string tlb = "$RATLB";
   for (const SceneTarget& t : scene.targets) {
     double nm, brg;
-    RangeBearing(AntennaAt(scene, seconds), TargetAt(t, seconds), &nm, &brg);
+    const TargetState state = TargetTrackAt(scene, t, seconds);
+    RangeBearing(AntennaAt(scene, seconds), state.at, &nm, &brg);
     char body[160];
     std::snprintf(body, sizeof body, "$RATTM,%02d,%.2f,%.1f,T,%.1f,%.1f,T,,,N,%s,T,,%s,A",
-                  t.number % 100, nm, brg, t.speedKn, t.courseDeg, t.label.c_str(), time);
+                  t.number % 100, nm, brg, state.speedKn, state.courseDeg, t.label.c_str(), time);
     out.push_back(WithChecksum(body));
     PutBits(ttd, 0, 2);
     PutBits(ttd, static_cast<uint32_t>(t.number), 10);
     PutBits(ttd, static_cast<uint32_t>(std::lround(brg * 10)) % 3600, 12);
-    PutBits(ttd, static_cast<uint32_t>(std::lround(t.speedKn * 10)), 12);
-    PutBits(ttd, static_cast<uint32_t>(std::lround(t.courseDeg * 10)) % 3600, 12);
+    PutBits(ttd, static_cast<uint32_t>(std::lround(state.speedKn * 10)), 12);
+    PutBits(ttd, static_cast<uint32_t>(std::lround(state.courseDeg * 10)) % 3600, 12);
     PutBits(ttd, 4095, 12);  // heading not available
     PutBits(ttd, 3, 3);      // tracking
     PutBits(ttd, 0, 1);      // operation mode: autonomous

@@ -16,10 +16,18 @@
 //                                          a half turn to the start
 //   area LEVEL LAT LON LAT LON LAT LON...  a polygon of echo level 1..255,
 //                                          at least three corners
+//   path RADIUS LAT LON LAT LON ...        the antenna (after its radar line
+//                                          with speed) steams a closed path
+//                                          through these corners instead,
+//                                          from the first, round after round,
+//                                          each corner rounded by a turn of at
+//                                          most RADIUS NM (at least two corners)
 //   target NUMBER LAT LON COURSE SPEED [LABEL]
 //                                          a target of number 1..999 at its
 //                                          position at time 0, moving at
 //                                          course (0..360) and speed (knots)
+//   pathtarget NUMBER SECONDS [LABEL]      a target on the antenna's path,
+//                                          SECONDS ahead of it at its speed
 #pragma once
 
 #include <cstdint>
@@ -44,6 +52,10 @@ struct SceneTarget {
   double courseDeg = 0, speedKn = 0;
   std::string label;
   double radiusNm = 0.03;  // the size of its echo
+  // A path target: on the antenna's path, this many seconds ahead of it
+  // (start, course and speed then come from the path).
+  bool onPath = false;
+  double pathLeadSeconds = 0;
 };
 
 // A closed track of two parallel legs joined by half turns, as a ship
@@ -67,6 +79,20 @@ TrackPosition RaceTrackAt(const RaceTrack& track, double seconds);
 // The seconds of one round (0 for a track without speed or length).
 double RaceTrackRoundSeconds(const RaceTrack& track);
 
+// A closed path through corners, steamed at one speed round after round
+// from the first corner; each corner is rounded by a turn whose radius is
+// at most `turnRadiusNm` and small enough that the turns of two corners
+// never overlap on the leg between them. Position and course change
+// without a jump (but where a corner's legs meet at close to a full turn
+// round: there the turn is tight).
+struct PathTrack {
+  std::vector<ScenePoint> corners;
+  double speedKn = 0, turnRadiusNm = 0.2;
+};
+TrackPosition PathTrackAt(const PathTrack& track, double seconds);
+// The seconds of one round (0 for a path without speed or length).
+double PathTrackRoundSeconds(const PathTrack& track);
+
 struct Scene {
   bool haveRadar = false;
   ScenePoint radar;
@@ -76,6 +102,10 @@ struct Scene {
   bool radarOnTrack = false;
   double radarLegNm = 0, radarRadiusNm = 0;
   bool radarTurnsToPort = true;
+  // A path line: the antenna steams the path at the radar line's speed
+  // (its corners; the radar line's position and course are then not used).
+  bool radarOnPath = false;
+  PathTrack radarPath;
   std::vector<EchoArea> areas;
   std::vector<SceneTarget> targets;
 };
@@ -88,8 +118,15 @@ double RangeCodeNm(int code);
 
 // The antenna's position `seconds` after time 0.
 ScenePoint AntennaAt(const Scene& scene, double seconds);
-// A target's position `seconds` after time 0.
+// A target's position `seconds` after time 0 (a path target's: use
+// TargetTrackAt).
 ScenePoint TargetAt(const SceneTarget& t, double seconds);
+// A target's position, course and speed `seconds` after time 0.
+struct TargetState {
+  ScenePoint at;
+  double courseDeg = 0, speedKn = 0;
+};
+TargetState TargetTrackAt(const Scene& scene, const SceneTarget& t, double seconds);
 // Distance (NM) and true bearing (degrees 0..360) from a to b, on a flat
 // local chart around a (good to a few metres within 50 NM).
 void RangeBearing(ScenePoint a, ScenePoint b, double* nm, double* bearingDeg);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/radar/RadarScene.h"
 
@@ -33,6 +36,16 @@ TEST(RadarScene, BadScenesNameTheLineAndTheReason) {
       {"radar 54 10 90 6\nracetrack 1 0 port\n", "line 2: racetrack leg or radius out of range"},
       {"radar 54 10\nracetrack 1 0.3 port\ntarget 1 54 10 0 0\n",
        "line 2: racetrack without the radar line's course and speed"},
+      {"radar 54 10 0 6\npath 0.2 54 10\n", "line 2: path needs two corners or more"},
+      {"radar 54 10 0 6\npath 0.2 54 10 54.1\n", "line 2: path corner without longitude"},
+      {"radar 54 10 0 6\npath 0.2 54 10 95 10\n", "line 2: path corner out of range"},
+      {"radar 54 10 0 6\npath -1 54 10 54.1 10\n", "line 2: path needs a turn radius 0..10 NM"},
+      {"radar 54 10\npath 0.2 54 10 54.1 10\n", "line 2: path without the radar line's course and speed"},
+      {"radar 54 10 0 6\nracetrack 1 0.3 port\npath 0.2 54 10 54.1 10\n",
+       "line 3: a path and a racetrack: the antenna follows one of them"},
+      {"radar 54 10 0 6\npathtarget 1 60 TUG\n", "line 2: pathtarget without a path line"},
+      {"radar 54 10 0 6\npath 0.2 54 10 54.1 10\npathtarget 1000 60\n", "line 3: pathtarget value out of range"},
+      {"radar 54 10 0 6\npath 0.2 54 10 54.1 10\npathtarget 1\n", "line 3: pathtarget needs number and seconds ahead"},
   };
   for (const Case& c : cases) {
     Scene s;
@@ -174,4 +187,70 @@ TEST(RadarScene, AntennaFollowsItsRaceTrack) {
     EXPECT_DOUBLE_EQ(a.lat, b.lat) << t;
     EXPECT_DOUBLE_EQ(a.lon, b.lon) << t;
   }
+}
+
+// A ship on a closed path through corners (here a channel out and back on
+// lanes 0.1 NM apart, with a bend on the way): from second to second its
+// position moves no more than a second's run and its course turns a few
+// degrees at most (the tightest turn, at the far end where the lane comes
+// back at 117 degrees from a leg of 0.07 NM, has a radius of some 0.02 NM:
+// 4.4 degrees a second at 6 knots); it passes
+// within a turn's reach of every corner, its round is the length of the
+// rounded path, and a path target keeps its lead along the same path.
+TEST(RadarScene, PathIsOneContinuousClosedTrackThroughItsCorners) {
+  const std::string text =
+      "radar 38.90 -76.40 0 6\n"
+      "path 0.2 38.90 -76.400 38.95 -76.400 38.98 -76.420 38.98 -76.4215 38.95 -76.4015 38.90 -76.4015\n"
+      "pathtarget 7 600 PILOT\n";
+  Scene s;
+  std::string error;
+  ASSERT_TRUE(ParseScene(text, &s, &error)) << error;
+  ASSERT_TRUE(s.radarOnPath);
+  PathTrack track = s.radarPath;
+  track.speedKn = 6;
+  const double round = PathTrackRoundSeconds(track);
+  // The corners' legs: 3 + about 2.1 + 0.07 + 2.1 + 3 + 0.07 NM, less what
+  // the turns cut off.
+  EXPECT_GT(round, 9.5 / 6 * 3600);
+  EXPECT_LT(round, 10.5 / 6 * 3600);
+  const double perSecondNm = 6.0 / 3600;
+  const double perSecondDeg = 5;
+  TrackPosition before = PathTrackAt(track, 0);
+  std::vector<double> nearest(track.corners.size(), 1e9);
+  for (int t = 1; t <= static_cast<int>(round) + 5; ++t) {
+    const TrackPosition now = PathTrackAt(track, t);
+    double nm, brg;
+    RangeBearing(before.at, now.at, &nm, &brg);
+    ASSERT_LE(nm, perSecondNm * 1.01) << "a jump at second " << t;
+    const double turn = std::fabs(std::remainder(now.courseDeg - before.courseDeg, 360.0));
+    ASSERT_LE(turn, perSecondDeg) << "a jump of the course at second " << t;
+    for (size_t c = 0; c < track.corners.size(); ++c) {
+      RangeBearing(track.corners[c], now.at, &nm, &brg);
+      nearest[c] = std::min(nearest[c], nm);
+    }
+    before = now;
+  }
+  for (size_t c = 0; c < nearest.size(); ++c) EXPECT_LT(nearest[c], 0.2) << "corner " << c;
+  double nm, brg;
+  RangeBearing(PathTrackAt(track, 0).at, PathTrackAt(track, round).at, &nm, &brg);
+  EXPECT_LT(nm, 1e-6) << "back at the start after a round";
+  // Out on the first lane to the north.
+  EXPECT_NEAR(PathTrackAt(track, 600).courseDeg, 0, 1e-6);
+  // The path target: where the antenna is 600 s later, with its course.
+  for (double t : {0.0, 1000.0, round - 100}) {
+    const TargetState target = TargetTrackAt(s, s.targets[0], t);
+    const TrackPosition ahead = PathTrackAt(track, t + 600);
+    EXPECT_DOUBLE_EQ(target.at.lat, ahead.at.lat) << t;
+    EXPECT_DOUBLE_EQ(target.at.lon, ahead.at.lon) << t;
+    EXPECT_DOUBLE_EQ(target.courseDeg, ahead.courseDeg) << t;
+    EXPECT_DOUBLE_EQ(target.speedKn, 6) << t;
+    const ScenePoint antenna = AntennaAt(s, t + 600);
+    EXPECT_DOUBLE_EQ(antenna.lat, ahead.at.lat) << t;
+  }
+  // Its TTM gives the path's course and the antenna's speed.
+  const std::vector<std::string> sentences = TargetSentences(s, 600, 0, 3);
+  ASSERT_FALSE(sentences.empty());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, ",T,6.0,%.1f,T,", PathTrackAt(track, 1200).courseDeg);
+  EXPECT_NE(sentences[0].find(expected), std::string::npos) << sentences[0];
 }
