@@ -163,7 +163,9 @@ class MorvoDemoTrafficTest : public ::testing::Test {
   std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
-  // The demo folder as scripts/demo makes it: the synthetic cell, the
+  // The demo folder as scripts/demo makes it, with the tests' sample cell
+  // (1:22,000, the scale the pixel positions here are measured at) in
+  // place of the demo chart's two cells: the
   // folder, the demo's sensors appended to Pelagrin.ini; the station's
   // servers on free ports, the radar's route sentences on loopback, and
   // the radar's target sentences to a free UDP port of network input 1
