@@ -300,6 +300,9 @@ void TForm1::CreateToolBars(int W, int H) {
     *d.side = MakeToolButton(this, ToolBar2, d.caption, d.hint, d.check);
     (*d.side)->Wrap = true;
   }
+  // Std and User are the two chart presentations: one of them is pressed,
+  // never both (they stand next to each other on each bar).
+  for (TToolButton* b : {StdBtn, UserBtn, StdBtn2, UserBtn2}) b->Grouped = true;
   btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   CreateRadarPanel();

@@ -99,6 +99,8 @@ class TCM93Inspector : public vcl::TForm {
   // Sets the value format property from "Value descriptions".
   void ApplyValueFormat();
   void PlaceOptions(int width);
+  // Scrolls the rows for a scrolling key; false for other keys.
+  bool ScrollRows(WORD key);
   void PlaceAtBottom();
 
   bool singleMode_ = false;

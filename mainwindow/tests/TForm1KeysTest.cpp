@@ -307,6 +307,44 @@ TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
   EXPECT_GT(Centre().x, start.x);
 }
 
+// The chooser of the colour scheme or of the orientation keeps the focus
+// after a pick; the arrows still pan the chart and leave the choice alone.
+// An open chooser takes them.
+TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
+  for (TComboBox* chooser : {form_->Daylight, form_->DispMode}) {
+    SCOPED_TRACE(chooser == form_->Daylight ? "colours" : "orientation");
+    CentreMainView();
+    const GeoPoint start = Centre();
+    const int choice = chooser->ItemIndex;
+    ASSERT_TRUE(chooser->CanFocus());
+    chooser->SetFocus();
+    ASSERT_TRUE(chooser->Focused());
+    Press(VK_DOWN);
+    EXPECT_LT(Centre().y, start.y) << "Down moved the chart south";
+    Press(VK_UP);
+    Press(VK_UP);
+    EXPECT_GT(Centre().y, start.y) << "Up moved the chart north";
+    EXPECT_EQ(chooser->ItemIndex.get(), choice);
+  }
+}
+
+// Std and User are one choice: the key of one releases the other, on both
+// tool bars.
+TEST_F(TForm1KeysTest, StdAndUserAreNeverBothPressed) {
+  const struct {
+    WORD key;
+    bool std;
+  } steps[] = {{'4', false}, {'3', true}, {'4', false}, {VK_DELETE, true}, {'3', true}};
+  for (const auto& s : steps) {
+    Press(s.key);
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(form_->StdBtn->Down.get(), s.std);
+    EXPECT_EQ(form_->StdBtn2->Down.get(), s.std);
+    EXPECT_EQ(form_->UserBtn->Down.get(), !s.std);
+    EXPECT_EQ(form_->UserBtn2->Down.get(), !s.std);
+  }
+}
+
 // Keys typed into a field that takes numbers reach it untouched.
 TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   form_->edDraught->Text = "";
