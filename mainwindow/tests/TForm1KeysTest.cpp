@@ -31,6 +31,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
@@ -325,6 +326,28 @@ TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
     Press(VK_UP);
     EXPECT_GT(Centre().y, start.y) << "Up moved the chart north";
     EXPECT_EQ(chooser->ItemIndex.get(), choice);
+  }
+}
+
+// A focused control that does not use the arrows itself (a check box):
+// every arrow still moves the chart, none steps the focus away.
+TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedCheckBox) {
+  TCheckBox* box = form_->ckHideX;
+  ASSERT_TRUE(box->CanFocus());
+  const struct {
+    WORD key;
+    int east, north;  // the centre's move: -1, 0 or 1
+  } steps[] = {{VK_LEFT, -1, 0}, {VK_RIGHT, 1, 0}, {VK_UP, 0, 1}, {VK_DOWN, 0, -1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.key);
+    CentreMainView();
+    box->SetFocus();
+    const GeoPoint start = Centre();
+    Press(s.key);
+    const GeoPoint now = Centre();
+    EXPECT_EQ((now.x > start.x) - (now.x < start.x), s.east);
+    EXPECT_EQ((now.y > start.y) - (now.y < start.y), s.north);
+    EXPECT_TRUE(box->Focused()) << "the focus stayed";
   }
 }
 

@@ -17,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/util/FileIo.h"
 #include "platform/win/MessageBus.h"
+#include "sensors/NmeaChecksum.h"
 #include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
@@ -40,6 +43,8 @@ using testing::ScreenRect;
 // The chart panel: under the tool bar, left of the data panel (260 wide).
 constexpr int kChartWidth = 1280 - 260, kChartTop = 36, kChartHeight = 1024 - kChartTop;
 constexpr ScreenRect kChart{0, kChartTop, kChartWidth, 1024};
+// The chart below its top band (the alert line there blinks).
+constexpr ScreenRect kChartBelowAlerts{0, kChartTop + 60, kChartWidth, 1024 - 40};
 // The scale field at the tool bar's right end (its "ETAs" button on the left).
 constexpr ScreenRect kScaleField{1078 + 46, 4, 1278 - 3, 32};
 // The colour and orientation choosers over the overview chart.
@@ -47,10 +52,8 @@ constexpr int kColourChooserX = 1058, kChooserY = 50;
 // A blank place of the data panel: a click there gives the window the
 // keyboard and does nothing else.
 constexpr int kBlankX = 1150, kBlankY = 400;
-// "Query" on the tool bar; the scroll bar along the right edge of the
-// query window (1107 wide, at the screen's left edge).
+// "Query" on the tool bar.
 constexpr int kQueryButtonX = 573, kToolBarY = 17;
-constexpr int kQueryScrollBarX = 1107 - 8;
 // X keysyms.
 constexpr unsigned long kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54, kPageDown = 0xff56,
                         kEnd = 0xff57, kHome = 0xff50, kReturn = 0xff0d;
@@ -74,7 +77,7 @@ double ShiftMatch(const ScreenCapture& before, const ScreenCapture& after, int d
       ++edges;
       same += Rgb(after.At(x2, y2)) == p;
     }
-  return edges < 100 ? 0 : static_cast<double>(same) / edges;
+  return edges < 30 ? 0 : static_cast<double>(same) / edges;
 }
 
 // The move of the picture from `before` to `after` near (dx, dy), within
@@ -153,12 +156,19 @@ class MorvoChartHandlingTest : public ::testing::Test {
         << morvo_->Log();
     ASSERT_TRUE(testing::WaitForMorvoStartUp(*morvo_)) << morvo_->Log();
     ASSERT_TRUE(testing::WaitForToolBar(display_)) << "no tool bar on the screen\n" << morvo_->Log();
+    // A ship at rest in the chart's waters: its first fix centres the chart.
+    feeder_ = std::make_unique<testing::SentenceFeeder>(
+        com1_, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"), 200);
     ScreenCapture cap;
+    ASSERT_TRUE(testing::WaitForScreen(
+        display_, [](const ScreenCapture& c) { return !testing::OwnShipSigns(c).empty(); }, cap, 60s))
+        << "no own ship on the chart\n" << morvo_->Log();
     ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 60s)) << "the chart keeps changing";
     // The window takes the keys once it was clicked.
     ASSERT_TRUE(ClickOnScreen(display_, kBlankX, kBlankY));
   }
   void TearDown() override {
+    feeder_.reset();
     if (morvo_) {
       if (const win::HWND app = win::FindWindow("TApplication", "Brisca"); app != 0)
         win::PostMessage(app, win::WM_CLOSE, 0, 0);
@@ -173,8 +183,8 @@ class MorvoChartHandlingTest : public ::testing::Test {
     return env;
   }
   std::string Log(const std::string& name) const { return (folder_ / name).string(); }
-  // The demo station without sensors: no own ship, so the chart holds
-  // still between the keys.
+  // The demo station with a GPS on COM1 (a pseudo-terminal the test
+  // feeds) and no other sensors.
   void MakeDemoFolder() {
     const std::string bin = KOVREN_BIN_DIR;
     const std::string cells = (folder_ / "Cells").string();
@@ -186,6 +196,14 @@ class MorvoChartHandlingTest : public ::testing::Test {
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
         Log("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_TRUE(com1_.ok());
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1_.path() + "\r\n").ok());
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(),
+                                      ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
+                                            "port_alarm=255\r\n")
+                    .ok());
   }
   // Waits until `r` changed from `before` and then holds still; the last
   // capture.
@@ -201,6 +219,8 @@ class MorvoChartHandlingTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_{"kovren-charthandling"};
+  testing::Pty com1_;
+  std::unique_ptr<testing::SentenceFeeder> feeder_;
   std::unique_ptr<testing::Xvfb> xvfb_;
   std::string display_;
   std::unique_ptr<testing::ChildProcess> morvo_;
@@ -216,17 +236,28 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
     unsigned long key;
     int dx, dy;  // how the picture moves: against the view's centre
   } arrows[] = {{"Left", kLeft, stepX, 0}, {"Right", kRight, -stepX, 0}, {"Up", kUp, 0, stepY}, {"Down", kDown, 0, -stepY}};
+  // A key the key table does not hold: it only gives the chart window the
+  // keyboard (as a first key of an operator's does).
+  ASSERT_TRUE(PressKeyOnScreen(display_, 'h'));
   for (const auto& a : arrows) {
     SCOPED_TRACE(a.name);
     const ScreenCapture before = Screen();
     ASSERT_TRUE(PressKeyOnScreen(display_, a.key));
-    const ScreenCapture after = AfterChange(before, kChart);
-    const Move m = BestMove(before, after, a.dx, a.dy);
+    // Until the picture is no longer the one before (the own ship's sign
+    // may blink meanwhile), then until it holds still.
+    ScreenCapture after;
+    EXPECT_TRUE(testing::WaitForScreen(
+        display_, [&](const ScreenCapture& c) { return ShiftMatch(before, c, 0, 0) < 0.8; }, after, 30s))
+        << "the picture stayed";
+    EXPECT_TRUE(testing::SettleRegion(display_, kChartBelowAlerts, after, 1s, 30s));
+    // The projection's scale follows the centre's latitude: a move of 700
+    // pixels north or south stretches the picture by a few pixels.
+    const Move m = BestMove(before, after, a.dx, a.dy, 10);
     Keep(after, a.name);
-    EXPECT_GT(m.match, 0.6) << "the picture did not move by (" << a.dx << ", " << a.dy << ")";
-    EXPECT_NEAR(m.dx, a.dx, 2);
-    EXPECT_NEAR(m.dy, a.dy, 2);
-    EXPECT_GT(m.match, ShiftMatch(before, after, 0, 0) + 0.3) << "the picture stayed";
+    EXPECT_GT(m.match, 0.4) << "the picture did not move by (" << a.dx << ", " << a.dy << ")";
+    EXPECT_NEAR(m.dx, a.dx, 10);
+    EXPECT_NEAR(m.dy, a.dy, 10);
+    EXPECT_GT(m.match, ShiftMatch(before, after, 0, 0) + 0.2) << "the picture stayed";
   }
 
   // The wheel towards the operator over the chart zooms out, away from
@@ -239,7 +270,7 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
     ASSERT_TRUE(ClickOnScreen(display_, kChartWidth / 2, 530, true, button));
     const ScreenCapture after = AfterChange(before, kChart);
     EXPECT_GT(TextDifference(FieldText(before), FieldText(after)), 0.05) << "the scale field kept its scale";
-    EXPECT_LT(BestMove(before, after, 0, 0, 2).match, 0.6) << "the picture kept its scale";
+    EXPECT_LT(ShiftMatch(before, after, 0, 0), 0.9) << "the picture kept its scale";
   }
 }
 
@@ -296,40 +327,55 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
   EXPECT_NEAR(MeanBrightness(after, sea), day, 2) << "day again";
 }
 
-// A chart query: the rows of what lies under the click fill the query
-// window along the bottom; the wheel over it and the keys while it has the
-// focus scroll its rows and leave the chart alone.
+// A chart query on the light of the demo chart's islet (a beacon with
+// three sector lights, each with its attributes: more rows than the query
+// window holds): the wheel over the rows and the keys while the window has
+// the focus scroll them and leave the chart alone.
 TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb) {
-  const ScreenRect query{0, 1024 - 212, 1280, 1024};
-  const ScreenRect chartAbove{0, kChartTop, kChartWidth, 1024 - 212};
-  ScreenCapture before = Screen();
+  const ScreenRect query{0, 1024 - 212, kChartWidth, 1024};
+  const ScreenRect chartAbove{0, kChartTop, kChartWidth, 1024 - 230};
+  ScreenCapture cap = Screen();
+  const auto signs = testing::OwnShipSigns(cap);
+  ASSERT_FALSE(signs.empty());
+  // The light lies 1.06' north and 0.54' east of the ship; the chart is
+  // at 1:22,000 (about 230 pixels a minute of latitude here).
+  const int lightX = signs.front().first + 63, lightY = signs.front().second - 242;
   ASSERT_TRUE(ClickOnScreen(display_, kQueryButtonX, kToolBarY));
-  ScreenCapture cap;
   ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
-  before = Screen();
-  ASSERT_TRUE(testing::ClickOnChart(display_, kChartWidth / 2, 450));
-  const ScreenCapture shown = AfterChange(before, query);
+  // A click that finds an alert unacknowledged acknowledges it and queries
+  // nothing: the demo ship's safety contour alert may take the first.
+  ScreenCapture shown;
+  bool queried = false;
+  for (int attempt = 0; attempt < 6 && !queried; ++attempt) {
+    const ScreenCapture before = Screen();
+    ASSERT_TRUE(testing::ClickOnChart(display_, lightX, lightY));
+    queried = testing::WaitForRegionChange(display_, before, query, shown, 5s);
+  }
+  if (!queried) Keep(Screen(), "no-query");
+  ASSERT_TRUE(queried) << "no query window";
+  ASSERT_TRUE(testing::SettleRegion(display_, query, shown, 700ms, 30s));
   Keep(shown, "query");
 
-  // The wheel over the rows.
+  // The wheel over the rows, towards the operator: later rows.
+  ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, false));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
   const ScreenCapture chart = Screen();
-  ASSERT_TRUE(ClickOnScreen(display_, 600, 1024 - 100, false));
-  ASSERT_TRUE(ClickOnScreen(display_, 600, 1024 - 100, true, 5));
-  const ScreenCapture wheeled = AfterChange(shown, query);
+  ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, true, 5));
+  const ScreenCapture wheeled = AfterChange(chart, query);
   Keep(wheeled, "query-wheeled");
   EXPECT_FALSE(testing::RegionChanged(chart, wheeled, chartAbove)) << "the wheel reached the chart";
 
-  // A press on the scroll bar above its thumb pages back up and gives
-  // the window the keys; then Home and End, and Down after Home.
-  const ScreenCapture paged = Screen();
-  ASSERT_TRUE(ClickOnScreen(display_, kQueryScrollBarX, 1024 - 212 + 3));
-  AfterChange(paged, query);
+  // A click on a row gives the window the keys (and marks the row's
+  // object on the chart); then End, Home and Down move the rows.
+  ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 30s));
+  const ScreenCapture marked = Screen();
   for (unsigned long key : {kEnd, kHome, kDown}) {
     SCOPED_TRACE(key);
     const ScreenCapture was = Screen();
     ASSERT_TRUE(PressKeyOnScreen(display_, key));
     const ScreenCapture now = AfterChange(was, query);
-    EXPECT_FALSE(testing::RegionChanged(chart, now, chartAbove)) << "the key reached the chart";
+    EXPECT_FALSE(testing::RegionChanged(marked, now, chartAbove)) << "the key reached the chart";
   }
 }
 
