@@ -8,6 +8,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/vcl/Messages.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoProperties.h"
@@ -122,6 +123,14 @@ TCM93Inspector::~TCM93Inspector() {
   // The control's handler must not run into a half-destroyed form.
   if (XObjectInspector1) XObjectInspector1->OnSelectObject = nullptr;
   OnHide = nullptr;
+}
+
+void TCM93Inspector::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam >= VK_LEFT && Message.WParam <= VK_DOWN) {
+    Message.Result = 0;
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TCM93Inspector::PlaceOptions(int width) {

@@ -64,6 +64,8 @@ class TCM93Inspector : public vcl::TForm {
  public:
   explicit TCM93Inspector(vcl::TComponent* Owner);
   ~TCM93Inspector() override;
+  // The arrows scroll the rows (FormKeyDown): they never step the focus.
+  void WndProc(vcl::TMessage& Message) override;
 
   zeza::TXObjectInspector* XObjectInspector1 = nullptr;
   vcl::TPanel* PanelOptions = nullptr;
