@@ -47,7 +47,7 @@ ScaleStatusLook ComputeScaleStatus(const ScaleStatusInput& in) {
   const char* place = in.atOwnShip ? "at own ship" : "at centre";
   const int64_t C = in.compilation, D = in.displayed;
   if (in.hover && C != D) {
-    // The panel becomes a button that offers the compilation scale.
+    // The panel becomes a button whose hint offers the compilation scale.
     look.raised = true;
     look.colours = ScalePanelColours::Hover;
     if (C == 0) {
@@ -60,7 +60,9 @@ ScaleStatusLook ComputeScaleStatus(const ScaleStatusInput& in) {
     } else {
       look.hint = util::Format("Click to set to compilation scale %s 1:%lld", place, static_cast<long long>(C));
     }
-    look.caption = ScaleCaption(C);
+    // The caption stays the picture's scale: zooming with the keys or the
+    // zoom buttons while the pointer rests here must not leave an old one.
+    look.caption = ScaleCaption(D);
     return look;
   }
   const bool over = in.comparison == 1;

@@ -61,6 +61,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "platform/vcl/Messages.h"
 #include "texts/NumberedMessages.h"
 #include "tools/forms/TBrgList.h"
 
@@ -300,6 +301,9 @@ void TForm1::CreateToolBars(int W, int H) {
     *d.side = MakeToolButton(this, ToolBar2, d.caption, d.hint, d.check);
     (*d.side)->Wrap = true;
   }
+  // Std and User are the two chart presentations: one of them is pressed,
+  // never both (they stand next to each other on each bar).
+  for (TToolButton* b : {StdBtn, UserBtn, StdBtn2, UserBtn2}) b->Grouped = true;
   btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   CreateRadarPanel();
@@ -633,6 +637,13 @@ void TForm1::Resize() {
 }
 
 void TForm1::WndProc(TMessage& Message) {
+  // The arrows move the chart (the key preview takes them): they never step
+  // the focus from a control that does not use them itself, which would
+  // swallow the key and leave the chart where it was.
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam >= VK_LEFT && Message.WParam <= VK_DOWN) {
+    Message.Result = 0;
+    return;
+  }
   switch (RouteMainWindowMessage(Message.Msg)) {
     case MainWindowMessage::VdrContact:
       OnVdrScreenshotContact();

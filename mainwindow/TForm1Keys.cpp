@@ -186,11 +186,12 @@ KeyEnd KeyLeftRight(TForm1& f, KeyContext& k) {
   return KeyEnd::Done;
 }
 
-// A chooser that is open or has the focus takes the arrows, as keys go to a
-// focused setting field first.
+// An open chooser takes the arrows. A chooser that only has the focus (it
+// keeps it after a pick) does not: the arrows pan the chart, and a colour
+// scheme or orientation never changes by a key meant for the chart.
 KeyEnd KeyUpDown(TForm1& f, KeyContext& k) {
   for (TComboBox* c : f.arrowChoosers)
-    if (c && (c->DroppedDown || c->Focused())) return KeyEnd::Unchanged;
+    if (c && c->DroppedDown) return KeyEnd::Unchanged;
   if (Hook(f.keyHooks.logDatePickerDropped) || (AlarmDlg && AlarmDlg->Visible)) return KeyEnd::Unchanged;
   AutoOff(f);
   f.CentreMainViewAt(POINT{k.centre.x, k.centre.y + (k.key == VK_UP ? -k.stepY : k.stepY)});

@@ -104,7 +104,8 @@ void TForm1::CreateLanguageControls() {
   F1Text->Name = "F1Text";
   F1Text->Align = alClient;
   for (const char* line : {"W A B C D E F G  scale bands", "PgUp / PgDn  zoom out / in", "Arrows  move the chart",
-                           "Del / 3  standard display", "4  user display", "0 AIS  8 bearing  9 ARPA",
+                           "Del / 3  standard display", "4  user display", "1  colours: day, dusk, night",
+                           "2  orientation: north, head, course up", "0 AIS  8 bearing  9 ARPA",
                            "F2 query  F5 tools  F6 route", "F7 symbols  F8 lines  F9 track mark",
                            "F10 event  F11 position  F12 MOB", "Esc / Space  acknowledge"})
     F1Text->Items->Add(line);

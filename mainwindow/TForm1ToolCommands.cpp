@@ -9,6 +9,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
@@ -211,9 +212,12 @@ void TForm1::ReleaseQueryButton() {
 void TForm1::QueryExecute(TObject* Sender) {
   Twin(dynamic_cast<TToolButton*>(Sender), QueryBtn, QueryBtn2);
   if (QueryBtn->Down) return;
-  for (TForm* f : std::initializer_list<TForm*>{CM93Inspector, QueryDlg}) {
+  // Released: every window the query opened goes, and the calculator's
+  // fix-by-query button with it.
+  for (TForm* f : std::initializer_list<TForm*>{CM93Inspector, NavtorAIOInspector, QueryDlg}) {
     if (f && f->Visible) f->Hide();
   }
+  if (MarCalc && MarCalc->btnSetDR) MarCalc->btnSetDR->Down = false;
   if (TrackBtn->Down) RequestOverlayRefresh();
 }
 

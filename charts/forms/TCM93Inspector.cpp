@@ -8,6 +8,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/vcl/Messages.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoProperties.h"
@@ -101,6 +102,9 @@ TCM93Inspector::TCM93Inspector(TComponent* Owner) : TForm(Owner) {
   sbValDescript->Caption = "Value descriptions";
   sbValDescript->GroupIndex = 1;
   sbValDescript->AllowAllUp = true;
+  // Down from the start: the first answer reads "Conical (2)", not a bare
+  // code the navigator would have to look up.
+  sbValDescript->Down = true;
   sbValDescript->OnClick = Bind(this, &TCM93Inspector::sbValDescriptClick);
   sbLegend = new TSpeedButton(this);
   sbLegend->Parent = PanelOptions;
@@ -119,6 +123,14 @@ TCM93Inspector::~TCM93Inspector() {
   // The control's handler must not run into a half-destroyed form.
   if (XObjectInspector1) XObjectInspector1->OnSelectObject = nullptr;
   OnHide = nullptr;
+}
+
+void TCM93Inspector::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam >= VK_LEFT && Message.WParam <= VK_DOWN) {
+    Message.Result = 0;
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TCM93Inspector::PlaceOptions(int width) {
@@ -251,7 +263,28 @@ void TCM93Inspector::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     Hide();
     return;
   }
+  // Up, Down, Page Up, Page Down, Home and End scroll the rows while this
+  // window has the focus; every other key is the main window's.
+  if (XObjectInspector1 && ScrollRows(Key)) {
+    Key = 0;
+    return;
+  }
   if (h.mainKeyDown) h.mainKeyDown(Key, Shift);
+}
+
+bool TCM93Inspector::ScrollRows(WORD key) {
+  zeza::TXObjectInspector& c = *XObjectInspector1;
+  const int page = c.PageRows(), all = static_cast<int>(c.Rows().size());
+  const struct {
+    WORD key;
+    int rows;
+  } kSteps[] = {{VK_UP, -1}, {VK_DOWN, 1}, {VK_PRIOR, -page}, {VK_NEXT, page}, {VK_HOME, -all}, {VK_END, all}};
+  for (const auto& s : kSteps) {
+    if (s.key != key) continue;
+    c.ScrollBy(s.rows);
+    return true;
+  }
+  return false;
 }
 
 void TCM93Inspector::sbValDescriptClick(TObject*) {

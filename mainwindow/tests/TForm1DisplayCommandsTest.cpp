@@ -129,12 +129,12 @@ TEST(ScaleStatusTest, LooksAndHints) {
       {"equal scales, hover: no button", in(true, false, 50000, 50000, 0, true), false, C::Compilation, false,
        "Chart in compilation scale at centre", "1:50000"},
       {"overscale x5", in(true, false, 50000, 10000, 1, true), true, C::Hover, false,
-       "Overscale x5.0 at centre. Click to set to compilation scale 1:50000", "1:50000"},
+       "Overscale x5.0 at centre. Click to set to compilation scale 1:50000", "1:10000"},
       {"overscale x1.04: two decimals", in(true, true, 50000, 48000, 1, true), true, C::Hover, false,
-       "Overscale x1.04 at own ship. Click to set to compilation scale 1:50000", "1:50000"},
+       "Overscale x1.04 at own ship. Click to set to compilation scale 1:50000", "1:48000"},
       {"underscale", in(true, false, 50000, 90000, -1, true), true, C::Hover, false,
-       "Click to set to compilation scale at centre 1:50000", "1:50000"},
-      {"no compilation scale", in(true, false, 0, 90000, -1, true), true, C::Hover, false, "", "1:0"},
+       "Click to set to compilation scale at centre 1:50000", "1:90000"},
+      {"no compilation scale", in(true, false, 0, 90000, -1, true), true, C::Hover, false, "", "1:90000"},
       {"no chart, overscaled", in(true, false, 22000, 22000, 1, false), false, C::Overscale, true,
        "No chart at centre. Overscaled chart on screen", "1:22000"},
       {"no chart, at compilation scale", in(true, true, 22000, 22000, 0, false), false, C::Plain, false,
@@ -252,10 +252,11 @@ class DisplayCommandsTest : public testing::StartedWindowTest {
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     Application->ProcessMessages();
   }
-  void Key(WORD key, TWinControl* focus) {
-    focus->SetFocus();
-    keybd_event(static_cast<BYTE>(key), 0, 0, 0);
-    keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
+  // The operator's pick of the next item of a chooser (its list open: the
+  // arrows of a closed chooser move the chart).
+  void PickNext(TComboBox* chooser) {
+    chooser->ItemIndex = chooser->ItemIndex + 1;
+    if (chooser->OnChange) chooser->OnChange(chooser);
     Application->ProcessMessages();
   }
 
@@ -270,7 +271,7 @@ TEST_F(DisplayCommandsTest, ColourSchemeReachesTheViewsAndTheDisplay) {
   SettingsBlock.BackDusk = 150;
   SettingsBlock.BackNight = 40;
   ASSERT_EQ(form_->Daylight->ItemIndex, 0);
-  Key(VK_DOWN, form_->Daylight);
+  PickNext(form_->Daylight);
   EXPECT_EQ(form_->Daylight->ItemIndex, 1);
   EXPECT_EQ(form_->Daylight2->ItemIndex, 1) << "the twin follows";
   EXPECT_EQ(view_->paletteType(), kDuskPalette);
@@ -282,7 +283,7 @@ TEST_F(DisplayCommandsTest, ColourSchemeReachesTheViewsAndTheDisplay) {
   // The slider shows the stored level: 150 lies above step 8 (149).
   EXPECT_EQ(form_->sBrillVal->Position, 8);
 
-  Key(VK_DOWN, form_->Daylight);
+  PickNext(form_->Daylight);
   EXPECT_EQ(view_->paletteType(), kNightPalette);
   EXPECT_TRUE(Received(DisplayFrame("BRT", {40})));
   EXPECT_EQ(form_->sBrillVal->Position, 3) << "40 <= step 4";
@@ -335,18 +336,18 @@ TEST_F(DisplayCommandsTest, OrientationTurnsTheViewAndChoosesTheRadar) {
   Settings.radar_bow1 = 10;
   Settings.radar_bow2 = 80;
   ComputeSensorOffsets(1);
-  Key(VK_DOWN, form_->DispMode);  // head up
+  PickNext(form_->DispMode);  // head up
   EXPECT_DOUBLE_EQ(view_->rotation(), 45);
   EXPECT_FALSE(form_->relativeMotion);
-  Key(VK_DOWN, form_->DispMode);
-  Key(VK_DOWN, form_->DispMode);  // relative motion on radar 1
+  PickNext(form_->DispMode);
+  PickNext(form_->DispMode);  // relative motion on radar 1
   ASSERT_EQ(form_->DispMode->ItemIndex, 3);
   EXPECT_TRUE(form_->relativeMotion);
   EXPECT_EQ(form_->radarOffsetComputations, 0) << "radar 1 was the reference already";
   EXPECT_EQ(form_->Arpa1Btn->ImageIndex, 36);
   const PolarOffset_typ radar1 = ShipOffsets.radarInUse;
 
-  Key(VK_DOWN, form_->DispMode);  // radar 2
+  PickNext(form_->DispMode);  // radar 2
   EXPECT_EQ(form_->DispMode2->ItemIndex, 4);
   EXPECT_EQ(form_->radarOffsetComputations, 1) << "recomputed once";
   EXPECT_EQ(form_->Arpa1Btn->ImageIndex, 19);
@@ -509,12 +510,13 @@ TEST_F(DisplayCommandsTest, ScalePanelsOfferTheCompilationScale) {
   EXPECT_EQ(form_->ZoomPanel->BevelOuter, bvLowered);
   EXPECT_TRUE(form_->overscaleShown) << "1:10000 on a 1:22,000 chart";
 
-  // The mouse on a scale panel: a button offering 1:22,000 on both panels.
+  // The mouse on a scale panel: a button offering 1:22,000 on both panels,
+  // still showing the picture's scale.
   form_->ZoomPanel->OnMouseMove(form_->ZoomPanel, TShiftState(), 4, 4);
   EXPECT_TRUE(form_->zoomPanelHover);
   for (TPanel* p : {form_->ZoomPanel, form_->ZoomPanel2}) {
     EXPECT_EQ(p->BevelOuter, bvRaised);
-    EXPECT_EQ(p->Caption.get(), "1:22000");
+    EXPECT_EQ(p->Caption.get(), "1:10000");
     EXPECT_EQ(p->Hint.get(), "Overscale x2.2 at centre. Click to set to compilation scale 1:22000");
   }
   // Back on the chart: the displayed scale again.

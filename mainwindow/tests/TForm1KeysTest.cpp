@@ -31,6 +31,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
@@ -305,6 +306,66 @@ TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
   form_->keyHooks.logDatePickerDropped = nullptr;
   Press(VK_RIGHT);
   EXPECT_GT(Centre().x, start.x);
+}
+
+// The chooser of the colour scheme or of the orientation keeps the focus
+// after a pick; the arrows still pan the chart and leave the choice alone.
+// An open chooser takes them.
+TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
+  for (TComboBox* chooser : {form_->Daylight, form_->DispMode}) {
+    SCOPED_TRACE(chooser == form_->Daylight ? "colours" : "orientation");
+    CentreMainView();
+    const GeoPoint start = Centre();
+    const int choice = chooser->ItemIndex;
+    ASSERT_TRUE(chooser->CanFocus());
+    chooser->SetFocus();
+    ASSERT_TRUE(chooser->Focused());
+    Press(VK_DOWN);
+    EXPECT_LT(Centre().y, start.y) << "Down moved the chart south";
+    Press(VK_UP);
+    Press(VK_UP);
+    EXPECT_GT(Centre().y, start.y) << "Up moved the chart north";
+    EXPECT_EQ(chooser->ItemIndex.get(), choice);
+  }
+}
+
+// A focused control that does not use the arrows itself (a check box):
+// every arrow still moves the chart, none steps the focus away.
+TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedCheckBox) {
+  TCheckBox* box = form_->ckHideX;
+  ASSERT_TRUE(box->CanFocus());
+  const struct {
+    WORD key;
+    int east, north;  // the centre's move: -1, 0 or 1
+  } steps[] = {{VK_LEFT, -1, 0}, {VK_RIGHT, 1, 0}, {VK_UP, 0, 1}, {VK_DOWN, 0, -1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.key);
+    CentreMainView();
+    box->SetFocus();
+    const GeoPoint start = Centre();
+    Press(s.key);
+    const GeoPoint now = Centre();
+    EXPECT_EQ((now.x > start.x) - (now.x < start.x), s.east);
+    EXPECT_EQ((now.y > start.y) - (now.y < start.y), s.north);
+    EXPECT_TRUE(box->Focused()) << "the focus stayed";
+  }
+}
+
+// Std and User are one choice: the key of one releases the other, on both
+// tool bars.
+TEST_F(TForm1KeysTest, StdAndUserAreNeverBothPressed) {
+  const struct {
+    WORD key;
+    bool std;
+  } steps[] = {{'4', false}, {'3', true}, {'4', false}, {VK_DELETE, true}, {'3', true}};
+  for (const auto& s : steps) {
+    Press(s.key);
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(form_->StdBtn->Down.get(), s.std);
+    EXPECT_EQ(form_->StdBtn2->Down.get(), s.std);
+    EXPECT_EQ(form_->UserBtn->Down.get(), !s.std);
+    EXPECT_EQ(form_->UserBtn2->Down.get(), !s.std);
+  }
 }
 
 // Keys typed into a field that takes numbers reach it untouched.

@@ -24,6 +24,9 @@
 #include "routes/UserDatabase.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
+#include "tools/forms/TMarCalc.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
@@ -293,6 +296,32 @@ TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {
   EXPECT_EQ(form_->Arpa2Btn->Down, form_->Arpa2Btn2->Down.get()) << "twins in step";
   ArpaDlg = nullptr;
   SelectedTargetIndex = -1;
+}
+
+// "Query" pressed again ends the query: the pick report, the overlay's
+// notices and the calculator's fix-by-query button all go with it, so no
+// window is left that looks like a query still on.
+TEST_F(ToolBarsTest, QueryReleasedClosesEveryWindowTheQueryOpened) {
+  auto inspector = std::make_unique<TCM93Inspector>(nullptr);
+  auto notices = std::make_unique<TNavtorAIOInspector>(nullptr);
+  auto calculator = std::make_unique<TMarCalc>(nullptr);
+  CM93Inspector = inspector.get();
+  NavtorAIOInspector = notices.get();
+  MarCalc = calculator.get();
+  Click(form_->QueryBtn);
+  ASSERT_TRUE(form_->QueryBtn->Down);
+  EXPECT_TRUE(form_->QueryBtn2->Down);
+  inspector->Show();
+  notices->Show();
+  calculator->btnSetDR->Down = true;
+  Click(form_->QueryBtn);
+  EXPECT_FALSE(form_->QueryBtn->Down);
+  EXPECT_FALSE(inspector->Visible);
+  EXPECT_FALSE(notices->Visible);
+  EXPECT_FALSE(calculator->btnSetDR->Down);
+  CM93Inspector = nullptr;
+  NavtorAIOInspector = nullptr;
+  MarCalc = nullptr;
 }
 
 }  // namespace

@@ -422,8 +422,11 @@ struct Builder {
       in.colour = colour;
       in.rotation = 135.0f;
     }
+    // A line below the name of the light's structure (drawn 1 mm below
+    // the position): nearer, the two labels touch and the description,
+    // placed after the name, is dropped as a clash.
     std::string description = LightDescription(f);
-    Text(description, 23, GEOCAT_STANDARD, 27070, 3.5f, -3.5f, 1);
+    Text(description, 23, GEOCAT_STANDARD, 27070, 3.5f, -5.0f, 1);
   }
 
   void Boundary(uint16_t colour, uint16_t complex, uint8_t cat, int32_t group) {

@@ -236,7 +236,9 @@ TEST_F(ObjectInspectorTest, ValueDescriptionsChangeTheShownValuesAtOnce) {
   com::Variant one = OneObjectAt(buoy_, kBuoyClass, &buoyKey);
   inspector_->Show();
   inspector_->ShowObjects(one, nullptr, true);
-  EXPECT_EQ(RowValue("Colour"), "3");
+  // The first answer already reads the value's meaning.
+  EXPECT_TRUE(inspector_->sbValDescript->Down);
+  EXPECT_EQ(RowValue("Colour"), "3 (red)");
   inspector_->XObjectInspector1SelectObject(nullptr, Text(buoyKey));
   // A click of the toggle: down or up, then its handler.
   auto toggle = [&] {
@@ -244,21 +246,77 @@ TEST_F(ObjectInspectorTest, ValueDescriptionsChangeTheShownValuesAtOnce) {
     inspector_->sbValDescript->Click();
   };
   toggle();
-  EXPECT_TRUE(inspector_->sbValDescript->Down);
-  EXPECT_EQ(RowValue("Colour"), "3 (red)");
-  // It stays down for the next feed, and a second click takes it back.
-  com::Variant list = ObjectsAt(buoy_);
-  inspector_->ShowObjects(list, nullptr, false);
-  EXPECT_EQ(RowValue("Colour"), "3 (red)");
-  toggle();
   EXPECT_FALSE(inspector_->sbValDescript->Down);
   EXPECT_EQ(RowValue("Colour"), "3");
+  // It stays up for the next feed, and a second click brings it back.
+  com::Variant list = ObjectsAt(buoy_);
+  inspector_->ShowObjects(list, nullptr, false);
+  EXPECT_EQ(RowValue("Colour"), "3");
+  toggle();
+  EXPECT_TRUE(inspector_->sbValDescript->Down);
+  EXPECT_EQ(RowValue("Colour"), "3 (red)");
   // With the alert dialog shown, its selection is shown again instead.
   int reshown = 0;
   ObjectInspectorLink.alertDialogShown = [] { return true; };
   ObjectInspectorLink.alertDialogShowSelection = [&] { ++reshown; };
   toggle();
   EXPECT_EQ(reshown, 1);
+}
+
+// More rows than the window holds: the keys that scroll, the wheel and
+// the scroll bar reach the last row, the periodic refresh keeps the place
+// the reader scrolled to, and other objects start again at the top.
+TEST_F(ObjectInspectorTest, RowsThatDoNotFitScrollAndStayWhereTheReaderPutThem) {
+  pick_ = buoy_;
+  com::Variant list = ObjectsAt(buoy_);
+  inspector_->Show();
+  inspector_->ShowObjects(list, nullptr, false);
+  zeza::TXObjectInspector& rows = *inspector_->XObjectInspector1;
+  ASSERT_TRUE(rows.Scrollable()) << rows.Rows().size() << " rows fit the window";
+  const int last = rows.MaxTopRow();
+  EXPECT_EQ(rows.TopRow(), 0);
+
+  struct Step {
+    const char* what;
+    WORD key;
+    int top;  // expected first row, -1: the last page
+  };
+  const Step steps[] = {
+      {"Down", VK_DOWN, 1},         {"Up", VK_UP, 0},          {"Up at the top", VK_UP, 0},
+      {"End", VK_END, -1},          {"Down at the end", VK_DOWN, -1},
+      {"Home", VK_HOME, 0},         {"Page Down", VK_NEXT, std::min(last, rows.PageRows())},
+      {"Page Up", VK_PRIOR, 0},
+  };
+  std::vector<WORD> forwarded;
+  ObjectInspectorLink.mainKeyDown = [&](WORD& key, TShiftState) { forwarded.push_back(key); };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    WORD key = s.key;
+    inspector_->FormKeyDown(nullptr, key, TShiftState());
+    EXPECT_EQ(key, 0) << "the key is taken here";
+    EXPECT_EQ(rows.TopRow(), s.top < 0 ? last : s.top);
+  }
+  EXPECT_TRUE(forwarded.empty()) << "scrolling keys never reach the chart";
+
+  // The wheel, a notch towards the reader, then the refresh of the same
+  // objects: the rows stay.
+  TControl& input = rows;  // the paths user input takes
+  EXPECT_TRUE(input.DoMouseWheel(TShiftState(), -120, TPoint(10, 10)));
+  const int wheeled = rows.TopRow();
+  if (wheeled == 0) {
+    ADD_FAILURE() << "the wheel did not scroll";
+  }
+  inspector_->UpdateFromView();
+  EXPECT_EQ(rows.TopRow(), wheeled);
+  // A press below the scroll bar's thumb pages down.
+  const int barX = rows.Width - zeza::TXObjectInspector::kScrollBarWidth / 2;
+  input.DoMouseDown(mbLeft, TShiftState() << ssLeft, barX, rows.Height - 2);
+  input.DoMouseUp(mbLeft, TShiftState(), barX, rows.Height - 2);
+  EXPECT_GT(rows.TopRow(), wheeled);
+  // Other objects (the buoy alone) begin at their first row.
+  com::Variant one = OneObjectAt(buoy_, kBuoyClass);
+  inspector_->ShowObjects(one, nullptr, false);
+  EXPECT_EQ(rows.TopRow(), 0);
 }
 
 TEST_F(ObjectInspectorTest, LegendButtonMarksAndShowsTheLegendOnce) {

@@ -92,8 +92,14 @@ HRESULT TXObjectInspector::SetInfo(const com::Variant& objects, com::IUnknown* e
       list.push_back({object, util::AnsiToUtf16(com::Guid::FromKey(e.key).ToString())});
     }
   }
+  // The same objects again (the periodic refresh) keep the reader's place.
+  bool same = list.size() == list_.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = list[i].key == list_[i].key;
   list_ = std::move(list);
-  top_ = 0;
+  if (!same) {
+    top_ = 0;
+    objectsChanged_ = true;
+  }
   Rebuild();
   return S_OK;
 }
@@ -113,9 +119,13 @@ HRESULT TXObjectInspector::SetProperty(int32_t id, const com::Variant& value) {
       break;
     }
     case XOI_PROP_SCROLL: {
+      // 0 puts new objects at the top and leaves the rows of the objects
+      // already shown where the reader scrolled them; a row number scrolls
+      // there.
       auto v = value.As<VT_I4>();
       if (!v || *v < 0) return E_INVALIDARG;
-      top_ = *v;
+      if (*v != 0 || objectsChanged_) SetTop(*v);
+      objectsChanged_ = false;
       Invalidate();
       return S_OK;
     }
@@ -171,7 +181,66 @@ void TXObjectInspector::Rebuild() {
                        j == 0 ? "" : f[j].second});
   }
   if (selected_ >= static_cast<int>(shown_.size())) selected_ = -1;
+  SetTop(top_);
   Invalidate();
+}
+
+int TXObjectInspector::MaxTopRow() {
+  const int height = static_cast<int>(ClientRect.get().Bottom);
+  int used = 0;
+  for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
+    used += RowHeightOf(rows_[static_cast<size_t>(i)]);
+    if (used > height) return i + 1;
+  }
+  return 0;
+}
+
+int TXObjectInspector::PageRows() {
+  const int height = static_cast<int>(ClientRect.get().Bottom);
+  int used = 0, n = 0;
+  for (size_t i = static_cast<size_t>(std::max(0, top_)); i < rows_.size(); ++i) {
+    used += RowHeightOf(rows_[i]);
+    if (used > height) break;
+    ++n;
+  }
+  return std::max(1, n - 1);
+}
+
+void TXObjectInspector::SetTop(int row) {
+  const int top = std::clamp(row, 0, MaxTopRow());
+  if (top == top_) return;
+  top_ = top;
+  Invalidate();
+}
+
+void TXObjectInspector::ScrollBy(int rows) { SetTop(top_ + rows); }
+
+int TXObjectInspector::RowsWidth() {
+  const int width = static_cast<int>(ClientRect.get().Right);
+  return Scrollable() ? std::max(0, width - kScrollBarWidth) : width;
+}
+
+std::pair<int, int> TXObjectInspector::Thumb() {
+  const int height = static_cast<int>(ClientRect.get().Bottom);
+  const int rows = std::max<int>(1, static_cast<int>(rows_.size()));
+  const int page = std::max(1, PageRows() + 1);
+  const int thumb = std::clamp(height * page / rows, 12, std::max(12, height));
+  const int maxTop = std::max(1, MaxTopRow());
+  return {(height - thumb) * std::min(top_, maxTop) / maxTop, thumb};
+}
+
+void TXObjectInspector::Resize() {
+  AxControl::Resize();
+  SetTop(top_);
+  Invalidate();
+}
+
+bool TXObjectInspector::DoMouseWheel(vcl::TShiftState shift, int wheelDelta, vcl::TPoint mousePos) {
+  if (AxControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  // Three rows a notch, as list boxes scroll; the wheel stays here even
+  // at the ends, so it never zooms the chart behind.
+  ScrollBy(wheelDelta > 0 ? -3 : 3);
+  return true;
 }
 
 void TXObjectInspector::AppearanceChanged() { Invalidate(); }
@@ -193,6 +262,8 @@ int TXObjectInspector::RowAt(int y) {
 void TXObjectInspector::Paint() {
   vcl::TRect client = ClientRect;
   Fill(client, AXC_BACKGROUND);
+  const bool bar = Scrollable();
+  if (bar) client.Right = RowsWidth();
   int nameWidth = std::max(60, static_cast<int>(client.Right) / 3);
   int y = 0;
   for (size_t i = static_cast<size_t>(std::max(0, top_)); i < rows_.size() && y < client.Bottom;
@@ -216,17 +287,48 @@ void TXObjectInspector::Paint() {
     }
     y += h;
   }
+  if (bar) {
+    const vcl::TRect all = ClientRect;
+    Fill(vcl::TRect(client.Right, 0, all.Right, all.Bottom), AXC_HEADER_BACKGROUND);
+    const auto [thumbTop, thumbHeight] = Thumb();
+    Fill(vcl::TRect(client.Right + 3, thumbTop + 1, all.Right - 3, thumbTop + thumbHeight - 1), AXC_LINES);
+  }
 }
 
 void TXObjectInspector::DoMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x,
                                     int y) {
   AxControl::DoMouseDown(button, shift, x, y);
   if (button != vcl::mbLeft) return;
+  if (Scrollable() && x >= RowsWidth()) {
+    const auto [thumbTop, thumbHeight] = Thumb();
+    if (y < thumbTop) {
+      ScrollBy(-PageRows());
+    } else if (y >= thumbTop + thumbHeight) {
+      ScrollBy(PageRows());
+    } else {
+      dragFrom_ = y;
+      dragTop_ = top_;
+    }
+    return;
+  }
   int i = RowAt(y);
   if (i < 0) return;
   selected_ = rows_[static_cast<size_t>(i)].object;
   Invalidate();
   if (OnSelectObject) OnSelectObject(this, shown_[static_cast<size_t>(selected_)].key);
+}
+
+void TXObjectInspector::DoMouseMove(vcl::TShiftState shift, int x, int y) {
+  AxControl::DoMouseMove(shift, x, y);
+  if (dragFrom_ < 0) return;
+  const int height = static_cast<int>(ClientRect.get().Bottom);
+  const int travel = std::max(1, height - Thumb().second);
+  SetTop(dragTop_ + (y - dragFrom_) * MaxTopRow() / travel);
+}
+
+void TXObjectInspector::DoMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  AxControl::DoMouseUp(button, shift, x, y);
+  dragFrom_ = -1;
 }
 
 }  // namespace kovren::zeza

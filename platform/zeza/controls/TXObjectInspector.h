@@ -2,7 +2,10 @@
 // heading (class name and acronym) over its attributes (name, value and,
 // for enumerated and list values, their descriptions in the value format).
 // A click on an object's rows selects it and raises OnSelectObject with the
-// object's key as GUID text. Its default interface answers
+// object's key as GUID text. Rows that do not fit scroll: a scroll bar
+// along the right edge (a press above or below its thumb pages, a drag of
+// the thumb moves), the wheel and ScrollBy. The reader's place is kept
+// while the same objects are fed again. Its default interface answers
 // IXObjectInspector2, IGeoProperties (XObjectInspectorProperty) and
 // IAppearanceAX.
 #pragma once
@@ -41,11 +44,25 @@ class TXObjectInspector : public AxControl {
   bool SingleMode() const { return single_ && singleObject_; }
   // The row at a client position, -1 when none.
   int RowAt(int y);
+  // The first row shown, and the highest it can be (the last rows then
+  // fill the client); whether the rows need the scroll bar.
+  int TopRow() const { return top_; }
+  int MaxTopRow();
+  bool Scrollable() { return MaxTopRow() > 0; }
+  // Moves the rows by `rows` (negative: towards the top); PageRows() is
+  // how many rows a page moves.
+  void ScrollBy(int rows);
+  int PageRows();
+  static constexpr int kScrollBarWidth = 16;
 
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   void Paint() override;
   void DoMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  void DoMouseMove(vcl::TShiftState shift, int x, int y) override;
+  void DoMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  bool DoMouseWheel(vcl::TShiftState shift, int wheelDelta, vcl::TPoint mousePos) override;
+  void Resize() override;
   void AppearanceChanged() override;
 
  private:
@@ -55,6 +72,10 @@ class TXObjectInspector : public AxControl {
   };
   void Rebuild();
   int RowHeightOf(const Row& r);
+  void SetTop(int row);
+  // The scroll bar's thumb: its top and height in client pixels.
+  std::pair<int, int> Thumb();
+  int RowsWidth();
 
   std::vector<Item> list_;
   com::ComPtr<IGeoObject> singleObject_;
@@ -62,7 +83,10 @@ class TXObjectInspector : public AxControl {
   std::vector<Item> shown_;
   std::vector<Row> rows_;
   std::string valueFormat_;
-  int32_t top_ = 0;  // property 6
+  int32_t top_ = 0;             // the first row shown
+  bool objectsChanged_ = true;  // other objects since property 6 was last set
+  int dragFrom_ = -1;           // the thumb drag's start pixel, -1 when none
+  int dragTop_ = 0;             // the first row when the drag began
   int selected_ = -1;
 };
 

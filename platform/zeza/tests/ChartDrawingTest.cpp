@@ -300,6 +300,49 @@ TEST_F(ChartDrawingTest, TextIsDrawnWhenItsGroupIsOn) {
   EXPECT_EQ(dark(false), 0);
 }
 
+// A named light beacon: the light's description ("Fl.R.5s12m6M") shows
+// under the beacon's name once light descriptions are on, and neither
+// label pushes the other off the chart.
+TEST_F(ChartDrawingTest, LightDescriptionShowsBelowTheNameOfItsBeacon) {
+  Import("cell XX5LIGHT scale=22000 usage=5\n"
+         "M_COVR area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 CATCOV=1 id=1\n"
+         "LIGHTS point 10.66,59.11 COLOUR=3 LITCHR=2 SIGPER=5 HEIGHT=12 VALNMR=6 id=60\n"
+         "BCNSPP point 10.66,59.11 BCNSHP=1 COLOUR=1 OBJNAM=\"Kovholmen fyr\" slaves=60 id=63\n");
+  // Dark (text) pixels right of the light, row by row from above it to
+  // well below.
+  auto darkRows = [&](bool lightText) {
+    Params p = Mariner(2, 10, 30, false);
+    p.Int(9, 1);
+    p.Int(GEODP_LIGHT_TEXT, lightText ? 1 : 0);
+    Draw(p, 10000, 0, 10.66, 59.11);
+    const POINT c = At(10.66, 59.11);
+    std::vector<int> rows;
+    for (int y = c.y - 10; y < c.y + 90; ++y) {
+      int n = 0;
+      for (int x = c.x + 5; x <= c.x + 160; ++x) {
+        COLORREF v = target_.Pixel(x, y);
+        if (GetRValue(v) < 90 && GetGValue(v) < 90 && GetBValue(v) < 90) ++n;
+      }
+      rows.push_back(n);
+    }
+    return rows;
+  };
+  const std::vector<int> without = darkRows(false), with = darkRows(true);
+  int nameLast = -1, name = 0, added = 0, addedFirst = -1;
+  for (size_t y = 0; y < without.size(); ++y) {
+    if (without[y] > 0) nameLast = static_cast<int>(y), name += without[y];
+    EXPECT_GE(with[y], without[y]) << "the name keeps its place, row " << y;
+  }
+  for (size_t y = 0; y < with.size(); ++y)
+    if (without[y] == 0 && with[y] > 0) {
+      added += with[y];
+      if (addedFirst < 0) addedFirst = static_cast<int>(y);
+    }
+  EXPECT_GT(name, 15) << "the beacon's name";
+  EXPECT_GT(added, 15) << "the light's description";
+  EXPECT_GT(addedFirst, nameLast) << "the description is under the name";
+}
+
 TEST_F(ChartDrawingTest, FrameRecordTellsWhatWasDrawn) {
   Params p = Mariner(2, 10, 30, false);
   Draw(p);
