@@ -161,6 +161,8 @@ QtFont* Realise(const DeviceContext* dc) {
     QFontMetrics nm(q);
     int natural = std::max(1, nm.averageCharWidth());
     q.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * w / natural)), 1, 4000));
+  } else if (face.stretch != 100) {
+    q.setStretch(face.stretch);
   }
   f->font = q;
   f->metrics = std::make_unique<QFontMetrics>(q);

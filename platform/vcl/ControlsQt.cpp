@@ -57,10 +57,18 @@ QFont QtFontOf(const TFont& f) {
     em = std::max(1, static_cast<int>(std::lround(h * 100.0 / (cell > 0 ? cell : 100.0))));
   }
   q.setPixelSize(std::max(1, em));
+  if (face.stretch != 100) q.setStretch(face.stretch);
   return q;
 }
 
 QString QCaption(const std::string& ansi) { return QStr(ansi); }
+
+QString QCaption(const std::string& ansi, const TFont& font) {
+  const gdi::FontFace face = gdi::ResolveFontFace(font.Name.get());
+  std::u16string u;
+  if (!(face.symbol && gdi::SymbolText(font.Name.get(), ansi, &u))) return QStr(ansi);
+  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
 
 std::string StripAccel(const std::string& ansi) {
   std::string out;

@@ -31,7 +31,7 @@ TButton::TButton(TComponent* AOwner)
 TButton::~TButton() = default;
 
 void TButton::TextChanged() {
-  if (auto* b = qobject_cast<QPushButton*>(d_->widget.data())) b->setText(QCaption(d_->text));
+  if (auto* b = qobject_cast<QPushButton*>(d_->widget.data())) b->setText(QCaption(d_->text, *font_));
 }
 
 void TButton::Click() {

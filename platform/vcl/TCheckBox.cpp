@@ -59,7 +59,7 @@ void TCheckBox::setState(TCheckBoxState s) {
   Click();
 }
 
-void TCheckBox::TextChanged() { static_cast<QCheckBox*>(d_->widget.data())->setText(QCaption(d_->text)); }
+void TCheckBox::TextChanged() { static_cast<QCheckBox*>(d_->widget.data())->setText(QCaption(d_->text, *font_)); }
 
 // --- TRadioButton -----------------------------------------------------------------------
 
@@ -97,7 +97,7 @@ void TRadioButton::setChecked(bool v, bool click) {
 }
 
 void TRadioButton::TextChanged() {
-  static_cast<QRadioButton*>(d_->widget.data())->setText(QCaption(d_->text));
+  static_cast<QRadioButton*>(d_->widget.data())->setText(QCaption(d_->text, *font_));
 }
 
 // --- TRadioGroup ------------------------------------------------------------------------
@@ -183,7 +183,7 @@ void TRadioGroup::buttonClicked(TRadioButton* b) {
   Click();
 }
 
-void TRadioGroup::TextChanged() { static_cast<QGroupBox*>(d_->widget.data())->setTitle(QCaption(d_->text)); }
+void TRadioGroup::TextChanged() { static_cast<QGroupBox*>(d_->widget.data())->setTitle(QCaption(d_->text, *font_)); }
 
 void TRadioGroup::Resize() {
   arrange();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/FontTable.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
@@ -928,6 +929,12 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 void TControl::FontChanged() {
   d_->applyFont();
+  // A caption turns into symbols, or back into letters, when the face does.
+  const bool symbol = gdi::IsSymbolFace(font_->Name.get());
+  if (symbol != d_->symbolFace) {
+    d_->symbolFace = symbol;
+    TextChanged();
+  }
   Invalidate();
   if (auto* wc = dynamic_cast<TWinControl*>(this)) {
     for (TControl* c : wc->children_) {

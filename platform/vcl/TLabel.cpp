@@ -9,7 +9,7 @@ namespace kovren::vcl {
 
 namespace {
 
-QString LabelText(const std::string& text, bool accel) {
+QString LabelText(const std::string& text, bool accel, const TFont& font) {
   std::string t = accel ? StripAccel(text) : text;
   std::string out;
   for (size_t i = 0; i < t.size(); ++i) {
@@ -20,7 +20,7 @@ QString LabelText(const std::string& text, bool accel) {
     }
     out += t[i];
   }
-  return QStr(out);
+  return QCaption(out, font);
 }
 
 int HFlags(TAlignment a) {
@@ -82,7 +82,7 @@ TLabel::TLabel(TComponent* AOwner)
     p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
     int flags = HFlags(alignment_) | VFlags(layout_) | Qt::TextExpandTabs;
     if (wordWrap_) flags |= Qt::TextWordWrap;
-    p.drawText(r, flags, LabelText(d_->text, showAccel_));
+    p.drawText(r, flags, LabelText(d_->text, showAccel_, *font_));
   };
 }
 
@@ -101,7 +101,7 @@ void TLabel::FontChanged() {
 void TLabel::adjustBounds() {
   if (!d_->autoSize) return;
   QFontMetrics fm(QtFontOf(*font_));
-  QString t = LabelText(d_->text.empty() ? std::string(" ") : d_->text, showAccel_);
+  QString t = LabelText(d_->text.empty() ? std::string(" ") : d_->text, showAccel_, *font_);
   int flags = Qt::TextExpandTabs | (wordWrap_ ? Qt::TextWordWrap : 0);
   QRect b = fm.boundingRect(QRect(0, 0, wordWrap_ ? std::max(1, d_->width) : 100000, 100000), flags, t);
   int w = wordWrap_ ? d_->width : b.width();
@@ -151,7 +151,7 @@ TStaticText::TStaticText(TComponent* AOwner)
     }
     p.setFont(QtFontOf(*font_));
     p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
-    p.drawText(r, HFlags(alignment_) | Qt::AlignTop | Qt::TextExpandTabs, LabelText(d_->text, showAccel_));
+    p.drawText(r, HFlags(alignment_) | Qt::AlignTop | Qt::TextExpandTabs, LabelText(d_->text, showAccel_, *font_));
   };
   d_->attach(new ControlWidget(d_.get()));
 }

@@ -95,7 +95,7 @@ void TSpeedButton::Click() { TControl::Click(); }
 
 void TSpeedButton::TextChanged() {
   auto* b = ButtonOf(d_.get());
-  b->setText(QCaption(d_->text));
+  b->setText(QCaption(d_->text, *font_));
   b->setToolButtonStyle(glyph_->Empty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
 }
 
@@ -215,7 +215,7 @@ void TToolButton::updateLook() {
   bool sep = style_ == tbsSeparator || style_ == tbsDivider;
   b->setEnabled(!sep && d_->enabled);
   b->setChecked(down_ || marked_);
-  b->setText(QCaption(d_->text));
+  b->setText(QCaption(d_->text, *font_));
   TToolBar* tb = bar();
   QIcon icon;
   if (QPixmap pm = PixmapOf(tb ? tb->images_ : nullptr, imageIndex_); !pm.isNull()) {
