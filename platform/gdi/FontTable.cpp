@@ -30,6 +30,9 @@ struct Entry {
   int minWeight;
   int stretch;  // horizontal scale of the fallback, for a face without a twin
   bool symbol;  // the face's codes stand for symbols
+  // A twin of bitmaps only has a few sizes: it is drawn for the em heights
+  // (pixels) its strikes serve, the fallback for the others. 0: scalable.
+  int minEm = 0, maxEm = 0;
 };
 
 // Faces the program names, the faces of the stock fonts, and the common
@@ -45,19 +48,19 @@ constexpr std::array<Entry, 24> kTable = {{
     // A heavy condensed display face without a packaged twin: the narrow
     // sans at bold weight, condensed further to the face's width.
     {"Haettenschweiler", "", kNarrow, 700, 82, false},
-    {"MS Sans Serif", "MS Sans Serif", kSans, 0, 100, false},
-    {"Microsoft Sans Serif", "MS Sans Serif", kSans, 0, 100, false},
-    {"MS Shell Dlg", "MS Sans Serif", kSans, 0, 100, false},
+    {"MS Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},  // 8, 10, 12 points
+    {"Microsoft Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},
+    {"MS Shell Dlg", "MS Sans Serif", kSans, 0, 100, false, 10, 16},
     {"MS Shell Dlg 2", "Tahoma", kSans, 0, 100, false},
-    {"System", "System", kSans, 700, 100, false},
-    {"Small Fonts", "Small Fonts", kSans, 0, 100, false},
+    {"System", "System", kSans, 700, 100, false, 12, 15},
+    {"Small Fonts", "Small Fonts", kSans, 0, 100, false, 6, 9},
     {"Tahoma", "Tahoma", kSans, 0, 100, false},
     {"Segoe UI", "", kSans, 0, 100, false},
     {"Verdana", "", "DejaVu Sans", 0, 100, false},
     {"Courier New", "Liberation Mono", kMono, 0, 100, false},
     {"Courier", "Courier", kMono, 0, 100, false},
-    {"Terminal", "Fixedsys", kMono, 0, 100, false},
-    {"Fixedsys", "Fixedsys", kMono, 0, 100, false},
+    {"Terminal", "Fixedsys", kMono, 0, 100, false, 12, 15},
+    {"Fixedsys", "Fixedsys", kMono, 0, 100, false, 12, 15},
     {"Lucida Console", "", kMono, 0, 100, false},
     {"Times New Roman", "Liberation Serif", kSerif, 0, 100, false},
     {"Times", "Liberation Serif", kSerif, 0, 100, false},
@@ -207,11 +210,12 @@ const Entry* EntryOf(std::string_view face) {
 
 }  // namespace
 
-FontFace ResolveFontFace(std::string_view face) {
+FontFace ResolveFontFace(std::string_view face, int emPixels) {
   const Entry* e = EntryOf(face);
   if (!e) return FontFace{"", kSans, 0, 100, false, false, false};
   const std::set<std::string>* installed = InstalledFamilies();
-  const bool twin = !e->twin.empty() && installed && installed->count(std::string(e->twin)) > 0;
+  bool twin = !e->twin.empty() && installed && installed->count(std::string(e->twin)) > 0;
+  if (twin && e->maxEm > 0 && emPixels > 0 && (emPixels < e->minEm || emPixels > e->maxEm)) twin = false;
   if (twin) return FontFace{e->face, e->twin, e->minWeight, 100, false, true, true};
   return FontFace{e->face, e->fallback, e->minWeight, e->stretch, e->symbol, true, false};
 }
@@ -222,6 +226,11 @@ size_t FontTableSize() { return kTable.size(); }
 std::string_view FontTwinOf(std::string_view face) {
   const Entry* e = EntryOf(face);
   return e ? e->twin : std::string_view();
+}
+
+bool FontTwinIsScalable(std::string_view face) {
+  const Entry* e = EntryOf(face);
+  return !e || e->maxEm == 0;
 }
 
 bool IsSymbolFace(std::string_view face) { return SymbolFaceOf(face) != nullptr; }

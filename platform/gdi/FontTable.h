@@ -30,8 +30,10 @@ struct FontFace {
 };
 
 // The installed font for a face name (case-insensitive; "" and unknown faces
-// give the fallback Liberation Sans).
-FontFace ResolveFontFace(std::string_view face);
+// give the fallback Liberation Sans), at an em height in pixels (0: any).
+// A twin made of bitmaps (MS Sans Serif, System, Small Fonts, Fixedsys) is
+// drawn only at the sizes its bitmaps have, the fallback at the others.
+FontFace ResolveFontFace(std::string_view face, int emPixels = 0);
 
 // Every face of the table, for checks that they are installed.
 std::string_view FontTableFace(size_t i);  // "" past the end
@@ -40,6 +42,8 @@ size_t FontTableSize();
 // The metric twin the table names for a face ("" when it names none), whether
 // or not it is installed.
 std::string_view FontTwinOf(std::string_view face);
+// False for a twin made of bitmaps, which cannot be condensed.
+bool FontTwinIsScalable(std::string_view face);
 
 // Text of a symbol face as Unicode (UTF-16): each 8-bit code becomes the
 // symbol the face shows for it; codes without an equivalent stay as their

@@ -34,7 +34,8 @@ QColor QCol(TColor c) {
 }
 
 QFont QtFontOf(const TFont& f) {
-  gdi::FontFace face = gdi::ResolveFontFace(f.Name.get());
+  const int cell = f.Height;
+  gdi::FontFace face = gdi::ResolveFontFace(f.Name.get(), cell < 0 ? -cell : cell == 0 ? 11 : (cell * 5 + 3) / 6);
   QFont q(QString::fromLatin1(face.family.data(), static_cast<int>(face.family.size())));
   int weight = f.Style->Contains(fsBold) ? 700 : 400;
   q.setWeight(static_cast<QFont::Weight>(std::max(weight, face.minWeight)));

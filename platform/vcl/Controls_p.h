@@ -159,6 +159,8 @@ struct TControl::Impl {
   bool destroying = false;
   bool copyingFont = false;
   bool symbolFace = false;  // the font's face shows symbols for its codes
+  // The control's font, condensed for its caption when it has a room.
+  QFont fittedFont() const;
   bool isForm = false;
   // Forms place and show their top-level window themselves.
   std::function<void()> windowGeometry;

@@ -34,6 +34,9 @@ void TButton::TextChanged() {
   if (auto* b = qobject_cast<QPushButton*>(d_->widget.data())) b->setText(QCaption(d_->text, *font_));
 }
 
+// The frame and the padding of a push button.
+int TButton::CaptionRoom() const { return std::max(1, Width.get() - 6); }
+
 void TButton::Click() {
   if (TForm* f = FormOf(this); f && ModalResult != 0) f->ModalResult = ModalResult;
   TWinControl::Click();

@@ -59,6 +59,11 @@ void TCheckBox::setState(TCheckBoxState s) {
   Click();
 }
 
+// The check box and its gap before the caption.
+constexpr int kBoxRoom = 19;
+int TCheckBox::CaptionRoom() const { return std::max(1, Width.get() - kBoxRoom); }
+int TRadioButton::CaptionRoom() const { return std::max(1, Width.get() - kBoxRoom); }
+
 void TCheckBox::TextChanged() { static_cast<QCheckBox*>(d_->widget.data())->setText(QCaption(d_->text, *font_)); }
 
 // --- TRadioButton -----------------------------------------------------------------------

@@ -78,7 +78,7 @@ TLabel::TLabel(TComponent* AOwner)
   d_->paintQt = [this](QPainter& p, const QRect&) {
     QRect r(0, 0, d_->width, d_->height);
     if (!transparent_) p.fillRect(r, QCol(d_->color));
-    p.setFont(QtFontOf(*font_));
+    p.setFont(d_->fittedFont());
     p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
     int flags = HFlags(alignment_) | VFlags(layout_) | Qt::TextExpandTabs;
     if (wordWrap_) flags |= Qt::TextWordWrap;
@@ -87,6 +87,10 @@ TLabel::TLabel(TComponent* AOwner)
 }
 
 TLabel::~TLabel() = default;
+
+// A label of a fixed size keeps its caption within it; one that sizes
+// itself, or wraps, needs no condensing.
+int TLabel::CaptionRoom() const { return d_->autoSize || wordWrap_ ? -1 : std::max(1, d_->width); }
 
 void TLabel::TextChanged() {
   adjustBounds();

@@ -93,6 +93,13 @@ void TSpeedButton::updateLook() {
 
 void TSpeedButton::Click() { TControl::Click(); }
 
+// The frame, the padding and the glyph beside the caption.
+int TSpeedButton::CaptionRoom() const {
+  int room = Width.get() - 6;
+  if (!glyph_->Empty()) room -= glyph_->Width / std::max(1, numGlyphs_) + 4;
+  return std::max(1, room);
+}
+
 void TSpeedButton::TextChanged() {
   auto* b = ButtonOf(d_.get());
   b->setText(QCaption(d_->text, *font_));

@@ -37,6 +37,7 @@ class TSpeedButton : public TControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   void setDown(bool v);
