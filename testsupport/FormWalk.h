@@ -55,7 +55,13 @@ class FormWalk {
 
   void Walk(vcl::TForm* form) {
     form_ = form->ClassName();
-    if (form->Width > screenWidth || form->Height > screenHeight)
+    // A form that lays itself out when sized does so before it first shows.
+    if (form->OnResize) form->OnResize(form);
+    // A window of fixed size must fit the screen; a sizeable one is held to
+    // it by the window manager.
+    const bool fixedSize = form->BorderStyle == vcl::bsDialog || form->BorderStyle == vcl::bsSingle ||
+                           form->BorderStyle == vcl::bsNone || form->BorderStyle == vcl::bsToolWindow;
+    if (fixedSize && (form->Width > screenWidth || form->Height > screenHeight))
       Add(form, "", "is " + Size(form->Width, form->Height) + ", larger than the screen " +
                         Size(screenWidth, screenHeight));
     WalkChildren(form);
@@ -75,6 +81,10 @@ class FormWalk {
   std::string form_;
 
   static std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+  static std::string Rect(vcl::TControl* c) {
+    return "(" + std::to_string(c->Left) + ", " + std::to_string(c->Top) + ", " + Size(c->Width, c->Height) + ")";
+  }
 
   static std::string NameOf(vcl::TControl* c) {
     std::string n = c->Name;
@@ -148,9 +158,16 @@ class FormWalk {
         if (Decoration(b) || b->Align != vcl::alNone || b->Width <= 0 || b->Height <= 0) continue;
         const int x0 = std::max<int>(a->Left, b->Left), x1 = std::min<int>(a->Left + a->Width, b->Left + b->Width);
         const int y0 = std::max<int>(a->Top, b->Top), y1 = std::min<int>(a->Top + a->Height, b->Top + b->Height);
-        // Two pixels are the leading of a label's line or a frame's edge.
-        if (x1 - x0 > kOverlapSlack && y1 - y0 > kOverlapSlack)
-          Add(a, "", "overlaps " + NameOf(b) + " by " + Size(x1 - x0, y1 - y0));
+        // Two pixels are the leading of a label's line or a frame's edge. A
+        // control wholly within another is one of the alternatives a form
+        // shows in one place, one at a time, or a note laid over a list on
+        // purpose: only a partial overlap covers part of a control.
+        const bool aInB = a->Left >= b->Left && a->Top >= b->Top && a->Left + a->Width <= b->Left + b->Width &&
+                          a->Top + a->Height <= b->Top + b->Height;
+        const bool bInA = b->Left >= a->Left && b->Top >= a->Top && b->Left + b->Width <= a->Left + a->Width &&
+                          b->Top + b->Height <= a->Top + a->Height;
+        if (x1 - x0 > kOverlapSlack && y1 - y0 > kOverlapSlack && !aInB && !bInA)
+          Add(a, "", "at " + Rect(a) + " overlaps " + NameOf(b) + " at " + Rect(b) + " by " + Size(x1 - x0, y1 - y0));
       }
     }
   }
@@ -173,6 +190,8 @@ class FormWalk {
       int room = c->Width - kButtonRoom.margin;
       if (!sb->Glyph->Empty()) room -= sb->Glyph->Width / std::max<int>(1, sb->NumGlyphs) + 4;
       Fit(c, Stripped(c->Caption), room);
+    } else if (auto* tb = dynamic_cast<TToolButton*>(c)) {
+      if (tb->Style == tbsButton || tb->Style == tbsCheck) Fit(c, Stripped(c->Caption), c->Width - 4);
     } else if (dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c)) {
       // Items of a radio group are measured with their group.
       if (!dynamic_cast<TRadioGroup*>(c->Parent.get())) Fit(c, Stripped(c->Caption), c->Width - kBoxRoom.margin);

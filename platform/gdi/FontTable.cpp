@@ -46,8 +46,10 @@ constexpr std::array<Entry, 24> kTable = {{
     {"Arial", "Liberation Sans", kSans, 0, 100, false},
     {"Arial Narrow", "Liberation Sans Narrow", kNarrow, 0, 100, false},
     // A heavy condensed display face without a packaged twin: the narrow
-    // sans at bold weight, condensed further to the face's width.
-    {"Haettenschweiler", "", kNarrow, 700, 82, false},
+    // sans at bold weight, condensed further to the face's width (the
+    // chart legend's name column, 123 px wide, holds "Magnetic variation"
+    // at 20 px: 62 % of the narrow sans bold).
+    {"Haettenschweiler", "", kNarrow, 700, 62, false},
     {"MS Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},  // 8, 10, 12 points
     {"Microsoft Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},
     {"MS Shell Dlg", "MS Sans Serif", kSans, 0, 100, false, 10, 16},

@@ -239,6 +239,9 @@ void TToolButton::updateLook() {
 
 void TToolButton::TextChanged() { updateLook(); }
 
+// A tool button's caption under or beside its image, within its frame.
+int TToolButton::CaptionRoom() const { return std::max(1, Width.get() - 4); }
+
 // --- TToolBar ------------------------------------------------------------------------
 
 TToolBar::TToolBar(TComponent* AOwner)

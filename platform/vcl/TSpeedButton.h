@@ -71,6 +71,7 @@ class TToolButton : public TControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   friend class TToolBar;

@@ -59,7 +59,9 @@ TLabel* TideLabel(TComponent* owner, TWinControl* parent, const char* name, cons
   auto* l = NewCaptionLabel(owner, parent, caption, left, kTideLabelTop);
   l->Name = name;
   l->AutoSize = false;
-  l->Width = width;
+  // Between the diagram and the value row, not over the row.
+  l->SetBounds(left, kTideLabelTop, width, kTideRowTop - kTideLabelTop);
+  l->Layout = tlCenter;
   l->Alignment = taCenter;
   return l;
 }

@@ -8,6 +8,8 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
+#include "mainwindow/TForm1.h"
+#include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "shell/program/ProgramEntry.h"
 #include "testsupport/FormWalk.h"
@@ -20,6 +22,12 @@ TEST(FormLayout, EveryFormOfTheProgramHoldsItsTextsWhole) {
   testing::TempFolder folder("kovren-form-walk");
   util::SetProgramFolder(folder.str());
   CreateProgramForms();
+  // The main window as the start-up lays it out on the bridge's screen.
+  ScreenWidth = 1280;
+  ScreenHeight = 1024;
+  Form1->SetBounds(0, 0, ScreenWidth, ScreenHeight);
+  Form1->visibleToolButtonCount = 30;
+  Form1->LayoutToolbars();
   testing::FormWalk walk;
   int forms = 0;
   for (int i = 0; i < vcl::Application->ComponentCount; ++i)
