@@ -67,13 +67,15 @@ class FormWalk {
     WalkChildren(form);
   }
 
+  static std::string Line(const FormFault& f) {
+    std::string line = f.form + "." + f.control;
+    if (!f.text.empty()) line += " \"" + f.text + "\"";
+    return line + ": " + f.what;
+  }
+
   std::string Report() const {
     std::ostringstream out;
-    for (const FormFault& f : faults) {
-      out << "\n  " << f.form << "." << f.control;
-      if (!f.text.empty()) out << " \"" << f.text << "\"";
-      out << ": " << f.what;
-    }
+    for (const FormFault& f : faults) out << "\n  " << Line(f);
     return out.str();
   }
 
@@ -135,7 +137,31 @@ class FormWalk {
     }
   }
 
+  struct Box {
+    int left, top, width, height;
+  };
+
+  // What of a control shows: a label shows its text, placed by its
+  // alignment, and leaves the rest of its box to what lies under it.
+  static Box Shown(vcl::TControl* c) {
+    Box b{c->Left, c->Top, c->Width, c->Height};
+    auto* l = dynamic_cast<vcl::TLabel*>(c);
+    if (!l || l->WordWrap) return b;
+    int ink = 0;
+    for (const std::string& line : Lines(l->ShowAccelChar ? Stripped(l->Caption) : std::string(l->Caption)))
+      ink = std::max(ink, c->DrawnTextWidth(line));
+    ink = std::min(ink, b.width);
+    if (l->Alignment == vcl::taRightJustify)
+      b.left += b.width - ink;
+    else if (l->Alignment == vcl::taCenter)
+      b.left += (b.width - ink) / 2;
+    b.width = ink;
+    return b;
+  }
+
   static bool Decoration(vcl::TControl* c) {
+    // A label without a text shows nothing yet (its text comes with the data).
+    if (auto* l = dynamic_cast<vcl::TLabel*>(c); l && std::string(l->Caption).empty()) return true;
     return dynamic_cast<vcl::TBevel*>(c) || dynamic_cast<vcl::TShape*>(c) || dynamic_cast<vcl::TImage*>(c) ||
            dynamic_cast<vcl::TPaintBox*>(c) || dynamic_cast<vcl::TTabSheet*>(c);
   }
@@ -156,18 +182,20 @@ class FormWalk {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         vcl::TControl* b = shown[j];
         if (Decoration(b) || b->Align != vcl::alNone || b->Width <= 0 || b->Height <= 0) continue;
-        const int x0 = std::max<int>(a->Left, b->Left), x1 = std::min<int>(a->Left + a->Width, b->Left + b->Width);
-        const int y0 = std::max<int>(a->Top, b->Top), y1 = std::min<int>(a->Top + a->Height, b->Top + b->Height);
+        const Box ra = Shown(a), rb = Shown(b);
+        const int x0 = std::max(ra.left, rb.left), x1 = std::min(ra.left + ra.width, rb.left + rb.width);
+        const int y0 = std::max(ra.top, rb.top), y1 = std::min(ra.top + ra.height, rb.top + rb.height);
         // Two pixels are the leading of a label's line or a frame's edge. A
         // control wholly within another is one of the alternatives a form
         // shows in one place, one at a time, or a note laid over a list on
         // purpose: only a partial overlap covers part of a control.
-        const bool aInB = a->Left >= b->Left && a->Top >= b->Top && a->Left + a->Width <= b->Left + b->Width &&
-                          a->Top + a->Height <= b->Top + b->Height;
-        const bool bInA = b->Left >= a->Left && b->Top >= a->Top && b->Left + b->Width <= a->Left + a->Width &&
-                          b->Top + b->Height <= a->Top + a->Height;
+        auto within = [](const Box& i, const Box& o) {
+          return i.left >= o.left && i.top >= o.top && i.left + i.width <= o.left + o.width &&
+                 i.top + i.height <= o.top + o.height;
+        };
+        const bool aInB = within(ra, rb), bInA = within(rb, ra);
         if (x1 - x0 > kOverlapSlack && y1 - y0 > kOverlapSlack && !aInB && !bInA)
-          Add(a, "", "at " + Rect(a) + " overlaps " + NameOf(b) + " at " + Rect(b) + " by " + Size(x1 - x0, y1 - y0));
+          Add(a, std::string(a->Caption), "at " + Rect(a) + " overlaps " + NameOf(b) + " at " + Rect(b) + " by " + Size(x1 - x0, y1 - y0));
       }
     }
   }

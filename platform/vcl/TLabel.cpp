@@ -88,9 +88,10 @@ TLabel::TLabel(TComponent* AOwner)
 
 TLabel::~TLabel() = default;
 
-// A label of a fixed size keeps its caption within it; one that sizes
-// itself, or wraps, needs no condensing.
-int TLabel::CaptionRoom() const { return d_->autoSize || wordWrap_ ? -1 : std::max(1, d_->width); }
+// A label keeps its caption within its width (one that sizes itself is as
+// wide as its caption, unless its bounds were set narrower); one that wraps
+// needs no condensing.
+int TLabel::CaptionRoom() const { return wordWrap_ ? -1 : std::max(1, d_->width); }
 
 void TLabel::TextChanged() {
   adjustBounds();
