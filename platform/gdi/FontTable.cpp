@@ -91,9 +91,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // nothing can be drawn, and the caller resolves again later).
 std::atomic<bool> g_loaded{false};
 std::mutex g_loadLock;
-std::set<std::string>* g_families = nullptr;  // never freed: read from any thread until exit
+std::set<std::string, std::less<>>* g_families = nullptr;  // never freed: read from any thread until exit
 
-const std::set<std::string>* InstalledFamilies() {
+const std::set<std::string, std::less<>>* InstalledFamilies() {
   if (g_loaded.load(std::memory_order_acquire)) return g_families;
   std::lock_guard<std::mutex> lk(g_loadLock);
   if (g_loaded.load(std::memory_order_relaxed)) return g_families;
@@ -103,7 +103,7 @@ const std::set<std::string>* InstalledFamilies() {
     QString path = folder + QLatin1Char('/') + QString::fromLatin1(file.data(), qsizetype(file.size()));
     if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
   }
-  auto* families = new std::set<std::string>;
+  auto* families = new std::set<std::string, std::less<>>;
   for (const QString& f : QFontDatabase::families()) families->insert(f.toStdString());
   g_families = families;
   g_loaded.store(true, std::memory_order_release);
@@ -215,8 +215,8 @@ const Entry* EntryOf(std::string_view face) {
 FontFace ResolveFontFace(std::string_view face, int emPixels) {
   const Entry* e = EntryOf(face);
   if (!e) return FontFace{"", kSans, 0, 100, false, false, false};
-  const std::set<std::string>* installed = InstalledFamilies();
-  bool twin = !e->twin.empty() && installed && installed->count(std::string(e->twin)) > 0;
+  const std::set<std::string, std::less<>>* installed = InstalledFamilies();
+  bool twin = !e->twin.empty() && installed && installed->find(e->twin) != installed->end();
   if (twin && e->maxEm > 0 && emPixels > 0 && (emPixels < e->minEm || emPixels > e->maxEm)) twin = false;
   if (twin) return FontFace{e->face, e->twin, e->minWeight, 100, false, true, true};
   return FontFace{e->face, e->fallback, e->minWeight, e->stretch, e->symbol, true, false};
