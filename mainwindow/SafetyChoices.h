@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/util/Cp1252.h"
+
 namespace kovren {
 
 struct LookAheadChoice {
@@ -32,12 +34,12 @@ struct CorridorChoice {
 
 inline constexpr double kMetresPerMile = 1852.0;
 inline constexpr std::array<CorridorChoice, 12> kCorridorChoices{{
-    {"± 1 m", 1 / kMetresPerMile},     {"± 5 m", 5 / kMetresPerMile},
-    {"± 10 m", 10 / kMetresPerMile},   {"± 20 m", 20 / kMetresPerMile},
-    {"± 50 m", 50 / kMetresPerMile},   {"± 100 m", 100 / kMetresPerMile},
-    {"± 150 m", 150 / kMetresPerMile}, {"± 0.1 NM", 0.1},
-    {"± 0.2 NM", 0.2},                 {"± 0.3 NM", 0.3},
-    {"± 0.5 NM", 0.5},                 {"± 1.0 NM", 1.0},
+    {"± 1 m"_ansi, 1 / kMetresPerMile},     {"± 5 m"_ansi, 5 / kMetresPerMile},
+    {"± 10 m"_ansi, 10 / kMetresPerMile},   {"± 20 m"_ansi, 20 / kMetresPerMile},
+    {"± 50 m"_ansi, 50 / kMetresPerMile},   {"± 100 m"_ansi, 100 / kMetresPerMile},
+    {"± 150 m"_ansi, 150 / kMetresPerMile}, {"± 0.1 NM"_ansi, 0.1},
+    {"± 0.2 NM"_ansi, 0.2},                 {"± 0.3 NM"_ansi, 0.3},
+    {"± 0.5 NM"_ansi, 0.5},                 {"± 1.0 NM"_ansi, 1.0},
 }};
 
 inline const LookAheadChoice& LookAheadForChoice(int index) {

@@ -410,20 +410,26 @@ void TForm1::CreateDataPanel(int W, int H) {
   cklDataSet->Visible = false;
 
   // The navigation panel's rows.
+  // The speeds' values are bare numbers: their unit stands beside them
+  // (the courses carry their degree sign in the value).
   struct NavRow {
     const char* title;
     TLabel** value;
     TLabel** mark;
+    const char* unit;
   };
   const NavRow navRows[] = {
-      {"Pos", &txGPS, &txSats}, {"Lat", &txLat, nullptr}, {"Lon", &txLon, nullptr}, {"COG", &txCOG, &txCOGref},
-      {"SOG", &txSOG, &txSOGref}, {"HDG", &txHDT, nullptr}, {"STW", &txSTW, nullptr},
+      {"Pos", &txGPS, &txSats, nullptr},  {"Lat", &txLat, nullptr, nullptr}, {"Lon", &txLon, nullptr, nullptr},
+      {"COG", &txCOG, &txCOGref, nullptr}, {"SOG", &txSOG, &txSOGref, "kn"},  {"HDG", &txHDT, nullptr, nullptr},
+      {"STW", &txSTW, nullptr, "kn"},
   };
+  constexpr int kNavUnitLeft = 118;  // after the widest speed ("102.5")
   int navTop = 4;
   for (const NavRow& r : navRows) {
     MakeLabel(this, GpsPanel, 6, navTop, r.title);
     *r.value = MakeLabel(this, GpsPanel, 50, navTop, "---");
     if (r.mark) *r.mark = MakeLabel(this, GpsPanel, 170, navTop, "");
+    if (r.unit) MakeLabel(this, GpsPanel, kNavUnitLeft, navTop, r.unit);
     navTop += 20;
   }
   txGPS->ShowHint = true;

@@ -230,6 +230,11 @@ ChartInstallPage::ChartInstallPage(TForm1& form, vcl::TWinControl* parent) : for
   lbDefaultDesc = NewDbLabel(&form_, TabDBDB, "Set this Database as default.", 44, 0);
   lbDefaultDesc->WordWrap = true;
   lbRemoveDesc = NewDbLabel(&form_, TabDBDB, "Delete this Database from the harddrive.", 44, 0);
+  // The alternatives show, one under the other, once a database was read
+  // (PlaceOption); until then none lies over another.
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{rbInstall, rbUpdate, rbDefault, rbRemove,
+                                                              lbInstallDesc, lbUpdateDesc, lbDefaultDesc, lbRemoveDesc})
+    c->Visible = false;
   btnDBExecute = NewDbButton(&form_, TabDBDB, "Start", 16, 500, 90);
   btnDBOverride = NewDbButton(&form_, TabDBDB, "Select an installed DB", 120, 500, 160);
   btnReturn = NewDbButton(&form_, TabDBDB, "Back", 300, 500, 90);

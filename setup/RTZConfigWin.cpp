@@ -148,6 +148,11 @@ void TRTZConfigWin::PlaceButtons() {
   ButtonLock->SetBounds(12, top, 75, 25);
   ButtonSave->SetBounds(Width - 190, top, 75, 25);
   ButtonClose->SetBounds(Width - 105, top, 75, 25);
+  // The rows of the "Advanced" part show only above the buttons: while the
+  // part is closed none peeks out between them.
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{LabelRTZPort, cbRTZPort, LabelRRTPort, cbRRTPort,
+                                                              LabelDevice, EditDevice, LabelChannel, EditChannel})
+    if (c) c->Visible = c->Top + c->Height <= top;
 }
 
 bool TRTZConfigWin::ReadConfig() { return ReadRtzSection(NetworkSettingsPath(), config, lastError); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TLabel.h"
@@ -68,11 +69,11 @@ struct ShipCheckSpec {
 const ShipCheckSpec kShipChecks[] = {
     {&ShipPage::ckTrueRadar, "Radar use true EBL reference", KOVREN_SHIP_FLAG(true_radar), 10, 330},
     {&ShipPage::ckRadarAtConning, "Radar targets are conning referenced", KOVREN_SHIP_FLAG(conning_radar), 10, 350},
-    {&ShipPage::ckHDTalarm, "Alarm if HDT1-HDT2>2.5\xC2\xB0", KOVREN_SHIP_FLAG(HDTalarm), 10, 430},
+    {&ShipPage::ckHDTalarm, "Alarm if HDT1-HDT2>2.5°"_ansi, KOVREN_SHIP_FLAG(HDTalarm), 10, 430},
     {&ShipPage::ckRemoteSilence, "Remote silence only", KOVREN_SHIP_FLAG(remote_silence), 10, 450},
     {&ShipPage::ckShiphandle, "Allow Harbour mode", KOVREN_SHIP_FLAG(alarm_lane), 10, 410},
     {&ShipPage::ckSelectWpAccess, "Allow route activation entry lane", KOVREN_SHIP_FLAG(select_wp_access), 10, 390},
-    {&ShipPage::ckBackward, "backward (gyro - 180\xC2\xB0)", KOVREN_SHIP_FLAG(backward), 10, 300},
+    {&ShipPage::ckBackward, "backward (gyro - 180°)"_ansi, KOVREN_SHIP_FLAG(backward), 10, 300},
     {&ShipPage::ckCTSTrackCourse, "Show Track Course as CTS", KOVREN_SHIP_VALUE(trackCourseAsCts), 10, 370},
     {&ShipPage::ckUnit3, "This unit is Brisca3 (or above)", KOVREN_SHIP_VALUE(unit3), 10, 470},
 };

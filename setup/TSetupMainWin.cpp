@@ -97,7 +97,7 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   btnIdentifyMonitor->Enabled = false;
   btnConfigRTZTransfer = new vcl::TButton(this);
   btnConfigRTZTransfer->Parent = TabSheet3;
-  btnConfigRTZTransfer->SetBounds(560, 500, 290, 25);
+  btnConfigRTZTransfer->SetBounds(560, 526, 290, 25);  // below the frame above it (ends at 520)
   btnConfigRTZTransfer->Caption = "Configure RTZ Route Transfer";
   btnConfigRTZTransfer->Name = "btnConfigRTZTransfer";
   btnConfigRTZTransfer->OnClick = [this](vcl::TObject* s) { btnConfigRTZTransferClick(s); };

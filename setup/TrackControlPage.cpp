@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/Text.h"
 #include "setup/InputPage.h"
 #include "setup/OutputPage.h"
@@ -86,15 +87,16 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   for (const char* t : kLaneItems) cbLaneDelta->Items->Add(t);
   cbLaneDelta->OnChange = [this](vcl::TObject*) { cbLaneDeltaChange(); };
 
-  NewTrackLabel(&form_, parent, "WP warning and alarm time", 236, 263);
+  // Below the frame of the new-route defaults (which ends at 266).
+  NewTrackLabel(&form_, parent, "WP warning and alarm time", 236, 270);
   cbWpWarning = new vcl::TComboBox(&form_);
   cbWpWarning->Parent = parent;
   cbWpWarning->Name = "cbWpWarning";
   cbWpWarning->Style = vcl::csDropDownList;
-  cbWpWarning->SetBounds(16, 260, 210, 21);
+  cbWpWarning->SetBounds(16, 267, 210, 21);
   cbWpWarning->OnChange = [this](vcl::TObject*) { cbWpWarningChange(); };
 
-  lbCourseDiffAlertLimit = NewTrackLabel(&form_, parent, "Course difference alert limit ( \xC2\xB0 )", 86, 463);
+  lbCourseDiffAlertLimit = NewTrackLabel(&form_, parent, "Course difference alert limit ( ° )"_ansi, 86, 463);
   seCourseDiffAlertLimit = new vcl::TSpinEdit(&form_);
   seCourseDiffAlertLimit->Parent = parent;
   seCourseDiffAlertLimit->SetBounds(16, 460, 60, 22);
@@ -185,7 +187,7 @@ void TrackControlPage::cbWpWarningChange() {
 void TrackControlPage::udRotMaxChangingEx(bool&, short NewValue) {
   if (loading_) return;
   Model.block.tc_rot_max = uint8_t(NewValue);
-  edRotMax->Text = util::Format("%d \xC2\xB0/min.", NewValue * 10);
+  edRotMax->Text = util::Format("%d °/min."_ansi, NewValue * 10);
   form_.SetModified();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/DateTime.h"
 
 namespace kovren {
@@ -98,7 +99,7 @@ std::string TideRecordText(const zeza::TidalHLWRecord& r) {
 
 std::string StreamSpeedText(double knots) { return TideFormat("%.2f kn", knots); }
 
-std::string StreamDirectionText(double degrees) { return TideFormat("%.0f \xC2\xB0", degrees); }
+std::string StreamDirectionText(double degrees) { return TideFormat("%.0f °"_ansi, degrees); }
 
 std::optional<std::string> FloodEbbText(uint8_t state) {
   switch (state) {

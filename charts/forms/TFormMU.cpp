@@ -270,6 +270,10 @@ void TFormMU::BindHandlers() {
     if (hooks.operatorActivity) hooks.operatorActivity();
     RunHandler([](ManualUpdateManager& m) { m.FindObjectTypeClicked(); }, kMUPlain);
   };
+  // The editors of one kind of value each show once an attribute of that
+  // kind is chosen; until then none covers the others.
+  for (TControl* c : std::initializer_list<TControl*>{BtnMUAttrValueEdit, CheckMUAttrDayWild, CheckMUAttrMonthWild})
+    c->Visible = false;
   // At most one of "Ignore day" and "Ignore month" is checked.
   CheckMUAttrDayWild->OnClick = [this](TObject*) {
     if (CheckMUAttrDayWild->Checked) CheckMUAttrMonthWild->Checked = false;

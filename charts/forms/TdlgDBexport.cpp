@@ -33,10 +33,13 @@ TdlgDBexport::TdlgDBexport(TComponent* Owner) : TForm(Owner) {
   ClientHeight = 57;
   Label1 = new TLabel(this);
   Label1->Parent = this;
+  // Both lines keep to the dialog's width (a wider face is condensed).
+  Label1->AutoSize = false;
   Label1->SetBounds(8, 6, 238, 22);
   Label1->Caption = "Export of Database Status in Progress";
   Label2 = new TLabel(this);
   Label2->Parent = this;
+  Label2->AutoSize = false;
   Label2->SetBounds(8, 30, 238, 22);
   Label2->Caption = "Please Wait...";
   OnShow = Bind(this, &TdlgDBexport::FormShow);

@@ -140,7 +140,8 @@ TEST_F(ToolsInfoOverlayTest, QrsGridsOnTheInformationOverlay) {
   Clear();
   sar_->QrsGrids[0] = QrsGrid{InfoGeo(20, 20), 5, 180};
   DrawToolsInfoOverlay(bitmap_.Canvas, false);
-  EXPECT_GT(PaintedIn(30, 30, 60, 60), 20) << "cell 1's number inside its 50-pixel cell";
+  // The "1" of the 8-point face, drawn without smoothing, is 11 pixels.
+  EXPECT_GT(PaintedIn(30, 30, 60, 60), 6) << "cell 1's number inside its 50-pixel cell";
   Clear();
   sar_->ckQrs[0]->Checked = false;
   DrawToolsInfoOverlay(bitmap_.Canvas, false);

@@ -17,6 +17,9 @@ TNavtorAIOInspector* NavtorAIOInspector = nullptr;
 
 namespace {
 
+// The feature list's column headers.
+constexpr const char* kFeatureHeaders[5] = {"Name", "Description", "Text", "Image", "Source"};
+
 constexpr int kDetailsGridWidth = 177;
 constexpr int kLeftWidth = 537;
 constexpr const char* kInspectorFont = "Haettenschweiler";
@@ -309,8 +312,7 @@ void TNavtorAIOInspector::ResetFeatureGrid() {
   r.Right = FeatureGrid->ColCount - 1;
   r.Top = r.Bottom = 1;
   FeatureGrid->Selection = r;
-  const char* headers[] = {"Name", "Description", "Text", "Image", "Source"};
-  for (int c = 0; c < 5; ++c) FeatureGrid->Cells[c][0] = headers[c];
+  for (int c = 0; c < 5; ++c) FeatureGrid->Cells[c][0] = kFeatureHeaders[c];
   for (int row = 1; row < FeatureGrid->RowCount; ++row)
     for (int c = 0; c < FeatureGrid->ColCount; ++c) {
       FeatureGrid->Cells[c][row] = "";
@@ -373,6 +375,7 @@ void TNavtorAIOInspector::FormResize(TObject*) {
   if (InDetailsView()) {
     FeatureGrid->ColWidths[0] = kDetailsGridWidth;
   } else if (FeatureGrid->ColCount > 4) {
+    FeatureGrid->Canvas->Font->Assign(FeatureGrid->Font.get());  // measured as the cells are drawn
     int description = 325;
     for (int row = 1; row < FeatureGrid->RowCount; ++row)
       description = std::max(description, FeatureGrid->Canvas->TextWidth(FeatureGrid->Cells[1][row]) + 10);
@@ -382,7 +385,9 @@ void TNavtorAIOInspector::FormResize(TObject*) {
     FeatureGrid->ColWidths[2] = 45;
     FeatureGrid->ColWidths[3] = 45;
     const int rest = FeatureGrid->Width - 190 - allowance;
-    FeatureGrid->ColWidths[1] = std::min(rest, description);
+    // The column keeps room for its header however narrow the window.
+    const int header = FeatureGrid->Canvas->TextWidth(kFeatureHeaders[1]) + 10;
+    FeatureGrid->ColWidths[1] = std::max(std::min(rest, description), header);
     FeatureGrid->ColWidths[4] = rest < description ? 0 : rest - description;
   }
   SizeAttributeColumns();

@@ -132,7 +132,9 @@ QtFont* Realise(const DeviceContext* dc) {
 
   auto f = std::make_unique<QtFont>();
   f->face = FaceOf(lf);
-  FontFace face = ResolveFontFace(f->face);
+  // The em height decides between a bitmap twin and its fallback; a cell
+  // height counts as about 1.2 ems.
+  FontFace face = ResolveFontFace(f->face, h < 0 ? -h : (h * 5 + 3) / 6);
   f->symbol = face.symbol;
   QFont q(QString::fromLatin1(face.family.data(), int(face.family.size())));
   int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(int(lf.lfWeight), 1, 1000);
@@ -161,6 +163,8 @@ QtFont* Realise(const DeviceContext* dc) {
     QFontMetrics nm(q);
     int natural = std::max(1, nm.averageCharWidth());
     q.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * w / natural)), 1, 4000));
+  } else if (face.stretch != 100) {
+    q.setStretch(face.stretch);
   }
   f->font = q;
   f->metrics = std::make_unique<QFontMetrics>(q);

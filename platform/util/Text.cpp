@@ -1,5 +1,7 @@
 #include "platform/util/Text.h"
 
+#include "platform/util/Cp1252.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,14 +12,6 @@
 namespace kovren::util {
 
 namespace {
-
-// Code points of the bytes 0x80..0x9F; the rest of Windows-1252 is Latin-1.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -144,16 +138,11 @@ thread_local MsvcRandom t_random;
 
 // ---------------------------------------------------------------------------
 
-char32_t AnsiToCodePoint(uint8_t byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
+char32_t AnsiToCodePoint(uint8_t byte) { return Cp1252ToCodePoint(byte); }
 
 uint8_t CodePointToAnsi(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<uint8_t>(cp);
-  for (size_t i = 0; i < kHighControls.size(); ++i)
-    if (kHighControls[i] == cp) return static_cast<uint8_t>(0x80 + i);
-  return '?';
+  const int byte = CodePointToCp1252(cp);
+  return byte < 0 ? '?' : static_cast<uint8_t>(byte);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

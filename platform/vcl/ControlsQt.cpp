@@ -34,7 +34,8 @@ QColor QCol(TColor c) {
 }
 
 QFont QtFontOf(const TFont& f) {
-  gdi::FontFace face = gdi::ResolveFontFace(f.Name.get());
+  const int cell = f.Height;
+  gdi::FontFace face = gdi::ResolveFontFace(f.Name.get(), cell < 0 ? -cell : cell == 0 ? 11 : (cell * 5 + 3) / 6);
   QFont q(QString::fromLatin1(face.family.data(), static_cast<int>(face.family.size())));
   int weight = f.Style->Contains(fsBold) ? 700 : 400;
   q.setWeight(static_cast<QFont::Weight>(std::max(weight, face.minWeight)));
@@ -57,10 +58,18 @@ QFont QtFontOf(const TFont& f) {
     em = std::max(1, static_cast<int>(std::lround(h * 100.0 / (cell > 0 ? cell : 100.0))));
   }
   q.setPixelSize(std::max(1, em));
+  if (face.stretch != 100) q.setStretch(face.stretch);
   return q;
 }
 
 QString QCaption(const std::string& ansi) { return QStr(ansi); }
+
+QString QCaption(const std::string& ansi, const TFont& font) {
+  const gdi::FontFace face = gdi::ResolveFontFace(font.Name.get());
+  std::u16string u;
+  if (!(face.symbol && gdi::SymbolText(font.Name.get(), ansi, &u))) return QStr(ansi);
+  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
 
 std::string StripAccel(const std::string& ansi) {
   std::string out;

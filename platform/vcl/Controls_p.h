@@ -42,6 +42,9 @@ QColor QCol(TColor c);
 QFont QtFontOf(const TFont& f);
 // Caption with '&' accelerators as Qt shows them ("&&" stays a '&').
 QString QCaption(const std::string& ansi);
+// A control's caption in its font: the codes of a symbol face become the
+// symbols the face shows.
+QString QCaption(const std::string& ansi, const TFont& font);
 // Caption as drawn text: '&' markers removed, "&&" as '&'.
 std::string StripAccel(const std::string& ansi);
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
@@ -155,6 +158,9 @@ struct TControl::Impl {
   int anchorRight = 0, anchorBottom = 0;  // distances kept by akRight / akBottom
   bool destroying = false;
   bool copyingFont = false;
+  bool symbolFace = false;  // the font's face shows symbols for its codes
+  // The control's font, condensed for its caption when it has a room.
+  QFont fittedFont() const;
   bool isForm = false;
   // Forms place and show their top-level window themselves.
   std::function<void()> windowGeometry;

@@ -31,8 +31,11 @@ TButton::TButton(TComponent* AOwner)
 TButton::~TButton() = default;
 
 void TButton::TextChanged() {
-  if (auto* b = qobject_cast<QPushButton*>(d_->widget.data())) b->setText(QCaption(d_->text));
+  if (auto* b = qobject_cast<QPushButton*>(d_->widget.data())) b->setText(QCaption(d_->text, *font_));
 }
+
+// The frame and the padding of a push button.
+int TButton::CaptionRoom() const { return std::max(1, Width.get() - 6); }
 
 void TButton::Click() {
   if (TForm* f = FormOf(this); f && ModalResult != 0) f->ModalResult = ModalResult;

@@ -25,6 +25,7 @@ class TButton : public TWinControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
   bool default_ = false;
 };
 

@@ -59,7 +59,12 @@ void TCheckBox::setState(TCheckBoxState s) {
   Click();
 }
 
-void TCheckBox::TextChanged() { static_cast<QCheckBox*>(d_->widget.data())->setText(QCaption(d_->text)); }
+// The check box and its gap before the caption.
+constexpr int kBoxRoom = 19;
+int TCheckBox::CaptionRoom() const { return std::max(1, Width.get() - kBoxRoom); }
+int TRadioButton::CaptionRoom() const { return std::max(1, Width.get() - kBoxRoom); }
+
+void TCheckBox::TextChanged() { static_cast<QCheckBox*>(d_->widget.data())->setText(QCaption(d_->text, *font_)); }
 
 // --- TRadioButton -----------------------------------------------------------------------
 
@@ -97,7 +102,7 @@ void TRadioButton::setChecked(bool v, bool click) {
 }
 
 void TRadioButton::TextChanged() {
-  static_cast<QRadioButton*>(d_->widget.data())->setText(QCaption(d_->text));
+  static_cast<QRadioButton*>(d_->widget.data())->setText(QCaption(d_->text, *font_));
 }
 
 // --- TRadioGroup ------------------------------------------------------------------------
@@ -183,7 +188,7 @@ void TRadioGroup::buttonClicked(TRadioButton* b) {
   Click();
 }
 
-void TRadioGroup::TextChanged() { static_cast<QGroupBox*>(d_->widget.data())->setTitle(QCaption(d_->text)); }
+void TRadioGroup::TextChanged() { static_cast<QGroupBox*>(d_->widget.data())->setTitle(QCaption(d_->text, *font_)); }
 
 void TRadioGroup::Resize() {
   arrange();

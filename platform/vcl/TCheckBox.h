@@ -30,6 +30,7 @@ class TCheckBox : public TWinControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   void setState(TCheckBoxState s);
@@ -43,6 +44,7 @@ class TRadioButton : public TWinControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   friend class TRadioGroup;

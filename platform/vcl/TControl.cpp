@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/FontTable.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
@@ -413,6 +414,7 @@ void TControl::Impl::applyGeometry() {
   }
   if (!place() || placedByParent) return;
   place()->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  if (self->CaptionRoom() >= 0) applyFont();  // the caption's room changed
 }
 
 void TControl::Impl::applyVisible() {
@@ -426,9 +428,67 @@ void TControl::Impl::applyVisible() {
   place()->setVisible(show);
 }
 
+namespace {
+
+// Right edge of the ink of the widest line of text.
+int InkWidth(const QFont& font, const QString& text) {
+  QFontMetrics fm(font);
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (line.isEmpty()) continue;
+    const int ink = fm.horizontalAdvance(line) - std::min(0, fm.rightBearing(line.back()));
+    widest = std::max(widest, ink);
+  }
+  return widest;
+}
+
+QString CaptionLines(const TControl& c, const std::string& text, const TFont& font) {
+  QString t = QCaption(StripAccel(text), font);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  (void)c;
+  return t;
+}
+
+constexpr int kMostCondensed = 75;  // percent of the font's own width
+
+QFont Fitted(QFont f, const TFont& font, const QString& text, int room) {
+  if (room <= 0 || text.isEmpty()) return f;
+  int ink = InkWidth(f, text);
+  if (ink <= room) return f;
+  // A bitmap face cannot be condensed: its scalable fallback can.
+  if (!gdi::FontTwinIsScalable(font.Name.get())) {
+    const gdi::FontFace fallback = gdi::ResolveFontFace(font.Name.get(), 1 << 20);
+    f.setFamily(QString::fromLatin1(fallback.family.data(), static_cast<int>(fallback.family.size())));
+    ink = InkWidth(f, text);
+    if (ink <= room) return f;
+  }
+  const int base = f.stretch() > 0 ? f.stretch() : 100;
+  for (int pct = 100 * room / ink; pct >= kMostCondensed; --pct) {
+    f.setStretch(std::max(1, base * pct / 100));
+    if (InkWidth(f, text) <= room) return f;
+  }
+  f.setStretch(std::max(1, base * kMostCondensed / 100));
+  return f;
+}
+
+}  // namespace
+
+QFont TControl::Impl::fittedFont() const {
+  QFont f = QtFontOf(*self->font_);
+  const int room = self->CaptionRoom();
+  if (room < 0) return f;
+  return Fitted(f, *self->font_, CaptionLines(*self, text, *self->font_), room);
+}
+
+int TControl::DrawnTextWidth(const std::string& line) const {
+  QFont f = d_->fittedFont();
+  return InkWidth(f, CaptionLines(*this, line, *font_));
+}
+
 void TControl::Impl::applyFont() {
   if (!widget) return;
-  QFont f = QtFontOf(*self->font_);
+  QFont f = fittedFont();
   widget->setFont(f);
   if (outer && outer != widget) outer->setFont(f);
   applyPalette();
@@ -809,6 +869,7 @@ void TControl::SetText(const std::string& Value) {
   if (Value == d_->text) return;
   d_->text = Value;
   TextChanged();
+  if (CaptionRoom() >= 0) d_->applyFont();
 }
 
 TRect TControl::GetClientRect() const {
@@ -928,6 +989,12 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 void TControl::FontChanged() {
   d_->applyFont();
+  // A caption turns into symbols, or back into letters, when the face does.
+  const bool symbol = gdi::IsSymbolFace(font_->Name.get());
+  if (symbol != d_->symbolFace) {
+    d_->symbolFace = symbol;
+    TextChanged();
+  }
   Invalidate();
   if (auto* wc = dynamic_cast<TWinControl*>(this)) {
     for (TControl* c : wc->children_) {

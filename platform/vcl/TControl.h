@@ -193,6 +193,10 @@ class TControl : public TComponent {
   TPoint ScreenToClient(const TPoint& Point) const;
   // Runs the click event as a user click does.
   virtual void Click();
+  // Width in pixels of one line of text as the control draws it: from its
+  // origin to the right edge of its ink, in the font the control draws its
+  // caption with (condensed when the caption is too wide for its room).
+  int DrawnTextWidth(const std::string& line) const;
   // Sends a message to the control's WndProc and returns its result.
   LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
   // Handles the control's messages; a form or control that handles
@@ -224,6 +228,11 @@ class TControl : public TComponent {
   virtual void SetText(const std::string& Value);
   // Told when the text changed (after the control shows it).
   virtual void TextChanged() {}
+  // Pixels a caption may take in the control: a caption wider than that is
+  // drawn condensed to fit (to three quarters of its width at most), so a
+  // form laid out for narrower fonts keeps its texts whole. -1: the control
+  // draws its text at its font's own width (it sizes itself, or wraps).
+  virtual int CaptionRoom() const { return -1; }
   // Told when Font or Color changed (own or from the parent).
   virtual void FontChanged();
   virtual void ColorChanged();

@@ -9,7 +9,7 @@ namespace kovren::vcl {
 
 namespace {
 
-QString LabelText(const std::string& text, bool accel) {
+QString LabelText(const std::string& text, bool accel, const TFont& font) {
   std::string t = accel ? StripAccel(text) : text;
   std::string out;
   for (size_t i = 0; i < t.size(); ++i) {
@@ -20,7 +20,7 @@ QString LabelText(const std::string& text, bool accel) {
     }
     out += t[i];
   }
-  return QStr(out);
+  return QCaption(out, font);
 }
 
 int HFlags(TAlignment a) {
@@ -78,15 +78,20 @@ TLabel::TLabel(TComponent* AOwner)
   d_->paintQt = [this](QPainter& p, const QRect&) {
     QRect r(0, 0, d_->width, d_->height);
     if (!transparent_) p.fillRect(r, QCol(d_->color));
-    p.setFont(QtFontOf(*font_));
+    p.setFont(d_->fittedFont());
     p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
     int flags = HFlags(alignment_) | VFlags(layout_) | Qt::TextExpandTabs;
     if (wordWrap_) flags |= Qt::TextWordWrap;
-    p.drawText(r, flags, LabelText(d_->text, showAccel_));
+    p.drawText(r, flags, LabelText(d_->text, showAccel_, *font_));
   };
 }
 
 TLabel::~TLabel() = default;
+
+// A label keeps its caption within its width (one that sizes itself is as
+// wide as its caption, unless its bounds were set narrower); one that wraps
+// needs no condensing.
+int TLabel::CaptionRoom() const { return wordWrap_ ? -1 : std::max(1, d_->width); }
 
 void TLabel::TextChanged() {
   adjustBounds();
@@ -101,7 +106,7 @@ void TLabel::FontChanged() {
 void TLabel::adjustBounds() {
   if (!d_->autoSize) return;
   QFontMetrics fm(QtFontOf(*font_));
-  QString t = LabelText(d_->text.empty() ? std::string(" ") : d_->text, showAccel_);
+  QString t = LabelText(d_->text.empty() ? std::string(" ") : d_->text, showAccel_, *font_);
   int flags = Qt::TextExpandTabs | (wordWrap_ ? Qt::TextWordWrap : 0);
   QRect b = fm.boundingRect(QRect(0, 0, wordWrap_ ? std::max(1, d_->width) : 100000, 100000), flags, t);
   int w = wordWrap_ ? d_->width : b.width();
@@ -151,7 +156,7 @@ TStaticText::TStaticText(TComponent* AOwner)
     }
     p.setFont(QtFontOf(*font_));
     p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
-    p.drawText(r, HFlags(alignment_) | Qt::AlignTop | Qt::TextExpandTabs, LabelText(d_->text, showAccel_));
+    p.drawText(r, HFlags(alignment_) | Qt::AlignTop | Qt::TextExpandTabs, LabelText(d_->text, showAccel_, *font_));
   };
   d_->attach(new ControlWidget(d_.get()));
 }

@@ -22,6 +22,7 @@ class TLabel : public TGraphicControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
   void FontChanged() override;
   void adjustBounds();
 

@@ -119,7 +119,7 @@ TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TGroupBox::TextChanged() {
-  if (auto* g = qobject_cast<QGroupBox*>(d_->widget.data())) g->setTitle(QCaption(d_->text));
+  if (auto* g = qobject_cast<QGroupBox*>(d_->widget.data())) g->setTitle(QCaption(d_->text, *font_));
 }
 
 }  // namespace kovren::vcl

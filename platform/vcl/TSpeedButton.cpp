@@ -93,9 +93,16 @@ void TSpeedButton::updateLook() {
 
 void TSpeedButton::Click() { TControl::Click(); }
 
+// The frame, the padding and the glyph beside the caption.
+int TSpeedButton::CaptionRoom() const {
+  int room = Width.get() - 6;
+  if (!glyph_->Empty()) room -= glyph_->Width / std::max(1, numGlyphs_) + 4;
+  return std::max(1, room);
+}
+
 void TSpeedButton::TextChanged() {
   auto* b = ButtonOf(d_.get());
-  b->setText(QCaption(d_->text));
+  b->setText(QCaption(d_->text, *font_));
   b->setToolButtonStyle(glyph_->Empty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
 }
 
@@ -215,7 +222,7 @@ void TToolButton::updateLook() {
   bool sep = style_ == tbsSeparator || style_ == tbsDivider;
   b->setEnabled(!sep && d_->enabled);
   b->setChecked(down_ || marked_);
-  b->setText(QCaption(d_->text));
+  b->setText(QCaption(d_->text, *font_));
   TToolBar* tb = bar();
   QIcon icon;
   if (QPixmap pm = PixmapOf(tb ? tb->images_ : nullptr, imageIndex_); !pm.isNull()) {
@@ -231,6 +238,9 @@ void TToolButton::updateLook() {
 }
 
 void TToolButton::TextChanged() { updateLook(); }
+
+// A tool button's caption under or beside its image, within its frame.
+int TToolButton::CaptionRoom() const { return std::max(1, Width.get() - 4); }
 
 // --- TToolBar ------------------------------------------------------------------------
 

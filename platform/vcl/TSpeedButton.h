@@ -37,6 +37,7 @@ class TSpeedButton : public TControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   void setDown(bool v);
@@ -70,6 +71,7 @@ class TToolButton : public TControl {
 
  protected:
   void TextChanged() override;
+  int CaptionRoom() const override;
 
  private:
   friend class TToolBar;

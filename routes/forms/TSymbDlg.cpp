@@ -103,7 +103,8 @@ void TSymbDlg::Build() {
     c->Caption = caption;
     return c;
   };
-  ckSymbols = check(gbSelection, "Symbols", 8, 128, 110);
+  // Ends before the date picker beside it (at 106).
+  ckSymbols = check(gbSelection, "Symbols", 8, 128, 96);
   ckLines = check(gbSelection, "Lines/Areas", 8, 150, 110);
   ckSymbols->OnClick = Bind(this, &TSymbDlg::ckSymbolsClick);
   ckLines->OnClick = Bind(this, &TSymbDlg::ckLinesClick);

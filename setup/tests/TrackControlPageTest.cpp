@@ -35,10 +35,10 @@ TEST_F(TrackControlPageTest, TheRateOfTurnShowsTenTimesItsPosition) {
   page().udRotMax->Position = 24;
   page().udRotMax->ClickButton(vcl::btPrev);
   page().udRotMax->ClickButton(vcl::btNext);
-  EXPECT_EQ(page().edRotMax->Text.get(), "240 \xC2\xB0/min.");
+  EXPECT_EQ(page().edRotMax->Text.get(), "240 \xB0/min.");
   EXPECT_EQ(int(Model.block.tc_rot_max), 24);
   page().udRotMax->Position = 35;
-  EXPECT_EQ(page().edRotMax->Text.get(), "350 \xC2\xB0/min.");
+  EXPECT_EQ(page().edRotMax->Text.get(), "350 \xB0/min.");
   EXPECT_EQ(int(Model.block.tc_rot_max), 35);
 }
 

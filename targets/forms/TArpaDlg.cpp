@@ -351,10 +351,11 @@ void TArpaDlg::BuildMessagePane() {
   memoTxt->OnKeyPress = Bind(this, &TArpaDlg::memoTxtKeyPress);
   memoTxt->OnChange = Bind(this, &TArpaDlg::memoTxtChange);
   // Channel and type.
+  // Side by side within the channel panel (4..154), none over the next.
   auto radio = [this](const char* caption, int left, int top) {
     auto* r = new TRadioButton(this);
     r->Parent = pnMess;
-    r->SetBounds(left, top, 56, 20);
+    r->SetBounds(left, top, 48, 20);
     r->Caption = caption;
     return r;
   };
@@ -363,6 +364,7 @@ void TArpaDlg::BuildMessagePane() {
   rbA = radio("A", 4, 148);
   rbB = radio("B", 52, 148);
   rbAB = radio("A+B", 100, 148);
+  rbAB->Width = 52;
   auto* type = new TPanel(this);  // a parent of its own keeps the two groups apart
   type->Parent = pnMess;
   type->SetBounds(160, 146, 116, 48);

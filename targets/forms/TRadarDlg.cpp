@@ -1,5 +1,6 @@
 #include "targets/forms/TRadarDlg.h"
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TApplication.h"
 #include "shell/Settings.h"
@@ -60,7 +61,7 @@ TRadarDlg::TRadarDlg(TComponent* Owner) : TForm(Owner) {
   tbHead->OnChange = Bind(this, &TRadarDlg::tbHeadChange);
   Label1 = MakeLabel(this, "Heading", 8, 8);
   Label2 = MakeLabel(this, "Range", 8, 42);
-  txHead = MakeLabel(this, " 0.0 °", 258, 8);
+  txHead = MakeLabel(this, " 0.0 °"_ansi, 258, 8);
   txRange = MakeLabel(this, " 0 m.", 258, 42);
   tbRange = MakeTrackBar(this, -200, 200, 20, 38);
   tbRange->OnChange = Bind(this, &TRadarDlg::tbRangeChange);
@@ -123,7 +124,7 @@ void TRadarDlg::tbHeadChange(TObject*) {
     Settings.radar_head2 = tbHead->Position;
     if (RadarManager) RadarManager->SetTrim(1, Settings.radar_range2, heading);
   }
-  lastText_ = util::Format(" %.1f °", heading);
+  lastText_ = util::Format(" %.1f °"_ansi, heading);
   txHead->Caption = lastText_;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TButton.h"
@@ -110,7 +111,7 @@ TEST_F(LanguageSwitchTest, DefaultsFollowTheRowsRule) {
       Row("6", "", LngTarget::Notice, 8, LngDefault::Literal, "Overlap"),
   };
   const std::string full = Write("full.lng", "[S]\r\n1=Tittel\r\nh1=Trykk OK\r\n2=Kopi\r\n3=Vindu\r\n4=Melding\r\n"
-                                             "5=Mål\r\n6=Overlapp\r\n");
+                                             "5=Mål\r\n6=Overlapp\r\n"_ansi);
   const std::string empty = Write("empty.lng", "[Other]\r\n1=x\r\n");
 
   LngTexts[6] = "before";
@@ -121,7 +122,7 @@ TEST_F(LanguageSwitchTest, DefaultsFollowTheRowsRule) {
   EXPECT_EQ(copy->Caption.get(), "Kopi");
   EXPECT_EQ(form_->Caption.get(), "Vindu");
   EXPECT_EQ(LngTexts[20], "Melding");
-  EXPECT_EQ(LngTexts[6], "Mål");
+  EXPECT_EQ(LngTexts[6], "Mål"_ansi);
   EXPECT_EQ(notices[8], "Overlapp");
 
   // A file without the section: own defaults keep the previous language's
@@ -134,7 +135,7 @@ TEST_F(LanguageSwitchTest, DefaultsFollowTheRowsRule) {
   EXPECT_EQ(copy->Caption.get(), "Changed");
   EXPECT_EQ(form_->Caption.get(), "!");
   EXPECT_EQ(LngTexts[20], "!");
-  EXPECT_EQ(LngTexts[6], "Mål");
+  EXPECT_EQ(LngTexts[6], "Mål"_ansi);
   EXPECT_EQ(notices[8], "Overlap");
 
   // Two switches to a file that has every key give the same texts.

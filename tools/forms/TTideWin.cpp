@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/util/Cp1252.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/com/Variant.h"
@@ -59,7 +60,9 @@ TLabel* TideLabel(TComponent* owner, TWinControl* parent, const char* name, cons
   auto* l = NewCaptionLabel(owner, parent, caption, left, kTideLabelTop);
   l->Name = name;
   l->AutoSize = false;
-  l->Width = width;
+  // Between the diagram and the value row, not over the row.
+  l->SetBounds(left, kTideLabelTop, width, kTideRowTop - kTideLabelTop);
+  l->Layout = tlCenter;
   l->Alignment = taCenter;
   return l;
 }
@@ -133,7 +136,7 @@ void TTideWin::BuildTidePage() {
   m_axTide->Name = "m_axTide";
   m_axTide->OnMouseAction = [this](TObject* s, double h, double m) { m_axTideMouseAction(s, h, m); };
   m_lblDate = TideLabel(this, page, "m_lblDate", "Startdato", 4, 174);
-  m_lblMaxTide = TideLabel(this, page, "m_lblMaxTide", "Neste H\xC3\xB8y", 184, 110);
+  m_lblMaxTide = TideLabel(this, page, "m_lblMaxTide", "Neste Høy"_ansi, 184, 110);
   m_lblMinTide = TideLabel(this, page, "m_lblMinTide", "Neste Lav", 298, 110);
   m_lblTime = TideLabel(this, page, "m_lblTime", "Tid", 412, 56);
   m_lblTide = TideLabel(this, page, "m_lblTide", "Tidevann", 472, 80);

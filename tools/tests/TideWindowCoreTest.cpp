@@ -98,7 +98,7 @@ TEST(TideWindowCoreTest, DiagramMomentInGmtAndStationTime) {
 TEST(TideWindowCoreTest, PanelTexts) {
   EXPECT_EQ(TideHeightText(1.234), "1.23 m.");
   EXPECT_EQ(StreamSpeedText(0.5), "0.50 kn");
-  EXPECT_EQ(StreamDirectionText(319.6), "320 \xC2\xB0");
+  EXPECT_EQ(StreamDirectionText(319.6), "320 \xB0");  // Windows-1252, as the panel shows it
   EXPECT_EQ(FloodEbbText(0), "Ebb");
   EXPECT_EQ(FloodEbbText(1), "Flood");
   EXPECT_EQ(FloodEbbText(255), "---");

@@ -110,7 +110,7 @@ void TWeatherDlg2::BuildFilesPages() {
     int left, top, width;
   };
   static constexpr Place kValues[kDetLineCount] = {{110, 18, 450}, {110, 38, 450}, {110, 58, 450}, {110, 78, 450},
-                                                   {110, 118, 10},  {160, 118, 100}, {300, 118, 100}, {160, 138, 100},
+                                                   {110, 118, 4},   {160, 118, 94},  {300, 118, 100}, {160, 138, 94},
                                                    {300, 138, 100}, {110, 160, 450}};
   for (int i = 0; i < kDetLineCount; ++i) {
     const Place& v = kValues[i];
@@ -172,6 +172,7 @@ void TWeatherDlg2::BuildOrderPages() {
 void TWeatherDlg2::BuildTransportPage() {
   TWinControl* p = TabDataConfig;
   WDClblEditManually = MakeWrappedLabel(this, p, 20, 60, 540, 40);
+  WDClblEditManually->Visible = false;  // until the setting panels are hidden
   WDClblEditManually->Caption =
       "Current Configuration is not supported by this interface. Edit Configuration.xml manually.";
   WDCpnlCommon = MakePlainPanel(this, p, 4, 4, 280, 236);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chartview/KernelAccess.h"
+#include "platform/util/ScopeExit.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/forms/TWeatherDlg2.h"
 
@@ -33,6 +34,8 @@ constexpr int32_t kProxyTypes[3] = {0, 1, 3};
 }  // namespace
 
 void TWeatherDlg2::ShowTransportPage() {
+  // The note shows where the setting panels do not (they would cover it).
+  util::ScopeExit note([this] { WDClblEditManually->Visible = !WDCpnlCommon->Visible; });
   WeatherDLManager* dl = WeatherDLManagerInstance;
   if (!dl || !dl->Initialized) return;
   for (TPanel* p : {WDCpnlCommon, WDCpnlHTTP, WDCpnlHTTPManual, WDCpnlHTTPManualBasic}) p->Visible = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
@@ -13,6 +15,7 @@
 
 #include "platform/gdi/FontTable.h"
 #include "platform/gdi/GraphicsRuntime.h"
+#include "platform/util/Text.h"
 #include "platform/gdi/tests/GdiTestUtil.h"
 
 namespace kovren::gdi::test {
@@ -271,12 +274,13 @@ TEST(Text, BlendsAlikeOnThirtyTwoAndTwentyFourBitSurfaces) {
 
 TEST(FontTable, EveryFaceResolvesToAnInstalledFont) {
   ASSERT_TRUE(EnsureGraphicsRuntime());
-  const QStringList families = QFontDatabase::families();
   for (const char* face : {"Haettenschweiler", "Arial Narrow", "MS Sans Serif", "Courier New",
-                           "Webdings", "Wingdings", "Arial"}) {
+                           "Webdings", "Wingdings", "Arial", "Tahoma", "Symbol", "Marlett"}) {
     FontFace f = ResolveFontFace(face);
     EXPECT_TRUE(f.known) << face;
   }
+  // Read after the first resolve, which adds the twins outside fontconfig.
+  const QStringList families = QFontDatabase::families();
   ASSERT_GT(FontTableSize(), 0u);
   for (size_t i = 0; i < FontTableSize(); ++i) {
     std::string face(FontTableFace(i));
@@ -285,25 +289,84 @@ TEST(FontTable, EveryFaceResolvesToAnInstalledFont) {
     SCOPED_TRACE(face);
     EXPECT_TRUE(families.contains(family)) << family.toStdString();
     EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+    // A face whose twin is installed is drawn by it, and by nothing else.
+    std::string_view twin = FontTwinOf(face);
+    const bool twinThere =
+        !twin.empty() && families.contains(QString::fromLatin1(twin.data(), int(twin.size())));
+    EXPECT_EQ(f.twin, twinThere);
+    if (twinThere) EXPECT_EQ(f.family, twin);
   }
   EXPECT_FALSE(ResolveFontFace("No Such Face").known);
   EXPECT_EQ(ResolveFontFace("haettenschweiler").minWeight, 700);
+}
 
-  for (const char* face : {"Webdings", "Wingdings"}) {
+// The packaged twins are what the faces draw with: the fonts made to the
+// Windows faces' metrics (their digits 6 px wide at 11 px, 8 points at
+// 96 dpi, as the forms' number fields were sized for), in their own weights.
+TEST(FontTable, TheWineTwinsDrawTheFormsFaces) {
+  ASSERT_TRUE(EnsureGraphicsRuntime());
+  if (!QFile::exists("/usr/share/wine/fonts/tahoma.ttf")) GTEST_SKIP() << "fonts-wine is not installed";
+  struct Case {
+    const char* face;
+    const char* family;
+    bool bold;
+  };
+  for (const Case& c : {Case{"Tahoma", "Tahoma", false}, Case{"Tahoma", "Tahoma", true},
+                        Case{"MS Sans Serif", "MS Sans Serif", false}, Case{"Microsoft Sans Serif", "MS Sans Serif", false},
+                        Case{"MS Shell Dlg", "MS Sans Serif", false}, Case{"MS Shell Dlg 2", "Tahoma", false},
+                        Case{"Small Fonts", "Small Fonts", false}, Case{"Marlett", "Marlett", false}}) {
+    SCOPED_TRACE(std::string(c.face) + (c.bold ? " bold" : ""));
+    FontFace f = ResolveFontFace(c.face);
+    ASSERT_TRUE(f.twin);
+    EXPECT_EQ(f.family, c.family);
+    QFont q(QString::fromLatin1(f.family.data(), int(f.family.size())));
+    q.setPixelSize(11);
+    q.setBold(c.bold);
+    q.setKerning(false);
+    EXPECT_EQ(QFontInfo(q).family(), QString::fromLatin1(c.family));
+    EXPECT_EQ(QFontInfo(q).bold(), c.bold);
+    if (!c.bold && std::string_view(c.face) != "Marlett" && std::string_view(c.face) != "Small Fonts")
+      EXPECT_EQ(QFontMetrics(q).horizontalAdvance(QStringLiteral("0123456789")), 60);
+  }
+}
+
+TEST(FontTable, SymbolFacesDrawTheirSymbols) {
+  ASSERT_TRUE(EnsureGraphicsRuntime());
+  QRawFont raw = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans")));
+  for (const char* face : {"Webdings", "Wingdings", "Symbol", "Marlett"}) {
     SCOPED_TRACE(face);
-    QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(ResolveFontFace(face).family.data())));
+    EXPECT_TRUE(IsSymbolFace(face));
+    int symbols = 0;
     for (int c = 0x20; c < 0x100; ++c) {
       std::u16string u;
       char ch = static_cast<char>(c);
       ASSERT_TRUE(SymbolText(face, std::string_view(&ch, 1), &u));
-      if (u.size() == 1 && u[0] == c) continue;  // not a symbol code
+      if (u.size() == 1 && u[0] == util::AnsiToCodePoint(uint8_t(c))) continue;  // not a symbol code
+      ++symbols;
       for (char16_t s : u) EXPECT_TRUE(raw.supportsCharacter(uint(s))) << std::hex << c;
     }
+    EXPECT_GT(symbols, 5);
+  }
+  struct Case {
+    const char* face;
+    const char* text;
+    std::u16string symbols;
+  };
+  for (const Case& c : {Case{"Webdings", "56", u"\u25B2\u25BC"}, Case{"Wingdings", "\xE1\xE2", u"\u2191\u2193"},
+                        Case{"Symbol", "Dp\xB1", u"\u0394\u03C0\u00B1"}, Case{"Marlett", "r", u"\u2715"}}) {
+    std::u16string u;
+    ASSERT_TRUE(SymbolText(c.face, c.text, &u));
+    EXPECT_EQ(u, c.symbols) << c.face;
   }
   std::u16string up;
-  SymbolText("Webdings", "5", &up);
-  EXPECT_EQ(up, u"\u25B2");
   EXPECT_FALSE(SymbolText("Arial", "5", &up));
+  EXPECT_FALSE(IsSymbolFace("Tahoma"));
+  // Marlett's twin holds every code of the face: drawn as they are.
+  if (ResolveFontFace("Marlett").twin) {
+    EXPECT_FALSE(ResolveFontFace("Marlett").symbol);
+    QRawFont marlett = QRawFont::fromFont(QFont(QStringLiteral("Marlett")));
+    for (char c : std::string("0123456r")) EXPECT_TRUE(marlett.supportsCharacter(uint(c))) << c;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/util/Cp1252.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
@@ -49,7 +50,7 @@ TEST_F(TRadarDlgTest, WithoutAManagerTheValuesAreStoredAndShown) {
   EXPECT_EQ(Settings.radar_head, 25);
   EXPECT_EQ(Settings.radar_range, -40);
   EXPECT_EQ(Settings.radar_select, 3);
-  EXPECT_EQ(dlg_->txHead->Caption.get(), " 2.5 °");
+  EXPECT_EQ(dlg_->txHead->Caption.get(), " 2.5 °"_ansi);
   EXPECT_EQ(dlg_->txRange->Caption.get(), " -40 m.");
 }
 
@@ -59,7 +60,7 @@ TEST_F(TRadarDlgTest, CorrectionsAndChoiceReachTheManager) {
   EXPECT_EQ(dlg_->txRange->Caption.get(), " 150 m.");
   EXPECT_NEAR(RadarManager->RangeTrimNm[0], 150 / 1852.0, 1e-12);
   dlg_->tbHead->Position = -100;
-  EXPECT_EQ(dlg_->txHead->Caption.get(), " -10.0 °");
+  EXPECT_EQ(dlg_->txHead->Caption.get(), " -10.0 °"_ansi);
   EXPECT_NEAR(RadarManager->HeadingTrimRad[0], -10.0 * M_PI / 180, 1e-12);
   // Each keeps the other's stored value.
   EXPECT_NEAR(RadarManager->RangeTrimNm[0], 150 / 1852.0, 1e-12);
@@ -78,7 +79,7 @@ TEST_F(TRadarDlgTest, CorrectionsAndChoiceReachTheManager) {
   // Loading the first set runs the handlers with the stored values.
   Settings.radar_head = 7;
   dlg_->btnRadar1Click(nullptr);
-  EXPECT_EQ(dlg_->txHead->Caption.get(), " 0.7 °");
+  EXPECT_EQ(dlg_->txHead->Caption.get(), " 0.7 °"_ansi);
   dlg_->ShowBuildTime(42);
   EXPECT_EQ(dlg_->txTime->Caption.get(), "42 ms.");
 }

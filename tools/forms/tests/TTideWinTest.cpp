@@ -304,7 +304,7 @@ TEST_F(TTideWinTest, StreamPageShowsFloodEbbOnlyWhenTheStreamHasOne) {
   EXPECT_EQ(win_->PageControl->ActivePage, win_->TabSheetStream);
   EXPECT_EQ(win_->m_pnlCurTime2->Caption.get(), "06:00");
   EXPECT_EQ(win_->m_pnlStreamSpeed->Caption.get(), "1.20 kn");
-  EXPECT_EQ(win_->m_pnlStreamDirection->Caption.get(), "320 \xC2\xB0");
+  EXPECT_EQ(win_->m_pnlStreamDirection->Caption.get(), "320 \xB0");  // the degree sign in Windows-1252
   EXPECT_EQ(win_->m_btnFloodEbb->Caption.get(), "Flood");
   EXPECT_TRUE(win_->m_btnFloodEbb->Visible);
   EXPECT_TRUE(win_->m_lblFloodEbb->Visible);
@@ -355,7 +355,7 @@ TEST_F(TTideWinTest, ValuesUnderTheMouseInTheCursorColourAndBack) {
   win_->m_axStream->OnMouseAction(win_->m_axStream, 13.25, 0.75, 135.0, zeza::TIDAL_STREAM_EBB);
   EXPECT_EQ(win_->m_pnlCurTime2->Caption.get(), "13:15");
   EXPECT_EQ(win_->m_pnlStreamSpeed->Caption.get(), "0.75 kn");
-  EXPECT_EQ(win_->m_pnlStreamDirection->Caption.get(), "135 \xC2\xB0");
+  EXPECT_EQ(win_->m_pnlStreamDirection->Caption.get(), "135 \xB0");
   EXPECT_EQ(win_->m_btnFloodEbb->Caption.get(), "Ebb");
   // From the chart (the main window's mouse move).
   win_->UpdateCurrentValues();

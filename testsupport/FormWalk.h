@@ -1,0 +1,248 @@
+// A walk over a created form: every visible label, button, check box,
+// group title, panel caption and grid cell is measured in its own font
+// against the room its control gives it, and every two visible sibling
+// controls are checked for overlap. The faults are listed by form, control
+// and text, for a test to print.
+//
+// Header-only; the test binary links platform/vcl. Run on the main thread
+// with the forms created but not shown: the walk reads the design as made.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TImage.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TStringGrid.h"
+
+namespace kovren::testing {
+
+struct FormFault {
+  std::string form;     // class of the form
+  std::string control;  // name (or class) of the control
+  std::string text;     // the text concerned, "" for an overlap
+  std::string what;     // what is wrong, with the numbers
+};
+
+// The room a kind of control leaves its text, beyond the text itself.
+struct TextRoom {
+  int margin;  // pixels the control keeps for its frame, box or padding
+};
+inline constexpr TextRoom kButtonRoom{6};     // push and speed buttons: frame and padding
+inline constexpr TextRoom kBoxRoom{19};       // check box and radio button: the box and its gap
+inline constexpr TextRoom kTitleRoom{16};     // group box title: the frame's indent on both sides
+inline constexpr TextRoom kCellRoom{4};       // grid cell: 2 pixels each side
+inline constexpr TextRoom kPanelRoom{4};      // panel caption beside its bevels
+inline constexpr int kOverlapSlack = 2;
+
+class FormWalk {
+ public:
+  // Size of the screen the forms must fit on (the bridge display's).
+  int screenWidth = 1280;
+  int screenHeight = 1024;
+
+  std::vector<FormFault> faults;
+
+  void Walk(vcl::TForm* form) {
+    form_ = form->ClassName();
+    // A form that lays itself out when sized does so before it first shows.
+    if (form->OnResize) form->OnResize(form);
+    // A window of fixed size must fit the screen; a sizeable one is held to
+    // it by the window manager.
+    const bool fixedSize = form->BorderStyle == vcl::bsDialog || form->BorderStyle == vcl::bsSingle ||
+                           form->BorderStyle == vcl::bsNone || form->BorderStyle == vcl::bsToolWindow;
+    if (fixedSize && (form->Width > screenWidth || form->Height > screenHeight))
+      Add(form, "", "is " + Size(form->Width, form->Height) + ", larger than the screen " +
+                        Size(screenWidth, screenHeight));
+    WalkChildren(form);
+  }
+
+  static std::string Line(const FormFault& f) {
+    std::string line = f.form + "." + f.control;
+    if (!f.text.empty()) line += " \"" + f.text + "\"";
+    return line + ": " + f.what;
+  }
+
+  std::string Report() const {
+    std::ostringstream out;
+    for (const FormFault& f : faults) out << "\n  " << Line(f);
+    return out.str();
+  }
+
+ private:
+  std::string form_;
+
+  static std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+  static std::string Rect(vcl::TControl* c) {
+    return "(" + std::to_string(c->Left) + ", " + std::to_string(c->Top) + ", " + Size(c->Width, c->Height) + ")";
+  }
+
+  static std::string NameOf(vcl::TControl* c) {
+    std::string n = c->Name;
+    return n.empty() ? std::string(c->ClassName()) : n;
+  }
+
+  void Add(vcl::TControl* c, std::string text, std::string what) {
+    faults.push_back({form_, c ? NameOf(c) : std::string(), std::move(text), std::move(what)});
+  }
+
+  // As the control draws it: its font, condensed where the control
+  // condenses a caption too wide for it.
+  static int Width(vcl::TControl* c, const std::string& text) { return c->DrawnTextWidth(text); }
+
+  static std::string Stripped(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+      if (caption[i] == '&') {
+        if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+        continue;
+      }
+      out += caption[i];
+    }
+    return out;
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' || text[i] == '\n') {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.emplace_back();
+      } else {
+        lines.back() += text[i];
+      }
+    }
+    return lines;
+  }
+
+  // Measures every line of text against the room.
+  void Fit(vcl::TControl* c, const std::string& text, int room, const char* where = "its control") {
+    if (c->Width <= 0) return;  // sized when its form is laid out on showing
+    for (const std::string& line : Lines(text)) {
+      if (line.empty()) continue;
+      const int w = Width(c, line);
+      if (w > room)
+        Add(c, line, "needs " + std::to_string(w) + " px, " + where + " gives " + std::to_string(room));
+    }
+  }
+
+  struct Box {
+    int left, top, width, height;
+  };
+
+  // What of a control shows: a label shows its text, placed by its
+  // alignment, and leaves the rest of its box to what lies under it.
+  static Box Shown(vcl::TControl* c) {
+    Box b{c->Left, c->Top, c->Width, c->Height};
+    auto* l = dynamic_cast<vcl::TLabel*>(c);
+    if (!l || l->WordWrap) return b;
+    int ink = 0;
+    for (const std::string& line : Lines(l->ShowAccelChar ? Stripped(l->Caption) : std::string(l->Caption)))
+      ink = std::max(ink, c->DrawnTextWidth(line));
+    ink = std::min(ink, b.width);
+    if (l->Alignment == vcl::taRightJustify)
+      b.left += b.width - ink;
+    else if (l->Alignment == vcl::taCenter)
+      b.left += (b.width - ink) / 2;
+    b.width = ink;
+    return b;
+  }
+
+  static bool Decoration(vcl::TControl* c) {
+    // A label without a text shows nothing yet (its text comes with the data).
+    if (auto* l = dynamic_cast<vcl::TLabel*>(c); l && std::string(l->Caption).empty()) return true;
+    return dynamic_cast<vcl::TBevel*>(c) || dynamic_cast<vcl::TShape*>(c) || dynamic_cast<vcl::TImage*>(c) ||
+           dynamic_cast<vcl::TPaintBox*>(c) || dynamic_cast<vcl::TTabSheet*>(c);
+  }
+
+  void WalkChildren(vcl::TWinControl* parent) {
+    std::vector<vcl::TControl*> shown;
+    for (int i = 0; i < parent->ControlCount; ++i) {
+      vcl::TControl* c = parent->Controls[i];
+      // Every page of a page control is one the operator can turn to.
+      if (!c->Visible && !dynamic_cast<vcl::TTabSheet*>(c)) continue;
+      shown.push_back(c);
+      Measure(c);
+      if (auto* w = dynamic_cast<vcl::TWinControl*>(c)) WalkChildren(w);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      vcl::TControl* a = shown[i];
+      if (Decoration(a) || a->Align != vcl::alNone || a->Width <= 0 || a->Height <= 0) continue;
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        vcl::TControl* b = shown[j];
+        if (Decoration(b) || b->Align != vcl::alNone || b->Width <= 0 || b->Height <= 0) continue;
+        const Box ra = Shown(a), rb = Shown(b);
+        const int x0 = std::max(ra.left, rb.left), x1 = std::min(ra.left + ra.width, rb.left + rb.width);
+        const int y0 = std::max(ra.top, rb.top), y1 = std::min(ra.top + ra.height, rb.top + rb.height);
+        // Two pixels are the leading of a label's line or a frame's edge. A
+        // control wholly within another is one of the alternatives a form
+        // shows in one place, one at a time, or a note laid over a list on
+        // purpose: only a partial overlap covers part of a control.
+        auto within = [](const Box& i, const Box& o) {
+          return i.left >= o.left && i.top >= o.top && i.left + i.width <= o.left + o.width &&
+                 i.top + i.height <= o.top + o.height;
+        };
+        const bool aInB = within(ra, rb), bInA = within(rb, ra);
+        if (x1 - x0 > kOverlapSlack && y1 - y0 > kOverlapSlack && !aInB && !bInA)
+          Add(a, std::string(a->Caption), "at " + Rect(a) + " overlaps " + NameOf(b) + " at " + Rect(b) + " by " + Size(x1 - x0, y1 - y0));
+      }
+    }
+  }
+
+  void Measure(vcl::TControl* c) {
+    using namespace vcl;
+    if (auto* l = dynamic_cast<TLabel*>(c)) {
+      if (l->WordWrap) return;
+      const std::string t = l->ShowAccelChar ? Stripped(l->Caption) : std::string(l->Caption);
+      Fit(c, t, l->Width);
+      if (TWinControl* p = c->Parent;
+          p && p->ClientWidth > 0 && l->Left + l->Width > p->ClientWidth && c->Align == alNone)
+        Add(c, t, "ends at " + std::to_string(l->Left + l->Width) + ", beyond its parent's " +
+                      std::to_string(p->ClientWidth) + " px");
+    } else if (auto* s = dynamic_cast<TStaticText*>(c)) {
+      Fit(c, Stripped(s->Caption), s->Width);
+    } else if (dynamic_cast<TButton*>(c)) {
+      Fit(c, Stripped(c->Caption), c->Width - kButtonRoom.margin);
+    } else if (auto* sb = dynamic_cast<TSpeedButton*>(c)) {
+      int room = c->Width - kButtonRoom.margin;
+      if (!sb->Glyph->Empty()) room -= sb->Glyph->Width / std::max<int>(1, sb->NumGlyphs) + 4;
+      Fit(c, Stripped(c->Caption), room);
+    } else if (auto* tb = dynamic_cast<TToolButton*>(c)) {
+      if (tb->Style == tbsButton || tb->Style == tbsCheck) Fit(c, Stripped(c->Caption), c->Width - 4);
+    } else if (dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c)) {
+      // Items of a radio group are measured with their group.
+      if (!dynamic_cast<TRadioGroup*>(c->Parent.get())) Fit(c, Stripped(c->Caption), c->Width - kBoxRoom.margin);
+    } else if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+      Fit(c, Stripped(c->Caption), c->Width - kTitleRoom.margin, "its frame");
+      const int columns = std::max<int>(1, rg->Columns);
+      const int column = (c->Width - 8) / columns;
+      for (int i = 0; i < rg->Items->Count; ++i)
+        Fit(c, Stripped(rg->Items->Strings[i]), column - kBoxRoom.margin, "its column");
+    } else if (dynamic_cast<TGroupBox*>(c)) {
+      Fit(c, Stripped(c->Caption), c->Width - kTitleRoom.margin, "its frame");
+    } else if (auto* p = dynamic_cast<TPanel*>(c)) {
+      const int bevels = (p->BevelOuter != bvNone) + (p->BevelInner != bvNone);
+      Fit(c, p->Caption, c->Width - 2 * (bevels * p->BevelWidth + p->BorderWidth) - kPanelRoom.margin);
+    } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+      for (int col = 0; col < g->ColCount; ++col)
+        for (int row = 0; row < g->RowCount; ++row) {
+          const std::string cell = g->Cells[col][row];
+          if (cell.empty()) continue;
+          Fit(c, cell, g->ColWidths[col] - kCellRoom.margin, ("column " + std::to_string(col)).c_str());
+        }
+    }
+  }
+};
+
+}  // namespace kovren::testing
