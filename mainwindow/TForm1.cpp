@@ -438,6 +438,16 @@ void TForm1::CreateSidePanels(int W, int H) {
   ServBox->Align = alClient;
   Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
   Notice->Visible = false;
+  btnAlert = new TSpeedButton(this);
+  btnAlert->Parent = MapPanel;
+  btnAlert->Name = "btnAlert";
+  btnAlert->SetBounds(8, 8, 64, 24);
+  btnAlert->Caption = "Alerts";
+  btnAlert->Hint = "Alert list";
+  btnAlert->ShowHint = true;
+  btnAlert->GroupIndex = 14;
+  btnAlert->AllowAllUp = true;
+  btnAlert->Visible = false;
   CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
   CheckPanel->Visible = false;
 
@@ -481,6 +491,11 @@ void TForm1::InstallInputHandlers() {
   ShowAlertBox = [this](const AlertBoxView& v) {
     Notice->Caption = v.text;
     Notice->Visible = !v.text.empty();
+    // The alert list can be had while any alert stands, answered or not.
+    const bool anyAlert = v.counters.alarms + v.counters.warnings + v.counters.cautions > 0;
+    btnAlert->Enabled = anyAlert;
+    btnAlert->Visible = anyAlert;
+    if (!anyAlert && btnAlert->Down) btnAlert->Down = false;
     PlaceAlertBox();
     if (v.colourPair >= 0) {
       const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];

@@ -40,6 +40,14 @@ int AlertListFormHeight(int gridRows) {
   return gridRows <= 7 ? kAlertListBaseHeight : gridRows * 25 + 37;
 }
 
+// A caution starts acknowledged (it asks for no answer): it reads
+// "Active" like an unanswered alert, which it is to the operator.
+std::string AlertListStatus(const TAlarm& a) {
+  if (a.silenced) return "Silenced";
+  if (!a.active) return "";
+  return a.acknowledged && a.priority >= 2 ? "Acknowledged" : "Active";
+}
+
 int AlertListColourEntry(const TAlarm& a) {
   if (a.priority >= 3) return a.acknowledged ? kAlertColourAcknowledgedAlarm : kAlertColourUnacknowledgedAlarm;
   if (a.priority == 2)
@@ -91,7 +99,7 @@ void TAlarmList::RefreshList() {
       const TAlarm& a = alertCopy[n - 1];
       Grid->Cells[0][n] = util::FormatDateTime(util::GetFormatSettings()->LongTimeFormat, a.raiseTime - zoneDays);
       Grid->Cells[1][n] = a.text;
-      Grid->Cells[2][n] = a.silenced ? "Silenced" : a.active ? "Active" : "";
+      Grid->Cells[2][n] = AlertListStatus(a);
     }
     if (count == 0)
       for (int c = 0; c < 3; ++c) Grid->Cells[c][1] = "";
