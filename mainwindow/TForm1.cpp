@@ -7,6 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "chartview/DisplayPresets.h"
@@ -443,6 +444,10 @@ void TForm1::CreateSidePanels(int W, int H) {
   btnAlert->Name = "btnAlert";
   btnAlert->SetBounds(8, 8, 64, 24);
   btnAlert->Caption = "Alerts";
+  // Its own face, not the chart panel's black behind it.
+  btnAlert->ParentColor = false;
+  btnAlert->Color = clBtnFace;
+  btnAlert->Font->Color = clBtnText;
   btnAlert->Hint = "Alert list";
   btnAlert->ShowHint = true;
   btnAlert->GroupIndex = 14;
@@ -495,7 +500,9 @@ void TForm1::InstallInputHandlers() {
     const bool anyAlert = v.counters.alarms + v.counters.warnings + v.counters.cautions > 0;
     btnAlert->Enabled = anyAlert;
     btnAlert->Visible = anyAlert;
-    if (!anyAlert && btnAlert->Down) btnAlert->Down = false;
+    // Down while the list is on the screen, however it came there.
+    const bool listShown = anyAlert && AlarmList && AlarmList->Visible;
+    if (btnAlert->Down != listShown) btnAlert->Down = listShown;
     PlaceAlertBox();
     if (v.colourPair >= 0) {
       const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];

@@ -383,24 +383,36 @@ void TForm1::edChkWpKeyUp(TObject*, WORD&, TShiftState) {
 
 // --- help area and diagnostic panel ----------------------------------------------------
 
-// A click on the alert box acknowledges; with nothing left to acknowledge
-// it opens the alert list (or closes it), so that what stands can be
-// reviewed.
+// A click on the alert box acknowledges. When the box shows nothing that
+// waits for an answer (an acknowledged alarm, "ALARMS" over acknowledged
+// ones), it opens the alert list, or closes it, so that what stands can
+// be reviewed.
 void TForm1::NoticeClick(TObject*) {
   NoteOperatorActivity(0);
-  if (AcknowledgeAlarms(true, true, 0) || !btnAlert->Enabled) return;
-  btnAlert->Down = !btnAlert->Down;
-  btnAlertClick(btnAlert);
-}
-
-void TForm1::btnAlertClick(TObject*) {
-  NoteOperatorActivity(0);
-  if (btnAlert->Down) {
-    if (AlarmList) AlarmList->Show();
+  const bool answered = AlertBoxShown.shownAcknowledged;
+  const bool listWasShown = AlarmList && AlarmList->Visible;
+  AcknowledgeAlarms(true, true, 0);
+  if (answered && btnAlert->Enabled && AlarmList) {
+    if (AlarmList->Visible != listWasShown) AlarmList->Visible = listWasShown;
+    btnAlertClick(btnAlert);
     return;
   }
-  if (AlarmList && AlarmList->Visible) AlarmList->Hide();
-  if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
+  btnAlert->Down = AlarmList && AlarmList->Visible;
+}
+
+// The alert list button shows the list, or hides it (with the
+// anti-grounding alert dialog) when it is on the screen, whichever way
+// the list came there; the button stays down while the list is shown.
+void TForm1::btnAlertClick(TObject*) {
+  NoteOperatorActivity(0);
+  if (!AlarmList) return;
+  if (AlarmList->Visible) {
+    AlarmList->Hide();
+    if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
+  } else {
+    AlarmList->Show();
+  }
+  btnAlert->Down = AlarmList->Visible;
 }
 
 void TForm1::Panel1Click(TObject*) {

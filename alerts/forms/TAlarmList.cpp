@@ -22,7 +22,8 @@ bool InspectorPickFromAlert = false;
 
 namespace {
 
-constexpr int kListColumnWidths[3] = {69, 296, 91};
+// The Status column wide enough for "Acknowledged" in the list's font.
+constexpr int kListColumnWidths[3] = {69, 262, 125};
 constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
 constexpr int kDesignWidth = 452;
 constexpr int kInspectorHeight = 212;
