@@ -22,10 +22,11 @@ bool InspectorPickFromAlert = false;
 
 namespace {
 
-// The Status column wide enough for "Acknowledged" in the list's font.
-constexpr int kListColumnWidths[3] = {69, 262, 125};
+// The Status column wide enough for "Acknowledged" in the list's font,
+// and the form wide enough for the three columns beside the scroll bar.
+constexpr int kListColumnWidths[3] = {69, 296, 125};
 constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
-constexpr int kDesignWidth = 452;
+constexpr int kDesignWidth = 520;
 constexpr int kInspectorHeight = 212;
 
 bool IsAreaDangerId(int id) { return id == 257 || id == 538 || id == 1034; }

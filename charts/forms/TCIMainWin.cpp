@@ -344,6 +344,13 @@ void TCIMainWin::BuildS57Page() {
 }
 
 void TCIMainWin::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  // Esc leaves the window as "QUIT" does (not while a load runs: the close
+  // is refused then).
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    Key = 0;
+    Close();
+    return;
+  }
   if (Key != 'S' || !Shift.Contains(ssCtrl)) return;
   for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Visible = true;
   if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
