@@ -40,6 +40,17 @@ using namespace vcl;
 TCIMainWin* CIMainWin = nullptr;
 ChartLoaderVariantInfo ChartLoaderVariant;
 
+std::string LoaderStartFolder(const std::string& lastLoadFolder) {
+  std::error_code ec;
+  if (!lastLoadFolder.empty() && lastLoadFolder[0] == '/') {
+    for (std::filesystem::path p(lastLoadFolder); !p.empty(); p = p.parent_path()) {
+      if (std::filesystem::is_directory(p, ec)) return p.string();
+      if (p == p.parent_path()) break;
+    }
+  }
+  return util::ProgramFolder();
+}
+
 namespace {
 
 constexpr int kHeight = 399;
@@ -1049,6 +1060,10 @@ void TCIMainWin::TabLoadChartsShow(TObject*) {
   SetLoaderSize(LoaderWidth, LoaderHeight());
   if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
     S63ManagerInstance->ApplyDirListFonts(control.get());  // a refusal keeps the control's own fonts
+  // The folder list opens where charts were last loaded from (the nearest
+  // folder of that path still there), else on the program's drive; its
+  // change examines the folder.
+  if (DirListCD->Path().empty() && DirListCD->SetPath(LoaderStartFolder(Settings.latest_chart_load_path))) return;
   if (!SourceFolder.empty()) DirListCDChange(nullptr);
 }
 
