@@ -4,7 +4,8 @@
 // safety value typed out of its range is refused with a message on the
 // screen and the old one kept (read back from Pelagrin.ini, which the
 // program saves a few seconds after a change); the "Symb" button closes
-// the dialog it opened. The alert states are read from the alarm port
+// the dialog it opened; the chart loader opens on the demo's chart medium,
+// loads it and closes with Esc. The alert states are read from the alarm port
 // (alert sentences on a pseudo-terminal), the windows from the message
 // bus.
 #include <gtest/gtest.h>
@@ -57,10 +58,19 @@ constexpr int kEditX = 1175, kDraughtY = 77, kContourY = 103;
 constexpr int kAlertBoxX = 158, kAlertBoxY = 56;
 constexpr int kAlertButtonX = 348, kAlertButtonY = 56;
 constexpr ScreenRect kMessageBand{260, 950, 560, 1015};
+// The chart functions list under the navigation data, its "Load charts",
+// and in the chart loader window along the top the load command of the
+// medium examined.
+constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
+constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
+// The load command lies 292 pixels below the loader window's top edge,
+// which depends on the main window's panels.
+constexpr int kLoadCommandX = 653, kLoadCommandBelowTop = 292;
+constexpr ScreenRect kLoaderWindow{0, 36, 1000, 400};
 // Where the alert list opens, on the bottom edge right of the middle.
 constexpr ScreenRect kListBand{570, 812, 1010, 1020};
 
-constexpr unsigned long kKeyReturn = 0xff0d, kKeySpace = 0x20;
+constexpr unsigned long kKeyReturn = 0xff0d, kKeySpace = 0x20, kKeyEscape = 0xff1b;
 
 // The latest state letter (V active, S silenced, A acknowledged, U
 // rectified, N normal) of each alert the alarm port reported, by
@@ -299,6 +309,64 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
   if (!WaitUntil([] { return !Shown("TSymbDlg", nullptr); }, 10s)) {
     Artefact("symb-again");
     FAIL() << "a second press of Symb did not close the dialog";
+  }
+}
+
+// The demo folder as a configured station has it for its chart loader:
+// the demo scheme's administrator certificate trusted, and an S-63 medium
+// in a drive folder. Chart functions / Load charts opens the loader on the
+// medium, its load command loads the cell, and Esc closes the window.
+TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  testing::ChildProcess medium({std::string(KOVREN_BIN_DIR) + "/MakeDemoChartMedium", folder_.str()}, Env(), ".",
+                               Path("medium.log"));
+  ASSERT_EQ(medium.WaitExit(60s).value_or(-1), 0) << medium.Log();
+  Start();
+  if (HasFatalFailure()) return;
+
+  Click(kChartFunctionsX, kChartFunctionsY);
+  ScreenCapture cap;
+  ASSERT_TRUE(testing::SettleRegion(display_, {980, 740, 1280, 1024}, cap));
+  const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  Click(kLoadChartsItemX, kLoadChartsItemY);
+  if (!WaitUntil([] { return Shown("TCIMainWin", nullptr); }, 20s)) {
+    Artefact("loader");
+    FAIL() << "Load charts did not open the chart loader\n" << morvo_->Log();
+  }
+  // The medium examined: its load command once the window stays as it is.
+  ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
+  Artefact("loader-medium");
+  // The window's top: the first row it changed across the chart's middle.
+  int top = -1;
+  for (int y = 0; y < 200 && top < 0; ++y) {
+    int changed = 0;
+    for (int x = 300; x < 900; ++x) changed += cap.At(x, y) != before.At(x, y);
+    if (changed > 300) top = y;
+  }
+  ASSERT_GE(top, 0) << "the loader window is not over the chart";
+  Click(kLoadCommandX, top + kLoadCommandBelowTop);
+  const auto importLog = [&] {
+    std::string log;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_.path() / "Log", ec))
+      if (e.path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(e.path().string(), log);
+    return log;
+  };
+  if (!WaitUntil([&] { return importLog().find("1 cells loaded, 0 refused") != std::string::npos; }, 120s)) {
+    Artefact("loader-load");
+    FAIL() << "the medium's cell was not loaded\n" << importLog() << morvo_->Log();
+  }
+  EXPECT_NE(importLog().find("Signatures checked under the certificate IHO"), std::string::npos) << importLog();
+  // Loaded: Esc leaves the window.
+  ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
+  ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
+  if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 10s)) {
+    Artefact("loader-escape");
+    FAIL() << "Esc did not close the chart loader";
   }
 }
 
