@@ -238,6 +238,7 @@ class NoDraughtMaximumTest : public SettingsTabsTest {
 
 TEST_F(NoDraughtMaximumTest, DraughtKeepsWhatIsTyped) {
   TypeInto(form_->edDraught, "31,5");
+  form_->SafetyEditCommit(form_->edDraught);  // Enter
   EXPECT_EQ(Settings.draught, 315);
   EXPECT_EQ(Settings.safety, 32);
   TypeInto(form_->edDraught, "0.5");
