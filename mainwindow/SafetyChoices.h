@@ -31,13 +31,15 @@ struct CorridorChoice {
 };
 
 inline constexpr double kMetresPerMile = 1852.0;
+// The texts are the program's 8-bit (Windows-1252) text, as every
+// caption: "\xB1" is the plus-minus sign.
 inline constexpr std::array<CorridorChoice, 12> kCorridorChoices{{
-    {"± 1 m", 1 / kMetresPerMile},     {"± 5 m", 5 / kMetresPerMile},
-    {"± 10 m", 10 / kMetresPerMile},   {"± 20 m", 20 / kMetresPerMile},
-    {"± 50 m", 50 / kMetresPerMile},   {"± 100 m", 100 / kMetresPerMile},
-    {"± 150 m", 150 / kMetresPerMile}, {"± 0.1 NM", 0.1},
-    {"± 0.2 NM", 0.2},                 {"± 0.3 NM", 0.3},
-    {"± 0.5 NM", 0.5},                 {"± 1.0 NM", 1.0},
+    {"\xB1 1 m", 1 / kMetresPerMile},     {"\xB1 5 m", 5 / kMetresPerMile},
+    {"\xB1 10 m", 10 / kMetresPerMile},   {"\xB1 20 m", 20 / kMetresPerMile},
+    {"\xB1 50 m", 50 / kMetresPerMile},   {"\xB1 100 m", 100 / kMetresPerMile},
+    {"\xB1 150 m", 150 / kMetresPerMile}, {"\xB1 0.1 NM", 0.1},
+    {"\xB1 0.2 NM", 0.2},                 {"\xB1 0.3 NM", 0.3},
+    {"\xB1 0.5 NM", 0.5},                 {"\xB1 1.0 NM", 1.0},
 }};
 
 inline const LookAheadChoice& LookAheadForChoice(int index) {
