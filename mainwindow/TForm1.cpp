@@ -7,6 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "chartview/DisplayPresets.h"
@@ -448,6 +449,20 @@ void TForm1::CreateSidePanels(int W, int H) {
   ServBox->Align = alClient;
   Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
   Notice->Visible = false;
+  btnAlert = new TSpeedButton(this);
+  btnAlert->Parent = MapPanel;
+  btnAlert->Name = "btnAlert";
+  btnAlert->SetBounds(8, 8, 64, 24);
+  btnAlert->Caption = "Alerts";
+  // Its own face, not the chart panel's black behind it.
+  btnAlert->ParentColor = false;
+  btnAlert->Color = clBtnFace;
+  btnAlert->Font->Color = clBtnText;
+  btnAlert->Hint = "Alert list";
+  btnAlert->ShowHint = true;
+  btnAlert->GroupIndex = 14;
+  btnAlert->AllowAllUp = true;
+  btnAlert->Visible = false;
   CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
   CheckPanel->Visible = false;
 
@@ -491,6 +506,13 @@ void TForm1::InstallInputHandlers() {
   ShowAlertBox = [this](const AlertBoxView& v) {
     Notice->Caption = v.text;
     Notice->Visible = !v.text.empty();
+    // The alert list can be had while any alert stands, answered or not.
+    const bool anyAlert = v.counters.alarms + v.counters.warnings + v.counters.cautions > 0;
+    btnAlert->Enabled = anyAlert;
+    btnAlert->Visible = anyAlert;
+    // Down while the list is on the screen, however it came there.
+    const bool listShown = anyAlert && AlarmList && AlarmList->Visible;
+    if (btnAlert->Down != listShown) btnAlert->Down = listShown;
     PlaceAlertBox();
     if (v.colourPair >= 0) {
       const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];

@@ -211,6 +211,9 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* ServPanel;   // the server view (never shown)
   vcl::TPaintBox* ServBox;
   vcl::TPanel* Notice;
+  // Beside the alert box while any alert stands: down shows the alert
+  // list, up hides it (and the anti-grounding alert dialog).
+  vcl::TSpeedButton* btnAlert = nullptr;
   // The navigation panel: satellites, position source, latitude and
   // longitude, course and speed over ground with their reference marks,
   // heading and speed through water.
@@ -1420,6 +1423,12 @@ class TForm1 : public vcl::TForm {
   void edSafetyContourKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void udSafetyDepthChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void edSafetyDepthKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // Enter in, or leaving, the draught, safety contour or safety depth edit:
+  // the typed value is taken, or refused with a message on the message
+  // panel and the values from before the typing kept.
+  void SafetyEditCommit(vcl::TObject* Sender);
+  void SafetyEditKeyUp(vcl::TObject* Sender);
+  void LoadSafetyEditTexts();
   void cbFwdChange(vcl::TObject* Sender);
   void cbSectorChange(vcl::TObject* Sender);
   void SafetySwitchClick(vcl::TObject* Sender);  // the plain Safety check boxes (their settings table)
@@ -1749,6 +1758,7 @@ class TForm1 : public vcl::TForm {
   // UpdateWaypointCheckPanel unless a test watches it.
   std::function<void(int speed10)> updateWaypointCheckPanel;
   void NoticeClick(vcl::TObject* Sender);
+  void btnAlertClick(vcl::TObject* Sender);
   // The diagnostic panel: five labels and the memo; "save" writes the memo
   // to alog.txt in the program folder.
   vcl::TPanel* Panel1 = nullptr;
@@ -2439,6 +2449,13 @@ class TForm1 : public vcl::TForm {
   vcl::TTimer* monitorCalibrationTimer_ = nullptr;
   int monitorCalibrationNext_ = 0;
   bool standbySwitching_ = false;
+  // The draught, safety contour and safety depth (tenths, metres, metres)
+  // when typing into one of their edits began; typing_ names that edit.
+  struct SafetyValues {
+    int draught = 0, contour = 0, depth = 0;
+  };
+  SafetyValues beforeTyping_;
+  vcl::TEdit* typing_ = nullptr;
   void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).
   void BuildChartSettingsPanel();

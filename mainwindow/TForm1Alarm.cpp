@@ -82,6 +82,7 @@ AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
   v.text = c.boxText;
   v.textSize = c.boxTextSize;
   v.unacknowledgedAlarm = c.alarmShown && !c.shownAcknowledged;
+  v.shownAcknowledged = c.shownAcknowledged;
   if (c.alarmShown)
     v.colourPair = c.unacknowledgedAlarm ? kPairUnacknowledged : kPairAlarmAnswered;
   else if (!c.shownAcknowledged)

@@ -46,6 +46,9 @@ struct AlertBoxView {
   int textSize = 0;
   int colourPair = -1;
   bool unacknowledgedAlarm = false;  // the top alert is an alarm not yet acknowledged
+  // The box shows nothing, a summary, or an alert already acknowledged:
+  // nothing on it waits for an answer.
+  bool shownAcknowledged = true;
 };
 AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
 extern AlertBoxView AlertBoxShown;

@@ -15,6 +15,8 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TypedNumbers.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
@@ -132,6 +134,7 @@ void TForm1::CreateMiscControls() {
     b->OnMouseDown = Bind(this, &TForm1::ConningBtnMouseDown);
   }
   Notice->OnClick = Bind(this, &TForm1::NoticeClick);
+  btnAlert->OnClick = Bind(this, &TForm1::btnAlertClick);
   if (readouts.txEtaEta) readouts.txEtaEta->OnClick = Bind(this, &TForm1::txEtaEtaClick);
   if (readouts.EtaPanel) readouts.EtaPanel->OnClick = Bind(this, &TForm1::txEtaEtaClick);
   for (TControl* c : {static_cast<TControl*>(readouts.CpaPanel), static_cast<TControl*>(readouts.txCpaCpa),
@@ -380,9 +383,36 @@ void TForm1::edChkWpKeyUp(TObject*, WORD&, TShiftState) {
 
 // --- help area and diagnostic panel ----------------------------------------------------
 
+// A click on the alert box acknowledges. When the box shows nothing that
+// waits for an answer (an acknowledged alarm, "ALARMS" over acknowledged
+// ones), it opens the alert list, or closes it, so that what stands can
+// be reviewed.
 void TForm1::NoticeClick(TObject*) {
   NoteOperatorActivity(0);
+  const bool answered = AlertBoxShown.shownAcknowledged;
+  const bool listWasShown = AlarmList && AlarmList->Visible;
   AcknowledgeAlarms(true, true, 0);
+  if (answered && btnAlert->Enabled && AlarmList) {
+    if (AlarmList->Visible != listWasShown) AlarmList->Visible = listWasShown;
+    btnAlertClick(btnAlert);
+    return;
+  }
+  btnAlert->Down = AlarmList && AlarmList->Visible;
+}
+
+// The alert list button shows the list, or hides it (with the
+// anti-grounding alert dialog) when it is on the screen, whichever way
+// the list came there; the button stays down while the list is shown.
+void TForm1::btnAlertClick(TObject*) {
+  NoteOperatorActivity(0);
+  if (!AlarmList) return;
+  if (AlarmList->Visible) {
+    AlarmList->Hide();
+    if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
+  } else {
+    AlarmList->Show();
+  }
+  btnAlert->Down = AlarmList->Visible;
 }
 
 void TForm1::Panel1Click(TObject*) {

@@ -198,9 +198,15 @@ void TForm1::PlaceAlertBox() {
     if (bar && bar->Visible) top = std::max(top, bar->Top + bar->Height + kHome);
   if (Notice->Left != kHome) Notice->Left = kHome;
   if (Notice->Top != top) Notice->Top = top;
-  // The route's "Invalid turn !" in the same row, right of the alert box.
+  // The alert list button right of the box (in its place while the box is
+  // empty), then the route's "Invalid turn !" in the same row.
+  int left = Notice->Visible ? kHome + Notice->Width + kHome : kHome;
+  if (btnAlert) {
+    if (btnAlert->Left != left) btnAlert->Left = left;
+    if (btnAlert->Top != top) btnAlert->Top = top;
+    if (btnAlert->Visible) left += btnAlert->Width + kHome;
+  }
   if (WpErrPanel) {
-    const int left = kHome + Notice->Width + kHome;
     if (WpErrPanel->Left != left) WpErrPanel->Left = left;
     if (WpErrPanel->Top != top) WpErrPanel->Top = top;
   }

@@ -134,7 +134,9 @@ bool TForm1::RunStartupStages() {
     StartupInitialisation();
     PanelPutStringEntry = PanelDriver.TFKBPutString;
     if (StartupFailed) return false;
-    // The user objects' drawing filters from the symbols dialog's settings.
+    // The user objects' drawing filters from the symbols dialog's settings,
+    // its dates and the other dialogs' from 1980 on.
+    ClampDialogDates();
     ApplyObjectSelectionSettings();
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();

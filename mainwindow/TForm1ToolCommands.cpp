@@ -294,6 +294,12 @@ void TForm1::TrackExecute(TObject*) {
 }
 
 void TForm1::SymbolExecute(TObject*) {
+  // The button is down while the dialog is open: a second press closes it
+  // as its "Hide" does (bars closed, both buttons up).
+  if (SymbDlg && SymbDlg->Visible) {
+    SymbDlg->btnHideClick(nullptr);
+    return;
+  }
   FinishSymbolBar();
   FinishLineBar();
   if (DbObj) DbObj->Hide();

@@ -28,6 +28,9 @@ void InstallAlarmFormsHooks() {
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
   };
+  h.releaseAlertButton = [] {
+    if (Form1 && Form1->btnAlert) Form1->btnAlert->Down = false;
+  };
   h.stopOwnShipFollowing = [] {
     if (!Form1 || !Form1->AutoBtn || !Form1->AutoBtn->Down) return;
     Form1->AutoBtn->Down = false;

@@ -57,6 +57,14 @@ bool ReadMainSettings(const std::string& path);
 // 3 read as 0, anchor range, tc_rot_max 8 without track control.
 void ApplyDerivedSettings();
 
+// The stored dialog dates (the data copy's "after" date, the track and
+// user-object selection dates, days since 30 Dec 1899): one outside
+// 1 Jan 1980 .. 52000.0 (a missing key reads as 0, 30 Dec 1899) becomes
+// 1 Jan 1980, so that no picker shows a day before the program's time.
+void ClampDialogDates();
+inline constexpr double kEarliestDialogDate = 29221.0;
+inline constexpr double kLatestDialogDate = 52000.0;
+
 // Track control is available unless tc_ap_type is 3.
 bool TrackControlAvailable();
 

@@ -505,4 +505,11 @@ void ApplyDerivedSettings() {
   if (!TrackControlAvailable()) s.tc_rot_max = 8;
 }
 
+void ClampDialogDates() {
+  Settings_typ& s = Settings;
+  for (double* date : {&s.copy_after, &s.trk_sel_from, &s.trk_sel_to, &s.trk_sel_after, &s.obj_sel_from,
+                       &s.obj_sel_to, &s.obj_sel_after})
+    if (!(*date >= kEarliestDialogDate && *date <= kLatestDialogDate)) *date = kEarliestDialogDate;
+}
+
 }  // namespace kovren

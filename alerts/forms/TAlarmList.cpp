@@ -22,9 +22,11 @@ bool InspectorPickFromAlert = false;
 
 namespace {
 
-constexpr int kListColumnWidths[3] = {69, 296, 91};
+// The Status column wide enough for "Acknowledged" in the list's font,
+// and the form wide enough for the three columns beside the scroll bar.
+constexpr int kListColumnWidths[3] = {69, 296, 125};
 constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
-constexpr int kDesignWidth = 452;
+constexpr int kDesignWidth = 520;
 constexpr int kInspectorHeight = 212;
 
 bool IsAreaDangerId(int id) { return id == 257 || id == 538 || id == 1034; }
@@ -38,6 +40,14 @@ void NoteListActivity() {
 
 int AlertListFormHeight(int gridRows) {
   return gridRows <= 7 ? kAlertListBaseHeight : gridRows * 25 + 37;
+}
+
+// A caution starts acknowledged (it asks for no answer): it reads
+// "Active" like an unanswered alert, which it is to the operator.
+std::string AlertListStatus(const TAlarm& a) {
+  if (a.silenced) return "Silenced";
+  if (!a.active) return "";
+  return a.acknowledged && a.priority >= 2 ? "Acknowledged" : "Active";
 }
 
 int AlertListColourEntry(const TAlarm& a) {
@@ -91,7 +101,7 @@ void TAlarmList::RefreshList() {
       const TAlarm& a = alertCopy[n - 1];
       Grid->Cells[0][n] = util::FormatDateTime(util::GetFormatSettings()->LongTimeFormat, a.raiseTime - zoneDays);
       Grid->Cells[1][n] = a.text;
-      Grid->Cells[2][n] = a.silenced ? "Silenced" : a.active ? "Active" : "";
+      Grid->Cells[2][n] = AlertListStatus(a);
     }
     if (count == 0)
       for (int c = 0; c < 3; ++c) Grid->Cells[c][1] = "";

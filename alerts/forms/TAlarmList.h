@@ -27,6 +27,10 @@ int AlertListFormHeight(int gridRows);
 // The alert colour table entry of an alert's row: 0 unacknowledged alarm,
 // 9 acknowledged alarm, 2 / 10 the same for warnings, 11 cautions (priority
 // 1 or 0). Silencing does not change it.
+// The Status column: "Silenced", "Acknowledged" (an alarm or warning the
+// operator answered), "Active", or nothing for a rectified alert not yet
+// acknowledged.
+std::string AlertListStatus(const TAlarm& alert);
 int AlertListColourEntry(const TAlarm& alert);
 
 // Set by a click on a special-area alert: the object inspector keeps the

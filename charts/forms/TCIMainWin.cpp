@@ -41,6 +41,17 @@ using namespace vcl;
 TCIMainWin* CIMainWin = nullptr;
 ChartLoaderVariantInfo ChartLoaderVariant;
 
+std::string LoaderStartFolder(const std::string& lastLoadFolder) {
+  std::error_code ec;
+  if (!lastLoadFolder.empty() && lastLoadFolder[0] == '/') {
+    for (std::filesystem::path p(lastLoadFolder); !p.empty(); p = p.parent_path()) {
+      if (std::filesystem::is_directory(p, ec)) return p.string();
+      if (p == p.parent_path()) break;
+    }
+  }
+  return util::ProgramFolder();
+}
+
 namespace {
 
 constexpr int kHeight = 399;
@@ -365,6 +376,13 @@ void TCIMainWin::BuildS57Page() {
 }
 
 void TCIMainWin::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  // Esc leaves the window as "QUIT" does (not while a load runs: the close
+  // is refused then).
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    Key = 0;
+    Close();
+    return;
+  }
   if (Key != 'S' || !Shift.Contains(ssCtrl)) return;
   for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Visible = true;
   if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
@@ -991,6 +1009,10 @@ void TCIMainWin::TabLoadChartsShow(TObject*) {
   SetLoaderSize(LoaderWidth, LoaderHeight());
   if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
     S63ManagerInstance->ApplyDirListFonts(control.get());  // a refusal keeps the control's own fonts
+  // The folder list opens where charts were last loaded from (the nearest
+  // folder of that path still there), else on the program's drive; its
+  // change examines the folder.
+  if (DirListCD->Path().empty() && DirListCD->SetPath(LoaderStartFolder(Settings.latest_chart_load_path))) return;
   if (!SourceFolder.empty()) DirListCDChange(nullptr);
 }
 

@@ -441,6 +441,11 @@ class TCIMainWin : public vcl::TForm {
 // the date it is compared with is set, differs and lies within a day.
 std::string CompileDateText(double date, double other);
 
+// Where the loader's folder list opens: the folder charts were last loaded
+// from, or the nearest of its parents still there; the program folder when
+// none is (or none was kept).
+std::string LoaderStartFolder(const std::string& lastLoadFolder);
+
 // The one instance, set by Application->CreateForm; null before.
 extern TCIMainWin* CIMainWin;
 

@@ -1,6 +1,7 @@
 // The Safety, Setup and Boat tabs on a started window (offscreen), driven
 // by typing into their edits through keybd_event and by their controls:
-// typed numbers with either decimal mark, the draught raising the safety
+// typed numbers with either decimal mark, values outside their range
+// refused with a message on Enter, the draught raising the safety
 // contour and depth, standby giving back the look-ahead and sector unless
 // changed meanwhile, the alarm volumes, the wheel-over distance, and the
 // settings saved to Pelagrin.ini after a change.
@@ -124,13 +125,75 @@ TEST_F(SettingsTabsTest, SafetyContourTypedWithEitherDecimalMark) {
   }
   EXPECT_EQ(form_->edSafetyContour->Text.get(), "7.9") << "no rewrite while typing";
   EXPECT_EQ(form_->RouteRecheckDelay, 3);
-  // Typed shallower than the draught (4.0 m): the draught's metres.
-  TypeInto(form_->edSafetyContour, "3");
-  EXPECT_EQ(Settings.safety, 4);
   // The 1 s tick rewrites the edit once the typing is over.
   form_->iTimers1Timer3(nullptr);
   form_->iTimers1Timer3(nullptr);
-  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 4 m");
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 7 m");
+}
+
+// A typed value is checked when Enter is pressed or the edit is left: a
+// text that is no number, or a value outside the setting's range (the
+// contour never shallower than the draught, 4.0 m here; the draught within
+// [Setup] draught_min 1.0 m and draught_max 20.0 m), is refused with a
+// message that names the edit, the text and the range, and the values from
+// before the typing stay - also those an in-range figure typed on the way
+// had changed.
+TEST_F(SettingsTabsTest, TypedValueOutsideItsRangeIsRefusedAndTheOldValuesKept) {
+  TypeInto(form_->edSafetyContour, "12");
+  form_->SafetyEditCommit(form_->edSafetyContour);
+  TypeInto(form_->edSafetyDepth, "10");
+  form_->SafetyEditCommit(form_->edSafetyDepth);
+  ASSERT_EQ(Settings.safety, 12);
+  ASSERT_EQ(Settings.safety_depth, 10);
+  struct Case {
+    TEdit* TForm1::*edit;
+    const char* typed;
+    const char* line1;
+    const char* line2;
+  } cases[] = {
+      {&TForm1::edDraught, "abc", "Draught \"abc\" refused: not a number", "Enter 1.0 m to 20.0 m; 4.0 m kept"},
+      {&TForm1::edDraught, "31,5", "Draught \"31,5\" refused: above 20.0 m", "Enter 1.0 m to 20.0 m; 4.0 m kept"},
+      {&TForm1::edDraught, "0.5", "Draught \"0.5\" refused: below the least draught",
+       "Enter 1.0 m to 20.0 m; 4.0 m kept"},
+      {&TForm1::edSafetyContour, "3", "Safety contour \"3\" refused: shallower than the draught",
+       "Enter 4 m to 1000 m; 12 m kept"},
+      {&TForm1::edSafetyContour, "1500", "Safety contour \"1500\" refused: above 1000 m",
+       "Enter 4 m to 1000 m; 12 m kept"},
+      {&TForm1::edSafetyContour, "-", "Safety contour \"-\" refused: not a number", "Enter 4 m to 1000 m; 12 m kept"},
+      {&TForm1::edSafetyDepth, "2000", "Safety depth \"2000\" refused: above 1000 m", "Enter 0 m to 1000 m; 10 m kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form_->PanelMessage->Visible = false;
+    TEdit* edit = form_->*c.edit;
+    TypeInto(edit, c.typed);
+    keybd_event(VK_RETURN, 0, 0, 0);
+    keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(form_->PanelMessage->Visible);
+    EXPECT_EQ(form_->PanelMessageLine1->Caption.get(), c.line1);
+    EXPECT_EQ(form_->PanelMessageLine2->Caption.get(), c.line2);
+    EXPECT_EQ(Settings.draught, 40);
+    EXPECT_EQ(Settings.safety, 12);
+    EXPECT_EQ(Settings.safety_depth, 10);
+    EXPECT_EQ(form_->udSafetyContour->Min, 4);
+    EXPECT_EQ(form_->edDraught->Text.get(), " 4.0 m");
+    EXPECT_EQ(form_->edSafetyContour->Text.get(), " 12 m");
+    EXPECT_EQ(form_->edSafetyDepth->Text.get(), " 10 m");
+  }
+  // A value in range is taken on Enter, and the edit shows it at once.
+  form_->PanelMessage->Visible = false;
+  TypeInto(form_->edSafetyContour, "15 m");
+  keybd_event(VK_RETURN, 0, 0, 0);
+  keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_FALSE(form_->PanelMessage->Visible);
+  EXPECT_EQ(Settings.safety, 15);
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 15 m");
+  // Leaving the edit checks it too.
+  TypeInto(form_->edSafetyContour, "x");
+  form_->edDraught->SetFocus();
+  EXPECT_TRUE(form_->PanelMessage->Visible);
+  EXPECT_EQ(form_->PanelMessageLine1->Caption.get(), "Safety contour \"x\" refused: not a number");
+  EXPECT_EQ(Settings.safety, 15);
 }
 
 // The draught raises the contour and the depth to its whole metres, or to
@@ -143,10 +206,13 @@ TEST_F(SettingsTabsTest, DraughtRaisesContourAndDepth) {
   EXPECT_EQ(form_->edSafetyContour->Text.get(), " 9 m");
   EXPECT_EQ(form_->edSafetyDepth->Text.get(), " 9 m");
   EXPECT_EQ(form_->udSafetyContour->Min, 9);
-  // The draught's limits: [Setup] draught_max 20.0 m.
-  TypeInto(form_->edDraught, "31,5");
+  // The draught's limit, [Setup] draught_max 20.0 m: 20.0 m is taken, more
+  // waits for Enter (and is refused there).
+  TypeInto(form_->edDraught, "20");
   EXPECT_EQ(Settings.draught, 200);
   EXPECT_EQ(Settings.safety, 20);
+  TypeInto(form_->edDraught, "31,5");
+  EXPECT_EQ(Settings.draught, 30) << "the 3 typed on the way";
   // A shallower draught leaves a deeper contour.
   TypeInto(form_->edDraught, "2");
   EXPECT_EQ(Settings.draught, 20);
@@ -172,10 +238,14 @@ class NoDraughtMaximumTest : public SettingsTabsTest {
 
 TEST_F(NoDraughtMaximumTest, DraughtKeepsWhatIsTyped) {
   TypeInto(form_->edDraught, "31,5");
+  form_->SafetyEditCommit(form_->edDraught);  // Enter
   EXPECT_EQ(Settings.draught, 315);
   EXPECT_EQ(Settings.safety, 32);
   TypeInto(form_->edDraught, "0.5");
-  EXPECT_EQ(Settings.draught, 10) << "[Setup] draught_min 1.0 m";
+  EXPECT_EQ(Settings.draught, 315) << "below [Setup] draught_min 1.0 m: not taken";
+  form_->SafetyEditCommit(form_->edDraught);
+  EXPECT_EQ(Settings.draught, 315);
+  EXPECT_EQ(form_->PanelMessageLine2->Caption.get(), "Enter 1.0 m to 50.0 m; 31.5 m kept");
 }
 
 TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhile) {

@@ -1,7 +1,7 @@
 // The tool commands: the symbol numbers, recolouring and the object
 // window's time filter as tables, then the symbol and line bars of a
 // started main window clicked with the mouse, with lines and areas in its
-// user database.
+// user database; the alert box and the alert list button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,8 @@
 
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
+#include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
@@ -322,6 +324,82 @@ TEST_F(ToolBarsTest, QueryReleasedClosesEveryWindowTheQueryOpened) {
   CM93Inspector = nullptr;
   NavtorAIOInspector = nullptr;
   MarCalc = nullptr;
+}
+
+// The alert box and the alert list button: the button is there while any
+// alert stands and follows the list; a click on the box acknowledges what
+// waits for an answer, and once nothing does it shows and hides the list,
+// which stays reachable for review.
+class AlertListButtonTest : public testing::StartedWindowTest {
+ protected:
+  AlertListButtonTest() : StartedWindowTest("kovren-alertbutton") {}
+  void FormMade() override { AlarmList = new TAlarmList(nullptr); }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    delete AlarmList;
+    AlarmList = nullptr;
+  }
+  bool ListShown() const { return AlarmList->Visible; }
+};
+
+TEST_F(AlertListButtonTest, BoxAndButtonKeepTheListReachableOnceEveryAlertIsAnswered) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  // What the start raised (the sensors not heard yet) gone first.
+  std::vector<std::pair<int, int>> standing;
+  for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
+  for (const auto& [instance, id] : standing) {
+    AlarmManagerInstance->ClearAlert(instance, id);
+    AlarmManagerInstance->AcknowledgeAlert(instance, id);
+  }
+  RefreshAlertBox();
+  ASSERT_TRUE(AlarmManagerInstance->Alerts().empty());
+  EXPECT_FALSE(form_->btnAlert->Visible) << "no alert: no button";
+
+  // The GPS lost: an alarm waits for its answer.
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");
+  RefreshAlertBox();
+  ASSERT_TRUE(form_->Notice->Visible);
+  EXPECT_TRUE(form_->btnAlert->Visible);
+  EXPECT_TRUE(form_->btnAlert->Enabled);
+  EXPECT_GT(form_->btnAlert->Left, form_->Notice->Left + form_->Notice->Width) << "right of the box";
+  EXPECT_EQ(form_->btnAlert->Top, form_->Notice->Top);
+  // The first click answers it and opens nothing.
+  form_->NoticeClick(form_->Notice);
+  RefreshAlertBox();
+  ASSERT_TRUE(AlarmManagerInstance->GetAlert(1263, 263));
+  EXPECT_TRUE(AlarmManagerInstance->GetAlert(1263, 263)->acknowledged);
+  EXPECT_FALSE(ListShown());
+  ASSERT_TRUE(form_->Notice->Visible) << "the acknowledged alarm stays in the box";
+
+  // Nothing waits: the box opens and closes the list, the button follows.
+  for (bool shown : {true, false, true, false}) {
+    SCOPED_TRACE(shown);
+    form_->NoticeClick(form_->Notice);
+    EXPECT_EQ(ListShown(), shown);
+    EXPECT_EQ(form_->btnAlert->Down, shown);
+  }
+  // The button itself, whichever way the list came: shown by the box,
+  // hidden by the button.
+  form_->btnAlertClick(form_->btnAlert);
+  EXPECT_TRUE(ListShown());
+  EXPECT_TRUE(form_->btnAlert->Down);
+  form_->NoticeClick(form_->Notice);
+  EXPECT_FALSE(ListShown());
+  form_->btnAlertClick(form_->btnAlert);
+  EXPECT_TRUE(ListShown());
+  form_->btnAlertClick(form_->btnAlert);
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(form_->btnAlert->Down);
+  EXPECT_TRUE(AlarmManagerInstance->GetAlert(1263, 263)->acknowledged) << "looking changes no alert";
+
+  // The GPS back: nothing stands, the list and the button go.
+  form_->btnAlertClick(form_->btnAlert);
+  ASSERT_TRUE(ListShown());
+  AlarmManagerInstance->ClearAlert(1263, 263);
+  RefreshAlertBox();
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(form_->btnAlert->Visible);
+  EXPECT_FALSE(form_->btnAlert->Down);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "platform/util/IniFile.h"
 #include "platform/zeza/Geodesy.h"
@@ -283,6 +284,29 @@ TEST_F(MainSettingsTest, TrackSelectionDaysDefaultFromTheBlockIndex) {
   ASSERT_TRUE(SaveSettingsBlock(b, Path("dta4.res"), nullptr));
   ASSERT_TRUE(Load("[Setup]\r\n"));
   EXPECT_DOUBLE_EQ(Settings.track_select_last_num_days, 14.0);
+}
+
+// Dialog dates outside 1 Jan 1980 .. 52000.0 start the program at 1 Jan
+// 1980: a missing key (0, 30 Dec 1899, which the pickers showed as
+// "30.12.99"), a day before 1980, one past the upper bound, not a number;
+// the bounds themselves and a date between them stay.
+TEST_F(MainSettingsTest, DialogDatesOutsideTheirRangeStartAt1980) {
+  ASSERT_TRUE(Load("[Setup]\r\n"));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double stored, started;
+  } cases[] = {{0, 29221}, {29220.5, 29221}, {52000.5, 29221}, {nan, 29221},
+               {29221, 29221}, {52000, 52000}, {46386.25, 46386.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    for (double* d : {&Settings.copy_after, &Settings.trk_sel_from, &Settings.trk_sel_to, &Settings.trk_sel_after,
+                      &Settings.obj_sel_from, &Settings.obj_sel_to, &Settings.obj_sel_after})
+      *d = c.stored;
+    ClampDialogDates();
+    for (double d : {Settings.copy_after, Settings.trk_sel_from, Settings.trk_sel_to, Settings.trk_sel_after,
+                     Settings.obj_sel_from, Settings.obj_sel_to, Settings.obj_sel_after})
+      EXPECT_DOUBLE_EQ(d, c.started);
+  }
 }
 
 TEST_F(MainSettingsTest, WindowKeysOnlyWithTheMainWindow) {

@@ -185,6 +185,10 @@ void TWeatherDlg2::BuildVisibility() {
   pnlRouteTime = NewChild<TPanel>(this, TabSheetVisEasy, 4, 66, 456, 34);
   pnlRouteTime->BevelOuter = bvNone;
   pnlRouteTime->Visible = false;
+  lblNoForecast = NewChild<TLabel>(this, TabSheetVisEasy, 6, 70, 452, 30);
+  lblNoForecast->Name = "lblNoForecast";
+  lblNoForecast->WordWrap = true;
+  lblNoForecast->Visible = false;
 
   TWinControl* c = TabSheetVisCustom;
   NewCaptionLabel(this, c, "Area Fill", 4, 8)->Name = "lblCustomArea";

@@ -105,6 +105,9 @@ class TWeatherDlg2 : public vcl::TForm {
   vcl::TSpeedButton* sbtEasyClouds;
   vcl::TSpeedButton* sbtEasyRain;
   vcl::TPanel* pnlRouteTime;  // its content: the departure pickers
+  // Under the presets while no forecast is loaded: why they are greyed and
+  // where a forecast is loaded.
+  vcl::TLabel* lblNoForecast = nullptr;
   vcl::TTabSheet* TabSheetVisCustom;
   vcl::TComboBox* cmbCustomArea;
   vcl::TComboBox* cmbCustomValues;

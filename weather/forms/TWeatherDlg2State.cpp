@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TScreen.h"
 #include "routes/LegTimes.h"
 #include "texts/LngTexts.h"
@@ -33,6 +34,13 @@ std::string NoForecastMessage(const std::string& forecastError, const std::strin
   else if (noCyclones)
     m += "No cyclones in effect at last download.\n";
   return m;
+}
+
+// Under the greyed presets while no forecast is loaded: where one comes
+// from, or that it cannot come while the download component is not ready.
+std::string NoForecastHint(bool dataPageReady) {
+  return dataPageReady ? "No weather data has been loaded: open a forecast file under \"Data\"."
+                       : "No weather data has been loaded, and the weather download component is not ready.";
 }
 
 // The notes of an opening with a forecast, in their order; empty when
@@ -145,9 +153,13 @@ void TWeatherDlg2::ShowForecastState() {
                                                         sbtEasyPres, sbtEasyWind, sbtEasyAlarms, sbtEasyCyclones,
                                                         sbtEasyWaves, sbtEasyTemp, sbtEasyClouds, sbtEasyRain})
       c->Enabled = false;
+    // The greyed presets and time strip say why on the panel itself.
+    lblNoForecast->Caption = NoForecastHint(sbtData->Enabled);
+    lblNoForecast->Visible = true;
     return;  // the error texts stay for the next opening
   }
 
+  lblNoForecast->Visible = false;
   UpdateViewControls(true, true);
   if (WtbTime->Enabled && PageControlLeft->ActivePage == TabSheetLeftMain) {
     try {

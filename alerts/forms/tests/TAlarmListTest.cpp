@@ -129,6 +129,11 @@ TEST_F(TAlarmListTest, RowsNewestFirstWithTimeTextAndState) {
   EXPECT_EQ(list_->Grid->Cells[2][1].get(), "") << "rectified, not yet acknowledged";
   EXPECT_EQ(list_->Grid->Cells[2][2].get(), "Silenced");
   EXPECT_EQ(list_->Grid->Cells[2][3].get(), "Active");
+  // Acknowledged alarms and warnings say so; a caution, which starts
+  // acknowledged, reads as active.
+  for (const auto& [row, status] : {std::pair{4, "Active"}, std::pair{5, "Acknowledged"},
+                                    std::pair{6, "Acknowledged"}, std::pair{7, "Active"}})
+    EXPECT_EQ(list_->Grid->Cells[2][row].get(), status) << "row " << row << " id " << list_->alertCopy[row - 1].id;
   EXPECT_EQ(list_->Grid->Cells[1][3].get(), "Lost Sensor Position 1");
   // Raised at 10:20:34 on the clock; listed without the ship's offset.
   EXPECT_EQ(list_->Grid->Cells[0][3].get(), "10:20:34");

@@ -84,6 +84,18 @@ TEST_F(S57OptionsTest, VerificationBoxesSwitchTheVerifierInPlace) {
   EXPECT_TRUE(w->CheckBoxFullVerify2->Visible);
   EXPECT_TRUE(w->CheckBoxFullVerify3->Visible);
   EXPECT_FALSE(w->cbUpdateMonitorDisable->Visible);
+  // Esc closes the window as QUIT does, but not while a load is under way.
+  w->Show();
+  w->PageControlMain->ActivePage = w->TabProcessing;
+  w->ButtonProcessingStop->Caption = "ABORT";
+  key = VK_ESCAPE;
+  w->FormKeyDown(w, key, TShiftState());
+  EXPECT_TRUE(w->Visible) << "a load under way";
+  w->ButtonProcessingStop->Caption = "Return";
+  key = VK_ESCAPE;
+  w->FormKeyDown(w, key, TShiftState());
+  EXPECT_FALSE(w->Visible);
+  EXPECT_EQ(key, 0);
 
   // Ignoring errors means the simple verifier; the standard one is saved.
   w->CheckBoxIgnoreErrors2->Checked = false;

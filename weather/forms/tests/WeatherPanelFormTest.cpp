@@ -150,6 +150,12 @@ TEST_F(WeatherPanelFormTest, StateReportMessages) {
     }
     EXPECT_EQ(dlg_->sbtEasyPres->Enabled, c.presetsEnabled);
     EXPECT_FALSE(dlg_->sbtData->Enabled);  // no initialised download manager
+    // Presets greyed for want of a forecast say so under them.
+    const bool noForecastShown = c.components && !c.forecast && !c.downloadError;
+    EXPECT_EQ(dlg_->lblNoForecast->Visible, noForecastShown);
+    if (noForecastShown)
+      EXPECT_EQ(dlg_->lblNoForecast->Caption.get(),
+                "No weather data has been loaded, and the weather download component is not ready.");
     if (c.downloadError) {
       EXPECT_EQ(download.LastError, "");
       // A download error goes on as with a forecast: the view button and

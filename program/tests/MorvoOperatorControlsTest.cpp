@@ -1,0 +1,375 @@
+// The operator's controls on the real morvo3 under Xvfb on the demo folder,
+// each as a navigator uses it: the alert list stays reachable once every
+// alert is acknowledged (from the alert box and from its button); a
+// safety value typed out of its range is refused with a message on the
+// screen and the old one kept (read back from Pelagrin.ini, which the
+// program saves a few seconds after a change); the "Symb" button closes
+// the dialog it opened; the chart loader opens on the demo's chart medium,
+// loads it and closes with Esc. The alert states are read from the alarm port
+// (alert sentences on a pseudo-terminal), the windows from the message
+// bus.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "platform/win/MessageBus.h"
+#include "sensors/NmeaChecksum.h"
+#include "program/tests/MorvoProcessSupport.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
+#include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
+
+namespace kovren {
+namespace {
+// The test's own names (the folder's tests are built as one unit).
+namespace operator_controls {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ScreenCapture;
+using testing::ScreenRect;
+using testing::WaitUntil;
+
+// Where the controls are on the 1280 x 1024 screen: the tool bar's
+// "Symb" and "Tools" (its buttons counted from the left edge, the demo's
+// without the ARPA one, as its radar input is off here), the Safety page of the tool pages (its tab and the
+// draught and safety contour edits), the alert box in the chart's top
+// left corner and the alert list button right of it, and the band along
+// the bottom of the chart where the message panel opens.
+constexpr int kToolButtonWidth = (1280 - 202) / 28;
+constexpr int ToolX(int index) { return index * kToolButtonWidth + kToolButtonWidth / 2; }
+constexpr int kToolBarY = 17;
+constexpr int kSymbX = ToolX(19), kToolsX = ToolX(26);
+constexpr int kSafetyTabX = 1106, kSafetyTabY = 49;
+constexpr int kEditX = 1175, kDraughtY = 77, kContourY = 103;
+constexpr int kAlertBoxX = 158, kAlertBoxY = 56;
+constexpr int kAlertButtonX = 348, kAlertButtonY = 56;
+constexpr ScreenRect kMessageBand{260, 950, 560, 1015};
+// The chart functions list under the navigation data, its "Load charts",
+// and in the chart loader window along the top the load command of the
+// medium examined.
+constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
+constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
+// The load command lies 292 pixels below the loader window's top edge,
+// which depends on the main window's panels.
+constexpr int kLoadCommandX = 653, kLoadCommandBelowTop = 292;
+constexpr ScreenRect kLoaderWindow{0, 36, 1000, 400};
+// Where the alert list opens, on the bottom edge right of the middle.
+constexpr ScreenRect kListBand{570, 812, 1010, 1020};
+
+constexpr unsigned long kKeyReturn = 0xff0d, kKeySpace = 0x20, kKeyEscape = 0xff1b;
+
+// The latest state letter (V active, S silenced, A acknowledged, U
+// rectified, N normal) of each alert the alarm port reported, by
+// identifier and instance; only the first sentence of a pair carries them.
+std::map<std::pair<int, int>, char> AlertStates(const std::string& out) {
+  std::map<std::pair<int, int>, char> states;
+  size_t from = 0;
+  for (size_t at; (at = out.find("$EIALF,", from)) != std::string::npos; from = at + 1) {
+    const size_t end = out.find('\n', at);
+    if (end == std::string::npos) break;
+    std::vector<std::string> f(1);
+    for (char c : out.substr(at, end - at)) {
+      if (c == ',') f.emplace_back();
+      else f.back() += c;
+    }
+    if (f.size() < 11 || f[2] != "1" || f[7].empty()) continue;
+    states[{std::atoi(f[9].c_str()), std::atoi(f[10].c_str())}] = f[7][0];
+  }
+  return states;
+}
+
+class MorvoOperatorControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    ASSERT_FALSE(testing::TestBusFolder().empty());
+  }
+  std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR), "TZ=UTC",
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen"};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
+  }
+  // The demo folder as scripts/demo makes it, its GPS and gyro on COM1 (the
+  // test's pseudo-terminal) and the alarm port on COM2 in alert-sentence
+  // mode.
+  void MakeDemo(const testing::Pty& com1, const testing::Pty& alarmPort) {
+    const std::string bin = KOVREN_BIN_DIR, cells = Path("Cells");
+    testing::ChildProcess cell(
+        {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells}, Env(),
+        ".", Path("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
+                               Env(), ".", Path("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    std::string ini, sensors, ports;
+    ASSERT_TRUE(util::ReadFileString(Path("Pelagrin.ini"), ini).ok());
+    ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
+    sensors = testing::DemoSensorsOnCom1Only(sensors);
+    ASSERT_FALSE(sensors.empty()) << "DemoSensors.ini without the keys of its radar and display inputs";
+    ASSERT_TRUE(util::WriteFileAtomic(Path("Pelagrin.ini"), ini + "\r\n" + sensors).ok());
+    {
+      util::TIniFile settings(Path("Pelagrin.ini"));
+      settings.WriteString("ShipData", "alarm_com_type", "2");
+      settings.WriteString("NmeaPort", "port_active_2", "1");
+      settings.WriteString("NmeaPort", "port_alarm", "1");
+    }
+    ASSERT_TRUE(util::ReadFileString(Path("Ports.ini"), ports).ok());
+    for (const auto& [name, pty] : {std::pair{"COM1=", &com1}, std::pair{"COM2=", &alarmPort}}) {
+      const size_t at = ports.find(name);
+      ASSERT_NE(at, std::string::npos) << ports;
+      ports.replace(at, ports.find('\n', at) - at, name + pty->path() + "\r");
+    }
+    ASSERT_TRUE(util::WriteFileAtomic(Path("Ports.ini"), ports).ok());
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
+  }
+  // morvo3 started on the folder under the test's X server, its window up.
+  void Start() {
+    xvfb_ = std::make_unique<testing::Xvfb>();
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    display_ = xvfb_->display();
+    morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"},
+                                                     Env(xvfb_.get()), ".", Path("morvo.log"));
+    ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo_->Log();
+    ASSERT_TRUE(testing::WaitForMorvoStartUp(*morvo_)) << morvo_->Log();
+    ASSERT_TRUE(testing::WaitForToolBar(display_)) << morvo_->Log();
+  }
+  void TearDown() override {
+    if (morvo_) {
+      if (win::HWND app = win::FindWindow("TApplication", "Brisca")) win::PostMessage(app, win::WM_CLOSE, 0, 0);
+      morvo_->WaitExit(20s);
+    }
+  }
+  // Whether the program's form of that class and caption is on the screen.
+  static bool Shown(const char* cls, const char* caption) {
+    const win::HWND w = win::FindWindow(cls, caption);
+    return w != 0 && win::IsWindowVisible(w);
+  }
+  void Click(int x, int y) { ASSERT_TRUE(testing::ClickOnScreen(display_, x, y)); }
+  void Artefact(const std::string& name) {
+    testing::SaveScreenPpm(testing::CaptureScreen(display_, 1280, 1024),
+                           std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-operator-controls-" + name + ".ppm");
+  }
+  // The alarm port's output so far.
+  const std::string& AlarmOut(const testing::Pty& port) {
+    alarmOut_ += port.Read(1 << 16, 100);
+    return alarmOut_;
+  }
+
+  testing::TempFolder folder_{"kovren-operator-controls"};
+  std::unique_ptr<testing::Xvfb> xvfb_;
+  std::unique_ptr<testing::ChildProcess> morvo_;
+  std::string display_, alarmOut_;
+};
+
+// The GPS goes silent: its loss alarm is raised, and the acknowledge key
+// answers it. With nothing left to acknowledge, a click on the alert box
+// opens the alert list and a second closes it; the alert list button does
+// the same; all while the alarm stands acknowledged.
+TEST_F(MorvoOperatorControlsTest, AlertListReachableWithEveryAlertAcknowledgedUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+
+  // A few fixes, then silence.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  for (int i = 0; i < 5; ++i) {
+    com1.Write(gga);
+    com1.Drain(1000);
+  }
+  // The loss of position sensor 1 (any instance).
+  constexpr int kLostPosition = 10263;
+  const auto state = [&](int id) {
+    for (const auto& [alert, letter] : AlertStates(AlarmOut(alarmPort)))
+      if (alert.first == id) return letter;
+    return '\0';
+  };
+  ASSERT_TRUE(WaitUntil([&] { return state(kLostPosition) == 'V'; }, 90s))
+      << "no loss alarm of the GPS\n" << AlarmOut(alarmPort) << morvo_->Log();
+  // The acknowledge key (the pointer over the chart, where the keys go).
+  ASSERT_TRUE(testing::PointAtChart(display_, 500, 500)) << morvo_->Log();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (state(kLostPosition) == 'A') return true;
+        testing::PressKeyOnScreen(display_, kKeySpace);
+        return false;
+      },
+      30s))
+      << "the alarm was not acknowledged\n" << AlarmOut(alarmPort);
+  // Every alert the port reported is answered.
+  for (const auto& [alert, letter] : AlertStates(AlarmOut(alarmPort)))
+    ASSERT_NE(letter, 'V') << "alert " << alert.first << "/" << alert.second << " still unacknowledged";
+  ASSERT_FALSE(Shown("TAlarmList", "Alert list"));
+
+  Click(kAlertBoxX, kAlertBoxY);
+  if (!WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 10s)) {
+    Artefact("box-click");
+    FAIL() << "a click on the alert box with every alert acknowledged did not open the alert list\n" << morvo_->Log();
+  }
+  // Each next click once the screen shows the last one's answer.
+  ScreenCapture cap;
+  const auto settled = [&] { return testing::SettleRegion(display_, kListBand, cap); };
+  ASSERT_TRUE(settled());
+  Artefact("alert-list");
+  Click(kAlertBoxX, kAlertBoxY);
+  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 10s)) << "a second click did not close it";
+  // The list button beside the box.
+  ASSERT_TRUE(settled());
+  Click(kAlertButtonX, kAlertButtonY);
+  EXPECT_TRUE(WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 10s)) << "the alert list button";
+  ASSERT_TRUE(settled());
+  Click(kAlertButtonX, kAlertButtonY);
+  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 10s)) << "the alert list button, up";
+  if (HasFailure()) Artefact("alert-list-end");
+  EXPECT_EQ(state(kLostPosition), 'A') << "looking at the list changes no alert";
+}
+
+// On the Safety page: a contour typed in range is taken (and saved); one
+// beyond 1000 m and a draught that is no number are refused with a message
+// in the message band, and the values before stay, in the program and in
+// Pelagrin.ini. Then "Symb" opens its dialog and closes it again.
+TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsDialogUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  const util::TIniFile before(Path("Pelagrin.ini"));
+  const int draught = before.ReadInteger("Setup", "draught", -1);
+  ASSERT_GT(draught, 0);
+  Start();
+  if (HasFatalFailure()) return;
+  const auto saved = [&](const char* section, const char* key) {
+    return util::TIniFile(Path("Pelagrin.ini")).ReadInteger(section, key, -1);
+  };
+
+  Click(kToolsX, kToolBarY);
+  Click(kSafetyTabX, kSafetyTabY);
+  // Typed into an edit (its text selected first) and Enter.
+  const auto type = [&](int y, const std::string& text) {
+    Click(kEditX, y);
+    ASSERT_TRUE(testing::TypeOnScreen(display_, "a", true));  // Ctrl+A
+    ASSERT_TRUE(testing::TypeOnScreen(display_, text));
+    ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyReturn));
+  };
+  type(kContourY, "12");
+  ASSERT_TRUE(WaitUntil([&] { return saved("MenuSetup", "safety") == 12; }, 30s))
+      << "a contour of 12 m was not taken and saved\n" << morvo_->Log();
+  ScreenCapture quiet;
+  ASSERT_TRUE(testing::SettleRegion(display_, kMessageBand, quiet));
+
+  struct Case {
+    int y;
+    const char* typed;
+  } cases[] = {{kContourY, "1500"}, {kDraughtY, "abc"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    type(c.y, c.typed);
+    ScreenCapture cap;
+    if (!testing::WaitForRegionChange(display_, quiet, kMessageBand, cap, 10s)) {
+      Artefact(std::string("refused-") + c.typed);
+      ADD_FAILURE() << "no message in the message band";
+    }
+    // The save follows a change within a few seconds; none comes.
+    std::this_thread::sleep_for(6s);
+    EXPECT_EQ(saved("MenuSetup", "safety"), 12);
+    EXPECT_EQ(saved("MenuSetup", "safety_depth"), 12);
+    EXPECT_EQ(saved("Setup", "draught"), draught);
+    // The next refusal's message differs from this one's.
+    ASSERT_TRUE(testing::SettleRegion(display_, kMessageBand, quiet));
+  }
+
+  // The dialog's caption comes from the language file.
+  Click(kSymbX, kToolBarY);
+  if (!WaitUntil([] { return Shown("TSymbDlg", nullptr); }, 10s)) {
+    Artefact("symb");
+    FAIL() << "Symb did not open its dialog\n" << morvo_->Log();
+  }
+  Click(kSymbX, kToolBarY);
+  if (!WaitUntil([] { return !Shown("TSymbDlg", nullptr); }, 10s)) {
+    Artefact("symb-again");
+    FAIL() << "a second press of Symb did not close the dialog";
+  }
+}
+
+// The demo folder as a configured station has it for its chart loader:
+// the demo scheme's administrator certificate trusted, and an S-63 medium
+// in a drive folder. Chart functions / Load charts opens the loader on the
+// medium, its load command loads the cell, and Esc closes the window.
+TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  testing::ChildProcess medium({std::string(KOVREN_BIN_DIR) + "/MakeDemoChartMedium", folder_.str()}, Env(), ".",
+                               Path("medium.log"));
+  ASSERT_EQ(medium.WaitExit(60s).value_or(-1), 0) << medium.Log();
+  Start();
+  if (HasFatalFailure()) return;
+
+  Click(kChartFunctionsX, kChartFunctionsY);
+  ScreenCapture cap;
+  ASSERT_TRUE(testing::SettleRegion(display_, {980, 740, 1280, 1024}, cap));
+  const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  Click(kLoadChartsItemX, kLoadChartsItemY);
+  if (!WaitUntil([] { return Shown("TCIMainWin", nullptr); }, 20s)) {
+    Artefact("loader");
+    FAIL() << "Load charts did not open the chart loader\n" << morvo_->Log();
+  }
+  // The medium examined: its load command once the window stays as it is.
+  ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
+  Artefact("loader-medium");
+  // The window's top: the first row it changed across the chart's middle.
+  int top = -1;
+  for (int y = 0; y < 200 && top < 0; ++y) {
+    int changed = 0;
+    for (int x = 300; x < 900; ++x) changed += cap.At(x, y) != before.At(x, y);
+    if (changed > 300) top = y;
+  }
+  ASSERT_GE(top, 0) << "the loader window is not over the chart";
+  Click(kLoadCommandX, top + kLoadCommandBelowTop);
+  const auto importLog = [&] {
+    std::string log;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_.path() / "Log", ec))
+      if (e.path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(e.path().string(), log);
+    return log;
+  };
+  if (!WaitUntil([&] { return importLog().find("1 cells loaded, 0 refused") != std::string::npos; }, 120s)) {
+    Artefact("loader-load");
+    FAIL() << "the medium's cell was not loaded\n" << importLog() << morvo_->Log();
+  }
+  EXPECT_NE(importLog().find("Signatures checked under the certificate IHO"), std::string::npos) << importLog();
+  // Loaded: Esc leaves the window.
+  ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
+  ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
+  if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 10s)) {
+    Artefact("loader-escape");
+    FAIL() << "Esc did not close the chart loader";
+  }
+}
+
+}  // namespace operator_controls
+}  // namespace
+}  // namespace kovren
