@@ -1,9 +1,11 @@
 #include "mainwindow/ColourScheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
+#include "mainwindow/SchemeLegibility.h"
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
 #include "tools/forms/TTideWin.h"
@@ -273,6 +275,25 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
   return s;
 }
 
+vcl::LegibilityRule LegibilityRuleOf(int mode, const ColourScheme& scheme) {
+  vcl::LegibilityRule rule;
+  if (mode == kColourDay) return rule;
+  // The brightest a surface may be at dusk and night: the brightest of the
+  // scheme's own surfaces (button face, window, selection) and of the
+  // chart's white of the mode, so a coloured bar or cell keeps its colour
+  // at the chart's brightness instead of glaring at day brightness.
+  double ceiling = vcl::RelativeLuminance(scheme.chart.CHWHT);
+  const auto at = [&](int index) {
+    for (int i = 0; i < kSchemeColourCount; ++i)
+      if (SchemeColourIndexes[i] == index) return scheme.system[i];
+    return ColourValue{0};
+  };
+  for (int index : {COLOR_BTNFACE, COLOR_WINDOW, COLOR_HIGHLIGHT})
+    ceiling = std::max(ceiling, vcl::RelativeLuminance(at(index)));
+  rule.surfaceCeiling = ceiling;
+  return rule;
+}
+
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   CurrentColourScheme = MakeColourScheme(mode, fixedColours, chart);
   CurrentColourMode = mode;
@@ -280,6 +301,10 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   // theirs.
   SetSysColors(kSchemeColourCount, SchemeColourIndexes.data(),
                CurrentColourScheme.system.data());
+  // Every control's own colours and texts follow the scheme too: explicit
+  // colours no brighter than the scheme's surfaces, texts readable on
+  // what they are drawn over.
+  vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme));
   // The route editor's highlighted row and attention cells.
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);

@@ -15,6 +15,7 @@
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/Exceptions.h"
 #include "platform/vcl/KeyboardLayout.h"
+#include "platform/vcl/Legibility.h"
 
 namespace kovren::vcl {
 
@@ -32,6 +33,8 @@ QColor QCol(TColor c) {
   COLORREF r = ColorToRGB(c);
   return QColor(GetRValue(r), GetGValue(r), GetBValue(r));
 }
+
+QColor QColOf(COLORREF r) { return QColor(GetRValue(r), GetGValue(r), GetBValue(r)); }
 
 QFont QtFontOf(const TFont& f) {
   gdi::FontFace face = gdi::ResolveFontFace(f.Name.get());
@@ -316,27 +319,34 @@ QPalette SystemPalette() {
     p.setColor(QPalette::Inactive, role, QCol(c));
     p.setColor(QPalette::Disabled, role, QCol(c));
   };
+  // Text roles keep the legibility rule's contrast against the surface
+  // they are drawn on, enabled and disabled.
+  auto text = [&p](QPalette::ColorRole role, TColor c, TColor surface, bool withDisabled = true) {
+    const COLORREF under = ColorToRGB(surface);
+    const QColor fg = QColOf(TextRGB(c, under, true));
+    p.setColor(QPalette::Active, role, fg);
+    p.setColor(QPalette::Inactive, role, fg);
+    p.setColor(QPalette::Disabled, role, withDisabled ? QColOf(DisabledTextRGB(c, under)) : fg);
+  };
   set(QPalette::Window, clBtnFace);
-  set(QPalette::WindowText, clWindowText);
   set(QPalette::Base, clWindow);
   set(QPalette::AlternateBase, clWindow);
-  set(QPalette::Text, clWindowText);
   set(QPalette::Button, clBtnFace);
-  set(QPalette::ButtonText, clBtnText);
   set(QPalette::Light, clBtnHighlight);
   set(QPalette::Midlight, cl3DLight);
   set(QPalette::Mid, clBtnShadow);
   set(QPalette::Dark, clBtnShadow);
   set(QPalette::Shadow, cl3DDkShadow);
   set(QPalette::Highlight, clHighlight);
-  set(QPalette::HighlightedText, clHighlightText);
   set(QPalette::ToolTipBase, clInfoBk);
-  set(QPalette::ToolTipText, clInfoText);
-  set(QPalette::PlaceholderText, clGrayText);
   set(QPalette::Link, clHotLight);
-  set(QPalette::BrightText, clHighlightText);
-  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, QCol(clGrayText));
+  text(QPalette::WindowText, clWindowText, clBtnFace);
+  text(QPalette::Text, clWindowText, clWindow);
+  text(QPalette::ButtonText, clBtnText, clBtnFace);
+  text(QPalette::HighlightedText, clHighlightText, clHighlight, false);
+  text(QPalette::ToolTipText, clInfoText, clInfoBk, false);
+  text(QPalette::PlaceholderText, clGrayText, clWindow, false);
+  text(QPalette::BrightText, clHighlightText, clHighlight, false);
   return p;
 }
 
@@ -392,10 +402,13 @@ QIcon GlyphIconOf(TGraphic* glyph, int numGlyphs) {
     disabled = img.copy(w, 0, w, img.height());
   } else {
     disabled = img.copy(0, 0, w, img.height()).convertToFormat(QImage::Format_ARGB32);
+    // Drawn in the disabled text colour of a button, so a disabled glyph
+    // never stands out more than an enabled one in a dark scheme.
+    const QRgb disabledInk = QColOf(DisabledTextRGB(clBtnText, ColorToRGB(clBtnFace))).rgb();
     for (int y = 0; y < disabled.height(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(disabled.scanLine(y));
       for (int x = 0; x < disabled.width(); ++x)
-        if (qAlpha(row[x]) != 0) row[x] = qRgba(128, 128, 128, qAlpha(row[x]));
+        if (qAlpha(row[x]) != 0) row[x] = (disabledInk & 0x00FFFFFFu) | (static_cast<QRgb>(qAlpha(row[x])) << 24);
     }
   }
   icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);

@@ -16,6 +16,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/vcl/Controls_p.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TMenu.h"
@@ -355,7 +356,7 @@ void ControlWidget::paintEvent(QPaintEvent* e) {
     return;
   }
   QPainter p(this);
-  if (impl->fillBackground) p.fillRect(e->rect(), QCol(impl->color));
+  if (impl->fillBackground) p.fillRect(e->rect(), QColOf(impl->surfaceColour()));
   if (impl->paintQt) impl->paintQt(p, e->rect());
 }
 
@@ -434,10 +435,27 @@ void TControl::Impl::applyFont() {
   applyPalette();
 }
 
+COLORREF TControl::Impl::surfaceColour() const { return SurfaceRGB(color); }
+
+COLORREF TControl::Impl::backgroundUnderText() const {
+  const Impl* d = this;
+  // A see-through control shows what its parent fills with.
+  for (int depth = 0; d && d->seeThrough && d->seeThrough() && d->parent && depth < 64; ++depth)
+    d = d->parent->d_.get();
+  return d ? d->surfaceColour() : surfaceColour();
+}
+
+QColor TControl::Impl::textColour(TColor c, bool enabledText) const {
+  const COLORREF rgb = TextRGB(c, backgroundUnderText(), enabledText);
+  return QColOf(rgb);
+}
+
 void TControl::Impl::applyPalette() {
   if (!widget) return;
   QPalette p = widget->palette();
-  QColor bg = QCol(color), fg = QCol(self->font_->Color);
+  const COLORREF surface = surfaceColour();
+  QColor bg = QColOf(surface);
+  QColor fg = textColour(self->font_->Color, true), grey = textColour(self->font_->Color, false);
   for (auto role : bgRoles) {
     p.setColor(QPalette::Active, role, bg);
     p.setColor(QPalette::Inactive, role, bg);
@@ -446,7 +464,7 @@ void TControl::Impl::applyPalette() {
   for (auto role : fgRoles) {
     p.setColor(QPalette::Active, role, fg);
     p.setColor(QPalette::Inactive, role, fg);
-    p.setColor(QPalette::Disabled, role, QCol(clGrayText));
+    p.setColor(QPalette::Disabled, role, grey);
   }
   widget->setPalette(p);
   if (outer && outer != widget) outer->setPalette(p);
@@ -506,7 +524,7 @@ void TControl::Impl::render() {
   invalid = false;
   // Every paint starts with a new device context, as BeginPaint gives.
   freeCanvasDC();
-  surface->image.fill(QCol(eraseColor ? eraseColor() : color));
+  surface->image.fill(QColOf(SurfaceRGB(eraseColor ? eraseColor() : color)));
   inPaint = true;
   SafeCall([&] {
     if (paintCallback) paintCallback();
@@ -570,7 +588,7 @@ TForm* FormOf(const TControl* c) {
 
 // --- TControlCanvas ---------------------------------------------------------------------
 
-TControlCanvas::TControlCanvas(TControl* control) : control_(control) {}
+TControlCanvas::TControlCanvas(TControl* control) : control_(control) { KeepCanvasLegible(this); }
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
