@@ -310,11 +310,22 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);
   AlertSummaryRefreshPending = true;
   // The tide window's diagrams: frame, curve, time mark, background, grid,
-  // texts, the stream's ebb and the colour of values under the mouse. A
-  // view without a colour table (all chart colours 0) leaves theirs.
+  // texts, the stream's ebb and the colour of values under the mouse.
   const ChartColours& c = CurrentColourScheme.chart;
-  if (TideWin && c.DEPDW != c.CHBLK)
+  if (TideWin && c.DEPDW != c.CHBLK) {
     TideWin->SetDiagramColours(c.CHBLK, c.UINFB, c.CHRED, c.DEPDW, c.CHGRF, c.CHBLK, c.UINFO, c.CHGRN);
+  } else if (TideWin) {
+    // Without a view's colour table (all chart colours 0) the diagrams take
+    // the scheme's window colours, so they do not keep day colours at night.
+    const auto sys = [&](int index) {
+      for (int i = 0; i < kSchemeColourCount; ++i)
+        if (SchemeColourIndexes[i] == index) return CurrentColourScheme.system[i];
+      return ColourValue{0};
+    };
+    const ColourValue text = sys(COLOR_WINDOWTEXT), back = sys(COLOR_WINDOW);
+    TideWin->SetDiagramColours(text, c.UINFB, CurrentColourScheme.glyphs[kGlyphRed], back, sys(COLOR_GRAYTEXT), text,
+                               c.UINFO, CurrentColourScheme.glyphs[kGlyphLime]);
+  }
 }
 
 }  // namespace kovren

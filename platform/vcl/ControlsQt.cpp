@@ -36,6 +36,29 @@ QColor QCol(TColor c) {
 
 QColor QColOf(COLORREF r) { return QColor(GetRValue(r), GetGValue(r), GetBValue(r)); }
 
+COLORREF ShadedButtonFace(COLORREF face, bool lighter) {
+  const COLORREF light = ColorToRGB(clBtnHighlight);
+  auto mix = [](int a, int b) { return a + (b - a) * 3 / 10; };
+  if (!lighter)
+    return RGB(GetRValue(face) * 7 / 10, GetGValue(face) * 7 / 10, GetBValue(face) * 7 / 10);
+  const COLORREF shaded = RGB(mix(GetRValue(face), GetRValue(light)), mix(GetGValue(face), GetGValue(light)),
+                              mix(GetBValue(face), GetBValue(light)));
+  return RelativeLuminance(shaded) > RelativeLuminance(face) ? shaded : face;
+}
+
+QColor ButtonTextColour(TColor color, COLORREF face, bool enabledText) {
+  // Readable on the lightest and on the darkest part of the shaded face.
+  const COLORREF light = ShadedButtonFace(face, true), dark = ShadedButtonFace(face, false);
+  if (!enabledText) {
+    const COLORREF grey = DisabledTextRGB(color, light);
+    return QColOf(ContrastRatio(grey, dark) >= CurrentLegibilityRule().disabledContrast
+                      ? grey
+                      : DisabledTextRGB(static_cast<TColor>(grey), dark));
+  }
+  const COLORREF onLight = TextRGB(color, light, true);
+  return QColOf(TextRGB(static_cast<TColor>(onLight), dark, true));
+}
+
 QFont QtFontOf(const TFont& f) {
   gdi::FontFace face = gdi::ResolveFontFace(f.Name.get());
   QFont q(QString::fromLatin1(face.family.data(), static_cast<int>(face.family.size())));
@@ -342,7 +365,13 @@ QPalette SystemPalette() {
   set(QPalette::Link, clHotLight);
   text(QPalette::WindowText, clWindowText, clBtnFace);
   text(QPalette::Text, clWindowText, clWindow);
-  text(QPalette::ButtonText, clBtnText, clBtnFace);
+  {
+    const COLORREF face = ColorToRGB(clBtnFace);
+    const QColor fg = ButtonTextColour(clBtnText, face, true);
+    p.setColor(QPalette::Active, QPalette::ButtonText, fg);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, fg);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ButtonTextColour(clBtnText, face, false));
+  }
   text(QPalette::HighlightedText, clHighlightText, clHighlight, false);
   text(QPalette::ToolTipText, clInfoText, clInfoBk, false);
   text(QPalette::PlaceholderText, clGrayText, clWindow, false);

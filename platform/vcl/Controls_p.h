@@ -39,6 +39,11 @@ std::string AnsiStr(const QString& s);
 QColor QCol(TColor c);
 // The Qt colour of a drawn colour (COLORREF).
 QColor QColOf(COLORREF rgb);
+// The lightest (towards the button highlight) or darkest part of a push
+// or tool button as the style shades it from its face colour, and the
+// colour of a button text that reads on both.
+COLORREF ShadedButtonFace(COLORREF face, bool lighter);
+QColor ButtonTextColour(TColor color, COLORREF face, bool enabledText);
 // The Qt font of a VCL font (faces through the font table, Height in
 // pixels as GDI takes it).
 QFont QtFontOf(const TFont& f);

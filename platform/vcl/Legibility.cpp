@@ -11,6 +11,11 @@ namespace {
 
 LegibilityRule g_rule;
 
+// The layer aims its text colours this far beyond the rule's ratios: the
+// anti-aliased stems of small glyphs and the shaded faces of buttons take
+// some contrast away from what is drawn.
+constexpr double kDrawingMargin = 1.0;
+
 double Linear(int channel) {
   const double c = channel / 255.0;
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -72,10 +77,6 @@ COLORREF DimToLuminance(COLORREF c, double ceiling) {
 COLORREF WithContrast(COLORREF text, COLORREF background, double ratio) {
   text &= 0x00FFFFFF;
   background &= 0x00FFFFFF;
-  if (ContrastRatio(text, background) >= ratio) return text;
-  // A colour that has to be moved goes a little beyond the ratio, so the
-  // anti-aliased stems of small glyphs still reach it.
-  ratio += 1.0;
   const auto good = [&](COLORREF x) { return ContrastRatio(x, background) >= ratio; };
   const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
   const bool lighter = RelativeLuminance(text) >= RelativeLuminance(background);
@@ -99,18 +100,18 @@ COLORREF TextRGB(TColor color, COLORREF background, bool enabled) {
   // on a black cell would glare).
   if (color >= 0 && g_rule.surfaceCeiling < 1.0)
     c = DimToLuminance(c, g_rule.textContrast * (g_rule.surfaceCeiling + 0.05) - 0.05);
-  return WithContrast(c, background, g_rule.textContrast);
+  return WithContrast(c, background, g_rule.textContrast + kDrawingMargin);
 }
 
 COLORREF DisabledTextRGB(TColor enabledColor, COLORREF background) {
   const COLORREF enabled = TextRGB(enabledColor, background, true);
   const double enabledContrast = ContrastRatio(enabled, background);
-  COLORREF grey = WithContrast(ColorToRGB(clGrayText), background, g_rule.disabledContrast);
+  COLORREF grey = WithContrast(ColorToRGB(clGrayText), background, g_rule.disabledContrast + kDrawingMargin / 2);
   if (ContrastRatio(grey, background) < enabledContrast) return grey;
   // The system's grey text reads as strongly as the enabled text here: the
   // disabled text goes part of the way from the enabled text towards the
   // surface instead.
-  const double target = std::max(g_rule.disabledContrast, 1 + (enabledContrast - 1) * 0.6);
+  const double target = std::max(g_rule.disabledContrast + kDrawingMargin / 2, 1 + (enabledContrast - 1) * 0.6);
   if (target >= enabledContrast) return enabled;
   return FirstOnTheWay(background, enabled, RelativeLuminance(enabled) >= RelativeLuminance(background),
                        [&](COLORREF x) { return ContrastRatio(x, background) >= target; });

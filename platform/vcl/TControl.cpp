@@ -456,6 +456,11 @@ void TControl::Impl::applyPalette() {
   const COLORREF surface = surfaceColour();
   QColor bg = QColOf(surface);
   QColor fg = textColour(self->font_->Color, true), grey = textColour(self->font_->Color, false);
+  // Button texts stand on the style's shaded face.
+  if (std::find(fgRoles.begin(), fgRoles.end(), QPalette::ButtonText) != fgRoles.end()) {
+    fg = ButtonTextColour(self->font_->Color, backgroundUnderText(), true);
+    grey = ButtonTextColour(self->font_->Color, backgroundUnderText(), false);
+  }
   for (auto role : bgRoles) {
     p.setColor(QPalette::Active, role, bg);
     p.setColor(QPalette::Inactive, role, bg);
@@ -748,6 +753,11 @@ TControl::TControl(TComponent* AOwner)
       Showing([this] {
         if (!d_->visible) return false;
         if (d_->isForm) return d_->outer && d_->outer->isVisible();
+        // A page its parent places (a tab sheet) shows only while it is
+        // the parent's current one.
+        if (d_->placedByParent && d_->place() && d_->parent && d_->parent->d_->widget &&
+            !d_->place()->isVisibleTo(d_->parent->d_->widget))
+          return false;
         return d_->parent && d_->parent->Showing;
       }) {
   EnsureWidgets();
