@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -74,6 +75,9 @@ inline void Walk(vcl::TForm* form, vcl::TBitmap* image, vcl::TWinControl* parent
     const vcl::TPoint at = c->ClientToScreen(vcl::TPoint(0, 0));
     int left = at.x - origin.x, top = at.y - origin.y;
     int right = std::min<int>(image->Width, left + c->Width), bottom = std::min<int>(image->Height, top + c->Height);
+    // Cut by the form's edge: its text may lie outside (the layout checks
+    // report that).
+    const bool whole = left >= 0 && top >= 0 && right == left + c->Width && bottom == top + c->Height;
     left = std::max(0, left);
     top = std::max(0, top);
     if (right - left < 2 || bottom - top < 2) continue;
@@ -132,9 +136,12 @@ inline void Walk(vcl::TForm* form, vcl::TBitmap* image, vcl::TWinControl* parent
     }
     std::string text = c->Caption;
     text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    // A tab sheet's caption is drawn on its page control's tab bar.
-    const bool hasText = text.find_first_not_of(" \t\r\n-") != std::string::npos && c->ClassName() != "TTabSheet";
-    if (hasText) {
+    // A text is letters or digits ("*" and an empty mask's ":" are marks
+    // too thin to measure); a tab sheet's caption is drawn on its page
+    // control's tab bar.
+    const bool hasText = std::any_of(text.begin(), text.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); }) &&
+                         c->ClassName() != "TTabSheet";
+    if (hasText && whole) {
       const double want = c->Enabled ? limits.textContrast : limits.disabledContrast;
       // The ink is measured at the strongest pixel of the glyphs, which
       // anti-aliasing leaves short of the text's colour in thin strokes:

@@ -431,9 +431,11 @@ QIcon GlyphIconOf(TGraphic* glyph, int numGlyphs) {
     disabled = img.copy(w, 0, w, img.height());
   } else {
     disabled = img.copy(0, 0, w, img.height()).convertToFormat(QImage::Format_ARGB32);
-    // Drawn in the disabled text colour of a button, so a disabled glyph
-    // never stands out more than an enabled one in a dark scheme.
-    const QRgb disabledInk = QColOf(DisabledTextRGB(clBtnText, ColorToRGB(clBtnFace))).rgb();
+    // The VCL's shadow grey; in a dark scheme the disabled text colour of a
+    // button, so a disabled glyph never stands out more than an enabled one.
+    const QRgb disabledInk = CurrentLegibilityRule().surfaceCeiling < 1.0
+                                 ? QColOf(DisabledTextRGB(clBtnText, ColorToRGB(clBtnFace))).rgb()
+                                 : qRgb(128, 128, 128);
     for (int y = 0; y < disabled.height(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(disabled.scanLine(y));
       for (int x = 0; x < disabled.width(); ++x)

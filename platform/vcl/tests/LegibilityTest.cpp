@@ -150,6 +150,23 @@ TEST_F(DarkScheme, ExplicitColoursAreDimmedAndEveryTextReadable) {
   EXPECT_LE(RelativeLuminance(banner), ceiling + 1e-9);
 }
 
+// A form shown by day and then switched: every control follows, disabled
+// ones included.
+TEST_F(DarkScheme, AShownFormFollowsTheSwitchToNight) {
+  BuildForm();
+  form->Show();
+  testing::LegibilityLimits day;
+  EXPECT_TRUE(testing::CheckFormLegibility(form.get(), day).empty());
+  SetNightColours();
+  const double ceiling = 0.03;
+  SetLegibilityRule(LegibilityRule{ceiling, 4.5, 3.0});
+  testing::LegibilityLimits limits;
+  limits.backgroundCeiling = ceiling;
+  std::string listed;
+  for (const auto& f : testing::CheckFormLegibility(form.get(), limits)) listed += testing::DescribeFault(f) + "\n";
+  EXPECT_EQ(listed, "");
+}
+
 // Without the rule the same form shows what the programs showed at night:
 // the checker names every control that fails, by form, control and text.
 TEST_F(DarkScheme, WithoutTheRuleTheCheckNamesTheDayBrightAndUnreadableControls) {
