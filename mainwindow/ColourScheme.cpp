@@ -277,7 +277,9 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
 
 vcl::LegibilityRule LegibilityRuleOf(int mode, const ColourScheme& scheme) {
   vcl::LegibilityRule rule;
-  if (mode == kColourDay) return rule;
+  if (mode == kColourDay) return rule;  // the forms' colours as given
+  rule.textContrast = 4.5;
+  rule.disabledContrast = 3.0;
   // The brightest a surface may be at dusk and night: the brightest of the
   // scheme's own surfaces (button face, window, selection) and of the
   // chart's white of the mode, so a coloured bar or cell keeps its colour

@@ -95,6 +95,7 @@ COLORREF SurfaceRGB(TColor color) {
 COLORREF TextRGB(TColor color, COLORREF background, bool enabled) {
   if (!enabled) return DisabledTextRGB(color, background);
   COLORREF c = ColorToRGB(color) & 0x00FFFFFF;
+  if (g_rule.textContrast <= 0) return c;
   // In a dark scheme an explicit text colour is no brighter than text
   // needs to be on the brightest surface the scheme allows (white digits
   // on a black cell would glare).
@@ -104,6 +105,7 @@ COLORREF TextRGB(TColor color, COLORREF background, bool enabled) {
 }
 
 COLORREF DisabledTextRGB(TColor enabledColor, COLORREF background) {
+  if (g_rule.disabledContrast <= 0) return ColorToRGB(clGrayText) & 0x00FFFFFF;
   const COLORREF enabled = TextRGB(enabledColor, background, true);
   const double enabledContrast = ContrastRatio(enabled, background);
   COLORREF grey = WithContrast(ColorToRGB(clGrayText), background, g_rule.disabledContrast + kDrawingMargin / 2);

@@ -5,8 +5,8 @@
 // green bar, a caption in black) next to the system colours that a colour
 // scheme sets. Two rules apply wherever a control is drawn:
 // - a surface in an explicit colour is never brighter than the scheme's
-//   surface ceiling (relative luminance); by day the ceiling is 1 and
-//   nothing changes, at dusk and night the program sets it to the
+//   surface ceiling (relative luminance); by day the rule is off and the
+//   forms' colours are drawn as given, at dusk and night the program sets it to the
 //   brightness of the scheme's own surfaces, so a white cell turns as dark
 //   as a button face; system colours are the scheme's and stay as set;
 // - text keeps a contrast ratio against the surface it is drawn on of at
@@ -25,10 +25,12 @@
 
 namespace kovren::vcl {
 
+// The default rule draws every colour as given (the day scheme, and the
+// programs without colour schemes); a dark scheme sets all three.
 struct LegibilityRule {
   double surfaceCeiling = 1.0;   // relative luminance 0..1
-  double textContrast = 4.5;     // enabled text
-  double disabledContrast = 3.0; // disabled text
+  double textContrast = 0;       // enabled text (4.5 in a dark scheme)
+  double disabledContrast = 0;   // disabled text (3 in a dark scheme)
 };
 
 // The rule in force; SetLegibilityRule recolours every control.

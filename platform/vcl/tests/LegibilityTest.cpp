@@ -155,8 +155,9 @@ TEST_F(DarkScheme, ExplicitColoursAreDimmedAndEveryTextReadable) {
 TEST_F(DarkScheme, AShownFormFollowsTheSwitchToNight) {
   BuildForm();
   form->Show();
-  testing::LegibilityLimits day;
-  EXPECT_TRUE(testing::CheckFormLegibility(form.get(), day).empty());
+  // By day the colours are drawn as given.
+  std::unique_ptr<TBitmap> day(form->GetFormImage());
+  EXPECT_EQ(ColorToRGB(day->Canvas->Pixels[12][12]), RGB(255, 255, 255)) << "the counter cell's white";
   SetNightColours();
   const double ceiling = 0.03;
   SetLegibilityRule(LegibilityRule{ceiling, 4.5, 3.0});
@@ -172,7 +173,7 @@ TEST_F(DarkScheme, AShownFormFollowsTheSwitchToNight) {
 TEST_F(DarkScheme, WithoutTheRuleTheCheckNamesTheDayBrightAndUnreadableControls) {
   BuildForm();
   SetNightColours();
-  SetLegibilityRule(LegibilityRule{1.0, 1.0, 1.0});
+  SetLegibilityRule(LegibilityRule{});
   testing::LegibilityLimits limits;
   limits.backgroundCeiling = 0.03;
   std::vector<std::string> named;
@@ -198,6 +199,7 @@ TEST_F(DarkScheme, DisabledTextReadsWeakerThanEnabledButStillReads) {
       // day
       {{RGB(192, 192, 192), 0, RGB(255, 245, 235), 0, RGB(144, 144, 144), RGB(166, 202, 240), 0, RGB(208, 208, 208)}},
   };
+  SetLegibilityRule(LegibilityRule{0.03, 4.5, 3.0});
   for (const Case& c : cases) {
     SetSysColors(static_cast<int>(kIndexes.size()), kIndexes.data(), c.colours.data());
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
