@@ -1,9 +1,11 @@
 #include "mainwindow/ColourScheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
+#include "mainwindow/SchemeLegibility.h"
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
 #include "tools/forms/TTideWin.h"
@@ -274,6 +276,27 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
   return s;
 }
 
+vcl::LegibilityRule LegibilityRuleOf(int mode, const ColourScheme& scheme) {
+  vcl::LegibilityRule rule;
+  if (mode == kColourDay) return rule;  // the forms' colours as given
+  rule.textContrast = 4.5;
+  rule.disabledContrast = 3.0;
+  // The brightest a surface may be at dusk and night: the brightest of the
+  // scheme's own surfaces (button face, window, selection) and of the
+  // chart's white of the mode, so a coloured bar or cell keeps its colour
+  // at the chart's brightness instead of glaring at day brightness.
+  double ceiling = vcl::RelativeLuminance(scheme.chart.CHWHT);
+  const auto at = [&](int index) {
+    for (int i = 0; i < kSchemeColourCount; ++i)
+      if (SchemeColourIndexes[i] == index) return scheme.system[i];
+    return ColourValue{0};
+  };
+  for (int index : {COLOR_BTNFACE, COLOR_WINDOW, COLOR_HIGHLIGHT})
+    ceiling = std::max(ceiling, vcl::RelativeLuminance(at(index)));
+  rule.surfaceCeiling = ceiling;
+  return rule;
+}
+
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   CurrentColourScheme = MakeColourScheme(mode, fixedColours, chart);
   CurrentColourMode = mode;
@@ -281,26 +304,37 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   // theirs.
   SetSysColors(kSchemeColourCount, SchemeColourIndexes.data(),
                CurrentColourScheme.system.data());
+  // Every control's own colours and texts follow the scheme too: explicit
+  // colours no brighter than the scheme's surfaces, texts readable on
+  // what they are drawn over.
+  vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme));
   // The route editor's highlighted row and attention cells.
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);
   AlertSummaryRefreshPending = true;
+  // A system colour as the scheme sets it, else `fallback`.
+  const auto schemeColour = [](int index, ColourValue fallback) {
+    for (size_t k = 0; k < SchemeColourIndexes.size(); ++k)
+      if (SchemeColourIndexes[k] == index) return CurrentColourScheme.system[k];
+    return fallback;
+  };
   // The tide window's diagrams: frame, curve, time mark, background, grid,
-  // texts, the stream's ebb and the colour of values under the mouse. A
-  // view without a colour table (all chart colours 0) leaves theirs.
+  // texts, the stream's ebb and the colour of values under the mouse.
   const ChartColours& c = CurrentColourScheme.chart;
-  if (TideWin && c.DEPDW != c.CHBLK)
+  if (TideWin && c.DEPDW != c.CHBLK) {
     TideWin->SetDiagramColours(c.CHBLK, c.UINFB, c.CHRED, c.DEPDW, c.CHGRF, c.CHBLK, c.UINFO, c.CHGRN);
+  } else if (TideWin) {
+    // Without a view's colour table (all chart colours 0) the diagrams take
+    // the scheme's window colours, so they do not keep day colours at night.
+    const ColourValue text = schemeColour(COLOR_WINDOWTEXT, 0), back = schemeColour(COLOR_WINDOW, 0);
+    TideWin->SetDiagramColours(text, c.UINFB, CurrentColourScheme.glyphs[kGlyphRed], back,
+                               schemeColour(COLOR_GRAYTEXT, 0), text, c.UINFO, CurrentColourScheme.glyphs[kGlyphLime]);
+  }
   // The viewing groups dialog draws its on and off pictures once, in the
   // colours it is given: the scheme's window and window text colours.
-  if (ViewGroupsDlg) {
-    auto colourOf = [](int index) {
-      for (size_t k = 0; k < SchemeColourIndexes.size(); ++k)
-        if (SchemeColourIndexes[k] == index) return static_cast<vcl::TColor>(CurrentColourScheme.system[k]);
-      return static_cast<vcl::TColor>(GetSysColor(index));
-    };
-    ViewGroupsDlg->SetColours(colourOf(COLOR_WINDOW), colourOf(COLOR_WINDOWTEXT));
-  }
+  if (ViewGroupsDlg)
+    ViewGroupsDlg->SetColours(static_cast<vcl::TColor>(schemeColour(COLOR_WINDOW, GetSysColor(COLOR_WINDOW))),
+                              static_cast<vcl::TColor>(schemeColour(COLOR_WINDOWTEXT, GetSysColor(COLOR_WINDOWTEXT))));
 }
 
 }  // namespace kovren

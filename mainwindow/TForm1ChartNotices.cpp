@@ -13,6 +13,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
+#include "platform/vcl/Legibility.h"
 #include "chartview/TMapConfig.h"
 #include "charts/S63Manager.h"
 #include "chartview/forms/TLegend.h"
@@ -205,7 +206,10 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   ShowChartNotices(m, in);
   const int size = std::max(12, static_cast<int>(3.1 * ScreenWidth / 320.0));
   const PanelColourPair& pair = CurrentColourScheme.panels[kNoticePair];
-  m.SetStyle("Arial Narrow", size, pair.text, pair.background);
+  // The notices are drawn into the chart picture, beyond the controls'
+  // legibility rule: their text keeps its contrast to the notice's back.
+  const uint32_t text = vcl::WithContrast(pair.text, pair.background, vcl::CurrentLegibilityRule().textContrast);
+  m.SetStyle("Arial Narrow", size, text, pair.background);
   m.Draw(canvas, TRect{0, 0, MapBox->Width, MapBox->Height});
 }
 

@@ -15,6 +15,7 @@
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/Exceptions.h"
 #include "platform/vcl/KeyboardLayout.h"
+#include "platform/vcl/Legibility.h"
 
 namespace kovren::vcl {
 
@@ -31,6 +32,31 @@ std::string AnsiStr(const QString& s) {
 QColor QCol(TColor c) {
   COLORREF r = ColorToRGB(c);
   return QColor(GetRValue(r), GetGValue(r), GetBValue(r));
+}
+
+QColor QColOf(COLORREF r) { return QColor(GetRValue(r), GetGValue(r), GetBValue(r)); }
+
+COLORREF ShadedButtonFace(COLORREF face, bool lighter) {
+  const COLORREF light = ColorToRGB(clBtnHighlight);
+  auto mix = [](int a, int b) { return a + (b - a) * 3 / 10; };
+  if (!lighter)
+    return RGB(GetRValue(face) * 7 / 10, GetGValue(face) * 7 / 10, GetBValue(face) * 7 / 10);
+  const COLORREF shaded = RGB(mix(GetRValue(face), GetRValue(light)), mix(GetGValue(face), GetGValue(light)),
+                              mix(GetBValue(face), GetBValue(light)));
+  return RelativeLuminance(shaded) > RelativeLuminance(face) ? shaded : face;
+}
+
+QColor ButtonTextColour(TColor color, COLORREF face, bool enabledText) {
+  // Readable on the lightest and on the darkest part of the shaded face.
+  const COLORREF light = ShadedButtonFace(face, true), dark = ShadedButtonFace(face, false);
+  if (!enabledText) {
+    const COLORREF grey = DisabledTextRGB(color, light);
+    return QColOf(ContrastRatio(grey, dark) >= CurrentLegibilityRule().disabledContrast
+                      ? grey
+                      : DisabledTextRGB(static_cast<TColor>(grey), dark));
+  }
+  const COLORREF onLight = TextRGB(color, light, true);
+  return QColOf(TextRGB(static_cast<TColor>(onLight), dark, true));
 }
 
 QFont QtFontOf(const TFont& f) {
@@ -325,27 +351,40 @@ QPalette SystemPalette() {
     p.setColor(QPalette::Inactive, role, QCol(c));
     p.setColor(QPalette::Disabled, role, QCol(c));
   };
+  // Text roles keep the legibility rule's contrast against the surface
+  // they are drawn on, enabled and disabled.
+  auto text = [&p](QPalette::ColorRole role, TColor c, TColor surface, bool withDisabled = true) {
+    const COLORREF under = ColorToRGB(surface);
+    const QColor fg = QColOf(TextRGB(c, under, true));
+    p.setColor(QPalette::Active, role, fg);
+    p.setColor(QPalette::Inactive, role, fg);
+    p.setColor(QPalette::Disabled, role, withDisabled ? QColOf(DisabledTextRGB(c, under)) : fg);
+  };
   set(QPalette::Window, clBtnFace);
-  set(QPalette::WindowText, clWindowText);
   set(QPalette::Base, clWindow);
   set(QPalette::AlternateBase, clWindow);
-  set(QPalette::Text, clWindowText);
   set(QPalette::Button, clBtnFace);
-  set(QPalette::ButtonText, clBtnText);
   set(QPalette::Light, clBtnHighlight);
   set(QPalette::Midlight, cl3DLight);
   set(QPalette::Mid, clBtnShadow);
   set(QPalette::Dark, clBtnShadow);
   set(QPalette::Shadow, cl3DDkShadow);
   set(QPalette::Highlight, clHighlight);
-  set(QPalette::HighlightedText, clHighlightText);
   set(QPalette::ToolTipBase, clInfoBk);
-  set(QPalette::ToolTipText, clInfoText);
-  set(QPalette::PlaceholderText, clGrayText);
   set(QPalette::Link, clHotLight);
-  set(QPalette::BrightText, clHighlightText);
-  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, QCol(clGrayText));
+  text(QPalette::WindowText, clWindowText, clBtnFace);
+  text(QPalette::Text, clWindowText, clWindow);
+  {
+    const COLORREF face = ColorToRGB(clBtnFace);
+    const QColor fg = ButtonTextColour(clBtnText, face, true);
+    p.setColor(QPalette::Active, QPalette::ButtonText, fg);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, fg);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ButtonTextColour(clBtnText, face, false));
+  }
+  text(QPalette::HighlightedText, clHighlightText, clHighlight, false);
+  text(QPalette::ToolTipText, clInfoText, clInfoBk, false);
+  text(QPalette::PlaceholderText, clGrayText, clWindow, false);
+  text(QPalette::BrightText, clHighlightText, clHighlight, false);
   return p;
 }
 
@@ -401,10 +440,15 @@ QIcon GlyphIconOf(TGraphic* glyph, int numGlyphs) {
     disabled = img.copy(w, 0, w, img.height());
   } else {
     disabled = img.copy(0, 0, w, img.height()).convertToFormat(QImage::Format_ARGB32);
+    // The VCL's shadow grey; in a dark scheme the disabled text colour of a
+    // button, so a disabled glyph never stands out more than an enabled one.
+    const QRgb disabledInk = CurrentLegibilityRule().surfaceCeiling < 1.0
+                                 ? QColOf(DisabledTextRGB(clBtnText, ColorToRGB(clBtnFace))).rgb()
+                                 : qRgb(128, 128, 128);
     for (int y = 0; y < disabled.height(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(disabled.scanLine(y));
       for (int x = 0; x < disabled.width(); ++x)
-        if (qAlpha(row[x]) != 0) row[x] = qRgba(128, 128, 128, qAlpha(row[x]));
+        if (qAlpha(row[x]) != 0) row[x] = (disabledInk & 0x00FFFFFFu) | (static_cast<QRgb>(qAlpha(row[x])) << 24);
     }
   }
   icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);

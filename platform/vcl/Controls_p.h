@@ -37,6 +37,13 @@ class TImageList;
 QString QStr(const std::string& ansi);
 std::string AnsiStr(const QString& s);
 QColor QCol(TColor c);
+// The Qt colour of a drawn colour (COLORREF).
+QColor QColOf(COLORREF rgb);
+// The lightest (towards the button highlight) or darkest part of a push
+// or tool button as the style shades it from its face colour, and the
+// colour of a button text that reads on both.
+COLORREF ShadedButtonFace(COLORREF face, bool lighter);
+QColor ButtonTextColour(TColor color, COLORREF face, bool enabledText);
 // The Qt font of a VCL font (faces through the font table, Height in
 // pixels as GDI takes it).
 QFont QtFontOf(const TFont& f);
@@ -180,6 +187,17 @@ struct TControl::Impl {
   std::vector<QPalette::ColorRole> bgRoles{QPalette::Window};
   std::vector<QPalette::ColorRole> fgRoles{QPalette::WindowText};
   bool fillBackground = false;  // plain container widgets fill with Color
+  // True while the control leaves its background to its parent (a
+  // transparent label): its text is then measured against the parent's.
+  std::function<bool()> seeThrough;
+
+  // The colour the control's surface shows (Color under the legibility
+  // rule) and the colour its text lies on (its own surface, or the
+  // parent's when it is see-through).
+  COLORREF surfaceColour() const;
+  COLORREF backgroundUnderText() const;
+  // The colour its text in `color` is drawn in, enabled or not.
+  QColor textColour(TColor color, bool enabledText) const;
 
   // Key handling: keys the control uses itself before dialog handling.
   bool wantsArrows = false;

@@ -1,12 +1,73 @@
 #include "platform/vcl/TCanvas.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Exceptions.h"
+#include "platform/vcl/Legibility.h"
+
+#include <unordered_map>
 #include "platform/vcl/TGraphic.h"
 
 namespace kovren::vcl {
+
+namespace {
+
+// The canvases that draw on controls keep the legibility rule: fills in
+// explicit colours under the surface ceiling, text at its contrast to what
+// it is drawn over. Pictures (bitmap canvases) are drawn as given. Kept
+// beside the canvases: their dimmed fill brush, when one is selected.
+struct LegibleCanvas {
+  HBRUSH dimmedBrush = nullptr;
+};
+std::unordered_map<const TCanvas*, LegibleCanvas>& LegibleCanvases() {
+  static std::unordered_map<const TCanvas*, LegibleCanvas> canvases;
+  return canvases;
+}
+
+LegibleCanvas* LegibleStateOf(const TCanvas* c) {
+  auto& all = LegibleCanvases();
+  auto it = all.find(c);
+  return it == all.end() ? nullptr : &it->second;
+}
+
+void DropDimmedBrush(LegibleCanvas* s) {
+  if (!s || !s->dimmedBrush) return;
+  DeleteObject(s->dimmedBrush);
+  s->dimmedBrush = nullptr;
+}
+
+// Sets the text colour for text about to be drawn in `area` of `dc`.
+void PrepareText(const TCanvas* canvas, HDC dc, TBrush* brush, TFont* font, const RECT& area) {
+  if (!dc || !LegibleStateOf(canvas)) return;
+  COLORREF under;
+  if (brush->Style == bsSolid) {
+    under = SurfaceRGB(brush->Color);
+  } else {
+    // Over what is there: the colour most of the area shows.
+    COLORREF seen[15];
+    int n = 0;
+    const int w = std::max<int>(1, area.right - area.left), h = std::max<int>(1, area.bottom - area.top);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const COLORREF c = GetPixel(dc, area.left + w * (2 * i + 1) / 10, area.top + h * (2 * j + 1) / 6);
+        if (c != CLR_INVALID) seen[n++] = c & 0x00FFFFFF;
+      }
+    if (n == 0) return;
+    int best = 0, bestCount = 0;
+    for (int i = 0; i < n; ++i) {
+      const int count = static_cast<int>(std::count(seen, seen + n, seen[i]));
+      if (count > bestCount) best = i, bestCount = count;
+    }
+    under = seen[best];
+  }
+  SetTextColor(dc, TextRGB(font->Color, under));
+}
+
+}  // namespace
+
+void KeepCanvasLegible(TCanvas* canvas) { LegibleCanvases().emplace(canvas, LegibleCanvas{}); }
 
 TCanvas::TCanvas()
     : pen_(std::make_unique<TPen>()),
@@ -41,7 +102,13 @@ TCanvas::TCanvas()
   Font->OnChange = [this](TObject*) { state_ &= ~csFontValid; };
 }
 
-TCanvas::~TCanvas() { SetHandleValue(nullptr); }
+TCanvas::~TCanvas() {
+  SetHandleValue(nullptr);
+  if (LegibleCanvas* s = LegibleStateOf(this)) {
+    DropDimmedBrush(s);
+    LegibleCanvases().erase(this);
+  }
+}
 
 void TCanvas::SetHandleValue(HDC dc) {
   if (dc_ == dc) return;
@@ -57,6 +124,7 @@ void TCanvas::deselectHandles() {
   if (state_ & csFontValid) SelectObject(dc_, origFont_);
   state_ &= ~(csPenValid | csBrushValid | csFontValid);
   origPen_ = origBrush_ = origFont_ = nullptr;
+  DropDimmedBrush(LegibleStateOf(this));
 }
 
 void TCanvas::RequiredState(int state) {
@@ -74,12 +142,24 @@ void TCanvas::RequiredState(int state) {
     state_ |= csPenValid;
   }
   if (need & csBrushValid) {
-    HGDIOBJ old = SelectObject(dc_, Brush->Handle);
-    if (!origBrush_) origBrush_ = old;
+    LegibleCanvas* legible = LegibleStateOf(this);
+    const COLORREF fill = legible ? SurfaceRGB(Brush->Color) : ColorToRGB(Brush->Color);
+    HBRUSH brush = Brush->Handle;
+    if (legible && Brush->Style == bsSolid && fill != (ColorToRGB(Brush->Color) & 0x00FFFFFF)) {
+      HBRUSH dimmed = CreateSolidBrush(fill);
+      HGDIOBJ was = SelectObject(dc_, dimmed);
+      if (!origBrush_) origBrush_ = was;
+      DropDimmedBrush(legible);
+      legible->dimmedBrush = dimmed;
+    } else {
+      HGDIOBJ old = SelectObject(dc_, brush);
+      if (!origBrush_) origBrush_ = old;
+      DropDimmedBrush(legible);
+    }
     // Solid brushes draw text cells and pattern gaps on their colour;
     // other styles leave the background.
     if (Brush->Style == bsSolid) {
-      SetBkColor(dc_, ColorToRGB(Brush->Color));
+      SetBkColor(dc_, fill);
       SetBkMode(dc_, OPAQUE);
     } else {
       SetBkColor(dc_, ~ColorToRGB(Brush->Color) & 0x00FFFFFF);
@@ -188,7 +268,8 @@ void TCanvas::FillRect(const TRect& Rect) {
   Changing();
   RequiredState(csHandleValid | csBrushValid);
   RECT r = Rect;
-  ::FillRect(dc_, &r, Brush->Handle);
+  LegibleCanvas* legible = LegibleStateOf(this);
+  ::FillRect(dc_, &r, legible && legible->dimmedBrush ? legible->dimmedBrush : static_cast<HBRUSH>(Brush->Handle));
   Changed();
 }
 
@@ -196,7 +277,8 @@ void TCanvas::FrameRect(const TRect& Rect) {
   Changing();
   RequiredState(csHandleValid | csBrushValid);
   RECT r = Rect;
-  ::FrameRect(dc_, &r, Brush->Handle);
+  LegibleCanvas* legible = LegibleStateOf(this);
+  ::FrameRect(dc_, &r, legible && legible->dimmedBrush ? legible->dimmedBrush : static_cast<HBRUSH>(Brush->Handle));
   Changed();
 }
 
@@ -257,6 +339,11 @@ TSize TCanvas::TextExtent(const std::string& Text) {
 void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   Changing();
   RequiredState(csHandleValid | csFontValid | csBrushValid);
+  if (LegibleStateOf(this)) {
+    SIZE s{};
+    GetTextExtentPoint32A(dc_, Text.data(), static_cast<int>(Text.size()), &s);
+    PrepareText(this, dc_, Brush, Font, RECT{X, Y, X + s.cx, Y + s.cy});
+  }
   ExtTextOutA(dc_, X, Y, 0, nullptr, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   MoveToEx(dc_, X + TextWidth(Text), Y, nullptr);
   Changed();
@@ -268,6 +355,7 @@ void TCanvas::TextRect(const TRect& Rect, int X, int Y, const std::string& Text)
   UINT options = ETO_CLIPPED;
   if (Brush->Style != bsClear) options |= ETO_OPAQUE;
   RECT r = Rect;
+  PrepareText(this, dc_, Brush, Font, r);
   ExtTextOutA(dc_, X, Y, options, &r, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   Changed();
 }
@@ -284,6 +372,7 @@ int TCanvas::TextRect(TRect& Rect, const std::string& Text, TTextFormat Format) 
   if (!measure) Changing();
   RequiredState(csHandleValid | csFontValid | csBrushValid);
   RECT r = Rect;
+  if (!measure) PrepareText(this, dc_, Brush, Font, r);
   int h = DrawTextA(dc_, Text.data(), static_cast<int>(Text.size()), &r, flags);
   Rect = TRect(r);
   if (!measure) Changed();

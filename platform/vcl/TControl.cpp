@@ -17,6 +17,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/vcl/Controls_p.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TMenu.h"
@@ -356,7 +357,7 @@ void ControlWidget::paintEvent(QPaintEvent* e) {
     return;
   }
   QPainter p(this);
-  if (impl->fillBackground) p.fillRect(e->rect(), QCol(impl->color));
+  if (impl->fillBackground) p.fillRect(e->rect(), QColOf(impl->surfaceColour()));
   if (impl->paintQt) impl->paintQt(p, e->rect());
 }
 
@@ -494,10 +495,32 @@ void TControl::Impl::applyFont() {
   applyPalette();
 }
 
+COLORREF TControl::Impl::surfaceColour() const { return SurfaceRGB(color); }
+
+COLORREF TControl::Impl::backgroundUnderText() const {
+  const Impl* d = this;
+  // A see-through control shows what its parent fills with.
+  for (int depth = 0; d && d->seeThrough && d->seeThrough() && d->parent && depth < 64; ++depth)
+    d = d->parent->d_.get();
+  return d ? d->surfaceColour() : surfaceColour();
+}
+
+QColor TControl::Impl::textColour(TColor c, bool enabledText) const {
+  const COLORREF rgb = TextRGB(c, backgroundUnderText(), enabledText);
+  return QColOf(rgb);
+}
+
 void TControl::Impl::applyPalette() {
   if (!widget) return;
   QPalette p = widget->palette();
-  QColor bg = QCol(color), fg = QCol(self->font_->Color);
+  const COLORREF surface = surfaceColour();
+  QColor bg = QColOf(surface);
+  QColor fg = textColour(self->font_->Color, true), grey = textColour(self->font_->Color, false);
+  // Button texts stand on the style's shaded face.
+  if (std::find(fgRoles.begin(), fgRoles.end(), QPalette::ButtonText) != fgRoles.end()) {
+    fg = ButtonTextColour(self->font_->Color, backgroundUnderText(), true);
+    grey = ButtonTextColour(self->font_->Color, backgroundUnderText(), false);
+  }
   for (auto role : bgRoles) {
     p.setColor(QPalette::Active, role, bg);
     p.setColor(QPalette::Inactive, role, bg);
@@ -506,7 +529,7 @@ void TControl::Impl::applyPalette() {
   for (auto role : fgRoles) {
     p.setColor(QPalette::Active, role, fg);
     p.setColor(QPalette::Inactive, role, fg);
-    p.setColor(QPalette::Disabled, role, QCol(clGrayText));
+    p.setColor(QPalette::Disabled, role, grey);
   }
   widget->setPalette(p);
   if (outer && outer != widget) outer->setPalette(p);
@@ -566,7 +589,7 @@ void TControl::Impl::render() {
   invalid = false;
   // Every paint starts with a new device context, as BeginPaint gives.
   freeCanvasDC();
-  surface->image.fill(QCol(eraseColor ? eraseColor() : color));
+  surface->image.fill(QColOf(SurfaceRGB(eraseColor ? eraseColor() : color)));
   inPaint = true;
   SafeCall([&] {
     if (paintCallback) paintCallback();
@@ -630,7 +653,7 @@ TForm* FormOf(const TControl* c) {
 
 // --- TControlCanvas ---------------------------------------------------------------------
 
-TControlCanvas::TControlCanvas(TControl* control) : control_(control) {}
+TControlCanvas::TControlCanvas(TControl* control) : control_(control) { KeepCanvasLegible(this); }
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
@@ -790,6 +813,11 @@ TControl::TControl(TComponent* AOwner)
       Showing([this] {
         if (!d_->visible) return false;
         if (d_->isForm) return d_->outer && d_->outer->isVisible();
+        // A page its parent places (a tab sheet) shows only while it is
+        // the parent's current one.
+        if (d_->placedByParent && d_->place() && d_->parent && d_->parent->d_->widget &&
+            !d_->place()->isVisibleTo(d_->parent->d_->widget))
+          return false;
         return d_->parent && d_->parent->Showing;
       }) {
   EnsureWidgets();

@@ -71,15 +71,16 @@ TLabel::TLabel(TComponent* AOwner)
                       Invalidate();
                     }) {
   d_->canvasPaint = false;
+  d_->seeThrough = [this] { return transparent_; };
   d_->autoSize = true;
   d_->width = 65;
   d_->height = 13;
   d_->applyGeometry();
   d_->paintQt = [this](QPainter& p, const QRect&) {
     QRect r(0, 0, d_->width, d_->height);
-    if (!transparent_) p.fillRect(r, QCol(d_->color));
+    if (!transparent_) p.fillRect(r, QColOf(d_->surfaceColour()));
     p.setFont(d_->fittedFont());
-    p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
+    p.setPen(d_->textColour(font_->Color, d_->enabled));
     int flags = HFlags(alignment_) | VFlags(layout_) | Qt::TextExpandTabs;
     if (wordWrap_) flags |= Qt::TextWordWrap;
     p.drawText(r, flags, LabelText(d_->text, showAccel_, *font_));
@@ -140,7 +141,7 @@ TStaticText::TStaticText(TComponent* AOwner)
   d_->height = 17;
   d_->paintQt = [this](QPainter& p, const QRect&) {
     QRect r(0, 0, d_->width, d_->height);
-    p.fillRect(r, QCol(d_->color));
+    p.fillRect(r, QColOf(d_->surfaceColour()));
     if (border_ == sbsSingle) {
       p.setPen(QCol(clWindowFrame));
       p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -155,7 +156,7 @@ TStaticText::TStaticText(TComponent* AOwner)
       r.adjust(1, 1, -1, -1);
     }
     p.setFont(QtFontOf(*font_));
-    p.setPen(QCol(d_->enabled ? font_->Color.get() : clGrayText));
+    p.setPen(d_->textColour(font_->Color, d_->enabled));
     p.drawText(r, HFlags(alignment_) | Qt::AlignTop | Qt::TextExpandTabs, LabelText(d_->text, showAccel_, *font_));
   };
   d_->attach(new ControlWidget(d_.get()));

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/ControlStrings_p.h"
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/Exceptions.h"
@@ -90,8 +91,9 @@ class ListDelegate final : public QStyledItemDelegate {
     });
     SetViewportOrgEx(c->Handle, 0, 0, nullptr);
     if (def) {
-      p->fillRect(opt.rect, QCol(c->Brush->Color));
-      p->setPen(QCol(c->Font->Color));
+      const COLORREF cell = SurfaceRGB(c->Brush->Color);
+      p->fillRect(opt.rect, QColOf(cell));
+      p->setPen(QColOf(TextRGB(c->Font->Color, cell)));
       p->setFont(QtFontOf(*c->Font));
       QRect tr = opt.rect.adjusted(4, 0, -4, 0);
       int align = Qt::AlignVCenter;
