@@ -42,6 +42,19 @@ class FormImage {
         if (At(control, x, y) == colour) return true;
     return false;
   }
+  // Whether any pixel of the rectangle is within `tolerance` of `colour` in
+  // each channel (anti-aliased text rarely reaches its exact colour).
+  bool HoldsNear(vcl::TControl* control, const vcl::TRect& r, COLORREF colour, int tolerance) const {
+    auto near = [tolerance](int a, int b) { return a - b <= tolerance && b - a <= tolerance; };
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const COLORREF p = At(control, x, y);
+        if (near(GetRValue(p), GetRValue(colour)) && near(GetGValue(p), GetGValue(colour)) &&
+            near(GetBValue(p), GetBValue(colour)))
+          return true;
+      }
+    return false;
+  }
   const std::string& Path() const { return path_; }
 
  private:

@@ -296,7 +296,8 @@ TEST_F(Manage450WinTest, RejectedLinesArriveByTheTimerPauseAndAreSaved) {
   EXPECT_EQ(std::string(form->MemoOutput->Lines->Strings[1]), "UdPbX..");
   {
     FormImage img(form.get(), "Manage450Win-rejected");
-    EXPECT_TRUE(img.Holds(form->MemoOutput, TRect(2, 2, 300, 40), ColorToRGB(clWindowText)));
+    EXPECT_TRUE(img.HoldsNear(form->MemoOutput, TRect(2, 2, 300, 40), ColorToRGB(clWindowText), 96))
+        << "no text in the memo";
   }
 
   // "&Save to file...": pauses, asks for the name, adds ".txt".
