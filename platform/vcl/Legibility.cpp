@@ -12,9 +12,10 @@ namespace {
 LegibilityRule g_rule;
 
 // The layer aims its text colours this far beyond the rule's ratios: the
-// anti-aliased stems of small glyphs and the shaded faces of buttons take
-// some contrast away from what is drawn.
-constexpr double kDrawingMargin = 1.0;
+// anti-aliased stems of small glyphs (thinner still in a caption condensed
+// to its room) and the shaded faces of buttons take some contrast away
+// from what is drawn.
+constexpr double kDrawingMargin = 2.5;
 
 double Linear(int channel) {
   const double c = channel / 255.0;

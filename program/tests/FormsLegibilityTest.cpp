@@ -80,15 +80,11 @@ class FormsLegibility : public ::testing::Test {
   SystemColourSet saved_{};
 };
 
-// Faults still open: these buttons show a day-bright face in the fixed
-// night colours (the colours without a chart view) while every other
-// button follows; listed here so that a new fault fails the walk and a
-// mended one is taken off the list.
-const std::vector<std::string> kOpenFaults = {
-    "night fixed: TPiracyInfo / TButton \"Piracy Note\": background #C1C1C1 brighter than the scheme's surfaces",
-    "night fixed: TNavtorAIOInspector / TSpeedButton \"Query Chart\": background #C1C1C1 brighter than the scheme's surfaces",
-    "night fixed: TNavtorAIOInspector / TSpeedButton \"AIO Status\": background #C1C1C1 brighter than the scheme's surfaces",
-};
+// Faults still open, listed so that a new fault fails the walk and a
+// mended one is taken off the list (none now: the three buttons of the
+// piracy and overlay windows that kept a day-bright face no longer do
+// with the fonts' metric twins and fitted captions).
+const std::vector<std::string> kOpenFaults = {};
 
 // The main window's own switch (without a chart view: the fixed colours of
 // each mode), then the colours derived from the S-52 palettes of the mode.

@@ -83,21 +83,6 @@ bool ChangedBox(const ScreenCapture& a, const ScreenCapture& b, Region& box) {
   return box.x1 - box.x0 > 40 && box.y1 - box.y0 > 40;
 }
 
-void SavePng(const ScreenCapture& cap, const std::string& name) {
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  const std::string path = std::string(KOVREN_ARTEFACT_DIR) + "/" + name;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  png.SaveToFile(path);
-}
-
 std::string Hex(COLORREF c) {
   char s[16];
   std::snprintf(s, sizeof s, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -154,7 +139,7 @@ TEST_F(MorvoColourSchemesTest, DayDuskAndNightKeepEveryPanelReadableAndNothingGl
       previous = cap;
       ASSERT_TRUE(testing::SettleScreen(display, cap, previous));
     }
-    SavePng(cap, std::string("colour-schemes/main-window-") + names[mode] + ".png");
+    testing::SaveCapturePng(cap, std::string("colour-schemes/main-window-") + names[mode] + ".png");
     std::vector<Region> regions = {kToolBar, kDataPanel, kCounters};
     // A dialog opened in this scheme: the navigation calculator.
     const ScreenCapture withoutDialog = cap;
@@ -166,7 +151,7 @@ TEST_F(MorvoColourSchemesTest, DayDuskAndNightKeepEveryPanelReadableAndNothingGl
     ASSERT_TRUE(testing::SettleScreen(display, withDialog, previous));
     Region dialog;
     if (ChangedBox(withoutDialog, withDialog, dialog)) regions.push_back(dialog);
-    SavePng(withDialog, std::string("colour-schemes/calculator-") + names[mode] + ".png");
+    testing::SaveCapturePng(withDialog, std::string("colour-schemes/calculator-") + names[mode] + ".png");
     for (const Region& r : regions) {
       const ScreenCapture& shot = &r == &regions.back() && regions.size() == 4 ? withDialog : cap;
       const Measure m = MeasureRegion(shot, r);

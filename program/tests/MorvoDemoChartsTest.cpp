@@ -63,25 +63,6 @@ std::string NoaaRoot() {
   return fs::exists(enc / "US4MD81M" / "US4MD81M.000") ? enc.string() : std::string();
 }
 
-void SavePng(const ScreenCapture& cap, const std::string& name) {
-  if (cap.pixels.empty()) return;
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  const fs::path path = fs::path(KOVREN_ARTEFACT_DIR) / name;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  png.SaveToFile(path.string());
-  EXPECT_TRUE(fs::exists(path)) << path;
-  std::printf("capture: %s\n", path.c_str());
-}
-
 class MorvoDemoChartsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -621,7 +602,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
         return sign.first >= 0 && ShareOf(cap, day) > 0.3;
       },
       std::chrono::duration_cast<std::chrono::milliseconds>(60s - (std::chrono::steady_clock::now() - started)));
-  SavePng(cap, "demo-charts-noaa-80000-day.png");
+  testing::SaveCapturePng(cap, "demo-charts-noaa-80000-day.png");
   ASSERT_TRUE(shown) << "no own ship in the middle of a chart in the day colours within 60 s (share "
                      << ShareOf(cap, day) << ")\n"
                      << morvo.Log();
@@ -639,7 +620,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAF /* KP_Divide */));
   EXPECT_TRUE(waitForTable(night, day)) << "not in the night colours: " << ShareOf(cap, night) << " night, "
                                         << ShareOf(cap, day) << " day";
-  SavePng(cap, "demo-charts-noaa-80000-night.png");
+  testing::SaveCapturePng(cap, "demo-charts-noaa-80000-night.png");
 
   const ScreenCapture wide = cap;
   for (int k = 0; k < 4; ++k) {
@@ -664,7 +645,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
       },
       30s))
       << "no settled closer view";
-  SavePng(cap, "demo-charts-noaa-22000-night.png");
+  testing::SaveCapturePng(cap, "demo-charts-noaa-22000-night.png");
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAA /* KP_Multiply */));
   EXPECT_TRUE(waitForTable(day, night)) << "not in the day colours again: " << ShareOf(cap, day) << " day, "
                                         << ShareOf(cap, night) << " night";
@@ -675,7 +656,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
       },
       20s))
       << "no own ship in the middle at the closer scale";
-  SavePng(cap, "demo-charts-noaa-22000-day.png");
+  testing::SaveCapturePng(cap, "demo-charts-noaa-22000-day.png");
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
@@ -748,7 +729,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
         return !cap.pixels.empty() && SignNearTheMiddle(cap).first >= 0 && ShareOf(cap, water) > 0.5;
       },
       60s);
-  SavePng(cap, "demo-builtin-12000-day.png");
+  testing::SaveCapturePng(cap, "demo-builtin-12000-day.png");
   ASSERT_TRUE(shown) << "no own ship in the middle of the harbour chart (water " << ShareOf(cap, water) << ")\n"
                      << morvo.Log();
   const ScreenCapture harbour = cap;
@@ -769,7 +750,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
       },
       30s))
       << "no settled approach view with the headland (land " << ShareOf(cap, land) << ")";
-  SavePng(cap, "demo-builtin-50000-day.png");
+  testing::SaveCapturePng(cap, "demo-builtin-50000-day.png");
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);

@@ -60,21 +60,6 @@ class Child : public testing::ChildProcess {
       : ChildProcess(argv, extraEnv, ".", logPath) {}
 };
 
-// The screen as a PNG file (a test artefact).
-void SavePng(const ScreenCapture& cap, const std::string& path) {
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  png.SaveToFile(path);
-}
-
 // The lines of a text (without their CR LF).
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -517,7 +502,7 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
     return shown == 2;
   };
   if (!watch(targetsShown, 90s)) {
-    SavePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-missing.png");
+    testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-missing.png");
     FAIL() << state << "\n" << radar->Output() << "\n" << morvo.Log();
   }
   // The radar overlay on: the echoes come, and each target's circle
@@ -543,10 +528,10 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
     return echoed >= 2;
   };
   if (!watch(echoesUnderTheCircles, 60s)) {
-    SavePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-without-echoes.png");
+    testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-without-echoes.png");
     ADD_FAILURE() << state << "\n" << radar->Output() << "\n" << morvo.Log();
   }
-  SavePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets.png");
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -671,7 +656,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
   std::string alarmOut;
   while (std::chrono::steady_clock::now() < end) alarmOut += alarm.Read(1 << 16, 1000);
   ScreenCapture cap = CaptureScreen(display, 1280, 1024);
-  if (!cap.pixels.empty()) SavePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-demo-voyage.png");
+  if (!cap.pixels.empty()) testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-demo-voyage.png");
   const std::string displayLog = screen.Log();
   CloseAndExpectCleanExit(morvo);
 

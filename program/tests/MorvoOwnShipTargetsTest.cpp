@@ -45,29 +45,6 @@ constexpr int32_t kVesselMmsi = 257200001, kSecondMmsi = 257200002;
 constexpr double kVesselRangeNm = 1.5, kVesselSpeed = 10, kHeadOn = 140, kTurnedAway = 50;
 constexpr double kSecondRangeNm = 2.0, kSecondBearing = 310;
 
-void SaveScreenPng(const testing::ScreenCapture& cap, const std::string& name) {
-  if (cap.pixels.empty()) return;
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  const fs::path path = fs::path(KOVREN_ARTEFACT_DIR) / name;
-  // An artefact that cannot be written (a full disk) is reported, not a
-  // failure of what the test shows.
-  try {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    png.SaveToFile(path.string());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "screen %s not kept: %s\n", name.c_str(), e.what());
-  }
-}
-
 std::string Angle(double deg, int degreeDigits, char positive, char negative) {
   const char hemisphere = deg < 0 ? negative : positive;
   deg = std::fabs(deg);
@@ -320,7 +297,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
     std::pair<int, int> at;
     testing::ScreenCapture cap;
     const bool sign = WaitForOwnShipSign(at, cap);
-    SaveScreenPng(cap, std::string("morvo3-own-ship-") + s.name + ".png");
+    testing::SaveCapturePng(cap, std::string("morvo3-own-ship-") + s.name + ".png");
     ASSERT_TRUE(sign) << "no own-ship sign\n" << morvo_->Log();
     const auto [x, y] = at;
     lastSign = at;
@@ -344,7 +321,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
         },
         5s);
   }
-  SaveScreenPng(cap, "morvo3-own-ship-outline.png");
+  testing::SaveCapturePng(cap, "morvo3-own-ship-outline.png");
   EXPECT_TRUE(outline) << "no outline to scale astern of " << lastSign.first << "," << lastSign.second << "\n"
                        << morvo_->Log();
   EXPECT_GT(DarkAlong(cap, lastSign.first, lastSign.second, kOwnCourse, 30, 100), 50) << "no heading line";
@@ -381,7 +358,7 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
         return RedPixels(cap) > redBefore + 15;
       },
       20s);
-  SaveScreenPng(cap, "morvo3-cpa-alert.png");
+  testing::SaveCapturePng(cap, "morvo3-cpa-alert.png");
   EXPECT_TRUE(red) << "the dangerous target is not drawn in the danger colour: " << RedPixels(cap) << " against "
                    << redBefore;
   // A second vessel closing: with two alerts unacknowledged the
@@ -402,7 +379,7 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
         return !list.pixels.empty();
       },
       5s);
-  SaveScreenPng(list, "morvo3-cpa-alert-list.png");
+  testing::SaveCapturePng(list, "morvo3-cpa-alert-list.png");
 
   const size_t clearAt = morvo_->LogSize();
   feeder_->SetVesselCourse(kTurnedAway);
@@ -443,7 +420,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheVesselsTargetWindowShowsItsKinematics) {
         return ink > 400;
       },
       20s);
-  SaveScreenPng(cap, "morvo3-target-panel.png");
+  testing::SaveCapturePng(cap, "morvo3-target-panel.png");
   EXPECT_GT(ink, 400) << "no texts in the target window";
 }
 

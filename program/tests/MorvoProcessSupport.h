@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TPngImage.h"
 #include "testsupport/Ports.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/XDisplay.h"
@@ -153,6 +156,32 @@ inline void SaveScreenPpm(const ScreenCapture& cap, const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   util::WriteFileAtomic(path, bytes);
+}
+
+// A screen capture kept as a test artefact: `name` is a path under the
+// artefact folder (its folders made as needed), or an absolute path. An
+// empty capture writes nothing; one that cannot be written (a full disk) is
+// reported, not a failure of what the test shows.
+inline void SaveCapturePng(const ScreenCapture& cap, const std::string& name) {
+  if (cap.pixels.empty()) return;
+  vcl::TBitmap bmp;
+  bmp.PixelFormat = vcl::pf32bit;
+  bmp.SetSize(cap.width, cap.height);
+  for (int y = 0; y < cap.height; ++y) {
+    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
+    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
+  }
+  vcl::TPngImage png;
+  png.Assign(&bmp);
+  const std::filesystem::path path =
+      name.rfind('/', 0) == 0 ? std::filesystem::path(name) : std::filesystem::path(KOVREN_ARTEFACT_DIR) / name;
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    png.SaveToFile(path.string());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "screen %s not kept: %s\n", name.c_str(), e.what());
+  }
 }
 
 }  // namespace kovren::testing

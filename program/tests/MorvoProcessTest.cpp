@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "program/tests/MorvoProcessSupport.h"
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
 #include "testsupport/TestBus.h"
@@ -1017,8 +1018,6 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
-void SaveScreen(const ScreenCapture& cap, const std::string& path);
-
 // A running fix with the mouse: the calculator from its tool button, "Auto
 // 2xLOP" with "Auto DR", two bearing lines taken on the chart with two
 // clicks each; the fix at their crossing stores the EP, puts the own ship
@@ -1107,7 +1106,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
         return false;
       },
       40s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-running-fix.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-running-fix.png");
   std::string signText;
   for (const auto& [x, y] : signs) signText += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
   EXPECT_TRUE(moved) << "own-ship signs at" << signText << "\n" << morvo.Log();
@@ -1189,7 +1188,7 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
         return changed > 600;
       },
       30s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
   EXPECT_TRUE(previewed) << "changed " << changed << "\n" << morvo.Log();
   // The dialog in the top row: at the chart's left, under the tool bar (no
   // window manager, so no frame).
@@ -1375,21 +1374,6 @@ TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnd
   CloseAndExpectCleanExit(morvo);
 }
 
-// The screen as a PNG file (a test artefact).
-void SaveScreen(const ScreenCapture& cap, const std::string& path) {
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  png.SaveToFile(path);
-}
-
 // The columns of a panel's caption on the screen: the first and last column
 // of dark (text) pixels inside the rectangle, or {-1, -1} when the rectangle
 // shows no text on the button face.
@@ -1535,7 +1519,7 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
       << state();
   ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << state();
   EXPECT_LT(seaChanged, 20) << state();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
   // The overlay's slider panel at the chart's top left while the button is
   // down (below the notices that may stand over its top).
   constexpr Area kSliders{8, 76, 150, 102};
@@ -1571,7 +1555,7 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
       << radar.Output();
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
   EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << "no reconnection\n" << state();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-reconnected.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-reconnected.png");
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -1615,8 +1599,8 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 40s))
       << "no panel at the bottom after the click at (" << weatherX << ", " << weatherY << ")\n"
       << morvo.Log();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
-  if (besideAndAbove() >= 0.02) SaveScreen(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-before.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
+  if (besideAndAbove() >= 0.02) testing::SaveCapturePng(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-before.png");
   EXPECT_LT(besideAndAbove(), 0.02);
 
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
@@ -1687,7 +1671,7 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
     return double(n) / total;
   };
   EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 30s)) << morvo.Log();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-transfer.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-transfer.png");
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
   EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -2075,7 +2059,7 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
         return changed > 80000 && dark > 300 && DarkPixels(c, ReportEncButton(w)) > 30;
       },
       60s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
   EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
   EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 30s));
   std::string rpd;
@@ -2116,7 +2100,7 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
       60s);
   const int left = window.x0, top = window.y0, right = window.x1, bottom = window.y1;
   if (!shown)
-    SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
+    testing::SaveCapturePng(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   ASSERT_TRUE(shown) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
   const ScreenCapture routePage = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(ClickOnScreen(display, left + 226 + 75, bottom - 14));  // "ENC Update Status"
@@ -2149,7 +2133,7 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
         return changed > 100;
       },
       cap, 30s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   EXPECT_TRUE(replaced) << "title ink " << changed << "\n" << morvo.Log();
   EXPECT_NE(config.find("(S57)"), std::string::npos) << config;
   EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Charts/route.chd")) << "the report along the route";
@@ -2233,7 +2217,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   previous = cap;
   testing::SettleScreen(display, cap, previous);
   const ScreenCapture after = cap;
-  SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-generator.png");
+  testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-generator.png");
   CloseAndExpectCleanExit(morvo);
 
   // The stored route: from the ship to "Kovholmen North", every point with
@@ -2512,7 +2496,7 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
     }
     if (!r.cap.pixels.empty()) {
       const std::string png = std::string(KOVREN_ARTEFACT_DIR) + "/demo-voyage-" + name + ".png";
-      SaveScreen(r.cap, png);
+      testing::SaveCapturePng(r.cap, png);
       EXPECT_TRUE(std::filesystem::exists(png)) << png;
       std::printf("capture: %s\n", png.c_str());
     }
@@ -3137,7 +3121,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   auto click = [&](int x, int y, const char* step) {
     ASSERT_TRUE(ClickOnScreen(display, x, y)) << step;
     ASSERT_TRUE(settle()) << step << "\n" << morvo.Log();
-    SaveScreen(cap, artefacts + step + ".png");
+    testing::SaveCapturePng(cap, artefacts + step + ".png");
   };
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -3175,14 +3159,14 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Weather/WeatherGeoDBs"); }, 30s))
       << centre.Log() << morvo.Log();
   ASSERT_TRUE(settle());
-  SaveScreen(cap, artefacts + "complete.png");
+  testing::SaveCapturePng(cap, artefacts + "complete.png");
   // "Load and Return": the panel goes compact, the forecast is drawn.
   click(kPageLeft + 385, kPageTop + 260, "loaded");
   // "Pressure" on the compact panel: the pressure areas and isobars.
   click(62, 856, "pressure");
   EXPECT_TRUE(WaitUntil([&] { return settle() && chartChanged() > 0.3; }, 40s))
       << "no forecast drawn: " << chartChanged() << " of the chart changed\n" << morvo.Log();
-  SaveScreen(cap, artefacts + "drawn.png");
+  testing::SaveCapturePng(cap, artefacts + "drawn.png");
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -3215,7 +3199,7 @@ TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
   const bool shown = WaitUntil([&] { return changed() > 600; }, 20s);
   const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
-  if (!cap.pixels.empty()) SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-eta-list.png");
+  if (!cap.pixels.empty()) testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-eta-list.png");
   ASSERT_TRUE(shown) << "no ETA list\n" << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
   EXPECT_TRUE(WaitUntil([&] { return changed() < 100; }, 20s)) << "the ETA list stays\n" << morvo.Log();
@@ -3289,7 +3273,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   constexpr unsigned long kInsert = 0xFF63, kHome = 0xFF50;
   ASSERT_TRUE(TypeKeysOnScreen(display, 800, 300, {kInsert}));
   const bool opened = WaitUntil([&] { return changed(left + 5, top + 5, left + 295, top + 85) > 1000; }, 20s);
-  if (!opened) SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  if (!opened) testing::SaveCapturePng(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
   ASSERT_TRUE(opened) << "no position dialog\n" << morvo.Log();
   // The keypad switch, then the keypad below the fields.
   ASSERT_TRUE(ClickOnScreen(display, left + 262, top + 48));
@@ -3323,7 +3307,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   // 0.1' is 185 m: at the demo's 1:22000 some 8 mm of screen, about 29 pixels.
   const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 20s);
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
-  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  if (!after.pixels.empty()) testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
   std::string signs;
   if (!after.pixels.empty())
     for (const auto& [x, y] : FindOwnShipSigns(after)) signs += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -3387,7 +3371,7 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
     shown = WaitUntil(listShown, 10s);
   }
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
-  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
+  if (!after.pixels.empty()) testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
   EXPECT_TRUE(shown) << "no bearing list window\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   std::string text;
@@ -3486,7 +3470,7 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
     ASSERT_TRUE(ClickOnScreen(display, 520, 470));
     listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 8s);
   }
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-object-inspector.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-object-inspector.png");
   EXPECT_TRUE(listed) << "changed " << changed() << ", text share " << textShare() << "\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -3526,7 +3510,7 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   // "Mark All" under the band boxes at the library's right edge.
   ASSERT_TRUE(ClickOnScreen(display, 764, 970));
   const bool drawn = WaitUntil([&] { return settle() && changedOnChart(cap, without) > 1000; }, 20s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-library.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-library.png");
   EXPECT_TRUE(drawn) << "changed " << changedOnChart(cap, without) << "\n" << morvo.Log();
   // "Clear All" beside it.
   ASSERT_TRUE(ClickOnScreen(display, 922, 970));
@@ -3561,7 +3545,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
   ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 20s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update.png");
   // The strip at the bottom of the chart changed; the chart's top did not.
   auto changed = [&](int top, int bottom) {
     int n = 0, total = 0;
@@ -3590,7 +3574,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
     ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
     picked = WaitUntil([&] { return settle() && region(cap, opened, 760, 742, 910, 766) > 0.02; }, 8s);
   }
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
   ASSERT_TRUE(picked) << morvo.Log();
   const ScreenCapture beforeDelete = cap;
   auto shown = [](const char* form) {
@@ -3602,11 +3586,11 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, 835, 753));
   ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 30s)) << "no question\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
   ASSERT_TRUE(ClickOnScreen(display, 597, 928));  // "Yes"
   ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 30s)) << "no \"Modified By\"\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
   ASSERT_TRUE(ClickOnScreen(display, 747, 889));  // the "Modified By" name
   const ScreenCapture unnamed = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(TypeOnScreen(display, "Navigator A"));
@@ -3614,7 +3598,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, 779, 925));  // "OK"
   // The deletion is kept: the history lists the cell, the buoy and its record.
   const bool listed = WaitUntil([&] { return settle() && region(cap, beforeDelete, 8, 772, 250, 950) > 0.01; }, 20s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");
   EXPECT_TRUE(listed) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -3681,7 +3665,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
     opened = WaitUntil(inspectorShown, 5s);
   }
   testing::SettleScreen(display, cap, previous);  // painted
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
   EXPECT_TRUE(opened) << "notice at " << nx << "," << ny << "\n" << morvo.Log();
   // Beside every notice (open water left of the island): hidden again.
   if (opened) {
@@ -3809,7 +3793,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   ASSERT_TRUE(clickBoxUntil(false)) << morvo.Log();
   // (The red of the light sector beside it stays.)
   const bool off = WaitUntil([&] { return settled() && red() < before / 10; }, 20s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-options.png");
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-options.png");
   EXPECT_TRUE(off) << "red pixels " << red() << " of " << before << "\n" << morvo.Log();
   ASSERT_TRUE(clickBoxUntil(true)) << morvo.Log();
   const bool back = WaitUntil([&] { return settled() && red() > before / 2; }, 20s);

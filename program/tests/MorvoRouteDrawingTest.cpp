@@ -108,21 +108,6 @@ bool ClickAndWait(const std::string& display, int x, int y, const Box& box, int 
   return WaitForChange(display, before, box, pixels, cap);
 }
 
-void SavePng(const ScreenCapture& cap, const std::string& name) {
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  const std::string path = std::string(KOVREN_ARTEFACT_DIR) + "/" + name;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  png.SaveToFile(path);
-}
-
 // The title the leg table's window publishes ("    5 wp     3.4 NM     25
 // min 10 s"), empty while it has none.
 std::string LegTableCaption() {
@@ -297,7 +282,7 @@ TEST_F(MorvoRouteDrawingTest, EveryWaypointLandsWhereItWasClicked) {
   ASSERT_TRUE(testing::PointAtChart(display, 820, 700));
   ScreenCapture previous = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(testing::SettleScreen(display, drawn, previous));
-  SavePng(drawn, "morvo3-route-drawn.png");
+  testing::SaveCapturePng(drawn, "morvo3-route-drawn.png");
   std::pair<int, int> shipNow{-1, -1};
   EXPECT_TRUE(ShipSign(drawn, shipNow) && std::abs(shipNow.first - ship.first) <= 1 &&
               std::abs(shipNow.second - ship.second) <= 1)
@@ -375,7 +360,7 @@ TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds
   ASSERT_TRUE(WaitUntil([] { return LegTableCaption().find(" 5 wp ") != std::string::npos; }, 30s)) << LegTableCaption();
   ScreenCapture previous = cap;
   ASSERT_TRUE(testing::SettleScreen(display, cap, previous));
-  SavePng(cap, "morvo3-route-leg-table.png");
+  testing::SaveCapturePng(cap, "morvo3-route-leg-table.png");
   const std::string caption = LegTableCaption();
   ASSERT_NO_FATAL_FAILURE(CloseProgram());
 

@@ -199,20 +199,6 @@ std::vector<AlfLine> AlfLines(const std::string& out) {
   return lines;
 }
 
-void SavePng(const ScreenCapture& cap, const std::string& path) {
-  vcl::TBitmap bmp;
-  bmp.PixelFormat = vcl::pf32bit;
-  bmp.SetSize(cap.width, cap.height);
-  for (int y = 0; y < cap.height; ++y) {
-    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
-    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
-  }
-  vcl::TPngImage png;
-  png.Assign(&bmp);
-  fs::create_directories(fs::path(path).parent_path());
-  png.SaveToFile(path);
-}
-
 // The route bar's buttons (34 pixels apart from its left edge, at the top
 // of the chart under the tool bar) and the tool bar's "Route".
 constexpr int kToolButtonWidth = (1280 - 202) / 28;
@@ -438,7 +424,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   EXPECT_TRUE(testing::WaitForRegionChange(display, beforeTight, kInvalidTurnBesideTheAlertBox, tight, 30s))
       << "no \"Invalid turn !\" beside the alert box";
   EXPECT_TRUE(whenEnabled(kAct, false)) << "\"Act\" is on for a route it cannot activate";
-  SavePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-not-monitored.png");
+  testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-not-monitored.png");
   EXPECT_EQ(morvo.Log().find("<TWaypointPanel>", logFrom), std::string::npos) << "the monitoring panel shows";
 
   // 3b. The route across the shoal: "Act" checks it (the dangers listed by
@@ -518,7 +504,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   if (m[1].matched) EXPECT_NEAR(std::stoi(m[1]), 2 * kLaneNm * 1852, 20) << panel;
   ScreenCapture previous = alerted;
   testing::SettleScreen(display, alerted, previous);
-  SavePng(alerted, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-monitoring.png");
+  testing::SaveCapturePng(alerted, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-monitoring.png");
   // Back on the lane: rectified.
   alarmFrom = AlarmOut(alarmPort).size();
   SteerTo(onLeg1, leg1);
@@ -564,14 +550,14 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
     ScreenCapture down;
     if (!testing::ClickOnScreen(display, RouteBarX(kNew), kRouteBarY) ||
         !testing::WaitForRegionChange(display, up, {2 + kNew * 34, 38, 2 + kNew * 34 + 32, 66}, down, 20s)) {
-      SavePng(down, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
+      testing::SaveCapturePng(down, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
       return "\"New\" stays up";
     }
     for (const auto& [x, y] : points) {
       if (!testing::ClickOnChart(display, x, y)) return "no click at " + std::to_string(x) + "," + std::to_string(y);
       ScreenCapture after;
       if (!testing::WaitForRegionChange(display, down, {x - 16, y - 16, x + 16, y + 16}, after, 20s)) {
-        SavePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
+        testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
         return "no waypoint at " + std::to_string(x) + "," + std::to_string(y);
       }
       down = after;
@@ -605,7 +591,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
       << morvo.Log().substr(ended);
   // A second "New" draws again.
   EXPECT_EQ(drawRoute({{300, 300}, {500, 420}, {700, 300}}), "") << morvo.Log();
-  SavePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-second-new.png");
+  testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-second-new.png");
 
   ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
   EXPECT_EQ(morvo.WaitExit(60s).value_or(-1), 0) << morvo.Log();
