@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,21 @@ std::string LatLonText(Pt p) {
   return t;
 }
 
+// Every object of `classes` in a dataset, in id order, a page at a time.
+util::Result<void> ForEachObject(const zeza::ChartStore& store, int64_t dataSet, std::span<const int32_t> classes,
+                                 const std::function<void(const zeza::StoredObject&)>& visit) {
+  int64_t after = 0;
+  for (;;) {
+    auto rows = store.ObjectsAfter(dataSet, after, 2000, classes);
+    if (!rows) return util::MakeError(rows.error());
+    if (rows->empty()) return {};
+    for (const zeza::StoredObject& o : *rows) {
+      after = std::max(after, o.id);
+      visit(o);
+    }
+  }
+}
+
 // The area objects (depth areas, dredged areas, land) of a dataset.
 util::Result<std::vector<Area>> ReadAreas(const zeza::ChartStore& store, int64_t dataSet) {
   const auto& dict = zeza::GeoDictionary::Shared();
@@ -120,45 +137,39 @@ util::Result<std::vector<Area>> ReadAreas(const zeza::ChartStore& store, int64_t
   if (!depare || !drgare || !lndare || !drval1) return util::MakeError("the object catalogue lacks DEPARE, DRGARE, LNDARE or DRVAL1");
   const int32_t classes[] = {depare->code, drgare->code, lndare->code};
   std::vector<Area> out;
-  int64_t after = 0;
-  for (;;) {
-    auto rows = store.ObjectsAfter(dataSet, after, 2000, classes);
-    if (!rows) return util::MakeError(rows.error());
-    if (rows->empty()) break;
-    for (const zeza::StoredObject& o : *rows) {
-      after = std::max(after, o.id);
-      if (o.kind != 3 || o.geometry.empty()) continue;
-      auto g = zeza::ReadGeometryBlock(o.geometry);
-      if (!g) continue;
-      Area a;
-      a.land = o.classCode == lndare->code;
-      util::ByteReader reader(o.attributes.data(), o.attributes.size());
-      if (auto attrs = zeza::ReadAttributeList(reader); attrs)
-        for (const auto& v : *attrs)
-          if (v.code == drval1->code)
-            if (auto d = v.value.As<VT_R8>()) a.depth = *d;
-      for (const zeza::GeoFace& f : g->faces) {
-        std::vector<Ring> face;
-        for (const zeza::GeoRing& gr : f.rings) {
-          Ring r;
-          r.exterior = gr.flags != 2;
-          for (const zeza::GeoEdge& e : gr.edges)
-            for (const GeoPoint& p : e.points) {
-              const Pt q{nrm2deg(p.y), nrm2deg(p.x)};
-              r.points.push_back(q);
-              r.west = std::min(r.west, q.lon), r.east = std::max(r.east, q.lon);
-              r.south = std::min(r.south, q.lat), r.north = std::max(r.north, q.lat);
-            }
-          if (r.points.size() < 3) continue;
-          a.west = std::min(a.west, r.west), a.east = std::max(a.east, r.east);
-          a.south = std::min(a.south, r.south), a.north = std::max(a.north, r.north);
-          face.push_back(std::move(r));
-        }
-        if (!face.empty()) a.faces.push_back(std::move(face));
+  auto walked = ForEachObject(store, dataSet, classes, [&](const zeza::StoredObject& o) {
+    if (o.kind != 3 || o.geometry.empty()) return;
+    auto g = zeza::ReadGeometryBlock(o.geometry);
+    if (!g) return;
+    Area a;
+    a.land = o.classCode == lndare->code;
+    util::ByteReader reader(o.attributes.data(), o.attributes.size());
+    if (auto attrs = zeza::ReadAttributeList(reader); attrs)
+      for (const auto& v : *attrs)
+        if (v.code == drval1->code)
+          if (auto d = v.value.As<VT_R8>()) a.depth = *d;
+    for (const zeza::GeoFace& f : g->faces) {
+      std::vector<Ring> face;
+      for (const zeza::GeoRing& gr : f.rings) {
+        Ring r;
+        r.exterior = gr.flags != 2;
+        for (const zeza::GeoEdge& e : gr.edges)
+          for (const GeoPoint& p : e.points) {
+            const Pt q{nrm2deg(p.y), nrm2deg(p.x)};
+            r.points.push_back(q);
+            r.west = std::min(r.west, q.lon), r.east = std::max(r.east, q.lon);
+            r.south = std::min(r.south, q.lat), r.north = std::max(r.north, q.lat);
+          }
+        if (r.points.size() < 3) continue;
+        a.west = std::min(a.west, r.west), a.east = std::max(a.east, r.east);
+        a.south = std::min(a.south, r.south), a.north = std::max(a.north, r.north);
+        face.push_back(std::move(r));
       }
-      if (!a.faces.empty() && (a.land || !std::isnan(a.depth))) out.push_back(std::move(a));
+      if (!face.empty()) a.faces.push_back(std::move(face));
     }
-  }
+    if (!a.faces.empty() && (a.land || !std::isnan(a.depth))) out.push_back(std::move(a));
+  });
+  if (!walked) return util::MakeError(walked.error());
   return out;
 }
 
@@ -170,17 +181,11 @@ util::Result<std::vector<Pt>> ReadMarks(const zeza::ChartStore& store, int64_t d
   for (const char* acronym : {"BOYLAT", "BOYCAR", "BOYSAW", "BCNLAT", "BCNCAR"})
     if (const auto* c = dict.FindClass(acronym)) classes.push_back(c->code);
   std::vector<Pt> out;
-  int64_t after = 0;
-  for (;;) {
-    auto rows = store.ObjectsAfter(dataSet, after, 2000, classes);
-    if (!rows) return util::MakeError(rows.error());
-    if (rows->empty()) break;
-    for (const zeza::StoredObject& o : *rows) {
-      after = std::max(after, o.id);
-      if (o.kind != 1 || o.geometry.empty()) continue;
-      if (auto g = zeza::ReadGeometryBlock(o.geometry)) out.push_back({nrm2deg(g->point.y), nrm2deg(g->point.x)});
-    }
-  }
+  auto walked = ForEachObject(store, dataSet, classes, [&](const zeza::StoredObject& o) {
+    if (o.kind != 1 || o.geometry.empty()) return;
+    if (auto g = zeza::ReadGeometryBlock(o.geometry)) out.push_back({nrm2deg(g->point.y), nrm2deg(g->point.x)});
+  });
+  if (!walked) return util::MakeError(walked.error());
   return out;
 }
 
