@@ -75,7 +75,12 @@ HRESULT MapView::SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& 
   if (is3 && queryFilters_[1]) filter = queryFilters_[1].get();
   else if (is2 && queryFilters_[2]) filter = queryFilters_[2].get();
   else filter = queryFilters_[0].get();
-  if (SUCCEEDED(hr) && filter) hr = filter->ApplyToQuery(q);
+  if (SUCCEEDED(hr) && filter) {
+    // The view's filter is reset and refilled by every frame and search
+    // (ApplyViewingGroups); a query takes it whole, never half refilled.
+    util::AutoLockCritSection lock(*viewingGroupLock_);
+    hr = filter->ApplyToQuery(q);
+  }
   if (SUCCEEDED(hr) && QueryFilterAttached()) hr = q->SetFilter(this);
   if (SUCCEEDED(hr)) {
     const bool wideOverride = override > 7200001 && wideScaleLimit_;
