@@ -10,7 +10,10 @@
 // is dropped whenever the listed feature may be freed. A store with the
 // editor as it was shown keeps the value exactly (numbers are shown
 // rounded, dates without their time of day).
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "charts/ManualUpdateAccess.h"
@@ -77,20 +80,61 @@ std::string IntegerValueText(const com::Variant& v) {
   return {};
 }
 
-// The editor's number text in the dictionary's type: a decimal conversion
-// that takes the leading digits (12abc is 12, a text without digits 0).
-com::Variant TypedNumberValue(VARTYPE type, const std::string& text) {
+// The whole numbers each integer type holds.
+struct IntegerRange {
+  VARTYPE type;
+  long long low, high;
+};
+constexpr IntegerRange kIntegerRanges[] = {
+    {VT_I1, -128, 127},
+    {VT_I2, -32768, 32767},
+    {VT_I4, -2147483648LL, 2147483647LL},
+    {VT_UI4, 0, 4294967295LL},
+};
+
+// The editor's number text in the dictionary's type, or why it is refused:
+// the whole text (blanks around it aside) must be one number the type holds,
+// so that a typed value is never stored as something else.
+struct TypedNumber {
+  com::Variant value;
+  std::string refusal;
+};
+
+TypedNumber TypedNumberValue(VARTYPE type, const std::string& typed) {
   util::ScopedCLocale cLocale;
-  const long long n = std::strtoll(text.c_str(), nullptr, 10);
-  switch (type) {
-    case VT_I1: return com::Variant::Of<VT_I1>(static_cast<int8_t>(n));
-    case VT_I2: return com::Variant::Of<VT_I2>(static_cast<int16_t>(n));
-    case VT_I4: return com::Variant::Of<VT_I4>(static_cast<int32_t>(n));
-    case VT_UI4: return com::Variant::Of<VT_UI4>(static_cast<uint32_t>(n));
-    case VT_R4: return com::Variant::Of<VT_R4>(static_cast<float>(std::strtod(text.c_str(), nullptr)));
-    case VT_R8: return com::Variant::Of<VT_R8>(std::strtod(text.c_str(), nullptr));
-    default: return com::Variant();
+  const std::string text = util::Trim(typed);
+  TypedNumber out;
+  char* end = nullptr;
+  errno = 0;
+  if (IsRealValueType(type)) {
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || errno == ERANGE ||
+        (type == VT_R4 && std::fabs(v) > std::numeric_limits<float>::max())) {
+      out.refusal = text.find(',') != std::string::npos ? "not a number (the decimal mark is a point)" : "not a number";
+      return out;
+    }
+    out.value = type == VT_R4 ? com::Variant::Of<VT_R4>(static_cast<float>(v)) : com::Variant::Of<VT_R8>(v);
+    return out;
   }
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE) {
+    out.refusal = "not a whole number";
+    return out;
+  }
+  for (const IntegerRange& r : kIntegerRanges) {
+    if (r.type != type) continue;
+    if (n < r.low || n > r.high) {
+      out.refusal = util::Format("outside %lld to %lld", r.low, r.high);
+      return out;
+    }
+    switch (type) {
+      case VT_I1: out.value = com::Variant::Of<VT_I1>(static_cast<int8_t>(n)); break;
+      case VT_I2: out.value = com::Variant::Of<VT_I2>(static_cast<int16_t>(n)); break;
+      case VT_I4: out.value = com::Variant::Of<VT_I4>(static_cast<int32_t>(n)); break;
+      default: out.value = com::Variant::Of<VT_UI4>(static_cast<uint32_t>(n)); break;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -305,7 +349,11 @@ void ShowDateValue(const com::Variant& value, bool periodic) {
 }  // namespace
 
 void ManualUpdateManager::ShowAttributeValue() {
-  StoreAttributeValue();
+  if (!StoreAttributeValue()) {
+    // A refused value keeps its attribute in the editor to be put right.
+    if (m_lbAttributes) m_lbAttributes->ItemIndex = m_currentAttrIndex;
+    return;
+  }
   m_shownValue = {};
   if (m_cbAttrValue && m_cbAttrValue->Items->Count > 0) m_cbAttrValue->Clear();
   if (m_edAttrValue) m_edAttrValue->Text = "";
@@ -374,11 +422,11 @@ void ManualUpdateManager::ShowAttributeValue() {
   m_shownValue = ReadValueEditor(*this);
 }
 
-void ManualUpdateManager::StoreAttributeValue() {
+bool ManualUpdateManager::StoreAttributeValue() {
   CAttributeEntry* entry = FindAttributeEntry(m_currentAttrIndex);
-  if (!entry) return;
+  if (!entry) return true;
   const ShownValue now = ReadValueEditor(*this);
-  if (m_shownValue.valid && now == m_shownValue) return;  // untouched: the value stays exact
+  if (m_shownValue.valid && now == m_shownValue) return true;  // untouched: the value stays exact
 
   const int32_t code = entry->code;
   VARTYPE type = VT_EMPTY;
@@ -386,12 +434,12 @@ void ManualUpdateManager::StoreAttributeValue() {
   const bool listEditor = FormMU && AttrEditorShown(FormMU->BtnMUAttrValueEdit);
   if (AttrEditorShown(m_cbAttrValue)) {
     const int32_t index = m_cbAttrValue->ItemIndex;
-    if (index < 0) return;
+    if (index < 0) return true;
     const int32_t valueCode = ItemValueCode(m_cbAttrValue, index);
     if (valueCode == -1) {
       entry->value.Clear();
     } else {
-      if (!m_dictionary || FAILED(m_dictionary->GetAttributeType(code, &type))) return;
+      if (!m_dictionary || FAILED(m_dictionary->GetAttributeType(code, &type))) return true;
       if (type == VT_UI1) entry->value = com::Variant::Of<VT_UI1>(static_cast<uint8_t>(valueCode));
       else if (type == VT_UI2) entry->value = com::Variant::Of<VT_UI2>(static_cast<uint16_t>(valueCode));
       else entry->value.Clear();
@@ -401,8 +449,21 @@ void ManualUpdateManager::StoreAttributeValue() {
     if (text.empty()) {
       entry->value.Clear();
     } else {
-      if (!m_dictionary || FAILED(m_dictionary->GetAttributeType(code, &type))) return;
-      entry->value = (IsIntegerValueType(type) || IsRealValueType(type)) ? TypedNumberValue(type, text) : com::Variant();
+      if (!m_dictionary || FAILED(m_dictionary->GetAttributeType(code, &type))) return true;
+      if (!IsIntegerValueType(type) && !IsRealValueType(type)) {
+        entry->value.Clear();
+      } else {
+        TypedNumber typed = TypedNumberValue(type, text);
+        if (!typed.refusal.empty()) {
+          const std::string name = m_lbAttributes && m_currentAttrIndex < m_lbAttributes->Items->Count
+                                       ? std::string(m_lbAttributes->Items->Strings[m_currentAttrIndex])
+                                       : std::to_string(code);
+          ShowPanelMessage("\"" + text + "\" refused for " + name + ": " + typed.refusal +
+                           ". The attribute keeps its value.");
+          return false;
+        }
+        entry->value = std::move(typed.value);
+      }
     }
   } else if (AttrEditorShown(m_edAttrValue) && !listEditor) {
     const std::string text = m_edAttrValue->Text;
@@ -418,15 +479,16 @@ void ManualUpdateManager::StoreAttributeValue() {
                                  return m_dictionary->GetAttributeAcronym(code, size, buffer, length);
                                },
                                &acronym))
-        return;
+        return true;
       const bool periodicFlags[5] = {true, now.ignoreMonth, now.ignoreDay, true, true};
       const bool* flags = IsPeriodicDateAcronym(acronym) ? periodicFlags : kPlainDateFlags;
       entry->value = com::Variant::Of<VT_DATE>(EncodeUpdateDate(now.date, flags));
     }
   } else {
-    return;
+    return true;
   }
   m_shownValue = now;
+  return true;
 }
 
 }  // namespace kovren

@@ -163,7 +163,7 @@ bool ManualUpdateManager::CommitUpdate(UpdateOperation operation, std::vector<Ge
 }
 
 bool ManualUpdateManager::SaveEdit(std::vector<GeoPoint>* points, ObjectKey* outKey) {
-  StoreShownAttribute();
+  if (!StoreShownAttribute()) return false;  // the edit stays open to be put right
   switch (m_editMode) {
     case static_cast<int32_t>(UpdateOperation::Add):
     case static_cast<int32_t>(UpdateOperation::ModifyAttributes):
@@ -174,8 +174,9 @@ bool ManualUpdateManager::SaveEdit(std::vector<GeoPoint>* points, ObjectKey* out
   }
 }
 
-void ManualUpdateManager::StoreShownAttribute() {
-  if (FormMU && FormMU->PagesMURight->ActivePage.get() == FormMU->TabMUAttributes) StoreAttributeValue();
+bool ManualUpdateManager::StoreShownAttribute() {
+  if (FormMU && FormMU->PagesMURight->ActivePage.get() == FormMU->TabMUAttributes) return StoreAttributeValue();
+  return true;
 }
 
 void ManualUpdateManager::CancelEdit() {

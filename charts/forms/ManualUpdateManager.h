@@ -233,7 +233,8 @@ class ManualUpdateManager {
   // dataset is committed then).
   bool CommitUpdate(UpdateOperation operation, std::vector<GeoPoint>* points, ObjectKey* outKey);
   bool SaveEdit(std::vector<GeoPoint>* points, ObjectKey* outKey);
-  void StoreShownAttribute();
+  // False when the shown attribute's typed value is refused (it said why).
+  bool StoreShownAttribute();
   void CancelEdit();
   // Asks who makes the correction: the "Modified By" window over the
   // window's right pages, modal. False unless OK; then the name and the
@@ -264,7 +265,9 @@ class ManualUpdateManager {
   catalogue::CAttributeEntry* FindAttributeEntry(int32_t index);
   catalogue::CAttributeEntry* GetAttributeEntry(int32_t index);
   void ShowAttributeValue();
-  void StoreAttributeValue();
+  // False, with the entry unchanged and the reason in the panel, when a typed
+  // number is not one the attribute's type holds.
+  bool StoreAttributeValue();
   std::string GetListValueText(const std::string& entryName, const std::string& partName,
                                const std::string& acronym, catalogue::CAttributeEntry* entry);
   void FillValueLists();

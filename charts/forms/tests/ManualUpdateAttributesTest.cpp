@@ -87,20 +87,34 @@ TEST_F(AttributeBench, NumbersAndTextsAsTyped) {
   Pick("HEIGHT");
   EXPECT_EQ(Value(*part, "SIGPER")->Get<VT_R8>(), std::optional<double>(3.14159));  // shown, not typed: kept
 
+  // A typed number is stored only when the whole text is one the type holds;
+  // anything else is refused with what and why, and the value stays.
   struct Typed {
     const char* acronym;
     const char* text;
     com::Variant stored;
+    const char* refusal;  // the panel's text, or none
   } cases[] = {
-      {"MLTYLT", "12abc", com::Variant::Of<VT_UI4>(12)},
-      {"MLTYLT", "abc", com::Variant::Of<VT_UI4>(0)},
-      {"MLTYLT", "", com::Variant()},
-      {"HEIGHT", "7.25", com::Variant::Of<VT_R8>(7.25)},
-      {"SIGPER", "2,5", com::Variant::Of<VT_R8>(2)},
-      {"SIGPER", "", com::Variant()},
+      {"MLTYLT", " 12 ", com::Variant::Of<VT_UI4>(12), nullptr},
+      {"MLTYLT", "12abc", com::Variant::Of<VT_UI4>(12),
+       "\"12abc\" refused for Multiplicity of lights: not a whole number. The attribute keeps its value."},
+      {"MLTYLT", "abc", com::Variant::Of<VT_UI4>(12),
+       "\"abc\" refused for Multiplicity of lights: not a whole number. The attribute keeps its value."},
+      {"MLTYLT", "-1", com::Variant::Of<VT_UI4>(12),
+       "\"-1\" refused for Multiplicity of lights: outside 0 to 4294967295. The attribute keeps its value."},
+      {"MLTYLT", "", com::Variant(), nullptr},
+      {"HEIGHT", "7.25", com::Variant::Of<VT_R8>(7.25), nullptr},
+      {"SIGPER", "2.5", com::Variant::Of<VT_R8>(2.5), nullptr},
+      {"SIGPER", "2,5", com::Variant::Of<VT_R8>(2.5),
+       "\"2,5\" refused for Signal period: not a number (the decimal mark is a point). The attribute keeps its "
+       "value."},
+      {"SIGPER", "1e999", com::Variant::Of<VT_R8>(2.5),
+       "\"1e999\" refused for Signal period: not a number. The attribute keeps its value."},
+      {"SIGPER", "", com::Variant(), nullptr},
   };
   for (const Typed& c : cases) {
     SCOPED_TRACE(std::string(c.acronym) + " '" + c.text + "'");
+    ScriptedDialogs dialogs;
     Pick(c.acronym);
     window->EditMUAttrValue->Text = c.text;
     Pick("VALNMR");  // another attribute: the editor's content is stored
@@ -108,9 +122,22 @@ TEST_F(AttributeBench, NumbersAndTextsAsTyped) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->vt(), c.stored.vt());
     if (!c.stored.isEmpty()) EXPECT_EQ(v->AsText(), c.stored.AsText());
+    if (!c.refusal) {
+      EXPECT_TRUE(dialogs.Requests.empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].text, c.refusal);
+    // The refused text stays in the editor, its attribute still chosen.
+    EXPECT_EQ(m->m_attrCodes[static_cast<size_t>(window->ListMUAttributes->ItemIndex)], Code(c.acronym));
+    EXPECT_EQ(std::string(window->EditMUAttrValue->Text), c.text);
+    window->EditMUAttrValue->Text = c.stored.AsText().value_or("");  // put right
+    Pick("VALNMR");
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(Value(*part, c.acronym)->AsText(), c.stored.AsText());
   }
   Pick("MLTYLT");
-  window->EditMUAttrValue->Text = "12abc";
+  window->EditMUAttrValue->Text = " 12 ";
   Pick("VALNMR");
   Pick("MLTYLT");
   EXPECT_EQ(std::string(window->EditMUAttrValue->Text), "12");

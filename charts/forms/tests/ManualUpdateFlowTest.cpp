@@ -169,8 +169,9 @@ TEST_F(ManualUpdateFlowTest, AddABuoyFromTheWindow) {
   EXPECT_GE(HistoryTexts().size(), 3u);  // data set, object, record
 }
 
-// Modify Attributes of the picked wreck: a sounding typed "12abc" is kept
-// as 12 and the record names its respondent.
+// Modify Attributes of the picked wreck: a sounding typed "12abc" is
+// refused and the edit stays open; "12" is saved and the record names its
+// respondent.
 TEST_F(ManualUpdateFlowTest, ModifyTheWrecksSounding) {
   const ObjectKey wreck = MUKey(40);
   manual_->SelectObject(test::kS57Name, wreck);
@@ -179,6 +180,13 @@ TEST_F(ManualUpdateFlowTest, ModifyTheWrecksSounding) {
   ASSERT_TRUE(OnPage(window_->TabMUAttributes));
   ASSERT_TRUE(PickAttribute("VALSOU"));
   window_->EditMUAttrValue->Text = "12abc";
+  const size_t asked = dialogs_.Requests.size();
+  window_->BtnMUAttrSave->Click();
+  ASSERT_EQ(dialogs_.Requests.size(), asked + 1);
+  EXPECT_NE(dialogs_.Requests.back().text.find("\"12abc\" refused for"), std::string::npos);
+  EXPECT_EQ(modifiedBy_.shown, 0);
+  EXPECT_TRUE(OnPage(window_->TabMUAttributes));
+  window_->EditMUAttrValue->Text = "12";
   window_->BtnMUAttrSave->Click();
   EXPECT_EQ(modifiedBy_.shown, 1);
   EXPECT_TRUE(OnPage(window_->TabMUInitial));
