@@ -79,6 +79,7 @@
 #include "routes/forms/TSymbDlg.h"
 #include "routes/forms/TTrackDlg.h"
 #include "routes/TWpDlg.h"
+#include "sensors/CaptureOwner.h"
 #include "sensors/TManage450Win.h"
 #include "sensors/TSetupPort.h"
 #include "shell/MainSettingsFile.h"
@@ -357,6 +358,9 @@ void InstallProgramHandlers() {
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
+  // A capture thread that reports while the program is ending is told to
+  // end as well (the network input's and the route transfer's).
+  iec450::SetApplicationTerminatedQuery([] { return Application->Terminated.get(); });
 }
 
 int WinMain(const std::string& commandLine) {

@@ -9,6 +9,7 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
+#include "sensors/CaptureOwner.h"
 #include "sensors/TManage450Win.h"
 #include "setup/SetupForms.h"
 #include "setup/SetupSettings.h"
@@ -91,6 +92,9 @@ void CreateSetupForms() {
   TManage450Win::Variant = SetupNetworkWindowVariant();
   Application->CreateForm(Manage450Win);
   Application->CreateForm(RTZConfigWin);
+  // The network input's capture thread, reporting while Setup is ending,
+  // is told to end as well.
+  iec450::SetApplicationTerminatedQuery([] { return Application->Terminated.get(); });
 }
 
 int SetupWinMain() {

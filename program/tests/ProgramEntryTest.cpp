@@ -40,6 +40,8 @@
 #include "shell/StartupState.h"
 #include "links/forms/TFormReport.h"
 #include "platform/vcl/TLabel.h"
+#include "routes/TRTZTransferDlg.h"
+#include "sensors/TPCapReceiveThread.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -305,6 +307,32 @@ TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
   Form1->btnPrintRt->Down = false;
   Form1->RtPrintExecute(Form1->btnPrintRt);
   PrimaryRoute = R_typ{};
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// The route transfer window's capture thread hands its reports over on the
+// main thread; one that arrives while the program is ending tells the
+// thread to end, so that the program's end does not wait for a capture
+// that goes on trying.
+TEST(ProgramEntry, ACaptureThreadReportingWhileTheProgramEndsEndsToo) {
+  testing::TempFolder folder("kovren-capture-end");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(RTZTransferDlg, nullptr);
+  iec450::TPCapReceiveThread* thread = RTZTransferDlg->captureThread.get();
+  if (!thread) GTEST_SKIP() << "no capture library on this machine";
+  // A run without an interface address fails at once and reports it.
+  const int32_t failures = RTZTransferDlg->inputFailures;
+  ASSERT_TRUE(thread->StartCapture("", "ip", iec450::CAP_LIVE, ""));
+  ASSERT_TRUE(testing::PumpUntil([&] { return RTZTransferDlg->inputFailures == failures + 1; }, 10000));
+  testing::PumpFor(300);
+  EXPECT_FALSE(thread->Terminated()) << "while the program runs the thread waits for the next start";
+  vcl::Application->Terminate();
+  ASSERT_TRUE(thread->StartCapture("", "ip", iec450::CAP_LIVE, ""));
+  EXPECT_TRUE(testing::PumpUntil([&] { return thread->Finished(); }, 10000));
+  EXPECT_EQ(RTZTransferDlg->inputFailures, failures + 2) << "the report still reaches its window";
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "platform/vcl/TApplication.h"
+#include "sensors/CaptureOwner.h"
 #include "sensors/TManage450Win.h"
+#include "setup/SetupEntry.h"
 #include "setup/TSetupMainWin.h"
 #include "testsupport/TempFolder.h"
 #include "platform/util/Paths.h"
@@ -151,6 +154,19 @@ TEST(SetupNetworkInput, PortToGroupName) {
   EXPECT_EQ(TManage450Win::PortToGroupName(60016), "USR8");
   EXPECT_EQ(TManage450Win::PortToGroupName(60000), "");
   EXPECT_EQ(TManage450Win::PortToGroupName(60017), "");
+}
+
+// The network input's capture thread asks, when it hands a report over,
+// whether Setup is ending; once it is, the thread is told to end too.
+TEST(SetupNetworkInput, TheCaptureThreadLearnsThatSetupEnds) {
+  testing::TempFolder folder("kovren-setup-capture-end");
+  util::SetProgramFolder(folder.str());
+  setup::CreateSetupForms();
+  EXPECT_FALSE(iec450::ApplicationTerminated());
+  vcl::Application->Terminate();
+  EXPECT_TRUE(iec450::ApplicationTerminated());
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
 }
 
 }  // namespace
