@@ -410,11 +410,15 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     return s;
   }
 
-  FolderSettings FolderConfiguration() const {
+  // The exchange folders of the configuration in force; a folder not
+  // configured is the program's (events 3 and 4).
+  FolderSettings FolderConfiguration() {
     const std::string_view doc = configuration_;
     FolderSettings s;
     s.sendPath = FieldValue(doc, "SendPath");
     s.receivePath = FieldValue(doc, "ReceivePath");
+    if (s.sendPath.empty()) s.sendPath = AskFolder(3);
+    if (s.receivePath.empty()) s.receivePath = AskFolder(4);
     s.removeAfterDownload = FieldValue(doc, "FldRmAftDwnld") != "false";
     s.attachmentKb = FieldNumber(doc, version_ < 405 ? "AttachmentSize" : "FolderAttachmentSize", 1000);
     return s;
@@ -453,6 +457,17 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
 
   std::string Marked(const std::string& text) const {
     return version_ >= 405 ? kDataCentreTextMarker + text : text;
+  }
+
+  // The folder the program answers to event 3 (send) or 4 (receive).
+  std::string AskFolder(int32_t event) {
+    std::u16string folder;
+    std::vector<com::Variant> args{com::Variant::ByRef(&folder)};
+    if (FAILED(events_.Fire(event, args)) || folder.empty()) return {};
+    const std::string path = util::Utf16ToAnsi(folder);
+    std::error_code ec;
+    fs::create_directories(path, ec);  // the program's own folder
+    return path;
   }
 
   // Event 3 (send folder), event 1 (the path), the file, event 5.

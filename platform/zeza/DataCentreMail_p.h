@@ -16,7 +16,8 @@
 // centre (DataCentreControl.h) is taken and deleted from the mailbox; other
 // mails stay. Requests larger than SmtpAttachmentSize kilobytes are refused.
 //
-// Folders: SendRequest writes the request into SendPath as
+// Folders (SendPath and ReceivePath, else the program's send and receive
+// folders of events 3 and 4): SendRequest writes the request into SendPath as
 // "Request-<time>.xml"; every peek reads the reply files that have arrived
 // in ReceivePath (by name order) and removes them, unless FldRmAftDwnld is
 // "false" (they are then remembered and not read again). A file in

@@ -278,6 +278,18 @@ TEST_F(WeatherDLMailboxTest, FolderTransportExchangesThroughItsTwoFolders) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(in)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"0-notes.txt"});
+
+  // Folders not configured: the program's send and receive folders.
+  m.Config.SendPath.clear();
+  m.Config.ReceivePath.clear();
+  ASSERT_EQ(m.SetConfig(), S_OK) << m.LastError;
+  ASSERT_EQ(m.RequestData(Order()), S_OK) << m.LastError;
+  size_t sentThere = 0;
+  for (const auto& e : fs::directory_iterator(dir / "Weather/Send"))
+    sentThere += e.path().filename().string().rfind("Request-", 0) == 0;
+  EXPECT_EQ(sentThere, 1u);
+  EXPECT_TRUE(fs::is_directory(dir / "Weather/Received"));
+  ASSERT_EQ(m.CancelRequest(), S_OK) << m.LastError;
 }
 
 }  // namespace
