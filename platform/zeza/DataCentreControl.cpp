@@ -385,7 +385,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
   }
 
   // The e-mail settings of the configuration in force; the request
-  // mailbox defaults to the platform setting "SmtpMailAddress".
+  // mailbox defaults to the platform setting "MailAddress".
   MailSettings MailConfiguration() const {
     const std::string_view doc = configuration_;
     MailSettings s;
@@ -395,7 +395,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     s.smtpPassword = FieldValue(doc, "SMTPPassword");
     s.from = FieldValue(doc, "ReplyToAddress");
     s.to = FieldValue(doc, "SmtpMailAddress");
-    if (s.to.empty()) s.to = win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "SmtpMailAddress").value_or("");
+    if (s.to.empty()) s.to = win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "MailAddress").value_or("");
     s.pop3Server = FieldValue(doc, "POP3ServerName");
     s.pop3Port = FieldNumber(doc, "POP3ServerPort", 110);
     s.pop3User = FieldValue(doc, "POP3UserName");
