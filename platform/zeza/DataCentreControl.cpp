@@ -209,6 +209,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
       return Fail(E_INVALIDARG, "The configuration is not a Saved_Configuration document.");
     configuration_ = doc;
     http_->Configure(HttpConfiguration());
+    mail_->Configure(MailConfiguration());  // a pending wait for replies takes the new settings
     return S_OK;
   }
 
