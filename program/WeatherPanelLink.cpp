@@ -1,6 +1,7 @@
 #include "program/WeatherPanelLink.h"
 
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPanel.h"
@@ -9,6 +10,21 @@
 #include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
+
+WeatherSchemeColours WeatherSchemeColoursOf(int mode, const ColourScheme& scheme) {
+  WeatherSchemeColours c;  // the day scheme's
+  if (mode < 0) return c;
+  c.attentionText = static_cast<vcl::TColor>(scheme.glyphs[kGlyphRed]);
+  if (mode == kColourDay) return c;
+  // Dusk and night: the rows in the scheme's own window, warning and face
+  // colours, so that the grid is as dark as the rest of the panel.
+  c.panelText = vcl::clWindowText;
+  c.panelBack = vcl::clWindow;
+  c.warningText = static_cast<vcl::TColor>(scheme.panels[kWeatherWarningPair].text);
+  c.warningBack = static_cast<vcl::TColor>(scheme.panels[kWeatherWarningPair].background);
+  c.fadedBack = vcl::clBtnFace;
+  return c;
+}
 
 void InstallWeatherPanelHooks() {
   if (!WeatherDlg2) return;
@@ -34,6 +50,7 @@ void InstallWeatherPanelHooks() {
   h.routingButtonUp = [] {
     if (Form1 && Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
   };
+  h.schemeColours = [] { return WeatherSchemeColoursOf(CurrentColourMode, CurrentColourScheme); };
   // A key in the parameter grid while the monitor shows another input
   // gives the monitor back to this station and does nothing else.
   WeatherDlg2->gridHooks.sendPanelSelection = [] { return Form1 && Form1->SendPanelSelection(); };

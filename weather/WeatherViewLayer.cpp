@@ -23,14 +23,14 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
   h.overlayShown = [view] {
     return view->initialised() && WeatherManagerInstance != nullptr && WeatherManagerInstance->IsOverlayShown();
   };
-  // The weather presentation topic's colours are the weather layer's own
-  // (LoadWeatherTopic, read when the layer is installed): the kernel's
-  // presentation makes symbologies of chart data only, so the topic is not
-  // handed to the chart manager as one. The palette files are rewritten
-  // (Standard.pal plain, Brisca.pal calibrated) and the current palette is
-  // reloaded into the views as after a registration.
+  // The weather data set's presentation topics go to the chart manager and
+  // its views; then the palette files are rewritten (Standard.pal plain,
+  // Brisca.pal calibrated, now with the weather topic's colours) and the
+  // current palette is reloaded into the views.
   if (chartManager != nullptr)
-    h.registerTopics = [chartManager](const com::Guid&) {
+    h.registerTopics = [chartManager](const com::Guid& dataSetId) {
+      const HRESULT hr = chartManager->EnumTopics(dataSetId, true);
+      if (FAILED(hr)) return hr;
       chartManager->CalibratePaletteFiles();
       chartManager->LoadPalette(chartManager->currentPalette(), true);  // its result does not matter
       return S_OK;

@@ -13,6 +13,7 @@
 #include "platform/util/Text.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/DataCentreHttp_p.h"
+#include "platform/zeza/DataCentreMail_p.h"
 
 namespace kovren::zeza {
 
@@ -141,6 +142,15 @@ HRESULT Fail(HRESULT hr, const std::string& why) {
 
 constexpr const char* kDataCentreKey = "SOFTWARE\\Z-Eza\\DataCenter";
 
+// ProtocolType: the transports.
+enum : int32_t {
+  kProtocolHttp = 1,    // the web service
+  kProtocolMail = 2,    // SMTP out, POP3 in
+  kProtocolMapi = 3,    // the Windows messaging system's mail
+  kProtocolFolder = 4,  // a pair of exchange folders
+  kProtocolFile = 5,    // request files and reply files by hand
+};
+
 constexpr const char* kSubscriptionFile = "Subscription.xml";
 
 std::string Unmarked(const std::string& text) {
@@ -199,6 +209,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
       return Fail(E_INVALIDARG, "The configuration is not a Saved_Configuration document.");
     configuration_ = doc;
     http_->Configure(HttpConfiguration());
+    mail_->Configure(MailConfiguration());  // a pending wait for replies takes the new settings
     return S_OK;
   }
 
@@ -209,23 +220,50 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
 
   HRESULT SendRequest(const std::string& document) override {
     if (!initialized_) return NotReady();
-    int32_t protocol = 0;
+    replies_.clear();  // those of an earlier request are of no use now
     const std::string p = FieldValue(configuration_, "ProtocolType");
-    std::from_chars(p.data(), p.data() + p.size(), protocol);
-    if (protocol == 1) {
-      const HttpSettings settings = HttpConfiguration();
-      if (settings.host.empty())
-        return Fail(E_FAIL, "No address of the data centre's web service (HttpHost) is configured.");
-      http_->Configure(settings);
-      http_->Send(Unmarked(document));
-      return S_OK;
+    const int32_t protocol = FieldNumber(configuration_, "ProtocolType", 0);
+    switch (protocol) {
+      case kProtocolHttp: {
+        const HttpSettings settings = HttpConfiguration();
+        if (settings.host.empty())
+          return Fail(E_FAIL, "No address of the data centre's web service (HttpHost) is configured.");
+        http_->Configure(settings);
+        http_->Send(Unmarked(document));
+        return S_OK;
+      }
+      case kProtocolMail: {
+        const MailSettings settings = MailConfiguration();
+        if (const std::string problem = MailSettingsProblem(settings); !problem.empty())
+          return Fail(E_FAIL, problem);
+        const std::string doc = Unmarked(document);
+        const size_t bytes = doc.size() * 2 + 2;  // as attached, UTF-16
+        if (settings.attachmentKb > 0 && bytes > static_cast<size_t>(settings.attachmentKb) * 1024u)
+          return Fail(E_FAIL, "The request is larger than the largest e-mail attachment (SmtpAttachmentSize " +
+                                  std::to_string(settings.attachmentKb) + " KB).");
+        mail_->Configure(settings);
+        mail_->Send(doc);
+        return S_OK;
+      }
+      case kProtocolMapi:
+        return Fail(E_FAIL,
+                    "The MAPI e-mail transport (3) needs the Windows messaging system, which this station does not "
+                    "have: use the e-mail transport over SMTP and POP3 (2) or the request files by hand (5).");
+      case kProtocolFolder: {
+        std::string error;
+        if (!folder_.Send(FolderConfiguration(), Unmarked(document), error)) return Fail(E_FAIL, error);
+        return S_OK;
+      }
+      case kProtocolFile:
+        return SaveRequestFile(Unmarked(document));
+      default:
+        return Fail(E_FAIL, "Transport " + p + " is not supported by this data-centre control.");
     }
-    if (protocol != 5) return Fail(E_FAIL, "Transport " + p + " is not supported by this data-centre control.");
-    return SaveRequestFile(Unmarked(document));
   }
 
   HRESULT PeekResponse(std::string& document) override {
     if (!initialized_) return NotReady();
+    if (const HRESULT hr = CollectMailboxReplies(); FAILED(hr)) return hr;
     if (!replies_.empty() && !replies_.back().peeked) {
       replies_.back().peeked = true;
       document = Marked(replies_.back().reply.status);
@@ -244,6 +282,8 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     auto it = replies_.begin();
     while (it != replies_.end() && it->reply.status != doc) ++it;
     if (!folder) {
+      // A dropped response or request ends the wait for replies by mail.
+      mail_->Stop();
       if (it != replies_.end()) {
         replies_.erase(it);
       } else {  // a status handed out last, or a request document: the request is given up
@@ -285,6 +325,8 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     }
     document = Marked(it->reply.status);
     replies_.erase(it);
+    // The delivery is in: the request has ended, no more mail is awaited.
+    mail_->Stop();
     return S_OK;
   }
 
@@ -304,6 +346,10 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
   HRESULT ResumeRequest() override {
     if (!initialized_) return NotReady();
     http_->Resume();
+    if (FieldNumber(configuration_, "ProtocolType", 0) == kProtocolMail) {
+      mail_->Configure(MailConfiguration());
+      mail_->Resume();
+    }
     return S_OK;
   }
 
@@ -331,10 +377,64 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     s.proxyLogin = FieldNumber(doc, "HTTPProxyAuthType", 2) == 1;
     s.proxyUser = FieldValue(doc, "HTTPProxyUser");
     s.proxyPassword = FieldValue(doc, "HTTPProxyPassword");
+    s.autoSendReceive = FieldValue(doc, "HttpAutoSendReceive") != "false";
+    s.checkReplySeconds = FieldNumber(doc, "HttpCheckReplyInterval", 20);
     s.systemId = systemId_;
     s.clientName = clientName_;
     s.clientVersion = clientVersion_;
     return s;
+  }
+
+  // The e-mail settings of the configuration in force; the request
+  // mailbox defaults to the platform setting "MailAddress".
+  MailSettings MailConfiguration() const {
+    const std::string_view doc = configuration_;
+    MailSettings s;
+    s.smtpServer = FieldValue(doc, "SMTPServerName");
+    s.smtpPort = FieldNumber(doc, "SMTPServerPort", 25);
+    s.smtpUser = FieldValue(doc, "SMTPUserName");
+    s.smtpPassword = FieldValue(doc, "SMTPPassword");
+    s.from = FieldValue(doc, "ReplyToAddress");
+    s.to = FieldValue(doc, "SmtpMailAddress");
+    if (s.to.empty()) s.to = win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "MailAddress").value_or("");
+    s.pop3Server = FieldValue(doc, "POP3ServerName");
+    s.pop3Port = FieldNumber(doc, "POP3ServerPort", 110);
+    s.pop3User = FieldValue(doc, "POP3UserName");
+    s.pop3Password = FieldValue(doc, "POP3Password");
+    s.timeoutSeconds = FieldNumber(doc, version_ < 405 ? "Timeout" : "SmtpTimeout", 30);
+    s.attachmentKb = FieldNumber(doc, version_ < 405 ? "AttachmentSize" : "SmtpAttachmentSize", 1000);
+    s.autoSendReceive = FieldValue(doc, "SmtpAutoSendReceive") != "false";
+    s.checkReplySeconds = FieldNumber(doc, "POP3CheckReplyInterval", 5);
+    s.systemId = systemId_;
+    s.clientName = clientName_;
+    s.clientVersion = clientVersion_;
+    return s;
+  }
+
+  // The exchange folders of the configuration in force; a folder not
+  // configured is the program's (events 3 and 4).
+  FolderSettings FolderConfiguration() {
+    const std::string_view doc = configuration_;
+    FolderSettings s;
+    s.sendPath = FieldValue(doc, "SendPath");
+    s.receivePath = FieldValue(doc, "ReceivePath");
+    if (s.sendPath.empty()) s.sendPath = AskFolder(3);
+    if (s.receivePath.empty()) s.receivePath = AskFolder(4);
+    s.removeAfterDownload = FieldValue(doc, "FldRmAftDwnld") != "false";
+    s.attachmentKb = FieldNumber(doc, version_ < 405 ? "AttachmentSize" : "FolderAttachmentSize", 1000);
+    return s;
+  }
+
+  // The replies that came by mail or into the receive folder join those
+  // imported by hand.
+  HRESULT CollectMailboxReplies() {
+    std::vector<DataCentreReply> arrived;
+    const int32_t protocol = FieldNumber(configuration_, "ProtocolType", 0);
+    if (protocol == kProtocolFolder) folder_.Receive(FolderConfiguration(), arrived);
+    std::string error;
+    const HRESULT hr = mail_->Take(arrived, error);
+    for (auto& r : arrived) replies_.push_back(Pending{std::move(r), false});
+    return FAILED(hr) ? Fail(hr, error) : S_OK;
   }
 
   // Before kernel 405 the program fetches the subscription that came with
@@ -358,6 +458,17 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
 
   std::string Marked(const std::string& text) const {
     return version_ >= 405 ? kDataCentreTextMarker + text : text;
+  }
+
+  // The folder the program answers to event 3 (send) or 4 (receive).
+  std::string AskFolder(int32_t event) {
+    std::u16string folder;
+    std::vector<com::Variant> args{com::Variant::ByRef(&folder)};
+    if (FAILED(events_.Fire(event, args)) || folder.empty()) return {};
+    const std::string path = util::Utf16ToAnsi(folder);
+    std::error_code ec;
+    fs::create_directories(path, ec);  // the program's own folder
+    return path;
   }
 
   // Event 3 (send folder), event 1 (the path), the file, event 5.
@@ -388,6 +499,8 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
   bool initialized_ = false;
   std::deque<Pending> replies_;
   std::unique_ptr<HttpTransport> http_;  // the web service's transfers
+  std::unique_ptr<MailTransport> mail_ = std::make_unique<MailTransport>();
+  FolderTransport folder_;
   std::optional<std::string> heldSubscription_;
 };
 

@@ -25,9 +25,13 @@
 // HTTPProxyAuthType 1 the login HTTPProxyUser / HTTPProxyPassword); HTTPS
 // verifies the server against the system's authorities or the platform
 // setting "CAFile". The web service is asked for a status when the program
-// peeks and none is on its way, so HttpCheckReplyInterval and
-// HttpAutoSendReceive are kept, not acted on. Other values are kept in the
-// configuration and refused when sending, with a text.
+// peeks and none is on its way, and with HttpAutoSendReceive also by the
+// transport itself every HttpCheckReplyInterval seconds while a request is
+// pending. 2, e-mail over SMTP and POP3, and 4, a pair of exchange folders
+// (SendPath, ReceivePath), DataCentreMail_p.h: the replies that arrive
+// there are handed out by PeekResponse like those imported by hand. 3, the
+// Windows messaging system's mail (MAPI), is not on this station and is
+// refused when sending, with a text, as are values of no transport.
 //
 // Returned texts (GetConfiguration always; PeekResponse and GetResponse
 // from kernel version 405) carry one marker character (0xFF) in front,

@@ -176,9 +176,24 @@ struct HttpTransport::Impl : util::TThread {
   void Execute() override {
     while (!Terminated()) {
       std::array<util::Event*, 2> events{&wake, &TerminatedSignal()};
-      util::WaitForMultipleEvents(events, false, util::INFINITE);
+      if (util::WaitForMultipleEvents(events, false, CheckWaitMs()) == util::WAIT_TIMEOUT) CheckByItself();
       for (Job job; !Terminated() && Next(job);) Run(job);
     }
+  }
+
+  // The wait before the transport asks for a status by itself: the check
+  // interval while a request is pending with automatic send and receive.
+  uint32_t CheckWaitMs() {
+    util::AutoLockCritSection lock(cs);
+    if (!settings.autoSendReceive || ticket.empty() || !ready.empty()) return util::INFINITE;
+    const int32_t seconds = settings.checkReplySeconds > 0 ? settings.checkReplySeconds : 20;
+    return static_cast<uint32_t>(seconds) * 1000u;
+  }
+  void CheckByItself() {
+    util::AutoLockCritSection lock(cs);
+    // A newer status replaces one not yet handed out: the program is given
+    // the newest. A failure waits for the program to see it.
+    if (settings.autoSendReceive && !ticket.empty() && ready.empty() && !failure) pollWanted = true;
   }
 
   bool Next(Job& job) {
@@ -520,6 +535,7 @@ HttpTransport::~HttpTransport() = default;
 void HttpTransport::Configure(const HttpSettings& settings) {
   util::AutoLockCritSection lock(d_->cs);
   d_->settings = settings;
+  d_->wake.Set();  // the check interval may have changed
 }
 
 void HttpTransport::Send(const std::string& document) {

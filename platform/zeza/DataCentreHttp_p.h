@@ -46,6 +46,12 @@ struct HttpSettings {
   bool proxyLogin = false;  // manual proxy with HTTPProxyUser / HTTPProxyPassword
   std::string proxyUser, proxyPassword;
   std::string caFile;  // trusted authorities for HTTPS; empty: the system's
+  // HttpAutoSendReceive: while a request is pending the transport asks for
+  // its status by itself every checkReplySeconds (HttpCheckReplyInterval),
+  // so a delivery is fetched while nobody peeks; without it a status is
+  // asked only when the program peeks or resumes.
+  bool autoSendReceive = true;
+  int32_t checkReplySeconds = 20;
   std::string systemId, clientName, clientVersion;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/WeatherSymbology.h"
 
 namespace kovren::zeza {
 
@@ -23,10 +24,16 @@ HRESULT GeoPresentation::CreateSymbology(const com::Guid& type, const char* topi
                                          const int32_t* pixelDensity, IGeoSymbology** symbology) {
   if (!symbology || !topic) return E_POINTER;
   *symbology = nullptr;
-  bool defaultType = type == GEODB_TYPE_DEFAULT || type == com::Guid{};
-  if (!defaultType || std::strcmp(topic, kS52Topic) != 0) return E_INVALIDARG;
   int32_t x = pixelDensity && pixelDensity[0] > 0 ? pixelDensity[0] : 3779;
   int32_t y = pixelDensity && pixelDensity[1] > 0 ? pixelDensity[1] : x;
+  if (type == weather::kWeatherDataSetType) {
+    if (!util::AnsiSameText(topic, weather::kWeatherTopic)) return E_INVALIDARG;
+    auto w = com::MakeCom<weather::WeatherSymbology>(weather::LoadWeatherTopic(), x, y);
+    *symbology = static_cast<IGeoSymbology*>(w.Detach());
+    return S_OK;
+  }
+  bool defaultType = type == GEODB_TYPE_DEFAULT || type == com::Guid{};
+  if (!defaultType || std::strcmp(topic, kS52Topic) != 0) return E_INVALIDARG;
   auto s = com::MakeCom<GeoSymbology>(GEODB_TYPE_DEFAULT, topic, x, y);
   {
     std::lock_guard lk(lock_);

@@ -38,7 +38,8 @@ class IGeoPresentation : public com::IUnknown {
   // type `type` (a zero GUID means the default type), drawing with symbols
   // sized for the pixel density pixelDensity[0] (x) and [1] (y), pixels per
   // metre (null or values <= 0: 3779). This kernel has the topic "S52" for
-  // the default type: E_INVALIDARG for another topic or type.
+  // the default type and the topic "Weather" (any case) for the weather data
+  // set's type (WeatherSymbology.h): E_INVALIDARG for another topic or type.
   virtual HRESULT CreateSymbology(const com::Guid& type, const char* topic,
                                   const int32_t* pixelDensity, IGeoSymbology** symbology) = 0;
 

@@ -9,6 +9,7 @@
 #include "routes/RouteEditorLink.h"
 #include "platform/vcl/TApplication.h"
 #include "program/ProgramEntry.h"
+#include "program/WeatherPanelLink.h"
 #include "testsupport/TempFolder.h"
 #include "weather/forms/TWeatherDlg2.h"
 
@@ -33,6 +34,37 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
               static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]))
         << mode;
   }
+  vcl::Application->Finalize();
+  ChartClickLink.weatherPoint = nullptr;
+  RouteEditorLink.legsRecomputed = nullptr;
+  util::SetProgramFolder("");
+}
+
+// The Data pages' rows and attention texts follow the scheme: the day
+// colours by day, the scheme's own window, warning and face colours at dusk
+// and night, its red for attention.
+TEST(WeatherPanelLink, TheDataPagesTakeTheSchemesColours) {
+  testing::TempFolder folder("kovren-weatherpanel-link");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(WeatherDlg2, nullptr);
+  ASSERT_TRUE(static_cast<bool>(WeatherDlg2->hooks.schemeColours));
+  const WeatherSchemeColours dayDefaults;
+  ApplyColourScheme(kColourDay, false, ChartColours{});
+  WeatherSchemeColours c = WeatherDlg2->hooks.schemeColours();
+  EXPECT_EQ(c.panelBack, dayDefaults.panelBack);
+  EXPECT_EQ(c.attentionText, static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]));
+  for (int mode : {kColourDusk, kColourNight}) {
+    ApplyColourScheme(mode, true, ChartColours{});
+    c = WeatherDlg2->hooks.schemeColours();
+    EXPECT_EQ(vcl::ColorToRGB(c.panelBack), vcl::ColorToRGB(vcl::clWindow)) << mode;
+    EXPECT_NE(vcl::ColorToRGB(c.panelBack), vcl::ColorToRGB(dayDefaults.panelBack)) << mode;
+    EXPECT_EQ(c.warningBack, static_cast<vcl::TColor>(CurrentColourScheme.panels[kWeatherWarningPair].background));
+    EXPECT_NE(vcl::ColorToRGB(c.warningBack), vcl::ColorToRGB(dayDefaults.warningBack)) << mode;
+    EXPECT_EQ(vcl::ColorToRGB(c.fadedBack), vcl::ColorToRGB(vcl::clBtnFace)) << mode;
+  }
+  ApplyColourScheme(kColourDay, false, ChartColours{});
   vcl::Application->Finalize();
   ChartClickLink.weatherPoint = nullptr;
   RouteEditorLink.legsRecomputed = nullptr;

@@ -65,14 +65,6 @@ inline constexpr int kWeatherPanelUnitsWidth = 847;
 inline constexpr int kWeatherPanelDataWidth = 1080;
 inline constexpr int kWeatherPanelDataHeight = 308;
 
-// The file grid's row colours by forecast age (the program sets them from
-// the colour scheme; these are the day scheme's).
-struct WeatherRowColours {
-  vcl::TColor panelText = vcl::clWindowText, panelBack = vcl::TColor(0xE0F4E0);
-  vcl::TColor warningText = vcl::clWindowText, warningBack = vcl::TColor(0x9CE8FF);
-  vcl::TColor fadedBack = vcl::TColor(0xD8D8D8);
-};
-
 class TWeatherDlg2 : public vcl::TForm {
  public:
   explicit TWeatherDlg2(vcl::TComponent* Owner);
@@ -456,10 +448,8 @@ class TWeatherDlg2 : public vcl::TForm {
   // Starts a forecast load in the background (tests replace it; default
   // TGribLoadThread::StartLoad with the panel's window); true when started.
   std::function<bool(const std::string&)> startForecastLoad;
-  WeatherRowColours rowColours;
-  // The colour of texts that need attention (size label failures, zoom
-  // note); the program sets the colour scheme's.
-  vcl::TColor attentionTextColour = vcl::clRed;
+  // The colour scheme's row and attention colours now (hooks.schemeColours).
+  WeatherSchemeColours SchemeColours() const;
 
   // Files and details pages.
   void sbtDataClick(vcl::TObject* Sender);

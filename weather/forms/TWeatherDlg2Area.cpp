@@ -140,7 +140,7 @@ void TWeatherDlg2::CheckDownloadArea(GeoRect screen) {
     };
     if (failure) {
       WDSlblAreaDegrees->Caption = failure;
-      WDSlblAreaDegrees->Font->Color = attentionTextColour;
+      WDSlblAreaDegrees->Font->Color = SchemeColours().attentionText;
       for (TLabel* l : {WDSlblCovNorth, WDSlblCovSouth, WDSlblCovWest, WDSlblCovEast}) l->Visible = false;
       downloadArea = GeoRect{};
       if (hooks.setAreaFrame) hooks.setAreaFrame(false, downloadArea);

@@ -166,6 +166,10 @@ void TWeatherDlg2::WDLsgrFilesSelectCell(TObject*, int, int ARow, bool& CanSelec
   if (hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
 }
 
+WeatherSchemeColours TWeatherDlg2::SchemeColours() const {
+  return hooks.schemeColours ? hooks.schemeColours() : WeatherSchemeColours{};
+}
+
 void TWeatherDlg2::WDLsgrFilesDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
   TCanvas* c = WDLsgrFiles->Canvas;
   const int status = static_cast<int>(reinterpret_cast<intptr_t>(static_cast<TObject*>(WDLsgrFiles->Objects[0][ARow])));
@@ -188,7 +192,7 @@ void TWeatherDlg2::WDLsgrFilesDrawCell(TObject*, int ACol, int ARow, TRect Rect,
       text_colour = clHighlightText;
       back = clHighlight;
     } else {
-      const WeatherRowColours& rc = rowColours;
+      const WeatherSchemeColours rc = SchemeColours();
       if (status == 0) {
         text_colour = rc.panelText;
         back = rc.panelBack;

@@ -244,7 +244,7 @@ void TWeatherDlg2::EstimateDownloadSize() {
   WDSlblEstimatedSize->Font->Color = clWindowText;
   if (ZoomedInTooFar(hooks)) {
     WDSlblEstimatedSize->Caption = "Zoom out to a minimum of 1:500 000 to download weather data";
-    WDSlblEstimatedSize->Font->Color = attentionTextColour;
+    WDSlblEstimatedSize->Font->Color = SchemeColours().attentionText;
     WDSlblEstimatedSize->Visible = true;
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chartview/KernelAccess.h"
+#include "chartview/MapManager.h"
 #include "platform/util/DateTime.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/forms/TWeatherDlg2.h"
@@ -127,13 +128,28 @@ void TWeatherDlg2::RequestFileSaved(const std::string& fileName, const std::stri
   }
 }
 
+namespace {
+
+// The folder browsers draw with the chart manager's fonts, as the chart
+// kernel's other controls do.
+void GiveChartFonts(zeza::TDirAx* browser) {
+  if (!MapManagerInstance || !browser) return;
+  com::ComPtr<com::IUnknown> control = browser->ControlInterface();
+  com::IUnknown* raw = control.get();
+  MapManagerInstance->ApplyFonts(&raw);
+}
+
+}  // namespace
+
 void TWeatherDlg2::PrepareSaveRequestPage() {
+  GiveChartFonts(WDSVaxdDirectory);
   if (WDSVaxdDirectory->Path().empty()) WDSVaxdDirectory->SetPath(fs::current_path().string());
 }
 
 void TWeatherDlg2::PrepareReplyFolderPage() {
   const WeatherDLManager* dl = WeatherDLManagerInstance;
   if (!dl || !dl->Initialized) return;
+  GiveChartFonts(WDLRaxdDirectory);
   if (WDLRaxdDirectory->Path().empty()) WDLRaxdDirectory->SetPath(fs::current_path().string());
 }
 

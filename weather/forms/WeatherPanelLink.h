@@ -10,8 +10,19 @@
 #include <functional>
 
 #include "platform/util/SharedTypes.h"
+#include "platform/vcl/Graphics.h"
 
 namespace kovren {
+
+// The colour scheme's colours the Data pages draw with: the file grid's
+// rows by forecast age and the text of values that need attention. These
+// defaults are the day scheme's.
+struct WeatherSchemeColours {
+  vcl::TColor panelText = vcl::clWindowText, panelBack = vcl::TColor(0xE0F4E0);
+  vcl::TColor warningText = vcl::clWindowText, warningBack = vcl::TColor(0x9CE8FF);
+  vcl::TColor fadedBack = vcl::TColor(0xD8D8D8);
+  vcl::TColor attentionText = vcl::clRed;
+};
 
 // The main window's side layout as the panel places itself by it.
 struct WeatherPanelLayout {
@@ -56,6 +67,9 @@ struct WeatherPanelHooks {
   std::function<GeoRect()> visibleChartArea;
   std::function<double()> mainChartScale;
   std::function<bool(GeoPoint*)> mainViewCentre;
+  // The colour scheme in use (day, dusk or night), read whenever the Data
+  // pages draw; unset: the day scheme's colours.
+  std::function<WeatherSchemeColours()> schemeColours;
 };
 
 }  // namespace kovren

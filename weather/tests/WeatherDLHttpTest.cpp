@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using weathercentre::CentreServer;
+using weathercentre::ServerCounts;
 using weathercentre::ServerFaults;
 using weathercentre::ServerOptions;
 
@@ -226,6 +227,52 @@ TEST_P(WeatherDLHttpTest, SubscriptionAndForecastsArriveWhole) {
   // Nothing is left of the transfer in the control's folder.
   EXPECT_FALSE(fs::exists(dir / "Weather/DCAM/Http/transfer.txt"));
   EXPECT_EQ(centre->Counts().refused, 0);
+}
+
+// Automatic send and receive: while the request is pending the control
+// asks the centre at the check interval by itself, so the delivery is
+// fetched while nobody polls, and the next poll finds it complete. Without
+// it the centre is asked only when the program polls.
+TEST_P(WeatherDLHttpTest, AutomaticReceiveChecksAtTheIntervalWithoutPolls) {
+  KernelVersion v(450);
+  StartCentre(450);
+  for (const bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic);
+    WeatherDLManager m;
+    Start(m);
+    m.Config.HttpAutoSendReceive = automatic;
+    m.Config.HttpCheckReplyInterval = 1;
+    ASSERT_EQ(m.SetConfig(), S_OK) << m.LastError;
+    NextSecond();
+    ASSERT_EQ(m.RequestData(Order({1})), S_OK) << m.LastError;
+    FirstStatus(m);
+    // A poll the last peeks may have started is let finish.
+    std::this_thread::sleep_for(std::chrono::milliseconds(automatic ? 0 : 500));
+    const ServerCounts before = centre->Counts();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(automatic ? 20 : 4);
+    while (std::chrono::steady_clock::now() < end && centre->Counts().fileCalls == before.fileCalls)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const ServerCounts after = centre->Counts();
+    if (automatic) {
+      EXPECT_GE(after.statusCalls - before.statusCalls, 2) << "one check a second";
+      EXPECT_GT(after.fileCalls, before.fileCalls) << "the delivery fetched without a poll";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last file is renamed whole
+      bool keep = true;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      HRESULT hr = S_FALSE;
+      while (keep && std::chrono::steady_clock::now() < deadline) {
+        hr = m.TimerMethod(keep);
+        if (keep) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_EQ(hr, S_OK) << m.LastError;
+      EXPECT_EQ(m.DataRequest.Percentage, 100) << "the newest status, 50 % skipped";
+      EXPECT_EQ(m.NewFiles.size(), 1u);
+      m.RequestPending = false;
+    } else {
+      EXPECT_EQ(after.statusCalls, before.statusCalls) << "nobody polled, nobody asked";
+      EXPECT_EQ(Poll(m), S_OK) << m.LastError;
+    }
+  }
 }
 
 TEST_P(WeatherDLHttpTest, Version500DeliversTheDatabaseFolder) {

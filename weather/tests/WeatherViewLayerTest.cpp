@@ -18,6 +18,13 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/WeatherDraw.h"
 #include "platform/zeza/WeatherTopic.h"
+#include "platform/zeza/WeatherSymbology.h"
+#include "platform/zeza/S52Colours.h"
+#include "platform/util/FileIo.h"
+#include "chartview/tools/ColourFileWriter.h"
+#include "platform/zeza/IGeoPresentation.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Text.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "platform/util/MainThread.h"
 #include "weather/TGribLoadThread.h"
@@ -148,6 +155,44 @@ TEST_F(WeatherViewLayerTest, PressureAreasInTheViewFromHalfAMillionInThePalettes
   ASSERT_TRUE(NewFrame());
   EXPECT_TRUE(Near(PixelAt(10.65, 59.09), night));
   ClearWeatherLayer(&view_);
+}
+
+// The weather components register the weather data set's presentation
+// topic with the chart manager: the manager and the view hold its
+// symbology beside the S-52 one, and the palette files carry its colours.
+TEST_F(WeatherViewLayerTest, ComponentsRegisterTheWeatherTopicWithTheChartManager) {
+  const std::string colour = (folder_.path() / "Color").string();
+  ASSERT_TRUE(colourfiles::WriteColourFolder(colour, colourfiles::SrgbDisplay()).ok());
+  ASSERT_TRUE(util::WriteFileAtomic(colour + "/monitor.cfg", "[Monitor]\r\nBackDay=255\r\nBackDusk=255\r\nBackNight=255\r\n").ok());
+  ASSERT_TRUE(zeza::WriteDefaultPalFiles(colour).ok());
+  ASSERT_TRUE(wx::RegisterWeatherTopic(colour));
+  WeatherManager2 weather((folder_.path() / "Weather.ini").string());
+  ASSERT_EQ(weather.CreateComponents(WeatherHooksForView(&view_, &manager_)), S_OK);
+  EXPECT_TRUE(weather.IsInitialized());
+
+  com::IUnknown* symbology = nullptr;
+  ASSERT_EQ(manager_.GetSymbology("Weather", &symbology), S_OK);
+  com::ComPtr<zeza::ISymbologyInfo> info;
+  ASSERT_EQ(com::ComPtr<com::IUnknown>(symbology).As(info), S_OK);
+  std::u16string text;
+  info->GetClassId(&text);
+  EXPECT_EQ(util::Utf16ToAnsi(text), wx::CLSID_WeatherSymbology.ToString());
+  ASSERT_EQ(manager_.GetSymbology("S52", &symbology), S_OK);
+
+  bool s52 = false, weatherTopic = false;
+  for (const TMapViewSymb& s : view_.symbologies()) {
+    s52 |= s.classId == zeza::CLSID_S52Symbology;
+    weatherTopic |= s.classId == wx::CLSID_WeatherSymbology;
+  }
+  EXPECT_TRUE(s52);
+  EXPECT_TRUE(weatherTopic);
+
+  util::TIniFile pal((folder_.path() / "Color" / "Standard.pal").string());
+  EXPECT_EQ(pal.ReadString("Weather", "Colors", ""), "6");
+  EXPECT_NE(pal.ReadString("Weather", "Night", ""), pal.ReadString("Weather", "Day Bright", ""));
+  EXPECT_FALSE(pal.ReadString("Weather", "Night", "").empty());
+  // The chart still draws with the registered topics.
+  ASSERT_TRUE(NewFrame());
 }
 
 // Loads on the load thread and class and time changes on the main thread

@@ -24,6 +24,7 @@
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tests/RenderSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "platform/zeza/WeatherSymbology.h"
 
 namespace kovren::zeza {
 namespace {
@@ -72,6 +73,72 @@ TEST(PresentationTest, SymbologiesOfTheS52TopicOnly) {
   ASSERT_EQ(com::ComPtr<IGeoPresentation>(p.get()).As(pinfo), S_OK);
   pinfo->GetPresentationName(&text);
   EXPECT_EQ(text, u"S52");
+}
+
+// The weather data set's type has the topic "Weather" (any case): a
+// symbology of its own class, so that a view keeps its S-52 symbology beside
+// it, with the weather layer's colour table of the five palettes.
+TEST(PresentationTest, WeatherTopicOfTheWeatherDataSetType) {
+  auto p = GeoPresentation::Create();
+  ComPtr<IGeoSymbology> s;
+  struct Case {
+    com::Guid type;
+    const char* topic;
+    HRESULT want;
+  } cases[] = {
+      {weather::kWeatherDataSetType, "Weather", S_OK},
+      {weather::kWeatherDataSetType, "WEATHER", S_OK},
+      {weather::kWeatherDataSetType, "S52", E_INVALIDARG},
+      {GEODB_TYPE_DEFAULT, "Weather", E_INVALIDARG},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(p->CreateSymbology(c.type, c.topic, nullptr, s.ReleaseAndGetAddressOf()), c.want) << c.topic;
+  ASSERT_EQ(p->CreateSymbology(weather::kWeatherDataSetType, "weather", nullptr, s.ReleaseAndGetAddressOf()),
+            S_OK);
+  ComPtr<ISymbologyInfo> info;
+  ASSERT_EQ(s.As(info), S_OK);
+  std::u16string text;
+  info->GetClassId(&text);
+  EXPECT_EQ(util::Utf16ToAnsi(text), weather::CLSID_WeatherSymbology.ToString());
+  EXPECT_NE(weather::CLSID_WeatherSymbology, CLSID_S52Symbology);
+  info->GetTypeGuid(&text);
+  EXPECT_EQ(util::Utf16ToAnsi(text), weather::kWeatherDataSetType.ToString());
+  info->GetName(&text);
+  EXPECT_EQ(text, u"Weather");
+
+  ComPtr<ISymbologyColourTable> table;
+  ASSERT_EQ(s.As(table), S_OK);
+  uint32_t palettes = 0, colours = 0;
+  ASSERT_EQ(table->GetPaletteCount(&palettes), S_OK);
+  ASSERT_EQ(table->GetColourCount(&colours), S_OK);
+  EXPECT_EQ(palettes, 5u);
+  ASSERT_EQ(colours, 6u);
+  std::string name;
+  ASSERT_EQ(table->GetColourName(3, &name), S_OK);
+  EXPECT_EQ(name, "Cyclone");
+  EXPECT_EQ(table->GetColourName(6, &name), E_INVALIDARG);
+  // Day Bright, Day Blackback and Day Whiteback draw the day colours; dusk
+  // and night their own.
+  const weather::WeatherPalette want[5] = {weather::WeatherPalette::Day, weather::WeatherPalette::Day,
+                                           weather::WeatherPalette::Day, weather::WeatherPalette::Dusk,
+                                           weather::WeatherPalette::Night};
+  for (int32_t palette = 0; palette < 5; ++palette) {
+    GeoColourEntry entries[6];
+    ASSERT_EQ(table->GetColours(palette, 6, entries), S_OK);
+    EXPECT_EQ(entries[3].colour, weather::ColoursOf(want[palette]).cyclone) << palette;
+    EXPECT_EQ(entries[0].colour, weather::ColoursOf(want[palette]).isobar) << palette;
+  }
+  GeoColourEntry one{};
+  EXPECT_EQ(table->GetColours(5, 1, &one), E_INVALIDARG);
+  EXPECT_EQ(table->GetColours(0, 7, nullptr), E_POINTER);
+  // It draws no chart object and picks none.
+  GeoCanvas canvas;
+  ComPtr<IEnumVisibleObjects> objects;
+  ASSERT_EQ(s->GetVisibleObjectsExt(nullptr, 0, &canvas, nullptr, objects.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(objects->Open(), S_OK);
+  ComPtr<IGeoObject> object;
+  EXPECT_NE(objects->Next(object.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_FALSE(object);
 }
 
 // Every point symbol has its strokes: lines and polygons with at least two

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "chartview/KernelAccess.h"
+#include "chartview/MapManager.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
@@ -565,6 +566,75 @@ TEST_F(WeatherOrderPageTest, FileListLoadsByExtensionAndVersion) {
   EXPECT_FALSE(dlg_->detailValues[TWeatherDlg2::kDetCyclone]->Visible);
 }
 
+// The file grid's rows take the colour scheme's colours by forecast age
+// whenever they are drawn: the day colours without a scheme, the scheme's
+// own at night; odd rows 13 darker in each component, the selection in the
+// highlight colour.
+TEST_F(WeatherOrderPageTest, FileGridRowsFollowTheColourScheme) {
+  SetUpPage();
+  const double today = std::floor(clock_);
+  auto record = [&](double start) {
+    WeatherFileInfo f;
+    f.FileName = (dir_ / "a.prognosis.grb").string();
+    f.SendTime = today - 1;
+    f.StartDate = start;
+    f.Name = "Regional";
+    f.Period = 10;
+    f.TimeStep = 6;
+    return f;
+  };
+  // Ages 0, 1, 2 on rows 1, 2, 3; a fourth of age 0 on an even row.
+  download_->ForecastFiles = {record(today), record(today - 6), record(today - 11), record(today)};
+  dlg_->PageControlData->ActivePage = dlg_->TabDataLoad;
+  dlg_->FillForecastFileList();
+  ASSERT_EQ(dlg_->WDLsgrFiles->RowCount, 5);
+  auto backOf = [&](int row, TGridDrawState state = TGridDrawState()) {
+    const TRect cell = dlg_->WDLsgrFiles->CellRect(1, row);
+    dlg_->WDLsgrFilesDrawCell(dlg_->WDLsgrFiles, 1, row, cell, state);
+    // The cell's right edge: clear of the text 4 pixels in from the left.
+    return ColorToRGB(static_cast<TColor>(dlg_->WDLsgrFiles->Canvas->Pixels[cell.Right - 2][cell.Top + 1]));
+  };
+  auto darker = [](uint32_t c) {
+    auto d = [](uint32_t v) { return v >= 13 ? v - 13 : 0u; };
+    return d(c & 0xFF) | d(c >> 8 & 0xFF) << 8 | d(c >> 16 & 0xFF) << 16;
+  };
+  const WeatherSchemeColours day;
+  EXPECT_EQ(backOf(2), ColorToRGB(day.warningBack));
+  EXPECT_EQ(backOf(4), ColorToRGB(day.panelBack));
+  EXPECT_EQ(backOf(1), darker(ColorToRGB(day.panelBack)));
+
+  WeatherSchemeColours night;
+  night.panelBack = TColor(0x102030);
+  night.warningBack = TColor(0x003040);
+  night.fadedBack = TColor(0x202020);
+  night.attentionText = TColor(0x0000A0);
+  dlg_->hooks.schemeColours = [&] { return night; };
+  struct Case {
+    int row;
+    uint32_t want;
+  } cases[] = {
+      {1, darker(0x102030)},
+      {2, 0x003040},
+      {3, darker(0x202020)},
+      {4, 0x102030},
+  };
+  for (const Case& c : cases) EXPECT_EQ(backOf(c.row), c.want) << "row " << c.row;
+  TGridDrawState selected;
+  selected << gdSelected;
+  EXPECT_EQ(backOf(2, selected), ColorToRGB(clHighlight));
+  // The order page's attention text takes the scheme's colour too.
+  dlg_->PageControlData->ActivePage = dlg_->TabDataSetupReq;
+  dlg_->ShowOrderPage();
+  ChooseModel("Regional");
+  dlg_->WDScmbPeriod->ItemIndex = 1;
+  dlg_->WDScmbPeriodChange(nullptr);
+  CheckAll();
+  scale_ = 200000;
+  dlg_->CheckDownloadArea(visible_);
+  ASSERT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Zoom out to a minimum of 1:500 000 to download weather data");
+  EXPECT_EQ(ColorToRGB(dlg_->WDSlblEstimatedSize->Font->Color), 0x0000A0u);
+}
+
 // The transport page reads both configuration forms and writes back what
 // it shows; a configuration it cannot show leaves only the note. The
 // password edit is masked.
@@ -644,6 +714,14 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
   const fs::path outbox = dir_ / "outbox", inbox = dir_ / "inbox";
   fs::create_directories(outbox);
   fs::create_directories(inbox);
+  // The folder browsers draw with the chart manager's fonts.
+  MapManager charts;
+  MapManagerInstance = &charts;
+  struct Reset {
+    ~Reset() { MapManagerInstance = nullptr; }
+  } reset;
+  const zeza::AxFont chartLarge{"Haettenschweiler", 18, 700, 1}, chartMedium{"Haettenschweiler", 16, 400, 1};
+  ASSERT_NE(dlg_->WDSVaxdDirectory->MediumFont(), chartMedium);
   OpenData();
   dlg_->WDLbtnDownload->Click();
   EXPECT_EQ(dlg_->WDSbtnStart->Caption.get(), "Save Request File");
@@ -652,6 +730,8 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
   dlg_->WDSclbParamsClickCheck(dlg_->WDSclbParams);
   dlg_->WDSbtnStart->Click();
   ASSERT_EQ(DataPage(), dlg_->TabDataSaveReq) << Message();
+  EXPECT_EQ(dlg_->WDSVaxdDirectory->LargeFont(), chartLarge);
+  EXPECT_EQ(dlg_->WDSVaxdDirectory->MediumFont(), chartMedium);
   EXPECT_FALSE(download_->RequestPending) << "sent only once a folder is chosen";
   dlg_->WDSVaxdDirectory->SetPath(outbox.string());
   dlg_->WDSVbtnSelect->Click();
@@ -679,8 +759,10 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
   std::ofstream(inbox / "a-stray.dat") << "not a reply";
   std::ofstream(inbox / "notes.txt") << "not listed";
 
+  ASSERT_NE(dlg_->WDLRaxdDirectory->MediumFont(), chartMedium);
   dlg_->WDAbtnLoadContinue->Click();
   ASSERT_EQ(DataPage(), dlg_->TabDataLoadResponse);
+  EXPECT_EQ(dlg_->WDLRaxdDirectory->MediumFont(), chartMedium);
   dlg_->WDLRaxdDirectory->SetPath(inbox.string());
   dlg_->WDLRaxdDirectoryChange(dlg_->WDLRaxdDirectory);
   ASSERT_EQ(dlg_->WDLRlsbFiles->Items->Count, static_cast<int>(replies.size()) + 1);
