@@ -7,6 +7,7 @@
 #include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "sensors/SensorSupervision.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TButton.h"
@@ -168,6 +169,7 @@ void InstallSimDlgHooks() {
   h.refused = [](const std::string& text) {
     vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING);
   };
+  h.operatorActivity = [] { NoteOperatorActivity(0); };
 }
 
 }  // namespace
