@@ -196,6 +196,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   monitorToolsPage->ShowMonitorCalibrationStatus();
   if (!Sender) return;
   ShowLocalAddresses();
+  monitorToolsPage->NameChartVendorTool();
   Modified = false;
   Timer1->Enabled = true;
   if (Manage450Win && iec450::IsCaptureLibraryBound()) Manage450Win->Timer1Sec->Enabled = true;
