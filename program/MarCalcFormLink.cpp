@@ -164,7 +164,11 @@ void InstallSimDlgHooks() {
     Form1->LayoutToolbars();
   };
   h.chartTop = [] { return Form1 && Form1->MapPanel ? Form1->MapPanel->Top.get() : 0; };
-  h.chartRight = [] { return Form1 && Form1->MapBox ? Form1->MapBox->Width.get() : 0; };
+  // The chart view's right edge: the chart panel starts right of the side
+  // tool bar when the window lays out with it.
+  h.chartRight = [] {
+    return Form1 && Form1->MapPanel && Form1->MapBox ? Form1->MapPanel->Left.get() + Form1->MapBox->Width.get() : 0;
+  };
   h.targetWindowWidth = [] { return ArpaDlg ? ArpaDlg->Width.get() : 0; };
   h.refused = [](const std::string& text) {
     vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING);

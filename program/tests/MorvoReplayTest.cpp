@@ -38,10 +38,13 @@
 #include "tools/forms/TReplayDlg.h"
 #include "tools/forms/TNavtexDlg.h"
 #include "tools/forms/TScreenDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
 #include "shell/StartupState.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
@@ -289,7 +292,8 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
 
 // The replay and NAVTEX windows lie along the bottom of the chart: with
 // the side tool bar they start right of it, without it at the main
-// window's left edge.
+// window's left edge. The simulated target window keeps to the chart's
+// right edge either way.
 TEST(MorvoReplayTest, DialogsAlongTheBottomStartRightOfTheSideToolBar) {
   testing::TempFolder folder("kovren-replay-side");
   util::SetProgramFolder(folder.str());
@@ -297,6 +301,7 @@ TEST(MorvoReplayTest, DialogsAlongTheBottomStartRightOfTheSideToolBar) {
   InstallProgramHandlers();
   ASSERT_NE(ReplayDlg, nullptr);
   ASSERT_NE(NavtexDlg, nullptr);
+  ASSERT_NE(SimDlg, nullptr);
   for (bool side : {true, false}) {
     SCOPED_TRACE(side ? "side tool bar" : "top tool bar");
     UseToolBar2 = side;
@@ -313,6 +318,12 @@ TEST(MorvoReplayTest, DialogsAlongTheBottomStartRightOfTheSideToolBar) {
     NavtexDlg->Show();
     EXPECT_EQ(NavtexDlg->Left.get(), left);
     NavtexDlg->Hide();
+    // The simulated target window for a new target ends at the chart's
+    // right edge, which moves with the chart panel.
+    Form1->MapPanel->Left = side ? 52 : 0;
+    SimDlg->Show();
+    EXPECT_EQ(SimDlg->Left.get() + SimDlg->Width.get(), Form1->MapPanel->Left.get() + Form1->MapBox->Width.get());
+    SimDlg->Hide();
   }
   UseToolBar2 = false;
   vcl::Application->Finalize();
