@@ -97,7 +97,18 @@ void InstallCalculatorNeeds() {
   h.drLogWritten = [] {
     if (Form1) Form1->dtLogDateChange(nullptr);
   };
-  h.calculatorShown = [](bool shown) { BearingTools.calculatorShown = shown; };
+  // Hidden (its button, Esc, the bearing list): the calculator buttons come
+  // up, the bearing tool's buttons are released and enabled, and the ETA
+  // and CPA read-outs it used go.
+  h.calculatorShown = [](bool shown) {
+    BearingTools.calculatorShown = shown;
+    if (shown || !Form1) return;
+    for (vcl::TToolButton* b : {Form1->CalcBtn, Form1->CalcBtn2})
+      if (b) b->Down = false;
+    Form1->SetBearingButtons(false, true);
+    for (vcl::TPanel* p : {Form1->readouts.EtaPanel, Form1->readouts.CpaPanel})
+      if (p) p->Visible = false;
+  };
 }
 
 void InstallMainWindowReach() {
