@@ -7,6 +7,7 @@
 #include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "sensors/SensorSupervision.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TButton.h"
@@ -96,7 +97,18 @@ void InstallCalculatorNeeds() {
   h.drLogWritten = [] {
     if (Form1) Form1->dtLogDateChange(nullptr);
   };
-  h.calculatorShown = [](bool shown) { BearingTools.calculatorShown = shown; };
+  // Hidden (its button, Esc, the bearing list): the calculator buttons come
+  // up, the bearing tool's buttons are released and enabled, and the ETA
+  // and CPA read-outs it used go.
+  h.calculatorShown = [](bool shown) {
+    BearingTools.calculatorShown = shown;
+    if (shown || !Form1) return;
+    for (vcl::TToolButton* b : {Form1->CalcBtn, Form1->CalcBtn2})
+      if (b) b->Down = false;
+    Form1->SetBearingButtons(false, true);
+    for (vcl::TPanel* p : {Form1->readouts.EtaPanel, Form1->readouts.CpaPanel})
+      if (p) p->Visible = false;
+  };
 }
 
 void InstallMainWindowReach() {
@@ -163,11 +175,16 @@ void InstallSimDlgHooks() {
     Form1->LayoutToolbars();
   };
   h.chartTop = [] { return Form1 && Form1->MapPanel ? Form1->MapPanel->Top.get() : 0; };
-  h.chartRight = [] { return Form1 && Form1->MapBox ? Form1->MapBox->Width.get() : 0; };
+  // The chart view's right edge: the chart panel starts right of the side
+  // tool bar when the window lays out with it.
+  h.chartRight = [] {
+    return Form1 && Form1->MapPanel && Form1->MapBox ? Form1->MapPanel->Left.get() + Form1->MapBox->Width.get() : 0;
+  };
   h.targetWindowWidth = [] { return ArpaDlg ? ArpaDlg->Width.get() : 0; };
   h.refused = [](const std::string& text) {
     vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING);
   };
+  h.operatorActivity = [] { NoteOperatorActivity(0); };
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/SensorSupervision.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TStrings.h"
+#include "targets/forms/TArpaDlg.h"
 #include "tools/forms/TPositionDlg.h"
+#include "tools/forms/TSarDlg.h"
+#include "tools/forms/TTideWin.h"
 
 namespace kovren {
 
@@ -65,6 +71,18 @@ void InstallPositionDlgHooks() {
     if (Form1) Form1->ArrangePanels();
   };
   h.noteActivity = [] { NoteOperatorActivity(0); };
+  // The OK captions are those of the other windows' controls, so that they
+  // follow the language file: the search pattern's "Chart centre" start,
+  // the target window's save button, the tides window's close button.
+  h.centreCaption = [] {
+    if (SarDlg && SarDlg->rgStart && SarDlg->rgStart->Items->Count > 1)
+      return std::string(SarDlg->rgStart->Items->Strings[1]);
+    return std::string("Chart centre");
+  };
+  h.saveCaption = [] { return ArpaDlg && ArpaDlg->Save ? std::string(ArpaDlg->Save->Caption) : std::string("Save"); };
+  h.closeCaption = [] {
+    return TideWin && TideWin->m_btnClose ? std::string(TideWin->m_btnClose->Caption) : std::string("Lukk");
+  };
 }
 
 }  // namespace kovren

@@ -16,6 +16,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TPanel.h"
 #include "shell/Screenshot.h"
+#include "shell/StartupState.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 
@@ -32,6 +33,24 @@ void InstallReplayDlgHooks() {
   h.mainWindowBounds = [] {
     if (!Form1) return vcl::TRect{};
     return vcl::TRect(Form1->Left, Form1->Top, Form1->Left + Form1->Width, Form1->Top + Form1->Height);
+  };
+  h.sideToolbarWidth = [] {
+    return UseToolBar2 && Form1 && Form1->ToolBar2 && Form1->ToolBar2->Visible ? Form1->ToolBar2->Width.get() : 0;
+  };
+  // The main window's clock labels, found by name: the window lays them out
+  // with its clock.
+  h.clockLabels = [](const std::string& date, const std::string& hour, const std::string& minute) {
+    if (!Form1) return;
+    const std::pair<const char*, const std::string*> labels[] = {
+        {"TimeDateLabel", &date}, {"TimeHrLabel", &hour}, {"TimeMinLabel", &minute}};
+    for (const auto& [name, text] : labels)
+      if (auto* label = dynamic_cast<vcl::TLabel*>(Form1->FindComponent(name))) label->Caption = *text;
+  };
+  // The replay put the own ship: the main window no longer counts the
+  // shown position as fresh sensor data (as at every start of dead
+  // reckoning).
+  h.manualPositionOff = [] {
+    if (Form1) Form1->newSensorData = false;
   };
   h.showTargets = [] {
     if (!Form1) return;

@@ -5,6 +5,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
@@ -70,6 +71,9 @@ void InstallSarDlgHooks() {
   };
   h.lineColourValue = [](int m) { return UserColour(m); };
   h.operatorActivity = [] { NoteOperatorActivity(0); };
+  // The operator is typing: the main window leaves typed fields alone for
+  // the next two seconds.
+  h.fieldTyped = [] { EditTypingCountdown = 2; };
   if (Form1)
     Form1->routeBarHooks.showSearchPattern = [] {
       if (!SarDlg) return;

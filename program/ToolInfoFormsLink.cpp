@@ -10,6 +10,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 #include "shell/TextFormats.h"
 #include "tools/forms/TAPForm.h"
 #include "tools/forms/TNavtexDlg.h"
@@ -26,7 +27,10 @@ void InstallNavtexWindowHooks() {
   NavtexHooks& h = NavtexLink;
   h.placement = [](int& left, int& bottom, int& width) {
     if (!Form1) return;
+    // Along the bottom of the chart: right of the side tool bar when the
+    // window lays out with it.
     left = Form1->Left;
+    if (UseToolBar2 && Form1->ToolBar2 && Form1->ToolBar2->Visible) left += Form1->ToolBar2->Width;
     bottom = Form1->Top + Form1->Height;
     width = Form1->MapPanel->Width;
     if (APForm && APForm->Visible) width -= APForm->Width;

@@ -295,6 +295,13 @@ MonitorToolsPage::MonitorToolsPage(TForm1& form, vcl::TWinControl* parent) : for
 
 void MonitorToolsPage::LoadFromSettings() { gbMonitor->Visible = !Model.values.inhibitMonitorCalibration; }
 
+void MonitorToolsPage::NameChartVendorTool() {
+  const std::string kernel = ChartKernelFolder();
+  std::error_code ec;
+  if (!kernel.empty() && fs::is_regular_file(kernel + "System/ChartManager.exe", ec))
+    btnStartGeoDBAdmin->Caption = "Start Z-Eza Chart Manager";
+}
+
 void MonitorToolsPage::btnStartGeoDBAdminClick() {
   const std::string kernel = ChartKernelFolder();
   std::error_code ec;

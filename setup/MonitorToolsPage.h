@@ -89,6 +89,9 @@ class MonitorToolsPage {
   void ShowMonitorCalibrationStatus();
   // Hides the group when [Options] InhibitMCaT is set (after reading).
   void LoadFromSettings();
+  // At the window's first show: the chart vendor's button names the Chart
+  // Manager when the kernel folder holds System/ChartManager.exe.
+  void NameChartVendorTool();
 
   // Filled by the input test, which holds the serial ports open: purges
   // both directions of a port (1..12) and closes it so that a tool can open

@@ -3,6 +3,8 @@
 #include "setup/SetupEntry.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <memory>
 
@@ -13,7 +15,9 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
 #include "platform/win/Drives.h"
 #include "platform/win/NetworkAddresses.h"
 #include "sensors/CaptureLibrary.h"
@@ -135,12 +139,8 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int d, vcl::TPoint p, bool& h) {
     FormMouseWheel(s, sh, d, p, h);
   };
-  TabSheet1->OnHide = [this](vcl::TObject*) {
-    // Leaving "Nmea Data" hides the network input window and centres the
-    // main window vertically again.
-    if (Manage450Win && Manage450Win->Visible) Manage450Win->Hide();
-    Top = (vcl::Screen->Height - Height) / 2;
-  };
+  TabSheet1->OnShow = [this](vcl::TObject* s) { TabSheet1Show(s); };
+  TabSheet1->OnHide = [this](vcl::TObject* s) { TabSheet1Hide(s); };
 
   // The diagram markers start at (10, 10); the last key release lies ten
   // seconds back, so the first key release is read at once.
@@ -163,10 +163,10 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   chartInstallPage = std::make_unique<ChartInstallPage>(*this, TabSheet3);
   monitorToolsPage = std::make_unique<MonitorToolsPage>(*this, TabSheet3);
   // A monitor tool takes the monitor's serial line: the input test lets
-  // go of it first (COMn is the test's channel n - 1).
+  // go of it first (COMn is the test's channel n - 1). The port-open flag
+  // stays set, so that showing "Nmea Data" again takes the line back.
   monitorToolsPage->releaseSerialPort = [this](int port) {
     if (inputTest) inputTest->CloseTestPort(port - 1);
-    if (port >= 0 && size_t(port) < portOpen.size()) portOpen[size_t(port)] = false;
   };
   // "Restore saved default values" reads both settings files again after
   // the restore (the show sequence without a sender).
@@ -196,6 +196,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   monitorToolsPage->ShowMonitorCalibrationStatus();
   if (!Sender) return;
   ShowLocalAddresses();
+  monitorToolsPage->NameChartVendorTool();
   Modified = false;
   Timer1->Enabled = true;
   if (Manage450Win && iec450::IsCaptureLibraryBound()) Manage450Win->Timer1Sec->Enabled = true;
@@ -263,6 +264,34 @@ void TForm1::PageControl2Change(vcl::TObject*) {
   // The Output tab shows which ports may send route sentences and sets the
   // ports that only send to 4800 baud.
   if (PageControl2->ActivePage.get() == tsOutput) outputPage->Refresh();
+}
+
+void TForm1::TabSheet1Show(vcl::TObject*) {
+  // The monitor tools close the "Monitor ctrl." line that the input test
+  // held; back on "Nmea Data" the test takes it again. The connection test
+  // tool may still hold it: it is asked to close first.
+  const int port = Model.SlotPort(kSlotMonitorCtrl);
+  if (port < 1 || port > kTestSerialPorts || !portOpen[size_t(port)] || !inputTest ||
+      inputTest->PortOpen(port - 1))
+    return;
+  if (const win::HWND tool = win::FindWindow(nullptr, kMonitorTestToolTitle)) {
+    win::PostMessage(tool, win::WM_CLOSE, 0, 0);
+    const util::TDateTime until = util::Now() + kMonitorToolCloseWaitMs / 86400000.0;
+    while (util::Now() < until) {
+      vcl::Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  portOpen[size_t(port)] = inputTest->OpenTestPort(port - 1);
+  if (!portOpen[size_t(port)])
+    util::OutputDebugString("<Setup> COM" + std::to_string(port) + " (Monitor ctrl.) could not be opened again");
+}
+
+void TForm1::TabSheet1Hide(vcl::TObject*) {
+  // Leaving "Nmea Data" hides the network input window and centres the
+  // main window vertically again.
+  if (Manage450Win && Manage450Win->Visible) Manage450Win->Hide();
+  Top = (vcl::Screen->Height - Height) / 2;
 }
 
 void TForm1::UpdateMonitorToolButtons() {

@@ -34,6 +34,10 @@ namespace kovren::setup {
 inline constexpr int kSensorSlots = 30;
 inline constexpr int kReceivedSentenceSlots = 15;
 inline constexpr int kDiagramMarkers = 7;
+// The monitor connection test tool's window, and how long it is given to
+// let go of the serial line after it was asked to close.
+inline constexpr const char* kMonitorTestToolTitle = "SComBrisca";
+inline constexpr int kMonitorToolCloseWaitMs = 200;
 
 class InputPage;
 class InputTest;
@@ -91,6 +95,13 @@ class TForm1 : public vcl::TForm {
   // on COM 1..11 and the input test holds that port open; the lamp turns
   // grey.
   void UpdateMonitorToolButtons();
+  // "Nmea Data" shown: the "Monitor ctrl." COM port that the input test held
+  // and a monitor tool closed is opened again (a running connection test
+  // tool, window "SComBrisca", is asked to close and given 200 ms).
+  void TabSheet1Show(vcl::TObject* Sender);
+  // "Nmea Data" hidden: the network input window hides, the window is
+  // centred vertically again.
+  void TabSheet1Hide(vcl::TObject* Sender);
   // The wheel changes the focused control of those named in the main
   // window's wheel list (the input grid `sgInput`; the boxes `cbInputType`,
   // `cbSentence`, `cbPort`, `cbBaud`, `cbWpWarning`, `cbLaneDelta`; the

@@ -36,10 +36,16 @@
 #include "testsupport/Xvfb.h"
 #include "tools/ReplayFile.h"
 #include "tools/forms/TReplayDlg.h"
+#include "tools/forms/TNavtexDlg.h"
 #include "tools/forms/TScreenDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
+#include "shell/StartupState.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
 #include "program/ProgramEntry.h"
@@ -229,6 +235,18 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
   ASSERT_NE(AisDbDlg, nullptr);
   ASSERT_NE(ReplayDlg, nullptr);
   Form1->AutoBtn->Down = true;
+  // The clock labels of the main window, by their names.
+  std::vector<vcl::TLabel*> clock;
+  for (const char* name : {"TimeDateLabel", "TimeHrLabel", "TimeMinLabel"}) {
+    if (auto* existing = dynamic_cast<vcl::TLabel*>(Form1->FindComponent(name))) {
+      clock.push_back(existing);
+      continue;
+    }
+    auto* label = new vcl::TLabel(Form1);
+    label->Name = name;
+    label->Parent = Form1;
+    clock.push_back(label);
+  }
   AisDbDlg->edMmsi->Text = std::to_string(kReplayVessel);
   AisDbDlg->LastUpdate = util::EncodeDate(2026, 12, 19) + util::EncodeTime(10, 15, 0, 0);
   AisDbDlg->btnShowClick(AisDbDlg->btnShow);
@@ -236,6 +254,9 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
   EXPECT_TRUE(Form1->btnReplay->Down);
   EXPECT_TRUE(ReplayMode);
   EXPECT_TRUE(ReplayDlg->Visible);
+  EXPECT_EQ(clock[0]->Caption.get(), "19.12.26");
+  EXPECT_EQ(clock[1]->Caption.get(), "10");
+  EXPECT_EQ(clock[2]->Caption.get(), "15");
   int h = 0, m = 0, sec = 0, ms = 0;
   util::DecodeTime(ReplayDlg->dtTime->Time, h, m, sec, ms);
   EXPECT_EQ(h * 60 + m, 615);
@@ -250,11 +271,14 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
   ReplayDlg->tbSpd->Position = 10;
   ReplayDlg->btnSpd->Down = true;
   ReplayDlg->btnSpdClick(ReplayDlg->btnSpd);
+  Form1->newSensorData = true;
   Form1->ReplaySecondTick();
   util::DecodeTime(ReplayDlg->dtTime->Time, h, m, sec, ms);
   EXPECT_EQ(h * 60 + m, 616);
   EXPECT_NEAR(OwnShipState.ownLat, 59.02, 1e-6);
   EXPECT_FALSE(ReplayDlg->FileOpen()) << "the day ended";
+  EXPECT_EQ(clock[2]->Caption.get(), "16");
+  EXPECT_FALSE(Form1->newSensorData) << "the end of the replay leaves the shown position unconfirmed";
 
   ReplayDlg->Hide();
   EXPECT_FALSE(Form1->btnReplay->Down);
@@ -263,6 +287,46 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
   MainWindowReady = false;
   InitTargetTable();
   OwnShipState = OwnShip_typ{};
+  util::SetProgramFolder("");
+}
+
+// The replay and NAVTEX windows lie along the bottom of the chart: with
+// the side tool bar they start right of it, without it at the main
+// window's left edge. The simulated target window keeps to the chart's
+// right edge either way.
+TEST(MorvoReplayTest, DialogsAlongTheBottomStartRightOfTheSideToolBar) {
+  testing::TempFolder folder("kovren-replay-side");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(ReplayDlg, nullptr);
+  ASSERT_NE(NavtexDlg, nullptr);
+  ASSERT_NE(SimDlg, nullptr);
+  for (bool side : {true, false}) {
+    SCOPED_TRACE(side ? "side tool bar" : "top tool bar");
+    UseToolBar2 = side;
+    Form1->ToolBar2->Visible = side;
+    Form1->ToolBar2->Width = 52;
+    const int left = Form1->Left.get() + (side ? 52 : 0);
+    Form1->btnReplay->Down = true;
+    Form1->btnReplayClick(Form1->btnReplay);
+    ASSERT_TRUE(ReplayDlg->Visible);
+    EXPECT_EQ(ReplayDlg->Left.get(), left);
+    EXPECT_EQ(ReplayDlg->Top.get() + ReplayDlg->Height.get(), Form1->Top.get() + Form1->Height.get());
+    ReplayDlg->Hide();
+    EXPECT_FALSE(Form1->btnReplay->Down);
+    NavtexDlg->Show();
+    EXPECT_EQ(NavtexDlg->Left.get(), left);
+    NavtexDlg->Hide();
+    // The simulated target window for a new target ends at the chart's
+    // right edge, which moves with the chart panel.
+    Form1->MapPanel->Left = side ? 52 : 0;
+    SimDlg->Show();
+    EXPECT_EQ(SimDlg->Left.get() + SimDlg->Width.get(), Form1->MapPanel->Left.get() + Form1->MapBox->Width.get());
+    SimDlg->Hide();
+  }
+  UseToolBar2 = false;
+  vcl::Application->Finalize();
   util::SetProgramFolder("");
 }
 

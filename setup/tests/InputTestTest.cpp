@@ -29,6 +29,8 @@
 #include "platform/win/MessageBus.h"
 #include "setup/InputPage.h"
 #include "setup/InputTest.h"
+#include "setup/MonitorToolsPage.h"
+#include "platform/vcl/TApplication.h"
 #include "setup/NmeaLog.h"
 #include "setup/tests/SetupPageFixture.h"
 #include "testsupport/ChildProcess.h"
@@ -278,6 +280,47 @@ TEST_F(InputTestTest, TheMonitorControlFrameGoesOutOnceASecond) {
         return Marked(16);
       },
       std::chrono::seconds(30), std::chrono::milliseconds(5)));
+}
+
+// A monitor tool takes the "Monitor ctrl." line from the input test; back on
+// "Nmea Data" the test opens it again, after asking a connection test tool
+// that still runs to close. A port the test never held stays closed.
+TEST_F(InputTestTest, BackOnNmeaDataTheMonitorLineIsOpenedAgain) {
+  // Shown first: showing the window reads the settings files again.
+  form->Show();
+  Use(kSlotMonitorCtrl, 2, 48);
+  form->PageControl1->ActivePage = form->TabSheet3;
+  ASSERT_TRUE(form->portOpen[2]);
+  form->monitorToolsPage->releaseSerialPort(2);
+  ASSERT_FALSE(test().PortOpen(1)) << "the tool has the line";
+  int closes = 0;
+  const win::HWND tool = win::CreateTopLevelWindow("TfrmSCom", kMonitorTestToolTitle, [&](win::UINT msg, win::WPARAM, win::LPARAM) {
+    if (msg == win::WM_CLOSE) ++closes;
+    return win::LRESULT(0);
+  });
+  form->PageControl1->ActivePage = form->TabSheet1;
+  vcl::Application->ProcessMessages();
+  win::DestroyWindow(tool);
+  EXPECT_EQ(closes, 1) << "the connection test tool was asked to close";
+  EXPECT_TRUE(test().PortOpen(1));
+  EXPECT_TRUE(form->portOpen[2]);
+  // Written to the pty, read by the reopened port: the line is the test's.
+  ClearMarks();
+  com2.Write(std::string(1, '\x06'));
+  EXPECT_TRUE(kovren::testing::WaitUntil(
+      [&] {
+        Tick();
+        return Marked(16);
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(5)));
+
+  // A line the test did not hold (its flag clear) is left alone.
+  form->PageControl1->ActivePage = form->TabSheet3;
+  test().CloseTestPort(1);
+  form->portOpen[2] = false;
+  form->PageControl1->ActivePage = form->TabSheet1;
+  EXPECT_FALSE(test().PortOpen(1));
+  form->Hide();
 }
 
 // The alarm contact's port is never read: any byte or line event marks

@@ -189,6 +189,21 @@ TEST_F(MonitorToolsTest, ChartManagerOrAdministratorFromTheKernelFolder) {
             fs::canonical(folder.str() + "/Kernel"));
 }
 
+// The window's first show names the tool the button starts: the Chart
+// Manager when the kernel folder holds it. A show after a restore (no
+// sender) leaves the caption alone.
+TEST_F(MonitorToolsTest, TheFirstShowNamesTheChartManagerWhenItIsInstalled) {
+  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "KeyPath", "C:\\Kernel\\"),
+            0);
+  form->FormShow(form.get());
+  EXPECT_EQ(page->btnStartGeoDBAdmin->Caption.get(), "Start Z-Eza GeoDatabase Administrator") << "no Chart Manager";
+  WriteStandInProgram(folder.str() + "/Kernel/System/ChartManager.exe", "true");
+  form->FormShow(nullptr);
+  EXPECT_EQ(page->btnStartGeoDBAdmin->Caption.get(), "Start Z-Eza GeoDatabase Administrator");
+  form->FormShow(form.get());
+  EXPECT_EQ(page->btnStartGeoDBAdmin->Caption.get(), "Start Z-Eza Chart Manager");
+}
+
 TEST_F(MonitorToolsTest, ColourPackageUnpacksOnlyColourFilesAfterTheQuestion) {
   const std::string src = folder.str() + "/pkg";
   WriteFixtureFile(src + "/s52-day.pal", "day");

@@ -304,7 +304,8 @@ void TReplayDlg::dtTimeChange(TObject*) { btnSpd->Enabled = false; }
 void TReplayDlg::FormShow(TObject*) {
   if (ReplayDlgLink.mainWindowBounds) {
     const TRect b = ReplayDlgLink.mainWindowBounds();
-    Left = b.Left;
+    const int sideToolbar = ReplayDlgLink.sideToolbarWidth ? ReplayDlgLink.sideToolbarWidth() : 0;
+    Left = b.Left + sideToolbar;
     Top = b.Bottom - Height;
   }
   ReplayHook(ReplayDlgLink.showTargets);

@@ -33,10 +33,14 @@ class TTrackBar;
 struct ReplayDlgHooks {
   // The main window's bounds on the screen (the dialog sits at its bottom).
   std::function<vcl::TRect()> mainWindowBounds;
+  // The width of the main window's side tool bar when the window lays out
+  // with it (the dialog starts right of it), else 0.
+  std::function<int()> sideToolbarWidth;
   // The ARPA buttons made visible, the ARPA and AIS buttons of both tool
   // bars pressed (targets shown).
   std::function<void()> showTargets;
-  // The main window's date, hour and minute labels ("dd.mm.yy", "hh", "mm").
+  // The main window's date, hour and minute labels ("dd.mm.yy", "hh", "mm"):
+  // while a replay plays they show the replayed day and minute.
   std::function<void(const std::string& date, const std::string& hour, const std::string& minute)> clockLabels;
   // The main window's heading label text.
   std::function<void(const std::string& text)> headingLabel;

@@ -130,6 +130,7 @@ TUpDown* TSimDlg::ArrowsOf(TObject* edit) const {
 }
 
 void TSimDlg::edCourseKeyUp(TObject* Sender, WORD&, TShiftState) {
+  if (SimDlgLink.operatorActivity) SimDlgLink.operatorActivity();
   TUpDown* arrows = ArrowsOf(Sender);
   auto* edit = dynamic_cast<TEdit*>(Sender);
   if (!arrows || !edit) return;
@@ -142,6 +143,7 @@ void TSimDlg::edCourseKeyUp(TObject* Sender, WORD&, TShiftState) {
 
 void TSimDlg::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool& Handled) {
   Handled = true;
+  if (SimDlgLink.operatorActivity) SimDlgLink.operatorActivity();
   for (TEdit* e : {edCourse, edSpeed, edHour, edMin}) {
     if (!e->Focused()) continue;
     ArrowsOf(e)->ClickButton(WheelDelta > 0 ? btNext : btPrev);

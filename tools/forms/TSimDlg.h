@@ -37,6 +37,9 @@ struct SimDlgHooks {
   std::function<int()> chartTop, chartRight, targetWindowWidth;
   // A refused field, with its name and text (a message to the operator).
   std::function<void(const std::string& text)> refused;
+  // A key released in a field or the mouse wheel: the operator is at the
+  // console (the inactivity supervision starts again).
+  std::function<void()> operatorActivity;
 };
 extern SimDlgHooks SimDlgLink;
 

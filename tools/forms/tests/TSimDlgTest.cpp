@@ -50,6 +50,7 @@ class TSimDlgTest : public ::testing::Test {
       return true;
     };
     SimDlgLink.refused = [this](const std::string& t) { refused_ = t; };
+    SimDlgLink.operatorActivity = [this] { ++activity_; };
     dlg_ = std::make_unique<TSimDlg>(nullptr);
   }
   void TearDown() override {
@@ -60,6 +61,7 @@ class TSimDlgTest : public ::testing::Test {
   std::unique_ptr<TSimDlg> dlg_;
   bool targetWindow_ = false;
   std::string refused_;
+  int activity_ = 0;
 };
 
 TEST_F(TSimDlgTest, OkCreatesANumberedTargetAtTheChartCentre) {
@@ -103,10 +105,18 @@ TEST_F(TSimDlgTest, TypingMovesTheArrowsWithinTheirLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    const int before = activity_;
     c.edit->Text = c.text;
     c.edit->OnKeyUp(c.edit, key, TShiftState());
     EXPECT_EQ(c.arrows->Position.get(), c.want);
+    EXPECT_EQ(activity_, before + 1) << "a key in the dialog is operator activity";
   }
+  // The wheel is operator activity too, with or without a focused field.
+  const int before = activity_;
+  bool handled = false;
+  dlg_->OnMouseWheel(dlg_.get(), TShiftState(), 120, TPoint(), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(activity_, before + 1);
   // The arrows wrap or stop as their limits say.
   dlg_->udCourse->Position = 359;
   dlg_->udCourse->ClickButton(btNext);

@@ -1,0 +1,67 @@
+// The position dialog's OK captions in the program: they are the captions
+// of the other windows' controls, so a language file that renames those
+// renames the dialog's steps too.
+#include "program/PositionDlgFormLink.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TStrings.h"
+#include "targets/forms/TArpaDlg.h"
+#include "tools/forms/TPositionDlg.h"
+#include "tools/forms/TSarDlg.h"
+#include "tools/forms/TTideWin.h"
+
+namespace kovren {
+namespace {
+
+TEST(PositionDlgFormLinkTest, TheOkCaptionsFollowTheWindowsTheyAreTakenFrom) {
+  auto sar = std::make_unique<TSarDlg>(nullptr);
+  auto arpa = std::make_unique<TArpaDlg>(nullptr);
+  auto tide = std::make_unique<TTideWin>(nullptr);
+  SarDlg = sar.get();
+  ArpaDlg = arpa.get();
+  TideWin = tide.get();
+  InstallPositionDlgHooks();
+  // Each hook exists and, before any language file, gives the designed
+  // texts.
+  ASSERT_TRUE(PositionDlgLink.centreCaption && PositionDlgLink.saveCaption && PositionDlgLink.closeCaption);
+  EXPECT_EQ(PositionDlgLink.centreCaption(), "Chart centre");
+  EXPECT_EQ(PositionDlgLink.saveCaption(), "Save");
+  EXPECT_EQ(PositionDlgLink.closeCaption(), "Lukk");
+
+  // A language file renamed them.
+  sar->rgStart->Items->Strings[1] = "Kartsenter";
+  arpa->Save->Caption = "Lagre";
+  tide->m_btnClose->Caption = "Close";
+  auto dlg = std::make_unique<TPositionDlg>(nullptr);
+  PositionDlgLink.placingPoint = [] { return true; };
+  PositionDlgLink.placeAt = [](const GeoPoint&) {};
+  PositionDlgLink.centreAt = [](const GeoPoint&) {};
+  dlg->Show();
+  dlg->edLat->Text = " 58\xB0" "00.000' N";
+  EXPECT_EQ(std::string(dlg->OKBtn->Caption), "Kartsenter");
+  dlg->OKBtn->Click();
+  EXPECT_EQ(std::string(dlg->OKBtn->Caption), "Lagre");
+  dlg->OKBtn->Click();
+  EXPECT_EQ(std::string(dlg->OKBtn->Caption), "Close");
+  dlg->Hide();
+
+  // Without the windows the designed texts stand in.
+  SarDlg = nullptr;
+  ArpaDlg = nullptr;
+  TideWin = nullptr;
+  EXPECT_EQ(PositionDlgLink.centreCaption(), "Chart centre");
+  EXPECT_EQ(PositionDlgLink.saveCaption(), "Save");
+  EXPECT_EQ(PositionDlgLink.closeCaption(), "Lukk");
+  dlg.reset();
+  PositionDlgLink = {};
+}
+
+}  // namespace
+}  // namespace kovren
