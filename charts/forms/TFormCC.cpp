@@ -473,6 +473,10 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   catalog = std::make_unique<ChartCatalog>(this);
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  // Esc closes the window as its close box does (a bridge station has no
+  // window manager to give it one).
+  KeyPreview = true;
+  OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
   OnPaint = [this](TObject*) { showPending = false; };
 }
 
@@ -535,6 +539,12 @@ void TFormCC::FormClose(TObject*, TCloseAction& Action) {
     BtnCCBClearAllClick(this);
   } catch (...) {
   }
+}
+
+void TFormCC::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key != VK_ESCAPE || !Shift.Empty()) return;
+  Key = 0;
+  Close();  // refused while the importer is busy
 }
 
 void TFormCC::EditCCFindKeyUp(TObject*, WORD& Key, TShiftState) {

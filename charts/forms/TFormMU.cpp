@@ -16,6 +16,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TTreeView.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 
 namespace kovren {
@@ -284,6 +285,15 @@ void TFormMU::BindHandlers() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  // Esc on the first page closes the window as its close box does (a
+  // bridge station has no window manager to give it one); the other pages
+  // have their own Cancel.
+  KeyPreview = true;
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+    if (key != VK_ESCAPE || !shift.Empty() || PagesMURight->ActivePage.get() != TabMUInitial) return;
+    key = 0;
+    Close();
+  };
 }
 
 TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {
