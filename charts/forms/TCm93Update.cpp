@@ -57,6 +57,14 @@ TCm93Update::TCm93Update(TComponent* Owner) : TForm(Owner) {
   UpdatesPanelAX1->OnGoToFrame = Bind(this, &TCm93Update::UpdatesPanelAX1GoToFrame);
   OnShow = Bind(this, &TCm93Update::FormShow);
   OnHide = Bind(this, &TCm93Update::FormHide);
+  // Esc closes the window as its close box does (a bridge station has no
+  // window manager to give it one).
+  KeyPreview = true;
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+    if (key != VK_ESCAPE || !shift.Empty()) return;
+    key = 0;
+    Close();
+  };
 }
 
 TCm93Update::~TCm93Update() { OnHide = nullptr; }
