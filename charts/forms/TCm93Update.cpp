@@ -8,6 +8,7 @@
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "shell/ErrorTexts.h"
@@ -57,14 +58,7 @@ TCm93Update::TCm93Update(TComponent* Owner) : TForm(Owner) {
   UpdatesPanelAX1->OnGoToFrame = Bind(this, &TCm93Update::UpdatesPanelAX1GoToFrame);
   OnShow = Bind(this, &TCm93Update::FormShow);
   OnHide = Bind(this, &TCm93Update::FormHide);
-  // Esc closes the window as its close box does (a bridge station has no
-  // window manager to give it one).
-  KeyPreview = true;
-  OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
-    if (key != VK_ESCAPE || !shift.Empty()) return;
-    key = 0;
-    Close();
-  };
+  CloseOnEscape(this);
 }
 
 TCm93Update::~TCm93Update() { OnHide = nullptr; }

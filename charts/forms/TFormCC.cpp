@@ -16,6 +16,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
@@ -473,10 +474,7 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   catalog = std::make_unique<ChartCatalog>(this);
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  // Esc closes the window as its close box does (a bridge station has no
-  // window manager to give it one).
-  KeyPreview = true;
-  OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  CloseOnEscape(this);  // FormClose refuses while the importer is busy
   OnPaint = [this](TObject*) { showPending = false; };
 }
 
@@ -539,12 +537,6 @@ void TFormCC::FormClose(TObject*, TCloseAction& Action) {
     BtnCCBClearAllClick(this);
   } catch (...) {
   }
-}
-
-void TFormCC::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-  if (Key != VK_ESCAPE || !Shift.Empty()) return;
-  Key = 0;
-  Close();  // refused while the importer is busy
 }
 
 void TFormCC::EditCCFindKeyUp(TObject*, WORD& Key, TShiftState) {

@@ -116,8 +116,6 @@ class TFormCC : public vcl::TForm {
 
   void FormShow(vcl::TObject* Sender);
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
-  // Esc: Close().
-  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void EditCCFindKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void CheckCCBClick(vcl::TObject* Sender);
   void VirtualTreeDatasetsDblClick(vcl::TObject* Sender);

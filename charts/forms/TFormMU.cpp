@@ -16,6 +16,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TTreeView.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 
@@ -285,15 +286,9 @@ void TFormMU::BindHandlers() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  // Esc on the first page closes the window as its close box does (a
-  // bridge station has no window manager to give it one); the other pages
-  // have their own Cancel.
-  KeyPreview = true;
-  OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
-    if (key != VK_ESCAPE || !shift.Empty() || PagesMURight->ActivePage.get() != TabMUInitial) return;
-    key = 0;
-    Close();
-  };
+  // Esc closes the window from its first page; the other pages have their
+  // own Cancel.
+  CloseOnEscape(this, [this] { return PagesMURight->ActivePage.get() == TabMUInitial; });
 }
 
 TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {

@@ -374,8 +374,8 @@ TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnder
 
 // The chart windows without a button of their own to close them (a bridge
 // station has no window manager to give them their close box) close with
-// Esc: the chart library, the manual update window and the update order
-// window, each opened from Chart functions. "ENC update status" opens the
+// Esc: the chart library, the manual update window, the update order
+// window and the INT-1 dictionary, each opened from Chart functions. "ENC update status" opens the
 // report window.
 TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -388,7 +388,7 @@ TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
   struct Entry {
     int row;
     const char* window;
-  } entries[] = {{1, "TFormCC"}, {3, "TFormMU"}, {4, "TCm93Update"}};
+  } entries[] = {{1, "TFormCC"}, {3, "TFormMU"}, {4, "TCm93Update"}, {6, "TInt1Dic"}};
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.window);
     Click(kChartFunctionsX, kChartFunctionsY);
