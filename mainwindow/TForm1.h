@@ -1423,11 +1423,18 @@ class TForm1 : public vcl::TForm {
   void edSafetyContourKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void udSafetyDepthChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void edSafetyDepthKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
-  // Enter in, or leaving, the draught, safety contour or safety depth edit:
-  // the typed value is taken, or refused with a message on the message
-  // panel and the values from before the typing kept.
-  void SafetyEditCommit(vcl::TObject* Sender);
+  // The typed numeric entries (TForm1TypedEntries.cpp: draught, safety
+  // contour and depth, wheel-over, waypoint check speed, EBL, VRM, dead
+  // reckoning course and speed, the chart tab's contours). Each key-up
+  // takes a value inside the entry's range at once. Enter in, or leaving,
+  // the edit (and the field refresh after a pause in the typing) checks
+  // the text: it is taken, or refused with a message on the message panel
+  // and the values from before the typing kept.
+  void TypedEntryKeyUp(vcl::TObject* Sender);
+  void TypedEntryCommit(vcl::TObject* Sender);
   void SafetyEditKeyUp(vcl::TObject* Sender);
+  // Enter and leaving the edit commit it.
+  void CommitTypedEntryOnEnterAndExit(vcl::TEdit* edit);
   void LoadSafetyEditTexts();
   void cbFwdChange(vcl::TObject* Sender);
   void cbSectorChange(vcl::TObject* Sender);
@@ -2449,12 +2456,11 @@ class TForm1 : public vcl::TForm {
   vcl::TTimer* monitorCalibrationTimer_ = nullptr;
   int monitorCalibrationNext_ = 0;
   bool standbySwitching_ = false;
-  // The draught, safety contour and safety depth (tenths, metres, metres)
-  // when typing into one of their edits began; typing_ names that edit.
-  struct SafetyValues {
-    int draught = 0, contour = 0, depth = 0;
-  };
-  SafetyValues beforeTyping_;
+  // What a typed entry held when typing into its edit began (its own
+  // values, up to three); typing_ names that edit until it is committed.
+  struct TypedEntry;
+  static const TypedEntry* TypedEntryOf(const TForm1& form, const vcl::TObject* edit);
+  std::array<double, 3> beforeTyping_{};
   vcl::TEdit* typing_ = nullptr;
   void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).

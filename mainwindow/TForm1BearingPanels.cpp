@@ -136,10 +136,12 @@ void TForm1::CreateBearingPanels() {
   ud(udEBL, &TForm1::udEBLChangingEx);
   udEBL->OnMouseDown = Bind(this, &TForm1::udEBLMouseDown);
   r.edEBL->OnKeyUp = Bind(this, &TForm1::edEBLKeyUp);
+  CommitTypedEntryOnEnterAndExit(r.edEBL);
   r.edEBL->OnMouseDown = Bind(this, &TForm1::edEBLMouseDown);
   udVRM = UpDown(this, r.BrgPanelY, r.edVRM, -1, 1);
   ud(udVRM, &TForm1::udVRMChangingEx);
   r.edVRM->OnKeyUp = Bind(this, &TForm1::edVRMKeyUp);
+  CommitTypedEntryOnEnterAndExit(r.edVRM);
 
   // Dead reckoning: course in degrees, speed in tenths of a knot.
   udDRcrs = UpDown(this, pnDR, edDRcrs, -360, 360);
@@ -149,6 +151,7 @@ void TForm1::CreateBearingPanels() {
   pnDR->Width = pnDR->Width + 18;
   edDRcrs->OnKeyUp = Bind(this, &TForm1::edDRcrsKeyUp);
   edDRspd->OnKeyUp = Bind(this, &TForm1::edDRspdKeyUp);
+  for (TEdit* edit : {edDRcrs, edDRspd}) CommitTypedEntryOnEnterAndExit(edit);
 
   // The manual position offset, shown from the Setup tab.
   OffsetPanel = new TPanel(this);
@@ -298,23 +301,11 @@ void TForm1::udEBLChangingEx(TObject*, bool& AllowChange, short NewValue, int) {
   overlayRefresh = true;
 }
 
-void TForm1::edEBLKeyUp(TObject*, WORD&, TShiftState) {
+// Typed by the entries' rule (TForm1TypedEntries.cpp): tenths of a
+// degree, the knob on the whole degrees.
+void TForm1::edEBLKeyUp(TObject* Sender, WORD&, TShiftState) {
   NoteEditKey();
-  std::optional<double> x = ParseTypedNumber(readouts.edEBL->Text.get());
-  if (!x) return;
-  double ebl = std::floor(*x * 10 + 0.5) * 0.1;
-  if (ebl < 0) ebl = 0;
-  readouts.eblSetting = static_cast<float>(ebl);
-  BearingTools.panelBearing = readouts.eblSetting;
-  const int source = eblInputSource;
-  eblInputSource = 3;
-  udEBL->Position = static_cast<short>(std::clamp(std::floor(ebl * 10 + 0.5), 0.0, 32767.0));
-  // The up-down's handler moved the knob and took the value to its tenths:
-  // the knob shows the whole degrees and the typed value stays.
-  iKnobEBL->Position = std::trunc(ebl);
-  readouts.eblSetting = static_cast<float>(ebl);
-  BearingTools.panelBearing = readouts.eblSetting;
-  eblInputSource = source;
+  TypedEntryKeyUp(Sender);
 }
 
 void TForm1::udVRMChangingEx(TObject*, bool& AllowChange, short NewValue, int Direction) {
@@ -335,14 +326,10 @@ void TForm1::udVRMChangingEx(TObject*, bool& AllowChange, short NewValue, int Di
   DrawOverlays(true);
 }
 
-void TForm1::edVRMKeyUp(TObject*, WORD&, TShiftState) {
+// Typed by the entries' rule, in the unit the VRM button shows.
+void TForm1::edVRMKeyUp(TObject* Sender, WORD&, TShiftState) {
   NoteEditKey();
-  std::optional<double> x = ParseTypedNumber(readouts.edVRM->Text.get(), {{"NM", "km", "m"}});
-  if (!x) return;
-  double v = std::max(0.0, *x);
-  if (readouts.eblMetric) v = readouts.btnEblNmY->Caption.get() == "km" ? v * kNmPerKm : v / kMetresPerNm;
-  readouts.vrmSetting = static_cast<float>(v);
-  BearingTools.panelRange = readouts.vrmSetting;
+  TypedEntryKeyUp(Sender);
 }
 
 // --- bearing mode and event marks ----------------------------------------------------
@@ -507,17 +494,16 @@ void TForm1::udDRspdChangingEx(TObject*, bool& AllowChange, short NewValue, int)
     edDRspd->Text = util::Format(drSpeedMode == 'D' && p >= 0 ? "+%.1f" : "%.1f", p * 0.1);
 }
 
-void TForm1::edDRcrsKeyUp(TObject*, WORD&, TShiftState) {
+// Typed by the entries' rule: the course in whole degrees, the speed in
+// tenths of a knot.
+void TForm1::edDRcrsKeyUp(TObject* Sender, WORD&, TShiftState) {
   NoteEditKey();
-  if (const std::optional<double> x = ParseTypedNumber(edDRcrs->Text.get()))
-    udDRcrs->Position = static_cast<short>(std::clamp(std::floor(*x + 0.5), -32768.0, 32767.0));
+  TypedEntryKeyUp(Sender);
 }
 
-void TForm1::edDRspdKeyUp(TObject*, WORD&, TShiftState) {
+void TForm1::edDRspdKeyUp(TObject* Sender, WORD&, TShiftState) {
   NoteEditKey();
-  if (const std::optional<double> x = ParseTypedNumber(edDRspd->Text.get()))
-    udDRspd->Position =
-        static_cast<short>(std::clamp(std::floor(std::floor(*x * 10) * 0.1 * 10 + 0.5), -32768.0, 32767.0));
+  TypedEntryKeyUp(Sender);
 }
 
 // --- position offset -----------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TColor.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -267,8 +268,14 @@ void TForm1::cmbSetupChange(TObject*) {
       }
       break;
     case ChartMenuEntry::UpdateStatus:
+      // The chart update status report over every chart (not the
+      // route's), in the scheme's colours.
       if (!loaderShown && ChartsReady && FormReport) {
         HideIfVisible(FormReport);
+        FormReport->SetRouteFiltered(false);
+        FormReport->SetReportType(2);
+        FormReport->UpdateColors(static_cast<int>(ColorToRGB(clWindowText)), static_cast<int>(ColorToRGB(clWindow)),
+                                 static_cast<int>(ColorToRGB(clBtnFace)));
         FormReport->Show();
       }
       break;

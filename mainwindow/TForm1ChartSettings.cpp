@@ -126,24 +126,6 @@ void FillPeriodList(TComboBox* box, const PeriodEntry (&list)[kPeriodCount], con
   box->Items->EndUpdate();
 }
 
-// The whole metres typed into a contour edit: "m" and blanks removed, ","
-// read as "."; nothing for an empty text, one starting with "." or "," or
-// ending with ","; negative values become 0.
-std::optional<int> TypedContour(const std::string& text) {
-  std::string t;
-  bool endsWithComma = false;
-  for (char ch : text) {
-    if (ch == ' ' || ch == 'm' || ch == 'M') continue;
-    endsWithComma = ch == ',';
-    t += ch == ',' ? '.' : ch;
-  }
-  if (t.empty() || t.front() == '.' || endsWithComma) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (!end || *end != '\0') return std::nullopt;
-  return std::max(0, static_cast<int>(std::floor(v)));
-}
-
 // True while the panel shows a setting in a contour up-down: the up-down's
 // change is no change of the setting then (12.7 m shows as 12 and stays).
 bool g_showingContour = false;
@@ -295,6 +277,7 @@ void TForm1::BuildChartSettingsPages(int W) {
     edit->SetBounds(left, 170, 50, 22);
     edit->Text = text;
     edit->OnKeyUp = Bind(this, &TForm1::edCSContKeyUp);
+    CommitTypedEntryOnEnterAndExit(edit);
     ud = new TUpDown(this);
     ud->Parent = pnCSPage2;
     ud->SetBounds(left + 50, 170, 16, 22);
@@ -540,13 +523,10 @@ void TForm1::dtpCSUserInput(TObject* Sender, const std::string& UserString, TDat
   AllowChange = true;
 }
 
+// Typed by the entries' rule (TForm1TypedEntries.cpp): whole metres.
 void TForm1::edCSContKeyUp(TObject* Sender, WORD&, TShiftState) {
   lastContourKeyMs_ = util::GetTickCount64();
-  auto* edit = dynamic_cast<TEdit*>(Sender);
-  if (!edit) return;
-  TUpDown* ud = edit == edCSShallowCont ? udCSShallowCont : udCSDeepCont;
-  if (std::optional<int> metres = TypedContour(edit->Text))
-    ud->Position = static_cast<short>(std::min(*metres, int(kContourMax)));
+  TypedEntryKeyUp(Sender);
 }
 
 void TForm1::udCSContChangingEx(TObject* Sender, bool& AllowChange, short NewValue, int) {

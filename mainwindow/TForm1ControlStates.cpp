@@ -235,6 +235,9 @@ void TForm1::ReplayButtonState() {
 // values again; a field is written only when its text differs, and a field
 // that has the focus gives it to the chart.
 void TForm1::RefreshFieldTexts() {
+  // A value being typed is checked first: taken, or refused with its
+  // message, never dropped without a word.
+  if (typing_) TypedEntryCommit(typing_);
   bool focusToChart = false;
   const auto put = [&focusToChart](TEdit* e, const std::string& text) {
     if (!e) return;

@@ -300,7 +300,7 @@ void TForm1::ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int k
         SetCaption(l, BearingText(bearing));
         if (l) l->Font->Color = eblColour;
       }
-      if (Shown(r.BrgPanelY) && r.editHold < 1 && r.edEBL) r.edEBL->Text = BearingText(r.eblSetting);
+      if (Shown(r.BrgPanelY) && r.editHold < 1 && r.edEBL && typing_ != r.edEBL) r.edEBL->Text = BearingText(r.eblSetting);
       const DistanceText d = Distance(r.eblMetric, distance);
       SetUnits({r.btnEblNm, r.btnEblNmX}, d.unit);
       if (main)
@@ -308,7 +308,7 @@ void TForm1::ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int k
           SetCaption(l, d.text);
           if (l) l->Font->Color = eblColour;
         }
-      if (Shown(r.BrgPanelY) && r.editHold < 1) {
+      if (Shown(r.BrgPanelY) && r.editHold < 1 && typing_ != r.edVRM) {
         const DistanceText set = Distance(r.eblMetric, r.vrmSetting);
         SetUnits({r.btnEblNmY}, set.unit);
         if (r.edVRM) r.edVRM->Text = set.text;

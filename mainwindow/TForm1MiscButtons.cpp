@@ -368,17 +368,11 @@ void TForm1::udChkWpChangingEx(TObject*, bool&, short NewValue, int) {
   if (Shown(EtaList)) EtaList->Update();
 }
 
-// A typed speed in knots (either decimal mark) sets the up-down in tenths,
-// within its range.
-void TForm1::edChkWpKeyUp(TObject*, WORD&, TShiftState) {
+// A typed speed in knots (either decimal mark) sets the up-down in tenths
+// by the entries' rule (TForm1TypedEntries.cpp).
+void TForm1::edChkWpKeyUp(TObject* Sender, WORD&, TShiftState) {
   checkSpeedKeyUpMs = util::GetTickCount64();  // the panel leaves the edit alone a moment
-  const std::optional<double> v = ParseTypedNumber(edChkWp->Text.get(), {{"kn"}});
-  if (!v) return;
-  const double tenths = std::floor(*v * 10);
-  const short position = static_cast<short>(tenths < udChkWp->Min ? udChkWp->Min.get()
-                                            : tenths > udChkWp->Max ? udChkWp->Max.get()
-                                                                    : static_cast<short>(tenths));
-  udChkWp->Position = position;
+  TypedEntryKeyUp(Sender);
 }
 
 // --- help area and diagnostic panel ----------------------------------------------------

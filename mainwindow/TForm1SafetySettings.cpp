@@ -1,6 +1,6 @@
 // The Safety tab of the tool pages: the ship's draught, the safety contour
 // and safety depth (edits with up-downs, typed numbers by the shared rule
-// of TypedNumbers.h), the anti-grounding look-ahead and sector, the warning
+// of TForm1TypedEntries.cpp), the anti-grounding look-ahead and sector, the warning
 // switches and the standby ("harbour") mode with its panel over the chart.
 //
 // The handlers keep the values consistent: the safety contour is never
@@ -127,12 +127,7 @@ void TForm1::CreateSafetyTab() {
   edDraught->OnKeyUp = Bind(this, &TForm1::edDraughtKeyUp);
   edSafetyContour->OnKeyUp = Bind(this, &TForm1::edSafetyContourKeyUp);
   edSafetyDepth->OnKeyUp = Bind(this, &TForm1::edSafetyDepthKeyUp);
-  for (TEdit* edit : {edDraught, edSafetyContour, edSafetyDepth}) {
-    edit->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState) {
-      if (key == VK_RETURN) SafetyEditCommit(sender);
-    };
-    edit->OnExit = Bind(this, &TForm1::SafetyEditCommit);
-  }
+  for (TEdit* edit : {edDraught, edSafetyContour, edSafetyDepth}) CommitTypedEntryOnEnterAndExit(edit);
 
   auto list = [this](const char* name, int top) {
     auto* box = new TComboBox(this);
@@ -292,133 +287,13 @@ void TForm1::udSafetyDepthChangingEx(TObject*, bool& AllowChange, short NewValue
   ApplySettingsCountdown = 1;
 }
 
-namespace {
-
-// The three typed settings: each edit's name on the message panel, its
-// up-down (in tenths for the draught), how many steps make a metre, and the
-// range a typed value must lie in. During typing a value inside the range
-// is taken at once; on Enter or leaving the edit a text that is no number
-// or a value outside the range is refused with a message and the values
-// from before the typing come back.
-struct TypedSafetyField {
-  TEdit* TForm1::*edit;
-  TUpDown* TForm1::*upDown;
-  const char* what;
-  int stepsPerMetre;
-  // Lowest and highest value in steps; the reason a value below the lowest
-  // is refused.
-  int (*lowest)(const TForm1&);
-  int (*highest)(const TForm1&);
-  const char* belowReason;
-};
-
-int DraughtLowest(const TForm1& f) { return std::max<int>({1, f.udDraught->Min, Settings.draught_min}); }
-int DraughtHighest(const TForm1& f) {
-  const int hi = std::min<int>(kDraughtMax, f.udDraught->Max);
-  return Settings.draught_max > 0 ? std::min<int>(hi, Settings.draught_max) : hi;
-}
-int ContourLowest(const TForm1& f) { return f.udSafetyContour->Min; }
-int ContourHighest(const TForm1& f) { return f.udSafetyContour->Max; }
-int DepthLowest(const TForm1& f) { return f.udSafetyDepth->Min; }
-int DepthHighest(const TForm1& f) { return f.udSafetyDepth->Max; }
-
-const TypedSafetyField kTypedSafetyFields[] = {
-    {&TForm1::edDraught, &TForm1::udDraught, "Draught", 10, DraughtLowest, DraughtHighest, "below the least draught"},
-    {&TForm1::edSafetyContour, &TForm1::udSafetyContour, "Safety contour", 1, ContourLowest, ContourHighest,
-     "shallower than the draught"},
-    {&TForm1::edSafetyDepth, &TForm1::udSafetyDepth, "Safety depth", 1, DepthLowest, DepthHighest, "below 0 m"},
-};
-
-const TypedSafetyField* TypedFieldOf(const TForm1& f, const TObject* edit) {
-  for (const TypedSafetyField& field : kTypedSafetyFields)
-    if (f.*field.edit == edit) return &field;
-  return nullptr;
-}
-
-std::string MetresText(int steps, int stepsPerMetre) {
-  return stepsPerMetre == 10 ? util::Format("%.1f m", steps / 10.0) : util::Format("%d m", steps);
-}
-
-// The typed value in the field's steps (floor, as the up-downs count), or
-// nothing for a text that is no number.
-std::optional<long long> TypedSteps(const TypedSafetyField& field, const std::string& text) {
-  const std::optional<double> m = ParseTypedNumber(text, {{"m"}});
-  if (!m || !std::isfinite(*m)) return std::nullopt;
-  return static_cast<long long>(std::clamp(std::floor(*m * field.stepsPerMetre + 1e-9), -1e9, 1e9));
-}
-
-}  // namespace
-
 void TForm1::edDraughtKeyUp(TObject* Sender, WORD&, TShiftState) { SafetyEditKeyUp(Sender); }
 void TForm1::edSafetyContourKeyUp(TObject* Sender, WORD&, TShiftState) { SafetyEditKeyUp(Sender); }
 void TForm1::edSafetyDepthKeyUp(TObject* Sender, WORD&, TShiftState) { SafetyEditKeyUp(Sender); }
 
 void TForm1::SafetyEditKeyUp(TObject* Sender) {
   NoteEditKey();
-  const TypedSafetyField* field = TypedFieldOf(*this, Sender);
-  if (!field) return;
-  TEdit* edit = this->*field->edit;
-  if (typing_ != edit) {
-    typing_ = edit;
-    beforeTyping_ = {Settings.draught, Settings.safety, Settings.safety_depth};
-  }
-  const std::optional<long long> steps = TypedSteps(*field, edit->Text.get());
-  if (!steps || *steps < field->lowest(*this) || *steps > field->highest(*this)) return;
-  (this->*field->upDown)->Position = static_cast<short>(*steps);
-}
-
-void TForm1::SafetyEditCommit(TObject* Sender) {
-  const TypedSafetyField* field = TypedFieldOf(*this, Sender);
-  if (!field || typing_ != this->*field->edit) return;
-  typing_ = nullptr;
-  TEdit* edit = this->*field->edit;
-  TUpDown* ud = this->*field->upDown;
-  const std::string text = util::Trim(edit->Text.get());
-  const std::optional<long long> steps = TypedSteps(*field, text);
-  const int lo = field->lowest(*this), hi = field->highest(*this);
-  std::string reason;
-  if (!steps)
-    reason = "not a number";
-  else if (*steps < lo)
-    reason = field->belowReason;
-  else if (*steps > hi)
-    reason = "above " + MetresText(hi, field->stepsPerMetre);
-  if (reason.empty()) {
-    ud->Position = static_cast<short>(*steps);
-    LastEditKeyTime = 0;  // the edit shows the value taken at once
-    LoadSafetyEditTexts();
-    return;
-  }
-  // Refused: the three values as they were before the typing began, the
-  // up-downs on them without their handlers.
-  const bool changed = Settings.draught != beforeTyping_.draught || Settings.safety != beforeTyping_.contour ||
-                       Settings.safety_depth != beforeTyping_.depth;
-  Settings.draught = static_cast<int16_t>(beforeTyping_.draught);
-  Settings.safety = static_cast<int16_t>(beforeTyping_.contour);
-  Settings.safety_depth = static_cast<int16_t>(beforeTyping_.depth);
-  for (auto [u, value] : {std::pair{udDraught, int(Settings.draught)}, std::pair{udSafetyContour, int(Settings.safety)},
-                          std::pair{udSafetyDepth, int(Settings.safety_depth)}}) {
-    const auto handler = u->OnChangingEx;
-    u->OnChangingEx = nullptr;
-    u->Position = static_cast<short>(std::clamp<int>(value, u->Min, u->Max));
-    u->OnChangingEx = handler;
-  }
-  udSafetyContour->Min =
-      static_cast<short>(std::min<int>(std::max<int>(CeilMetres(Settings.draught), Settings.safe_depth), kContourMax));
-  if (changed) {
-    RouteRecheckDelay = 3;
-    ApplySettingsCountdown = 1;
-  }
-  LastEditKeyTime = 0;
-  LoadSafetyEditTexts();
-  const int kept = field->stepsPerMetre == 10 ? Settings.draught
-                   : edit == edSafetyContour   ? Settings.safety
-                                               : Settings.safety_depth;
-  ShowMessagePanel(util::Format("%s \"%s\" refused: %s", field->what, text.c_str(), reason.c_str()),
-                   util::Format("Enter %s to %s; %s kept", MetresText(lo, field->stepsPerMetre).c_str(),
-                                MetresText(hi, field->stepsPerMetre).c_str(),
-                                MetresText(kept, field->stepsPerMetre).c_str()),
-                   kMessageNotice, -1, false, 1, "", "OK");
+  TypedEntryKeyUp(Sender);
 }
 
 // The three edits from the settings (the contour edit shows the harbour

@@ -206,6 +206,7 @@ void TForm1::CreateSettingsTabs() {
   edWheelover->Name = "edWheelover";
   edWheelover->SetBounds(90, top, 90, kTabEditHeight);
   edWheelover->OnKeyUp = Bind(this, &TForm1::edWheeloverKeyUp);
+  CommitTypedEntryOnEnterAndExit(edWheelover);
   udWheelover = new TUpDown(this);
   udWheelover->Parent = TabBoat;
   udWheelover->Name = "udWheelover";
@@ -406,19 +407,11 @@ void TForm1::udWheeloverChangingEx(TObject*, bool& AllowChange, short NewValue, 
   ApplySettingsCountdown = 2;
 }
 
-void TForm1::edWheeloverKeyUp(TObject*, WORD&, TShiftState) {
+// Typed by the entries' rule (TForm1TypedEntries.cpp): hundredths of a
+// nautical mile, an empty text (or "------") for none.
+void TForm1::edWheeloverKeyUp(TObject* Sender, WORD&, TShiftState) {
   NoteEditKey();
-  std::string text = edWheelover->Text;
-  if (text.find_first_not_of(' ') != std::string::npos && TypedNumberIncomplete(text)) return;
-  std::string digits;
-  for (char c : text)
-    if (c != '-') digits += c;
-  if (digits.find_first_not_of(' ') == std::string::npos) {
-    udWheelover->Position = -1;
-    return;
-  }
-  if (const std::optional<double> nm = ParseTypedNumber(digits, {{"NM", "m."}}))
-    udWheelover->Position = static_cast<short>(std::clamp(std::floor(*nm * 100), -32768.0, 32767.0));
+  TypedEntryKeyUp(Sender);
 }
 
 void TForm1::TabBoatShow(TObject*) {

@@ -58,6 +58,7 @@ void TForm1::CreateWaypointCheckPanel() {
     udChkWpChangingEx(s, allow, value, static_cast<int>(d));
   };
   edChkWp->OnKeyUp = Bind(this, &TForm1::edChkWpKeyUp);
+  CommitTypedEntryOnEnterAndExit(edChkWp);
   updateWaypointCheckPanel = [this](int speed10) { UpdateWaypointCheckPanel(speed10); };
 }
 

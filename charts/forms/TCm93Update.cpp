@@ -8,6 +8,7 @@
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "shell/ErrorTexts.h"
@@ -57,6 +58,7 @@ TCm93Update::TCm93Update(TComponent* Owner) : TForm(Owner) {
   UpdatesPanelAX1->OnGoToFrame = Bind(this, &TCm93Update::UpdatesPanelAX1GoToFrame);
   OnShow = Bind(this, &TCm93Update::FormShow);
   OnHide = Bind(this, &TCm93Update::FormHide);
+  CloseOnEscape(this);
 }
 
 TCm93Update::~TCm93Update() { OnHide = nullptr; }

@@ -16,6 +16,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
@@ -473,6 +474,7 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   catalog = std::make_unique<ChartCatalog>(this);
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  CloseOnEscape(this);  // FormClose refuses while the importer is busy
   OnPaint = [this](TObject*) { showPending = false; };
 }
 

@@ -16,6 +16,8 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TTreeView.h"
+#include "platform/vcl/CloseOnEscape.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 
 namespace kovren {
@@ -284,6 +286,9 @@ void TFormMU::BindHandlers() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  // Esc closes the window from its first page; the other pages have their
+  // own Cancel.
+  CloseOnEscape(this, [this] { return PagesMURight->ActivePage.get() == TabMUInitial; });
 }
 
 TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {

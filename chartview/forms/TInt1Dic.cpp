@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chartview/MapManager.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/TCanvas.h"
 
 namespace kovren {
@@ -25,6 +26,8 @@ TInt1Dic::TInt1Dic(TComponent* Owner) : TForm(Owner) {
   Caption = "INT-1 Dictionary";
   BorderIcons = TBorderIcons() << biSystemMenu;
   FormStyle = fsStayOnTop;
+  // Esc closes the window (nothing else does without a window manager).
+  CloseOnEscape(this);
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
   Width = kWidth;

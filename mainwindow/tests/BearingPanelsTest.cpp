@@ -81,7 +81,8 @@ TEST_F(BearingPanelsTest, TypedEblMovesKnobAndUpDown) {
     double ebl;
     double knob;
     int updown;
-  } cases[] = {{"12.5", 12.5, 12, 125}, {"12.", 12.0, 12, 120}, {"90,04", 90.0, 90, 900}, {"-4", 0, 0, 0}};
+  // A negative bearing is not taken while typing (Enter refuses it).
+  } cases[] = {{"12.5", 12.5, 12, 125}, {"12.", 12.0, 12, 120}, {"90,04", 90.0, 90, 900}, {"-4", 90.0, 90, 900}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     TypeInto(form_->readouts.edEBL, c.typed);

@@ -276,8 +276,9 @@ TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
   form_->ShowChartSettings();
   EXPECT_EQ(form_->udCSShallowCont->Position.get(), 12);
   EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 12.7);
-  // Typing a contour: unit and comma taken, the setting follows.
-  for (auto [typed, metres] : {std::pair{"8 m", 8.0}, {"9,5", 9.0}, {"-3", 0.0}}) {
+  // Typing a contour: unit and comma taken, the setting follows; a
+  // negative one waits (Enter refuses it).
+  for (auto [typed, metres] : {std::pair{"8 m", 8.0}, {"9,5", 9.0}, {"-3", 9.0}}) {
     form_->edCSShallowCont->Text = typed;
     WORD key = 0;
     form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
@@ -286,7 +287,7 @@ TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
   form_->edCSShallowCont->Text = ",";
   WORD key = 0;
   form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
-  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 0.0) << "nothing taken from \",\"";
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 9.0) << "nothing taken from \",\"";
 
   // Page 4 shows page 1.
   form_->rbCSPage4->Checked = true;

@@ -140,9 +140,9 @@ TEST_F(SettingsTabsTest, SafetyContourTypedWithEitherDecimalMark) {
 // had changed.
 TEST_F(SettingsTabsTest, TypedValueOutsideItsRangeIsRefusedAndTheOldValuesKept) {
   TypeInto(form_->edSafetyContour, "12");
-  form_->SafetyEditCommit(form_->edSafetyContour);
+  form_->TypedEntryCommit(form_->edSafetyContour);
   TypeInto(form_->edSafetyDepth, "10");
-  form_->SafetyEditCommit(form_->edSafetyDepth);
+  form_->TypedEntryCommit(form_->edSafetyDepth);
   ASSERT_EQ(Settings.safety, 12);
   ASSERT_EQ(Settings.safety_depth, 10);
   struct Case {
@@ -238,12 +238,12 @@ class NoDraughtMaximumTest : public SettingsTabsTest {
 
 TEST_F(NoDraughtMaximumTest, DraughtKeepsWhatIsTyped) {
   TypeInto(form_->edDraught, "31,5");
-  form_->SafetyEditCommit(form_->edDraught);  // Enter
+  form_->TypedEntryCommit(form_->edDraught);  // Enter
   EXPECT_EQ(Settings.draught, 315);
   EXPECT_EQ(Settings.safety, 32);
   TypeInto(form_->edDraught, "0.5");
   EXPECT_EQ(Settings.draught, 315) << "below [Setup] draught_min 1.0 m: not taken";
-  form_->SafetyEditCommit(form_->edDraught);
+  form_->TypedEntryCommit(form_->edDraught);
   EXPECT_EQ(Settings.draught, 315);
   EXPECT_EQ(form_->PanelMessageLine2->Caption.get(), "Enter 1.0 m to 50.0 m; 31.5 m kept");
 }

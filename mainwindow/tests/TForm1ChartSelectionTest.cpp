@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "chartview/MapManager.h"
+#include "links/forms/TFormReport.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/FileIo.h"
@@ -279,6 +281,24 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   EXPECT_EQ(vendorWindows, 1);
   form_->showVendorUpdateWindow = nullptr;
   delete std::exchange(Int1Dic, nullptr);
+}
+
+// "ENC update status" opens the report window on the chart update status
+// report over every chart, also when the window last showed the route
+// report (it used to open on whatever it showed last).
+TEST_F(ChartSelectionTest, ChartMenuEncUpdateStatusOpensTheChartUpdateReport) {
+  TComboBox* menu = form_->cmbSetup;
+  auto report = std::make_unique<TFormReport>(nullptr);
+  FormReport = report.get();
+  report->SetReportType(1);
+  report->SetRouteFiltered(true);
+  menu->ItemIndex = 4;
+  Key(VK_DOWN, menu);  // "ENC update status"
+  EXPECT_EQ(menu->ItemIndex.get(), 0);
+  EXPECT_TRUE(report->Visible);
+  EXPECT_EQ(report->ReportType(), 2);
+  report->Hide();
+  FormReport = nullptr;
 }
 
 }  // namespace

@@ -479,7 +479,8 @@ TEST_F(DataLogTest, TypedCheckSpeedTakesEitherMark) {
   const struct {
     const char* text;
     int position;
-  } cases[] = {{"12,5 kn", 125}, {"9.4", 94}, {"3,", 94}, {"abc", 94}, {"2000", 1000}};
+  // Above 100 kn the speed is not taken while typing (Enter refuses it).
+  } cases[] = {{"12,5 kn", 125}, {"9.4", 94}, {"3,", 94}, {"abc", 94}, {"2000", 94}};
   for (const auto& c : cases) {
     form_->edChkWp->SetFocus();
     form_->edChkWp->Text = c.text;
@@ -488,7 +489,7 @@ TEST_F(DataLogTest, TypedCheckSpeedTakesEitherMark) {
     Application->ProcessMessages();
     EXPECT_EQ(form_->udChkWp->Position, c.position) << c.text;
   }
-  EXPECT_EQ(speeds, (std::vector<int>{125, 94, 1000}));
+  EXPECT_EQ(speeds, (std::vector<int>{125, 94}));
 }
 
 // The diagnostic panel saves its memo to alog.txt in the program folder,

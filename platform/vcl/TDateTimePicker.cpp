@@ -32,15 +32,30 @@ TDateTime DateTimeOf(const QDateTime& q) {
 // The Windows picker's format letters as Qt's.
 QString QtFormatOf(const std::string& f) {
   QString out;
+  // Text between the fields goes out as one quoted run: two runs side by
+  // side would read as Qt's escaped quote ('') and show an apostrophe.
+  std::string text;
+  const auto flush = [&] {
+    if (text.empty()) return;
+    std::string quoted;
+    for (char ch : text) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    out += '\'' + QStr(quoted) + '\'';
+    text.clear();
+  };
   for (size_t i = 0; i < f.size(); ++i) {
     char c = f[i];
     if (c == '\'') {
       size_t end = f.find('\'', i + 1);
       if (end == std::string::npos) end = f.size();
-      out += '\'' + QStr(f.substr(i + 1, end - i - 1)) + '\'';
+      text += f.substr(i + 1, end - i - 1);
       i = end;
       continue;
     }
+    if (c != 't' && std::string("dMyhHms").find(c) == std::string::npos) {
+      text += c;
+      continue;
+    }
+    flush();
     if (c == 't') {
       size_t n = 1;
       while (i + n < f.size() && f[i + n] == 't') ++n;
@@ -48,12 +63,9 @@ QString QtFormatOf(const std::string& f) {
       i += n - 1;
       continue;
     }
-    if (std::string("dMyhHms").find(c) != std::string::npos) {
-      out += QChar(c);
-      continue;
-    }
-    out += '\'' + QStr(std::string(1, c)) + '\'';
+    out += QChar(c);
   }
+  flush();
   return out;
 }
 
@@ -139,6 +151,8 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
   d_->attach(e);
   applyFormat();
 }
+
+std::string TDateTimePicker::ShownText() const { return AnsiStr(PickerEditOf(d_.get())->text()); }
 
 void TDateTimePicker::applyFormat() {
   auto* e = PickerEditOf(d_.get());

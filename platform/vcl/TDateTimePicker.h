@@ -40,6 +40,8 @@ class TDateTimePicker : public TWinControl {
   TNotifyEvent OnDropDown;
   // With ParseInput: the text the user typed, to turn into a date.
   TDTParseInputEvent OnUserInput;
+  // The text the picker shows.
+  std::string ShownText() const;
 
  private:
   void applyFormat();

@@ -63,6 +63,8 @@ constexpr ScreenRect kMessageBand{260, 950, 560, 1015};
 // medium examined.
 constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
 constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
+// The list's other entries, one row (about 20.5 pixels) each.
+constexpr int ChartFunctionsItemY(int row) { return kLoadChartsItemY + (row - 2) * 41 / 2; }
 // The load command lies 292 pixels below the loader window's top edge,
 // which depends on the main window's panels.
 constexpr int kLoadCommandX = 653, kLoadCommandBelowTop = 292;
@@ -367,6 +369,46 @@ TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnder
   if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 10s)) {
     Artefact("loader-escape");
     FAIL() << "Esc did not close the chart loader";
+  }
+}
+
+// The chart windows without a button of their own to close them (a bridge
+// station has no window manager to give them their close box) close with
+// Esc: the chart library, the manual update window, the update order
+// window and the INT-1 dictionary, each opened from Chart functions. "ENC update status" opens the
+// report window.
+TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  struct Entry {
+    int row;
+    const char* window;
+  } entries[] = {{1, "TFormCC"}, {3, "TFormMU"}, {4, "TCm93Update"}, {6, "TInt1Dic"}};
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.window);
+    Click(kChartFunctionsX, kChartFunctionsY);
+    Click(kLoadChartsItemX, ChartFunctionsItemY(e.row));
+    if (!WaitUntil([&] { return Shown(e.window, nullptr); }, 20s)) {
+      Artefact(std::string("open-") + e.window);
+      FAIL() << "Chart functions did not open the window\n" << morvo_->Log();
+    }
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
+    if (!WaitUntil([&] { return !Shown(e.window, nullptr); }, 10s)) {
+      Artefact(std::string("esc-") + e.window);
+      FAIL() << "Esc did not close the window";
+    }
+  }
+  Click(kChartFunctionsX, kChartFunctionsY);
+  Click(kLoadChartsItemX, ChartFunctionsItemY(5));
+  if (!WaitUntil([] { return Shown("TFormReport", nullptr); }, 20s)) {
+    Artefact("enc-update-status");
+    FAIL() << "ENC update status did not open the report window\n" << morvo_->Log();
   }
 }
 

@@ -246,12 +246,24 @@ TEST_F(ChartLibraryWindowTest, LoadChartsHidesTheChartWindowsThroughTheMainWindo
   EXPECT_FALSE(form_->Visible);
 }
 
+// Closing unticks the bands; Esc closes the window as its close box does
+// (a station without a window manager has no close box).
 TEST_F(ChartLibraryWindowTest, ClosingUnticksTheBands) {
   form_->Show();
   ASSERT_TRUE(WaitLoaded());
   form_->BtnCCBMarkAll->Click();
   form_->Close();
   EXPECT_FALSE(form_->Visible);
+  EXPECT_EQ(form_->BandMask(), 0);
+
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  form_->BtnCCBMarkAll->Click();
+  WORD key = VK_ESCAPE;
+  ASSERT_TRUE(form_->OnKeyDown);
+  form_->OnKeyDown(form_.get(), key, TShiftState());
+  EXPECT_FALSE(form_->Visible);
+  EXPECT_EQ(key, 0);
   EXPECT_EQ(form_->BandMask(), 0);
 }
 

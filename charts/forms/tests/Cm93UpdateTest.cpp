@@ -83,6 +83,14 @@ TEST_F(Cm93UpdateTest, ShowGivesThePanelTheOpenDatabasesAndTheChosenOne) {
             0);
   window_->Show();
   EXPECT_EQ(window_->Caption.get(), "Z-Eza CM93/3 update (send email update orders to enc@vendor.invalid)");
+  // Esc closes it as its close box does (no window manager on a bridge
+  // station to give it one), and the chart task ends.
+  WORD key = VK_ESCAPE;
+  ASSERT_TRUE(window_->OnKeyDown);
+  window_->OnKeyDown(window_.get(), key, TShiftState());
+  EXPECT_FALSE(window_->Visible);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(tasksEnded_, 2);
 }
 
 TEST_F(Cm93UpdateTest, ResultCodesAndRemarksReachTheUser) {

@@ -129,6 +129,25 @@ TEST_F(ManualUpdateFlowTest, TheWindowListsTheDatabaseAndReadsTheCatalogue) {
   EXPECT_TRUE(dialogs_.Requests.empty()) << dialogs_.Requests[0].text;
 }
 
+// The window has no button of its own to close it: Esc on its first page
+// closes it as the close box does; on the other pages Esc leaves it open
+// (they have their Cancel).
+TEST_F(ManualUpdateFlowTest, EscClosesTheWindowFromItsFirstPage) {
+  window_->Show();
+  ASSERT_TRUE(window_->OnKeyDown);
+  window_->BtnMUAddNew->Click();
+  ASSERT_TRUE(OnPage(window_->TabMUAdd));
+  WORD key = VK_ESCAPE;
+  window_->OnKeyDown(window_.get(), key, vcl::TShiftState());
+  EXPECT_TRUE(window_->Visible) << "Esc on the Add page";
+  window_->BtnMUAddCancel->Click();
+  ASSERT_TRUE(OnPage(window_->TabMUInitial));
+  key = VK_ESCAPE;
+  window_->OnKeyDown(window_.get(), key, vcl::TShiftState());
+  EXPECT_FALSE(window_->Visible);
+  EXPECT_EQ(key, 0);
+}
+
 // Add New, a type, a point clicked on the chart, Continue, Save with a name:
 // the buoy is kept and listed after a restart.
 TEST_F(ManualUpdateFlowTest, AddABuoyFromTheWindow) {

@@ -8,6 +8,7 @@
 
 #include "chartview/MapManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDictionary.h"
 
 namespace kovren {
@@ -44,7 +45,13 @@ TEST_F(Int1DicTest, RowsAreTheKernelDictionarysClasses) {
   // The lower right corner of the chart area.
   EXPECT_EQ(dic_->Top, 900 - 486);
   EXPECT_EQ(dic_->Left, 1000 - 319);
-  dic_->Hide();
+  // Esc closes it (no window manager gives it a close box on a bridge
+  // station).
+  WORD key = VK_ESCAPE;
+  ASSERT_TRUE(dic_->OnKeyDown);
+  dic_->OnKeyDown(dic_, key, vcl::TShiftState());
+  EXPECT_FALSE(dic_->Visible);
+  EXPECT_EQ(key, 0);
 
   ASSERT_EQ(manager_.Init(test::kS57Name), 1);
   MapManagerInstance = &manager_;

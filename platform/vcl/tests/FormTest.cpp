@@ -8,7 +8,9 @@
 #include "platform/util/MainThread.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TStrings.h"
@@ -81,6 +83,47 @@ TEST(FormTest, ShowHideAndCloseFireTheirEvents) {
   f.Close();
   EXPECT_FALSE(f.Visible);
   EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "close", "hide"}));
+}
+
+// Esc closes a form made to close on it, unless its condition says no or
+// a key with Shift; the form's own close handling still decides.
+TEST(FormTest, CloseOnEscapeClosesAsTheCloseBoxDoes) {
+  TForm f(nullptr);
+  bool allowed = false;
+  CloseOnEscape(&f, [&] { return allowed; });
+  EXPECT_TRUE(f.KeyPreview);
+  f.Show();
+  const auto press = [&](WORD key, TShiftState shift) {
+    f.OnKeyDown(&f, key, shift);
+    return key;
+  };
+  EXPECT_EQ(press(VK_ESCAPE, TShiftState()), VK_ESCAPE) << "not allowed now";
+  EXPECT_TRUE(f.Visible);
+  allowed = true;
+  EXPECT_EQ(press(VK_ESCAPE, TShiftState() << ssShift), VK_ESCAPE);
+  EXPECT_EQ(press(VK_RETURN, TShiftState()), VK_RETURN);
+  EXPECT_TRUE(f.Visible);
+  EXPECT_EQ(press(VK_ESCAPE, TShiftState()), 0);
+  EXPECT_FALSE(f.Visible);
+}
+
+// Text between a picker's fields shows as it is written: each literal used
+// to be quoted alone, and two quoted runs side by side showed an
+// apostrophe ("29.' Dec.' 2026").
+TEST(FormTest, DatePickerShowsTheTextBetweenItsFields) {
+  TForm f(nullptr);
+  auto* picker = new TDateTimePicker(&f);
+  picker->Parent = &f;
+  picker->Date = util::EncodeDate(2026, 12, 29);
+  const struct {
+    const char* format;
+    const char* shown;
+  } cases[] = {{"dd. MM. yyyy", "29. 12. 2026"}, {"dd.MM.yy", "29.12.26"}, {"d' of 'M", "29 of 12"},
+               {"yyyy - MM - dd", "2026 - 12 - 29"}};
+  for (const auto& c : cases) {
+    picker->Format = c.format;
+    EXPECT_EQ(picker->ShownText(), c.shown) << c.format;
+  }
 }
 
 TEST(FormTest, GeometryIncludesTheFrame) {
