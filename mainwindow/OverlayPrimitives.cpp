@@ -119,7 +119,9 @@ int DrawSmallBoxedLabel(TCanvas* canvas, int x, TColor colour, const std::string
   return size.cx;
 }
 
-TRect DrawTextBox(TCanvas* canvas, int x, const std::string& text, TColor back, int y) {
+namespace {
+
+std::vector<std::string> TextBoxLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
@@ -130,20 +132,46 @@ TRect DrawTextBox(TCanvas* canvas, int x, const std::string& text, TColor back, 
     lines.push_back(line);
     start = end + 1;
   }
-  if (lines.empty()) return TRect();
-  canvas->Pen->Color = clWindowText;
-  canvas->Pen->Width = 1;
-  canvas->Brush->Color = back;
-  canvas->Brush->Style = bsSolid;
+  return lines;
+}
+
+void TextBoxFont(TCanvas* canvas) {
   canvas->Font->Name = "MS Sans Serif";
   canvas->Font->Style = TFontStyles();
   canvas->Font->Size = 8;
+}
+
+// Width and height of the lines' text.
+TSize TextBoxExtent(TCanvas* canvas, const std::vector<std::string>& lines) {
   int w = 0, h = 0;
   for (const std::string& line : lines) {
     const TSize s = canvas->TextExtent(line);
     w = std::max(w, static_cast<int>(s.cx));
     h += s.cy;
   }
+  return TSize{w, h};
+}
+
+}  // namespace
+
+TSize MeasureTextBox(TCanvas* canvas, const std::string& text) {
+  const std::vector<std::string> lines = TextBoxLines(text);
+  if (lines.empty()) return TSize{0, 0};
+  TextBoxFont(canvas);
+  const TSize s = TextBoxExtent(canvas, lines);
+  return TSize{s.cx + 8, s.cy};
+}
+
+TRect DrawTextBox(TCanvas* canvas, int x, const std::string& text, TColor back, int y) {
+  const std::vector<std::string> lines = TextBoxLines(text);
+  if (lines.empty()) return TRect();
+  canvas->Pen->Color = clWindowText;
+  canvas->Pen->Width = 1;
+  canvas->Brush->Color = back;
+  canvas->Brush->Style = bsSolid;
+  TextBoxFont(canvas);
+  const TSize s = TextBoxExtent(canvas, lines);
+  const int w = static_cast<int>(s.cx), h = static_cast<int>(s.cy);
   canvas->RoundRect(x, y, x + w + 8, y + h, 6, 4);
   canvas->Brush->Style = bsClear;
   canvas->Font->Color = static_cast<TColor>(OverlayColour(Colour::SNDG2));

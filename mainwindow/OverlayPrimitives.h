@@ -66,6 +66,8 @@ int DrawSmallBoxedLabel(vcl::TCanvas* canvas, int x, vcl::TColor colour, const s
 // A box of several lines (CR LF or LF separated); the text rectangle, empty
 // when there is no line.
 vcl::TRect DrawTextBox(vcl::TCanvas* canvas, int x, const std::string& text, vcl::TColor back, int y);
+// The outer size DrawTextBox gives `text` (it sets the canvas's font).
+vcl::TSize MeasureTextBox(vcl::TCanvas* canvas, const std::string& text);
 
 // A tick across a track with its time "hhmm" when the track's interval
 // code says one is due at that minute (style 1 primary track, 2 secondary,

@@ -2,12 +2,13 @@
 // graph follows the chart pointer ("Cursor Pos"), and the map-centre mark,
 // a cross of two 40-pixel lines and a circle of 20 pixels, drawn on the
 // chart at the "Map Center" graph's position while the timeline view shows
-// that graph. The 100 ms tick's own-ship graph and the map centre after a
+// that graph; a small box beside the pointer with the forecast there. The 100 ms tick's own-ship graph and the map centre after a
 // chart move are TForm1's (TForm1WeatherGraph.cpp).
 //
 // Threads: main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "mainwindow/OverlayPass.h"
@@ -22,7 +23,13 @@ void WeatherPanelFollowsPointer(GeoPoint position);
 // True with the mark's position while the timeline view is open with the
 // graph source "Map Center".
 bool WeatherMapCentreMark(GeoPoint* at);
-// The overlay pass's layer of the map-centre mark.
+// The weather at the chart pointer as the cursor box shows it: the weather
+// manager's records at `position` and the display time, composed by the
+// panel's cursor information mode; empty while the overlay is hidden, a
+// forecast loads, the mode is "None" or nothing is known there.
+std::string WeatherCursorBoxText(GeoPoint position);
+// The overlay pass's layers of the map-centre mark and of the box with the
+// weather at the chart pointer.
 std::vector<OverlayLayer> WeatherGraphMarkLayers();
 
 }  // namespace kovren

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/WeatherGraphCalls.h"
@@ -69,6 +70,11 @@ class WeatherGraphWindowTest : public testing::StartedWindowTest {
                     POINT{p.x + 7, p.y + 7}, POINT{p.x - 7, p.y - 7}})
       n += CountOverlay(q, 1, Colour::DNGHL) > 0;
     return n;
+  }
+  GeoPoint CursorGeo() {
+    GeoPoint g{};
+    EXPECT_TRUE(ChartDisplay.fromScreen(CursorPixel, &g));
+    return g;
   }
   std::unique_ptr<TWeatherDlg2> dlg_;
 };
@@ -140,6 +146,66 @@ TEST_F(WeatherGraphWindowTest, TheVesselGraphStepRunsOnlyForVesselPosWithTheOver
   dlg_->sbtTimeline->Down = false;
   dlg_->sbtTimeline->Click();
   EXPECT_FALSE(form_->WeatherVesselGraphDue()) << "timeline closed";
+}
+
+// The box with the weather at the chart pointer: by the panel's cursor
+// information mode, only with the overlay shown, kept on the chart, and
+// gone from where the pointer left it.
+TEST_F(WeatherGraphWindowTest, TheCursorBoxShowsTheWeatherAtThePointerByTheCursorInfoMode) {
+  dlg_->sbtTimeline->Down = false;
+  dlg_->sbtTimeline->Click();  // the graph page closed: every class may show
+  ASSERT_FALSE(dlg_->graphShown);
+  const GeoPoint g{deg2nrm(10.6), deg2nrm(59.0)};
+  const POINT at = Px(g);
+  // The box's inside, right below the pointer.
+  const POINT inside{at.x + 22, at.y + 20};
+  auto boxPixels = [&](POINT c) { return CountOverlay(c, 3, Colour::UIBCK); };
+  form_->ShowNewMainFrame();
+  const int before = boxPixels(inside);
+
+  struct Case {
+    int mode;
+    const char* text;  // the box's text; empty: no box
+  };
+  const Case cases[] = {
+      {0, ""},
+      {1, ""},  // "Cyclone": no cyclone here
+      {2, ""},  // "Visible": the wind class is not selected for display
+      {3, "Wind    : 14.5 m/s"},
+      {4, "Wind    : 14.5 m/s 262\xB0"},  // the wind comes from the west-south-west
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    dlg_->cmbCursorInfo->ItemIndex = c.mode;
+    dlg_->cmbCursorInfoChange(dlg_->cmbCursorInfo);
+    EXPECT_EQ(WeatherCursorBoxText(g), c.text);
+    form_->MapBoxMouseMove(nullptr, TShiftState(), at.x + 1, at.y + 1);
+    ChartEvents.mainViewOverlayRedraw = false;
+    form_->MapBoxMouseMove(nullptr, TShiftState(), at.x, at.y);
+    if (c.mode >= 1) EXPECT_TRUE(ChartEvents.mainViewOverlayRedraw.load()) << "the box follows the pointer";
+    form_->ShowNewMainFrame();
+    if (*c.text) EXPECT_GT(boxPixels(inside), before + 30) << "the box is drawn beside the pointer";
+    else EXPECT_EQ(boxPixels(inside), before);
+  }
+
+  // The pointer moved away: the box goes with it.
+  form_->MapBoxMouseMove(nullptr, TShiftState(), at.x + 200, at.y + 150);
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(boxPixels(inside), before);
+  EXPECT_GT(boxPixels(POINT{at.x + 222, at.y + 170}), 30);
+
+  // Near the chart's bottom right corner the box turns to the pointer's
+  // upper left and stays whole on the chart.
+  const RECT chart = ChartDisplay.viewRect;
+  form_->MapBoxMouseMove(nullptr, TShiftState(), chart.right - 5, chart.bottom - 5);
+  if (!WeatherCursorBoxText(CursorGeo()).empty()) {
+    form_->ShowNewMainFrame();
+    EXPECT_GT(boxPixels(POINT{chart.right - 5 - 16 - 8, chart.bottom - 5 - 16 - 4}), 10);
+  }
+
+  // The overlay hidden: no box, whatever the mode.
+  WeatherManagerInstance->HideOverlay();
+  EXPECT_EQ(WeatherCursorBoxText(g), "");
 }
 
 }  // namespace
