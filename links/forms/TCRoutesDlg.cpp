@@ -16,6 +16,8 @@
 #include "platform/vcl/TStringGrid.h"
 #include "platform/zeza/Geodesy.h"
 
+#include "texts/LngTexts.h"
+
 namespace kovren {
 
 using namespace vcl;
@@ -271,6 +273,13 @@ void TCRoutesDlg::DoShow() {
 void TCRoutesDlg::DoHide() {
   panelEntry_.Leave();
   vcl::TForm::DoHide();
+}
+
+std::string TCRoutesDlg::Text(const char* name, const char* fallback) {
+  std::string text = LngKeptOr("CRoutesDlg", name, fallback);
+  for (char& c : text)
+    if (c == '|') c = '\n';
+  return text;
 }
 
 int TCRoutesDlg::Message(const std::string& text, const std::string& caption, int flags) {

@@ -18,6 +18,7 @@
 #include "platform/vcl/TPrinter.h"
 #include "platform/vcl/TScrollBox.h"
 #include "platform/vcl/WinUser.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -79,6 +80,19 @@ TFormReport::TFormReport(TComponent* Owner) : TForm(Owner), pageBitmap(std::make
   ClientHeight = 400;
   pageBitmap->PixelFormat = pf24bit;
   CreateControls();
+  // The names the language file's section "FormReport" finds them by.
+  const std::pair<vcl::TComponent*, const char*> names[] = {
+      {ButtonCloseRoute, "ButtonCloseRoute"},   {ButtonSaveRoute, "ButtonSaveRoute"},
+      {ButtonPrintRoute, "ButtonPrintRoute"},   {ButtonChartReport, "ButtonChartReport"},
+      {ButtonPrevRoute, "ButtonPrevRoute"},     {ButtonNextRoute, "ButtonNextRoute"},
+      {LabelPageRoute, "LabelPageRoute"},       {ButtonCloseCharts, "ButtonCloseCharts"},
+      {ButtonSaveCharts, "ButtonSaveCharts"},   {ButtonPrintCharts, "ButtonPrintCharts"},
+      {ButtonPrevCharts, "ButtonPrevCharts"},   {ButtonNextCharts, "ButtonNextCharts"},
+      {LabelDBCharts, "LabelDBCharts"},         {cmbChartsDB, "cmbChartsDB"},
+      {cbChartsAllScales, "cbChartsAllScales"}, {cbChartsNonOfficial, "cbChartsNonOfficial"},
+      {LabelPageCharts, "LabelPageCharts"},     {ButtonCloseWait, "ButtonCloseWait"},
+      {LabelWait, "LabelWait"}};
+  for (const auto& [component, name] : names) component->Name = name;
   OnResize = [this](TObject* s) { FormResize(s); };
   OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyUp(s, k, sh); };
   OnMouseWheel = [this](TObject* s, TShiftState sh, int d, TPoint p, bool& h) { FormMouseWheel(s, sh, d, p, h); };
@@ -202,6 +216,13 @@ bool TFormReport::PageViewShown() const { return ScrollBoxPage->Visible; }
 
 void TFormReport::SetWaitText(const std::string& text) { LabelWait->Caption = text; }
 
+std::string TFormReport::Text(const char* name, const char* fallback) { return LngKeptOr("FormReport", name, fallback); }
+
+void TFormReport::SetRouteTitle(const std::string& title) {
+  routeTitle_ = title;
+  if (Visible && reportType == 1) Caption = routeTitle_;
+}
+
 void TFormReport::ShowError(const std::string& text) {
   SetWaitText(text);
   if (PageViewShown()) ShowPageView(false);
@@ -263,7 +284,7 @@ void TFormReport::DoShow() {
   TForm::DoShow();
   CentreWaitLabel();
   if (reportType == 1) {
-    Caption = "Route report";
+    Caption = routeTitle_;
     UpdateScreenRoute();
   } else {
     cbChartsNonOfficial->Checked = !officialOnly;
@@ -333,7 +354,7 @@ bool TFormReport::StartRoute(const std::string& waitText, const char* displayFai
 
 bool TFormReport::StartCharts(const std::string& waitText, bool setCaption, const char* displayFailure) {
   const char* kind = officialOnly ? "ENC" : "chart";
-  SetWaitText(waitText.empty() ? util::Format("Generating %s update status report, please wait...", kind) : waitText);
+  SetWaitText(waitText.empty() ? LngFill(Text("generating", "Generating %s update status report, please wait..."), {kind}) : waitText);
   if (setCaption)
     Caption = util::Format(routeFiltered ? "Route filtered %s update status report for database %s"
                                          : "Full %s update status report for database %s",
@@ -364,7 +385,7 @@ void TFormReport::UpdateScreenRoute() {
       refreshPending = true;
       return;
     }
-    StartRoute("Loading, please wait...", "Failed to start route report generation on show.\nReason: %s");
+    StartRoute(Text("loading", "Loading, please wait..."), "Failed to start route report generation on show.\nReason: %s");
   } catch (const std::exception&) {
     ShowError("Exception in UpdateScreenRoute.");
   }
@@ -395,9 +416,9 @@ void TFormReport::UpdateColors(int textColor, int windowColor, int faceColor) {
     return;
   }
   if (reportType == 1)
-    StartRoute("Updating, please wait...", "Failed to start report generation on color update.\nReason: %s");
+    StartRoute(Text("updating", "Updating, please wait..."), "Failed to start report generation on color update.\nReason: %s");
   else
-    StartCharts("Updating, please wait...", false,
+    StartCharts(Text("updating", "Updating, please wait..."), false,
                 "Failed to start chart report generation on color update.\nReason: %s");
 }
 
@@ -415,7 +436,7 @@ void TFormReport::OnRouteDisplay() {
     ShowPageView(true);
     ShowPage(currentPage);
   } else {
-    ShowError("No pages generated.");
+    ShowError(Text("noPages", "No pages generated."));
   }
 }
 
@@ -496,7 +517,7 @@ void TFormReport::ShowPage(int page) {
   ScalePage();
   currentPage = page;
   TLabel* label = reportType == 1 ? LabelPageRoute : LabelPageCharts;
-  label->Caption = util::Format("Page %d of %d", page, pageCount);
+  label->Caption = LngFill(Text("pageOf", "Page %d of %d"), {std::to_string(page), std::to_string(pageCount)});
   for (TButton* b : {ButtonPrevRoute, ButtonPrevCharts}) b->Enabled = pageCount >= 2 && currentPage >= 2;
   for (TButton* b : {ButtonNextRoute, ButtonNextCharts}) b->Enabled = pageCount >= 2 && currentPage < pageCount;
   Repaint();
@@ -619,7 +640,7 @@ void TFormReport::ButtonPrintClick(TObject*) {
     if (!chartsManager.Print())
       return ShowError(Reason("Failed to print charts report.\nReason: %s", chartsManager.GetErrorMessage()));
   }
-  SetWaitText("Printing, please wait...");
+  SetWaitText(Text("printing", "Printing, please wait..."));
   ShowPageView(false);
 }
 
@@ -630,7 +651,7 @@ void TFormReport::ButtonSaveClick(TObject*) {
   if (reportType == 1) {
     if (ReportFormLink.fileDialogInReportMode && ReportFormLink.fileDialogInReportMode() &&
         ReportFormLink.runFileDialogSave && ReportFormLink.runFileDialogSave() == 4) {
-      SetWaitText("Saving PDF, please wait...");
+      SetWaitText(Text("savingPdf", "Saving PDF, please wait..."));
       ShowPageView(false);
     }
     return;
@@ -649,7 +670,7 @@ void TFormReport::ButtonSaveClick(TObject*) {
     return ShowError(Reason("Failed to prepare charts data.\nReason: %s", chartsManager.GetErrorMessage()));
   if (!chartsManager.SavePdf(SaveDialog->FileName))
     return ShowError(Reason("Failed to save charts report as pdf.\nReason: %s", chartsManager.GetErrorMessage()));
-  SetWaitText("Saving PDF, please wait...");
+  SetWaitText(Text("savingPdf", "Saving PDF, please wait..."));
   ShowPageView(false);
 }
 

@@ -55,6 +55,12 @@ RoutingRequestRoute SwdRequestRoute(const R_typ* r) {
 
 TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Caption = "SeaWare Routing";
+  // A tool window over the chart: on top of the main window, closed only
+  // through its system menu, in the program's condensed face.
+  FormStyle = vcl::fsStayOnTop;
+  BorderIcons = vcl::TBorderIcons() << vcl::biSystemMenu;
+  Font->Name = "Haettenschweiler";
+  Font->Height = 20;
   CreateRequestPage();
   CreateTablePage();
   CreateGraphPage();

@@ -78,6 +78,8 @@ void TSWRoutingDlg::FillRouteSummary() {
   summaryMarks.assign(labels.size(), std::vector<int>(3, 0));
   int widths[3] = {20, 20, 20};
   TCanvas* canvas = sgRouteSum->Canvas;
+  canvas->Font->Name = "Haettenschweiler";
+  canvas->Font->Size = 15;
   for (size_t r = 0; r < labels.size(); ++r) {
     const std::string texts[3] = {labels[r], r < first.size() ? first[r] : "", r < second.size() ? second[r] : ""};
     for (int c = 0; c < cols; ++c) {

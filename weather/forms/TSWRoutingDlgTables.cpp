@@ -165,9 +165,18 @@ void TSWRoutingDlg::RefreshRouteTable() {
   for (size_t r = 0; r < routeTable.size(); ++r)
     for (size_t c = 0; c < routeTable[r].size(); ++c)
       sgRouteTab->Cells[static_cast<int>(c)][static_cast<int>(r)] = routeTable[r][c].text;
-  for (int c = 0; c < cols; ++c)
-    sgRouteTab->ColWidths[c] =
-        std::max(40, sgRouteTab->Canvas->TextWidth(routeTable.front()[static_cast<size_t>(c)].text) + 8);
+  // Measured in the face the page's grids are drawn in: the waypoint
+  // numbers up to three digits, the first ETA with room, each other
+  // column its header.
+  TCanvas* canvas = sgRouteTab->Canvas;
+  canvas->Font->Name = "Haettenschweiler";
+  canvas->Font->Size = 15;
+  for (int c = 0; c < cols; ++c) {
+    const std::string& header = routeTable.front()[static_cast<size_t>(c)].text;
+    sgRouteTab->ColWidths[c] = c == 0   ? canvas->TextWidth("456") + 8
+                               : c == 1 ? (routeTable.size() > 1 ? canvas->TextWidth(routeTable[1][1].text) : 0) + 18
+                                        : canvas->TextWidth(header) + 8;
+  }
   sgRouteTab->Invalidate();
 }
 

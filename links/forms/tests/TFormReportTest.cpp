@@ -29,6 +29,8 @@
 #include "routes/RouteTypes.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
+#include "texts/LanguageSwitch.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 namespace {
@@ -310,6 +312,48 @@ TEST_F(TFormReportTest, EventTexts) {
   }));
   EXPECT_EQ(dialogs.Requests[0].caption, "Route Reporter error");
   EXPECT_EQ(dialogs.Requests[0].text, "KovReportRoute.exe is missing.");
+}
+
+// The language file's section of the window: the buttons of all three
+// bottom panels, the chart options, and the texts the window shows later
+// (wait text, page label); the route bar's title is the route report's
+// caption, also after the chart report was shown in between.
+TEST_F(TFormReportTest, LanguageFileTextsAndTheRouteTitle) {
+  const std::string lng = folder_.str() + "/norsk.lng";
+  std::ofstream(lng) << "[FormReport]\n1=Lukk\n2=Lagre\n3=Skriv ut\n4=ENC-status\n5=Base\n6=Alle skalaer\n"
+                        "7=Uoffisielle\n8=Side %d av %d\n9=Laster %s %n %x...\n";
+  const util::TIniFile file(lng);
+  LngContext context;
+  context.findForm = [this](const std::string& name) -> TComponent* {
+    return name == "FormReport" ? form_.get() : nullptr;
+  };
+  ApplyLanguageRows(file, LanguageTable(), context);
+  for (TButton* b : {form_->ButtonCloseRoute, form_->ButtonCloseCharts, form_->ButtonCloseWait})
+    EXPECT_EQ(b->Caption.get(), "Lukk");
+  EXPECT_EQ(form_->ButtonSaveCharts->Caption.get(), "Lagre");
+  EXPECT_EQ(form_->ButtonPrintRoute->Caption.get(), "Skriv ut");
+  EXPECT_EQ(form_->ButtonChartReport->Caption.get(), "ENC-status");
+  EXPECT_EQ(form_->LabelDBCharts->Caption.get(), "Base");
+  EXPECT_EQ(form_->cbChartsNonOfficial->Caption.get(), "Uoffisielle");
+  // The page buttons keep their glyphs.
+  EXPECT_EQ(form_->ButtonPrevRoute->Caption.get(), "3");
+  EXPECT_EQ(form_->ButtonNextCharts->Caption.get(), "4");
+
+  FakeGenerator("KovReportRoute", 3);
+  form_->SetRouteTitle("North /--/ South");
+  ShowReport(1);
+  // A text without values is shown as the file has it.
+  EXPECT_EQ(waitText_, "Laster %s %n %x...");
+  EXPECT_EQ(form_->Caption.get(), "North /--/ South");
+  ASSERT_TRUE(TickUntilDone());
+  EXPECT_EQ(form_->LabelPageRoute->Caption.get(), "Side 1 av 3");
+  form_->ButtonChartReportClick(nullptr);
+  EXPECT_NE(form_->Caption.get(), "North /--/ South");
+  form_->SetReportType(1);
+  EXPECT_EQ(form_->Caption.get(), "North /--/ South");
+
+  for (const char* name : {"pageOf", "loading", "updating", "printing", "savingPdf", "generating", "noPages"})
+    SetLngKeptText("FormReport", name, "");
 }
 
 }  // namespace

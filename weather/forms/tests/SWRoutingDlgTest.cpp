@@ -123,6 +123,11 @@ class SWRoutingDlgTest : public ::testing::Test {
 };
 
 TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
+  // The frame: over the main window, a system menu only, the condensed face.
+  EXPECT_EQ(dlg_->FormStyle.get(), vcl::fsStayOnTop);
+  EXPECT_EQ(dlg_->BorderIcons.get(), vcl::TBorderIcons() << vcl::biSystemMenu);
+  EXPECT_EQ(dlg_->Font->Name.get(), "Haettenschweiler");
+  EXPECT_EQ(dlg_->Font->Height.get(), 20);
   EXPECT_TRUE(dlg_->IsEnabled());
   EXPECT_EQ(dlg_->exchangeFolder, folder_.str() + "/Routing Vorodo Directory/");
   EXPECT_TRUE(dlg_->usesLocalExchangeFolder);
@@ -300,6 +305,14 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   EXPECT_EQ(dlg_->sgRouteTab->Cells[3][2].get(), "50.0");
   EXPECT_EQ(dlg_->routeTable[2][3].mark, 1);
   EXPECT_EQ(dlg_->routeTable[1][3].mark, 0);
+  // Every text fits its column in the face the grid draws it in (the ETA
+  // column is as wide as a date and time, not as its header).
+  vcl::TCanvas* canvas = dlg_->sgRouteTab->Canvas;
+  canvas->Font->Assign(dlg_->sgRouteTab->Font);
+  for (int r = 0; r < dlg_->sgRouteTab->RowCount.get(); ++r)
+    for (int c = 0; c < dlg_->sgRouteTab->ColCount.get(); ++c)
+      EXPECT_LE(canvas->TextWidth(dlg_->sgRouteTab->Cells[c][r]), dlg_->sgRouteTab->ColWidths[c] - 4)
+          << "column " << c << " row " << r << " \"" << dlg_->sgRouteTab->Cells[c][r].get() << "\"";
   // Selecting waypoint 2 puts route 1's time marker there; route 2 holds
   // no route, so its marker stays hidden.
   PrimaryRoute.number = 12;
