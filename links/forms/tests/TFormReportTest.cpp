@@ -17,6 +17,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -354,6 +355,49 @@ TEST_F(TFormReportTest, LanguageFileTextsAndTheRouteTitle) {
 
   for (const char* name : {"pageOf", "loading", "updating", "printing", "savingPdf", "generating", "noPages"})
     SetLngKeptText("FormReport", name, "");
+}
+
+// The page buttons draw the triangles of their symbol face, not the digits
+// of their captions: Prev's ink is Next's mirrored left to right (a "3" is
+// no mirrored "4").
+TEST_F(TFormReportTest, PageButtonsDrawMirroredTriangles) {
+  FakeGenerator("KovReportRoute", 3);
+  ShowReport(1);
+  ASSERT_TRUE(TickUntilDone());
+  form_->ButtonNextRoute->Click();  // page 2 of 3: both buttons enabled
+  ASSERT_TRUE(form_->ButtonPrevRoute->Enabled && form_->ButtonNextRoute->Enabled);
+  vcl::Application->ProcessMessages();
+  std::unique_ptr<TBitmap> image(form_->GetFormImage());
+  ASSERT_TRUE(image && image->Width > 0);
+  const TPoint origin = form_->ClientOrigin;
+  // Dark ink of a button's face, as rows of booleans.
+  auto ink = [&](TButton* b) {
+    const TPoint at = b->ClientToScreen(TPoint(0, 0));
+    const int left = at.x - origin.x, top = at.y - origin.y;
+    std::vector<std::vector<bool>> rows(static_cast<size_t>(b->Height.get()),
+                                        std::vector<bool>(static_cast<size_t>(b->Width.get())));
+    for (int y = 3; y + 3 < b->Height; ++y)
+      for (int x = 3; x + 3 < b->Width; ++x) {
+        const uint32_t p = static_cast<const uint32_t*>(image->ScanLine[top + y])[left + x];
+        const int luminance = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = luminance < 300;
+      }
+    return rows;
+  };
+  const auto prev = ink(form_->ButtonPrevRoute), next = ink(form_->ButtonNextRoute);
+  ASSERT_EQ(prev.size(), next.size());
+  int inked = 0, mismatched = 0;
+  for (size_t y = 0; y < prev.size(); ++y) {
+    const size_t w = prev[y].size();
+    for (size_t x = 0; x < w; ++x) {
+      inked += prev[y][x];
+      // One pixel of slack for a glyph centred on a half pixel.
+      const bool mirrored = next[y][w - 1 - x] || (x > 0 && next[y][w - x]) || (x + 1 < w && next[y][w - 2 - x]);
+      mismatched += prev[y][x] && !mirrored;
+    }
+  }
+  EXPECT_GT(inked, 20) << "the button shows no glyph";
+  EXPECT_LT(mismatched, inked / 10) << mismatched << " of " << inked << " ink pixels have no mirror image";
 }
 
 }  // namespace
