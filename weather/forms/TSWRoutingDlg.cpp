@@ -64,6 +64,10 @@ TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   CreateRequestPage();
   CreateTablePage();
   CreateGraphPage();
+  // The pages have no tabs: each is shown by its own operation, which sets
+  // it up first (the request page's times and route, the result pages only
+  // with a result in the slot).
+  for (vcl::TTabSheet* sheet : {TabSheetRequest, TabSheetTable, TabSheetGraph}) sheet->TabVisible = false;
   LoadSettings();
   const ExchangeFolderChoice choice = ChooseExchangeFolder(settings.vorodoDir, InstalledExchangeFolder());
   exchangeFolder = choice.folder;

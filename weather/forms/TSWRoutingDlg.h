@@ -169,6 +169,7 @@ class TSWRoutingDlg : public vcl::TForm {
   // arrow sets the manager's limit at once (position 0: off, limit 99).
   vcl::TSpeedButton* sbTableLimits = nullptr;
   vcl::TEdit *edWindAlarm = nullptr, *edWaveAlarm = nullptr;
+  vcl::TLabel *lblWindAlarm = nullptr, *lblWaveAlarm = nullptr;  // captions of the tables page's pairs
   vcl::TUpDown *udWindAlarm = nullptr, *udWaveAlarm = nullptr;
   void sbLimitsClick(vcl::TObject* Sender);
   void udWindAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
@@ -23,6 +25,7 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TStringGrid.h"
 #include "platform/zeza/WeatherGraph.h"
 #include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "routes/LegTimes.h"
@@ -128,6 +131,9 @@ TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
   EXPECT_EQ(dlg_->BorderIcons.get(), vcl::TBorderIcons() << vcl::biSystemMenu);
   EXPECT_EQ(dlg_->Font->Name.get(), "Haettenschweiler");
   EXPECT_EQ(dlg_->Font->Height.get(), 20);
+  // The three pages show no tabs: only their own operations show them.
+  for (vcl::TTabSheet* sheet : {dlg_->TabSheetRequest, dlg_->TabSheetTable, dlg_->TabSheetGraph})
+    EXPECT_FALSE(sheet->TabVisible) << sheet->Caption.get();
   EXPECT_TRUE(dlg_->IsEnabled());
   EXPECT_EQ(dlg_->exchangeFolder, folder_.str() + "/Routing Vorodo Directory/");
   EXPECT_TRUE(dlg_->usesLocalExchangeFolder);
@@ -313,6 +319,27 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
     for (int c = 0; c < dlg_->sgRouteTab->ColCount.get(); ++c)
       EXPECT_LE(canvas->TextWidth(dlg_->sgRouteTab->Cells[c][r]), dlg_->sgRouteTab->ColWidths[c] - 4)
           << "column " << c << " row " << r << " \"" << dlg_->sgRouteTab->Cells[c][r].get() << "\"";
+  // The selected cell's text is drawn in the grid's dark text colour on the
+  // light selection fill, and the limits' captions go with their controls.
+  vcl::Application->ProcessMessages();
+  {
+    std::unique_ptr<vcl::TBitmap> shot(dlg_->GetFormImage());
+    ASSERT_TRUE(shot && shot->Width > 0);
+    const vcl::TPoint grid = dlg_->sgRouteTab->ClientToScreen(vcl::TPoint(0, 0));
+    const vcl::TPoint form = dlg_->ClientOrigin;
+    const int row = dlg_->sgRouteTab->Row, col = dlg_->sgRouteTab->Col;
+    const vcl::TRect cell = dlg_->sgRouteTab->CellRect(col, row);
+    int dark = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+      for (int x = cell.Left + 2; x < cell.Right - 2; ++x) {
+        const uint32_t p =
+            static_cast<const uint32_t*>(shot->ScanLine[grid.y - form.y + y])[grid.x - form.x + x];
+        dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+      }
+    EXPECT_GT(dark, 10) << "the text of the selected cell " << col << "/" << row << " does not stand out";
+  }
+  EXPECT_FALSE(dlg_->lblWindAlarm->Visible);
+  EXPECT_FALSE(dlg_->lblWaveAlarm->Visible);
   // Selecting waypoint 2 puts route 1's time marker there; route 2 holds
   // no route, so its marker stays hidden.
   PrimaryRoute.number = 12;
@@ -329,6 +356,7 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   dlg_->sbTableLimits->Down = true;  // as the operator's click leaves it
   dlg_->sbTableLimits->Click();
   EXPECT_TRUE(dlg_->edWindAlarm->Visible);
+  EXPECT_TRUE(dlg_->lblWindAlarm->Visible);
   EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 30);
   EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "30 kn");
   EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.0 m");
