@@ -63,6 +63,9 @@ void TSWRoutingDlg::CreateSummaryPanel(int height) {
   sgRouteSum->FixedCols = 1;
   sgRouteSum->ColCount = 2;
   sgRouteSum->RowCount = 1;
+  // The panel is made as wide as the columns (the last one with room for
+  // the vertical bar): only the rows scroll.
+  sgRouteSum->ScrollBars = ssVertical;
   sgRouteSum->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteSumDrawCell);
   SaveDialog = new TSaveDialog(this);
 }

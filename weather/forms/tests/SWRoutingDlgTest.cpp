@@ -131,6 +131,10 @@ TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
   EXPECT_EQ(dlg_->BorderIcons.get(), vcl::TBorderIcons() << vcl::biSystemMenu);
   EXPECT_EQ(dlg_->Font->Name.get(), "Haettenschweiler");
   EXPECT_EQ(dlg_->Font->Height.get(), 20);
+  // Departure as a long date, both times of day as hours and minutes.
+  EXPECT_EQ(dlg_->dtpReqDepartDate->DateFormat.get(), vcl::dfLong);
+  EXPECT_EQ(dlg_->dtpReqDepartTime->Format.get(), "HH:mm");
+  EXPECT_EQ(dlg_->dtpReqArriveTime->Format.get(), "HH:mm");
   // The three pages show no tabs: only their own operations show them.
   for (vcl::TTabSheet* sheet : {dlg_->TabSheetRequest, dlg_->TabSheetTable, dlg_->TabSheetGraph})
     EXPECT_FALSE(sheet->TabVisible) << sheet->Caption.get();
@@ -390,6 +394,7 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   ASSERT_TRUE(dlg_->Visible);
   vcl::TStringGrid* sum = dlg_->sgRouteSum;
   ASSERT_EQ(sum->ColCount.get(), 3);
+  EXPECT_EQ(sum->ScrollBars.get(), vcl::ssVertical) << "the panel is as wide as the columns: only rows scroll";
   EXPECT_EQ(sum->Cells[1][0].get(), "Route 1 (Evaluated)");
   EXPECT_EQ(sum->Cells[2][0].get(), "Route 2 (Evaluated)");
   int saved = -1;
