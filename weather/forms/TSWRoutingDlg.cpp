@@ -79,6 +79,13 @@ std::string TSWRoutingDlg::InstalledExchangeFolder() {
   return folder ? std::string(folder) : std::string();
 }
 
+std::string TSWRoutingDlg::ProposedFileName(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c)) c = '_';
+  return out;
+}
+
 void TSWRoutingDlg::LoadSettings() {
   LoadSWRoutingSettings(SwdSettingsPath(), settings);
   ApplySettingsToManager();

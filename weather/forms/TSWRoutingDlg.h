@@ -104,6 +104,10 @@ class TSWRoutingDlg : public vcl::TForm {
   // An optimizer installed on this computer keeps its exchange folder here
   // (used only when it exists and VorodoDir is empty); empty: none.
   static std::string InstalledExchangeFolder();
+  // A file name proposed from a route name: characters that a file name
+  // cannot hold (a folder separator among them) become "_", so that a route
+  // named "Europa / USA" is proposed as one file in the chosen folder.
+  static std::string ProposedFileName(const std::string& text);
 
   // --- The poll and the received route ---
   void PollExchangeFolder();

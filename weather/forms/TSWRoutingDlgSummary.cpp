@@ -144,8 +144,8 @@ void TSWRoutingDlg::btnTabSaveClick(TObject*) {
   if (!Visible || !SWRoutingMgr || !SWRoutingMgr->HasRoute(0) || PageControl->ActivePage.get() != TabSheetTable)
     return;
   SaveDialog->InitialDir = util::ProgramPath("\\Screens");
-  SaveDialog->FileName =
-      SWRoutingMgr->CurrentRouteName() + " routing data " + util::FormatDateTime("d.mmm", util::Now()) + ".csv";
+  SaveDialog->FileName = ProposedFileName(SWRoutingMgr->CurrentRouteName() + " routing data " +
+                                         util::FormatDateTime("d.mmm", util::Now()) + ".csv");
   SaveDialog->Title = "Save routing table data";
   SaveDialog->Filter = "CSV File (*.csv)|*.csv";
   SaveDialog->DefaultExt = "csv";

@@ -434,6 +434,7 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
     dialogs.AnswerFile(csv);
     dlg_->btnTabSaveClick(nullptr);
     ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].fileName.rfind("Windy routing data ", 0), 0u) << dialogs.Requests[0].fileName;
   }
   ASSERT_FALSE(messages_.empty());
   EXPECT_EQ(messages_.back().line1, "Routing data has been saved successfully.");
@@ -630,6 +631,21 @@ TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
   EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
   EXPECT_EQ(messages_[0].line2, "The active route needs at least 2 waypoints");
   EXPECT_TRUE(fs::is_empty(dlg_->exchangeFolder));
+}
+
+// A route name as the optimizer gave it can hold characters a file name
+// cannot; the proposed names of the two exports hold none of them.
+TEST(SWRoutingProposedFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
+  struct Case {
+    const char* name;
+    const char* proposed;
+  } cases[] = {
+      {"Europa / USA routing data 5.Mar.csv", "Europa _ USA routing data 5.Mar.csv"},
+      {"A\\B:C*D?E\"F<G>H|I.jpg", "A_B_C_D_E_F_G_H_I.jpg"},
+      {"Tab\there", "Tab_here"},
+      {"Case1 EU-US (evaluated) weather graph 5.Mar.jpg", "Case1 EU-US (evaluated) weather graph 5.Mar.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TSWRoutingDlg::ProposedFileName(c.name), c.proposed) << c.name;
 }
 
 }  // namespace
