@@ -100,6 +100,10 @@ class Rows {
 
 constexpr const char* kMain = "Form1";
 
+// The route generator dialog's facility labels, in the order of their keys.
+constexpr const char* kFacilityLabels[] = {"LabelFacility1", "LabelFacility2", "LabelFacility3",
+                                           "LabelFacility4", "LabelFacility5", "LabelFacility6"};
+
 void MainWindowBars(Rows& r) {
   r.Section("PopUps", kMain)
       .Hint("h1", "OffsetPanel").Hint("h2", "pnDR").Hint("h3", "EtaPanel").Hint("h4", "edCross").Hint("h5", "CpaPanel");
@@ -431,7 +435,13 @@ void ToolWindows(Rows& r) {
       .Cap("22", "LabelRestrictions").Cap("23", "SpdBtnNewRestrict").Cap("24", "SpdBtnDelRestrict")
       .Cap("25", "SpeedButtonKey").Cap("26", "ButtonPortChart").Kept("27", "detailsFor")
       .Kept("28", "confirmGenerate").Kept("29", "ignoreDraftWarning").Kept("30", "notInitiated")
-      .Kept("31", "invalidArguments").Kept("32", "noRoute").Kept("33", "reviewDraft").Kept("34", "tooManyWaypoints");
+      .Kept("31", "invalidArguments").Kept("32", "noRoute").Kept("33", "reviewDraft").Kept("34", "tooManyWaypoints")
+      .Cap("35", "LabelInfoCountryCaption").Cap("36", "LabelInfoDepthCaption").Cap("37", "LabelInfoSizeCaption")
+      .Cap("38", "LabelInfoWebCaption").Cap("39", "LabelInfoEmailCaption");
+  // The port's facilities (keys 40 to 45) and size classes (46 to 50).
+  for (int key = 40; key <= 45; ++key) r.Cap(Number(key), kFacilityLabels[key - 40]);
+  r.Kept("46", "sizeUnknown").Kept("47", "sizeVerySmall").Kept("48", "sizeSmall").Kept("49", "sizeMedium")
+      .Kept("50", "sizeLarge");
 
   r.Section("Docking", "DockingForm")
       .Hint("h1", "sArrow").Hint("h1", "iLabel2").Hint("h2", "iWind").Cap("3", "iLabel3").Cap("4", "slMode")

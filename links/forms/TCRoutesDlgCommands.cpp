@@ -37,16 +37,17 @@ GeoPoint CmOwnShip() { return CRoutesDlgLink.ownShipPosition ? CRoutesDlgLink.ow
 
 constexpr size_t kCmMaxWaypoints = 499;
 
-const char* CmSizeText(int32_t size) {
-  switch (size) {
-    case 0: return "Unknown";
-    case 1: return "Very Small";
-    case 2: return "Small";
-    case 4: return "Medium";
-    case 8: return "Large";
-    default: return "";
-  }
-}
+// The size classes of the port table, each with its kept text's name.
+struct CmSizeClass {
+  int32_t size;
+  const char* kept;
+  const char* text;
+};
+constexpr CmSizeClass kCmSizeClasses[] = {{0, "sizeUnknown", "Unknown"},
+                                          {1, "sizeVerySmall", "Very Small"},
+                                          {2, "sizeSmall", "Small"},
+                                          {4, "sizeMedium", "Medium"},
+                                          {8, "sizeLarge", "Large"}};
 
 }  // namespace
 
@@ -134,7 +135,10 @@ void TCRoutesDlg::ShowPortDetails(const TCRoutesPortDetails& d) {
   LabelInfoCountry->Caption = d.country;
   detailsPosition_ = d.position;
   LabelInfoDepth->Caption = d.maxDepth != 0 ? util::Format("%.1f m.", d.maxDepth) : std::string();
-  LabelInfoSize->Caption = CmSizeText(d.sizeClass);
+  std::string size;
+  for (const CmSizeClass& c : kCmSizeClasses)
+    if (c.size == d.sizeClass) size = Text(c.kept, c.text);
+  LabelInfoSize->Caption = size;
   LabelInfoWeb->Caption = d.web;
   LabelInfoEmail->Caption = d.email;
   const bool flags[] = {d.fixedCranes, d.mobileCranes, d.floatingCranes, d.pilotageCompulsory, d.assistTugs, d.oilTerminal};

@@ -470,7 +470,8 @@ TEST_F(TCRoutesDlgTest, RestrictionsDrawnAcrossTheChannel) {
 TEST_F(TCRoutesDlgTest, LanguageFileTextsReachTheCaptionsAndTheBoxes) {
   const std::string lng = (folder_ / "norsk.lng").string();
   std::ofstream(lng) << "[CRoutesDlg]\n19=Nytt stopp\n20=Posisjon\n21=Info!\n22=Restriksjoner\n23=Legg til\n"
-                        "24=Slett\n25=Tastatur\n26=Kart\n27=Detaljer for %s (%d)\n28=Lage ruten?|Sikker?\n";
+                        "24=Slett\n25=Tastatur\n26=Kart\n27=Detaljer for %s (%d)\n28=Lage ruten?|Sikker?\n"
+                        "35=Land:\n40=Faste kraner\n50=Stor\n";
   const util::TIniFile file(lng);
   LngContext context;
   context.findForm = [this](const std::string& name) -> TComponent* {
@@ -497,13 +498,17 @@ TEST_F(TCRoutesDlgTest, LanguageFileTextsReachTheCaptionsAndTheBoxes) {
   dlg_->SpeedButtonToPortInfo->Down = true;
   dlg_->SpeedButtonToPortInfoClick(nullptr);
   EXPECT_EQ(dlg_->GroupBoxInfo->Caption.get(), "Detaljer for Bergen ()");
+  EXPECT_EQ(static_cast<TLabel*>(dlg_->FindComponent("LabelInfoCountryCaption"))->Caption.get(), "Land:");
+  EXPECT_EQ(dlg_->LabelFacility[0]->Caption.get(), "Faste kraner");
+  EXPECT_EQ(dlg_->LabelInfoSize->Caption.get(), "Stor");  // Bergen is a large port
   dlg_->ButtonAddWPClick(nullptr);
   boxes_.clear();
   dlg_->ButtonGenerateClick(nullptr);
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.front(), "Z-Ovidiz: Lage ruten?\nSikker?");
 
-  for (const char* name : {"posCaption", "detailsFor", "confirmGenerate"}) SetLngKeptText("CRoutesDlg", name, "");
+  for (const char* name : {"posCaption", "detailsFor", "confirmGenerate", "sizeLarge"})
+    SetLngKeptText("CRoutesDlg", name, "");
 }
 
 }  // namespace
