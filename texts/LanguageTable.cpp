@@ -494,7 +494,9 @@ void ToolWindows(Rows& r) {
       .Cap("2", "ButtonSaveRoute", "ButtonSaveCharts").Cap("3", "ButtonPrintRoute", "ButtonPrintCharts")
       .Cap("4", "ButtonChartReport").Cap("5", "LabelDBCharts").Cap("6", "cbChartsAllScales")
       .Cap("7", "cbChartsNonOfficial").Kept("8", "pageOf").Kept("9", "loading").Kept("10", "updating")
-      .Kept("11", "printing").Kept("12", "savingPdf").Kept("13", "generating").Kept("14", "noPages");
+      .Kept("11", "printing").Kept("12", "savingPdf").Kept("13", "generating").Kept("14", "noPages")
+      .Kept("15", "printCaption").Kept("16", "printQuestion").Kept("17", "longReport").Kept("18", "routeSaved")
+      .Kept("19", "routeSavedCaption").Kept("20", "statusSaved").Kept("21", "statusSavedCaption");
 }
 
 void SharedTexts(Rows& r) {

@@ -216,7 +216,12 @@ bool TFormReport::PageViewShown() const { return ScrollBoxPage->Visible; }
 
 void TFormReport::SetWaitText(const std::string& text) { LabelWait->Caption = text; }
 
-std::string TFormReport::Text(const char* name, const char* fallback) { return LngKeptOr("FormReport", name, fallback); }
+std::string TFormReport::Text(const char* name, const char* fallback) {
+  std::string text = LngKeptOr("FormReport", name, fallback);
+  for (char& c : text)
+    if (c == '|') c = '\n';  // a line break of a language file's text
+  return text;
+}
 
 void TFormReport::SetRouteTitle(const std::string& title) {
   routeTitle_ = title;
@@ -460,10 +465,11 @@ void TFormReport::HandleEvent(int event) {
           route ? OnRouteDisplay() : OnChartsDisplay();
         if (event == kReportPdfSaved && !Visible) {
           if (route)
-            Box(Reason("Route saved as '%s'", m.GetPdfFileName()), "Route saved", MB_OK | MB_ICONINFORMATION);
+            Box(LngFill(Text("routeSaved", "Route saved as '%s'"), {m.GetPdfFileName()}),
+                Text("routeSavedCaption", "Route saved"), MB_OK | MB_ICONINFORMATION);
           else
-            Box(Reason("Update status report saved as '%s'", m.GetPdfFileName()), "Update status report saved",
-                MB_OK | MB_ICONINFORMATION);
+            Box(LngFill(Text("statusSaved", "Update status report saved as '%s'"), {m.GetPdfFileName()}),
+                Text("statusSavedCaption", "Update status report saved"), MB_OK | MB_ICONINFORMATION);
         }
         break;
       case kReportError: {
@@ -621,11 +627,13 @@ void TFormReport::ButtonPrintClick(TObject*) {
   if (handlerDepth_ > 0) return;
   ++handlerDepth_;
   auto done = util::ScopeExit([this] { --handlerDepth_; });
-  if (Visible && Box("Print this report?", "Print", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const std::string caption = Text("printCaption", "Print");
+  if (Visible && Box(Text("printQuestion", "Print this report?"), caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (pageCount > 50 &&
-      Box(util::Format("Warning: This report is %d pages long.\nAre you sure you want to send it to the printer?",
-                       pageCount),
-          "Print", MB_YESNO | MB_ICONWARNING) != IDYES)
+      Box(LngFill(Text("longReport",
+                       "Warning: This report is %d pages long.\nAre you sure you want to send it to the printer?"),
+                  {std::to_string(pageCount)}),
+          caption, MB_YESNO | MB_ICONWARNING) != IDYES)
     return;
   if (reportType == 1) {
     if (!routeManager.PrepareData())

@@ -322,7 +322,8 @@ TEST_F(TFormReportTest, EventTexts) {
 TEST_F(TFormReportTest, LanguageFileTextsAndTheRouteTitle) {
   const std::string lng = folder_.str() + "/norsk.lng";
   std::ofstream(lng) << "[FormReport]\n1=Lukk\n2=Lagre\n3=Skriv ut\n4=ENC-status\n5=Base\n6=Alle skalaer\n"
-                        "7=Uoffisielle\n8=Side %d av %d\n9=Laster %s %n %x...\n";
+                        "7=Uoffisielle\n8=Side %d av %d\n9=Laster %s %n %x...\n15=Utskrift\n"
+                        "16=Skrive ut?|Sikker?\n";
   const util::TIniFile file(lng);
   LngContext context;
   context.findForm = [this](const std::string& name) -> TComponent* {
@@ -352,8 +353,19 @@ TEST_F(TFormReportTest, LanguageFileTextsAndTheRouteTitle) {
   EXPECT_NE(form_->Caption.get(), "North /--/ South");
   form_->SetReportType(1);
   EXPECT_EQ(form_->Caption.get(), "North /--/ South");
+  // The print question in the file's words, its "|" a line break.
+  ASSERT_TRUE(TickUntilDone());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Answer(IDNO);
+    form_->ButtonPrintClick(nullptr);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].text, "Skrive ut?\nSikker?");
+    EXPECT_EQ(dialogs.Requests[0].caption, "Utskrift");
+  }
 
-  for (const char* name : {"pageOf", "loading", "updating", "printing", "savingPdf", "generating", "noPages"})
+  for (const char* name : {"pageOf", "loading", "updating", "printing", "savingPdf", "generating", "noPages",
+                           "printCaption", "printQuestion"})
     SetLngKeptText("FormReport", name, "");
 }
 
