@@ -84,6 +84,7 @@ void InstallRouteBarHooks() {
     if (listing) listing(title, path);
     if (!FormReport) return;
     if (FormReport->Visible && FormReport->ReportType() != 1) FormReport->Hide();
+    FormReport->SetRouteTitle(title);
     FormReport->SetReportType(1);
     FormReport->Show();
   };

@@ -1,4 +1,4 @@
-// The rows of the language switch: the 36 sections of a language file in
+// The rows of the language switch: the 37 sections of a language file in
 // the order they are read, each read with the control it sets and the rule
 // of its default. Controls are named as the windows name them; a window
 // made later gets its texts by naming its controls so.
@@ -99,6 +99,10 @@ class Rows {
 };
 
 constexpr const char* kMain = "Form1";
+
+// The route generator dialog's facility labels, in the order of their keys.
+constexpr const char* kFacilityLabels[] = {"LabelFacility1", "LabelFacility2", "LabelFacility3",
+                                           "LabelFacility4", "LabelFacility5", "LabelFacility6"};
 
 void MainWindowBars(Rows& r) {
   r.Section("PopUps", kMain)
@@ -426,7 +430,18 @@ void ToolWindows(Rows& r) {
       .Cap("8", "SpeedButtonMore").Cap("9", "ButtonGenerate").Cap("10", "CheckBoxInshore")
       .Cap("11", "CheckBoxRivers").CapLit("12", "CheckBoxDeepwater", "!").Cap("13", "CheckBoxIgnoreDraft")
       .Cap("14", "CheckBoxDefaultDev").Cap("15", "LabelPassages").Cap("16", "ButtonCancel")
-      .Cap("17", "LabelRouteName").Cap("18", "PanelGenWait");
+      .Cap("17", "LabelRouteName").Cap("18", "PanelGenWait")
+      .Cap("19", "GroupBoxAddStop").Kept("20", "posCaption").Cap("21", "SpeedButtonToPortInfo", "SpdBtnSelInfo")
+      .Cap("22", "LabelRestrictions").Cap("23", "SpdBtnNewRestrict").Cap("24", "SpdBtnDelRestrict")
+      .Cap("25", "SpeedButtonKey").Cap("26", "ButtonPortChart").Kept("27", "detailsFor")
+      .Kept("28", "confirmGenerate").Kept("29", "ignoreDraftWarning").Kept("30", "notInitiated")
+      .Kept("31", "invalidArguments").Kept("32", "noRoute").Kept("33", "reviewDraft").Kept("34", "tooManyWaypoints")
+      .Cap("35", "LabelInfoCountryCaption").Cap("36", "LabelInfoDepthCaption").Cap("37", "LabelInfoSizeCaption")
+      .Cap("38", "LabelInfoWebCaption").Cap("39", "LabelInfoEmailCaption");
+  // The port's facilities (keys 40 to 45) and size classes (46 to 50).
+  for (int key = 40; key <= 45; ++key) r.Cap(Number(key), kFacilityLabels[key - 40]);
+  r.Kept("46", "sizeUnknown").Kept("47", "sizeVerySmall").Kept("48", "sizeSmall").Kept("49", "sizeMedium")
+      .Kept("50", "sizeLarge");
 
   r.Section("Docking", "DockingForm")
       .Hint("h1", "sArrow").Hint("h1", "iLabel2").Hint("h2", "iWind").Cap("3", "iLabel3").Cap("4", "slMode")
@@ -471,6 +486,17 @@ void ToolWindows(Rows& r) {
   r.Section("ScreenDlg", "ScreenDlg")
       .Cap("1", "").Kept("2", "showList").Kept("3", "hideList").Kept("4", "takeScreenshot").Kept("5", "export")
       .Cap("6", "ButtonShowScreen").Cap("7", "ButtonClose");
+
+  // The report window: the buttons of its three bottom panels, the chart
+  // report's options, and the texts it shows later (page label, wait texts).
+  r.Section("FormReport", "FormReport")
+      .Cap("1", "ButtonCloseRoute", "ButtonCloseCharts").Cap("1", "ButtonCloseWait")
+      .Cap("2", "ButtonSaveRoute", "ButtonSaveCharts").Cap("3", "ButtonPrintRoute", "ButtonPrintCharts")
+      .Cap("4", "ButtonChartReport").Cap("5", "LabelDBCharts").Cap("6", "cbChartsAllScales")
+      .Cap("7", "cbChartsNonOfficial").Kept("8", "pageOf").Kept("9", "loading").Kept("10", "updating")
+      .Kept("11", "printing").Kept("12", "savingPdf").Kept("13", "generating").Kept("14", "noPages")
+      .Kept("15", "printCaption").Kept("16", "printQuestion").Kept("17", "longReport").Kept("18", "routeSaved")
+      .Kept("19", "routeSavedCaption").Kept("20", "statusSaved").Kept("21", "statusSavedCaption");
 }
 
 void SharedTexts(Rows& r) {

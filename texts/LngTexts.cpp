@@ -29,4 +29,28 @@ void SetLngKeptText(const std::string& form, const std::string& name, const std:
   KeptTexts()[KeptKey(form, name)] = text;
 }
 
+std::string LngKeptOr(const std::string& form, const std::string& name, const std::string& fallback) {
+  std::string text = LngKeptText(form, name);
+  return text.empty() ? fallback : text;
+}
+
+std::string LngFill(const std::string& pattern, std::initializer_list<std::string> values) {
+  std::string out;
+  auto next = values.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    const char f = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    if (c == '%' && f == '%') {
+      out += '%';
+      ++i;
+    } else if (c == '%' && (f == 'd' || f == 's' || f == 'i')) {
+      if (next != values.end()) out += *next++;
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace kovren

@@ -13,6 +13,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace kovren {
@@ -24,5 +25,15 @@ extern std::string LngTexts[kLngTextCount];
 // the switch has not set it.
 std::string LngKeptText(const std::string& form, const std::string& name);
 void SetLngKeptText(const std::string& form, const std::string& name, const std::string& text);
+
+// The kept text, or `fallback` while the switch has not set it (or set it
+// empty).
+std::string LngKeptOr(const std::string& form, const std::string& name, const std::string& fallback);
+
+// A text of a language file with its place holders filled: each "%d", "%s"
+// or "%i" takes the next of `values` (none left: nothing), "%%" is one "%",
+// and any other "%" stays as it is. A translator's text thus never decides
+// how the program's values are read.
+std::string LngFill(const std::string& pattern, std::initializer_list<std::string> values);
 
 }  // namespace kovren

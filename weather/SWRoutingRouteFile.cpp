@@ -190,6 +190,7 @@ bool SWRoutingManager::WriteRouteFile(const std::string& path, int lane, const S
                                       const SWRouting::Request* request, int speedDefault, int turn) {
   try {
     if (!response) response = Result(0);
+    if (!request) request = RequestOf(0);
     if (!response) {
       lastError_ = "No response is currently loaded.";
       return false;
@@ -245,7 +246,11 @@ bool SWRoutingManager::WriteRouteFile(const std::string& path, int lane, const S
     }
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    return util::WriteFileAtomic(path, text).ok();
+    if (!util::WriteFileAtomic(path, text).ok()) {
+      lastError_ = "Error while writing file " + path;
+      return false;
+    }
+    return true;
   } catch (const std::exception& e) {
     lastError_ = e.what();
     return false;

@@ -16,6 +16,8 @@
 #include "platform/vcl/TStringGrid.h"
 #include "platform/zeza/Geodesy.h"
 
+#include "texts/LngTexts.h"
+
 namespace kovren {
 
 using namespace vcl;
@@ -210,16 +212,21 @@ void TCRoutesDlg::BuildPages() {
   }
   // Port details.
   GroupBoxInfo = CrMake<TGroupBox>(this, TabSheetInfo, 6, 2, 584, 150, "Details for");
+  // Captions and facility labels carry the names the language file's rows
+  // find them by.
   const char* names[] = {"Country:", "Max Depth:", "Port Size:", "Web:", "Email:"};
+  const char* captionNames[] = {"LabelInfoCountryCaption", "LabelInfoDepthCaption", "LabelInfoSizeCaption",
+                                "LabelInfoWebCaption", "LabelInfoEmailCaption"};
   TLabel** values[] = {&LabelInfoCountry, &LabelInfoDepth, &LabelInfoSize, &LabelInfoWeb, &LabelInfoEmail};
   for (int k = 0; k < 5; ++k) {
-    CrMake<TLabel>(this, GroupBoxInfo, 8, 20 + k * 24, 90, 20, names[k]);
+    CrMake<TLabel>(this, GroupBoxInfo, 8, 20 + k * 24, 90, 20, names[k])->Name = captionNames[k];
     *values[k] = CrMake<TLabel>(this, GroupBoxInfo, 100, 20 + k * 24, 250, 20);
   }
   const char* facilities[] = {"Fixed Cranes", "Mobile Cranes", "Floating Cranes",
                               "Pilotage Compulsory", "Assist Tugs", "Oil Terminal"};
   for (int k = 0; k < 6; ++k) {
     LabelFacility[k] = CrMake<TLabel>(this, GroupBoxInfo, 360, 20 + k * 20, 150, 20, facilities[k]);
+    LabelFacility[k]->Name = "LabelFacility" + std::to_string(k + 1);
     LabelFacility[k]->Visible = false;
   }
   ButtonPortChart = CrMake<TButton>(this, GroupBoxInfo, 510, 116, 66, 26, "Chart");
@@ -271,6 +278,13 @@ void TCRoutesDlg::DoShow() {
 void TCRoutesDlg::DoHide() {
   panelEntry_.Leave();
   vcl::TForm::DoHide();
+}
+
+std::string TCRoutesDlg::Text(const char* name, const char* fallback) {
+  std::string text = LngKeptOr("CRoutesDlg", name, fallback);
+  for (char& c : text)
+    if (c == '|') c = '\n';
+  return text;
 }
 
 int TCRoutesDlg::Message(const std::string& text, const std::string& caption, int flags) {

@@ -190,6 +190,9 @@ class TCRoutesDlg : public vcl::TForm {
                                vcl::TGridDrawState State);
   void AddStopsToRoute(const std::vector<TCRoutesWaypoint>& waypoints);
   int Message(const std::string& text, const std::string& caption, int flags);
+  // A text of the language file's section for this window, or `fallback`;
+  // a "|" of the file's text is a line break.
+  static std::string Text(const char* name, const char* fallback);
 
   PanelEntryModeHolder panelEntry_;
   std::vector<TCRoutesPort> ports_;

@@ -21,6 +21,7 @@
 #include "sensors/SensorSupervision.h"
 #include "targets/ScreenGeometry.h"
 #include "shell/Settings.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -36,16 +37,17 @@ GeoPoint CmOwnShip() { return CRoutesDlgLink.ownShipPosition ? CRoutesDlgLink.ow
 
 constexpr size_t kCmMaxWaypoints = 499;
 
-const char* CmSizeText(int32_t size) {
-  switch (size) {
-    case 0: return "Unknown";
-    case 1: return "Very Small";
-    case 2: return "Small";
-    case 4: return "Medium";
-    case 8: return "Large";
-    default: return "";
-  }
-}
+// The size classes of the port table, each with its kept text's name.
+struct CmSizeClass {
+  int32_t size;
+  const char* kept;
+  const char* text;
+};
+constexpr CmSizeClass kCmSizeClasses[] = {{0, "sizeUnknown", "Unknown"},
+                                          {1, "sizeVerySmall", "Very Small"},
+                                          {2, "sizeSmall", "Small"},
+                                          {4, "sizeMedium", "Medium"},
+                                          {8, "sizeLarge", "Large"}};
 
 }  // namespace
 
@@ -129,11 +131,14 @@ void TCRoutesDlg::ComboBoxToPortSelect(TObject*) {
 // --- port details ---------------------------------------------------------------------
 
 void TCRoutesDlg::ShowPortDetails(const TCRoutesPortDetails& d) {
-  GroupBoxInfo->Caption = util::Format("Details for %s", d.name.c_str());
+  GroupBoxInfo->Caption = LngFill(Text("detailsFor", "Details for %s"), {d.name});
   LabelInfoCountry->Caption = d.country;
   detailsPosition_ = d.position;
   LabelInfoDepth->Caption = d.maxDepth != 0 ? util::Format("%.1f m.", d.maxDepth) : std::string();
-  LabelInfoSize->Caption = CmSizeText(d.sizeClass);
+  std::string size;
+  for (const CmSizeClass& c : kCmSizeClasses)
+    if (c.size == d.sizeClass) size = Text(c.kept, c.text);
+  LabelInfoSize->Caption = size;
   LabelInfoWeb->Caption = d.web;
   LabelInfoEmail->Caption = d.email;
   const bool flags[] = {d.fixedCranes, d.mobileCranes, d.floatingCranes, d.pilotageCompulsory, d.assistTugs, d.oilTerminal};
@@ -321,16 +326,18 @@ void TCRoutesDlg::iKeyBoard1MouseUp(TObject*, TMouseButton, TShiftState, int, in
 // --- creating the route -----------------------------------------------------------------------
 
 void TCRoutesDlg::ButtonGenerateClick(TObject*) {
-  if (Message("Are you sure you want to generate this route?\nYou will no longer be able to modify the stop list or "
-              "restrictions.",
+  if (Message(Text("confirmGenerate",
+                   "Are you sure you want to generate this route?\nYou will no longer be able to modify the stop "
+                   "list or restrictions."),
               "Z-Ovidiz", MB_YESNO) != IDYES)
     return;
   if (!CmStarted() || stops_.empty() || (stops_.size() == 1 && stops_[0].stopKind != 2)) return;
   CRoutesMgr->SetDraught((CRoutesDlgLink.draughtDm ? CRoutesDlgLink.draughtDm() : 0) * 0.1);
   CRoutesMgr->ApplySettings();
   if (CRoutesMgr->ignoreDraft())
-    Message("The option 'Ignore Vessel Draught' is selected.\nThe generated route draft will not take vessel draught "
-            "into account,\nand should be reviewed carefully before use!",
+    Message(Text("ignoreDraftWarning",
+                 "The option 'Ignore Vessel Draught' is selected.\nThe generated route draft will not take vessel "
+                 "draught into account,\nand should be reviewed carefully before use!"),
             "Z-Ovidiz WARNING", MB_OK);
   const GeoPoint own = CmOwnShip();
   const std::string first = stops_.size() == 1 ? CRoutesShortText(own) : stops_.front().shortText;
@@ -341,12 +348,13 @@ void TCRoutesDlg::ButtonGenerateClick(TObject*) {
   if (hr != S_OK) {
     Hide();
     const std::string text =
-        hr == OLE_E_BLANK ? "The Z-Ovidiz system has not been initiated properly."
+        hr == OLE_E_BLANK ? Text("notInitiated", "The Z-Ovidiz system has not been initiated properly.")
         : hr == E_INVALIDARG
-            ? "One or more of the supplied arguments were invalid."
-            : util::Format("Z-Ovidiz could not create a route between the specified stops.\nTry again with option "
-                           "'Ignore Vessel Draught' active. (HR=%#x)",
-                           static_cast<unsigned>(hr));
+            ? Text("invalidArguments", "One or more of the supplied arguments were invalid.")
+            : Text("noRoute",
+                   "Z-Ovidiz could not create a route between the specified stops.\nTry again with option "
+                   "'Ignore Vessel Draught' active.") +
+                  util::Format(" (HR=%#x)", static_cast<unsigned>(hr));
     Message(text, "Z-Ovidiz Error", MB_OK);
     return;
   }
@@ -359,7 +367,7 @@ void TCRoutesDlg::ButtonGenerateClick(TObject*) {
   std::string name = EditRouteName->Text;
   if (name.empty()) name = defaultName;
   name = name.substr(0, 30);
-  Message("The generated route draft should be reviewed before use!", "IMPORTANT", MB_OK);
+  Message(Text("reviewDraft", "The generated route draft should be reviewed before use!"), "IMPORTANT", MB_OK);
   std::snprintf(r.name, sizeof r.name, "%s", name.c_str());
   AddStopsToRoute(waypoints);
   if (CRoutesDlgLink.finishRoute) CRoutesDlgLink.finishRoute();
@@ -370,7 +378,8 @@ void TCRoutesDlg::AddStopsToRoute(const std::vector<TCRoutesWaypoint>& waypoints
   const bool deviation = CRoutesMgr->useDeviation();
   for (size_t k = 0; k < waypoints.size(); ++k) {
     if (k == kCmMaxWaypoints) {
-      Message("Too may waypoints generated! Only first 499 waypoints are used.", "Z-Ovidiz error", MB_OK);
+      Message(Text("tooManyWaypoints", "Too may waypoints generated! Only first 499 waypoints are used."),
+              "Z-Ovidiz error", MB_OK);
       break;
     }
     const uint16_t lane = deviation ? CRoutesLaneFromMetres(waypoints[k].laneWidth) : 0;

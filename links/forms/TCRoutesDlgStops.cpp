@@ -95,7 +95,7 @@ void TCRoutesDlg::FormShow(TObject*) {
   rememberedCountry_ = -1;
   typedLength_ = 0;
   rememberedPort_ = -1;
-  RadioButtonToSpecified->Caption = "Pos";
+  RadioButtonToSpecified->Caption = Text("posCaption", "Pos");
   RadioButtonToPort->Checked = true;
   for (TSpeedButton* b : {SpeedButtonToPortInfo, SpeedButtonMore, SpeedButtonKey}) b->Down = false;
   settingChecks_ = true;

@@ -18,6 +18,7 @@
 #include "platform/vcl/TPrinter.h"
 #include "platform/vcl/TScrollBox.h"
 #include "platform/vcl/WinUser.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -79,6 +80,19 @@ TFormReport::TFormReport(TComponent* Owner) : TForm(Owner), pageBitmap(std::make
   ClientHeight = 400;
   pageBitmap->PixelFormat = pf24bit;
   CreateControls();
+  // The names the language file's section "FormReport" finds them by.
+  const std::pair<vcl::TComponent*, const char*> names[] = {
+      {ButtonCloseRoute, "ButtonCloseRoute"},   {ButtonSaveRoute, "ButtonSaveRoute"},
+      {ButtonPrintRoute, "ButtonPrintRoute"},   {ButtonChartReport, "ButtonChartReport"},
+      {ButtonPrevRoute, "ButtonPrevRoute"},     {ButtonNextRoute, "ButtonNextRoute"},
+      {LabelPageRoute, "LabelPageRoute"},       {ButtonCloseCharts, "ButtonCloseCharts"},
+      {ButtonSaveCharts, "ButtonSaveCharts"},   {ButtonPrintCharts, "ButtonPrintCharts"},
+      {ButtonPrevCharts, "ButtonPrevCharts"},   {ButtonNextCharts, "ButtonNextCharts"},
+      {LabelDBCharts, "LabelDBCharts"},         {cmbChartsDB, "cmbChartsDB"},
+      {cbChartsAllScales, "cbChartsAllScales"}, {cbChartsNonOfficial, "cbChartsNonOfficial"},
+      {LabelPageCharts, "LabelPageCharts"},     {ButtonCloseWait, "ButtonCloseWait"},
+      {LabelWait, "LabelWait"}};
+  for (const auto& [component, name] : names) component->Name = name;
   OnResize = [this](TObject* s) { FormResize(s); };
   OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyUp(s, k, sh); };
   OnMouseWheel = [this](TObject* s, TShiftState sh, int d, TPoint p, bool& h) { FormMouseWheel(s, sh, d, p, h); };
@@ -202,6 +216,18 @@ bool TFormReport::PageViewShown() const { return ScrollBoxPage->Visible; }
 
 void TFormReport::SetWaitText(const std::string& text) { LabelWait->Caption = text; }
 
+std::string TFormReport::Text(const char* name, const char* fallback) {
+  std::string text = LngKeptOr("FormReport", name, fallback);
+  for (char& c : text)
+    if (c == '|') c = '\n';  // a line break of a language file's text
+  return text;
+}
+
+void TFormReport::SetRouteTitle(const std::string& title) {
+  routeTitle_ = title;
+  if (Visible && reportType == 1) Caption = routeTitle_;
+}
+
 void TFormReport::ShowError(const std::string& text) {
   SetWaitText(text);
   if (PageViewShown()) ShowPageView(false);
@@ -263,7 +289,7 @@ void TFormReport::DoShow() {
   TForm::DoShow();
   CentreWaitLabel();
   if (reportType == 1) {
-    Caption = "Route report";
+    Caption = routeTitle_;
     UpdateScreenRoute();
   } else {
     cbChartsNonOfficial->Checked = !officialOnly;
@@ -333,7 +359,7 @@ bool TFormReport::StartRoute(const std::string& waitText, const char* displayFai
 
 bool TFormReport::StartCharts(const std::string& waitText, bool setCaption, const char* displayFailure) {
   const char* kind = officialOnly ? "ENC" : "chart";
-  SetWaitText(waitText.empty() ? util::Format("Generating %s update status report, please wait...", kind) : waitText);
+  SetWaitText(waitText.empty() ? LngFill(Text("generating", "Generating %s update status report, please wait..."), {kind}) : waitText);
   if (setCaption)
     Caption = util::Format(routeFiltered ? "Route filtered %s update status report for database %s"
                                          : "Full %s update status report for database %s",
@@ -364,7 +390,7 @@ void TFormReport::UpdateScreenRoute() {
       refreshPending = true;
       return;
     }
-    StartRoute("Loading, please wait...", "Failed to start route report generation on show.\nReason: %s");
+    StartRoute(Text("loading", "Loading, please wait..."), "Failed to start route report generation on show.\nReason: %s");
   } catch (const std::exception&) {
     ShowError("Exception in UpdateScreenRoute.");
   }
@@ -395,9 +421,9 @@ void TFormReport::UpdateColors(int textColor, int windowColor, int faceColor) {
     return;
   }
   if (reportType == 1)
-    StartRoute("Updating, please wait...", "Failed to start report generation on color update.\nReason: %s");
+    StartRoute(Text("updating", "Updating, please wait..."), "Failed to start report generation on color update.\nReason: %s");
   else
-    StartCharts("Updating, please wait...", false,
+    StartCharts(Text("updating", "Updating, please wait..."), false,
                 "Failed to start chart report generation on color update.\nReason: %s");
 }
 
@@ -415,7 +441,7 @@ void TFormReport::OnRouteDisplay() {
     ShowPageView(true);
     ShowPage(currentPage);
   } else {
-    ShowError("No pages generated.");
+    ShowError(Text("noPages", "No pages generated."));
   }
 }
 
@@ -439,10 +465,11 @@ void TFormReport::HandleEvent(int event) {
           route ? OnRouteDisplay() : OnChartsDisplay();
         if (event == kReportPdfSaved && !Visible) {
           if (route)
-            Box(Reason("Route saved as '%s'", m.GetPdfFileName()), "Route saved", MB_OK | MB_ICONINFORMATION);
+            Box(LngFill(Text("routeSaved", "Route saved as '%s'"), {m.GetPdfFileName()}),
+                Text("routeSavedCaption", "Route saved"), MB_OK | MB_ICONINFORMATION);
           else
-            Box(Reason("Update status report saved as '%s'", m.GetPdfFileName()), "Update status report saved",
-                MB_OK | MB_ICONINFORMATION);
+            Box(LngFill(Text("statusSaved", "Update status report saved as '%s'"), {m.GetPdfFileName()}),
+                Text("statusSavedCaption", "Update status report saved"), MB_OK | MB_ICONINFORMATION);
         }
         break;
       case kReportError: {
@@ -496,7 +523,7 @@ void TFormReport::ShowPage(int page) {
   ScalePage();
   currentPage = page;
   TLabel* label = reportType == 1 ? LabelPageRoute : LabelPageCharts;
-  label->Caption = util::Format("Page %d of %d", page, pageCount);
+  label->Caption = LngFill(Text("pageOf", "Page %d of %d"), {std::to_string(page), std::to_string(pageCount)});
   for (TButton* b : {ButtonPrevRoute, ButtonPrevCharts}) b->Enabled = pageCount >= 2 && currentPage >= 2;
   for (TButton* b : {ButtonNextRoute, ButtonNextCharts}) b->Enabled = pageCount >= 2 && currentPage < pageCount;
   Repaint();
@@ -600,11 +627,13 @@ void TFormReport::ButtonPrintClick(TObject*) {
   if (handlerDepth_ > 0) return;
   ++handlerDepth_;
   auto done = util::ScopeExit([this] { --handlerDepth_; });
-  if (Visible && Box("Print this report?", "Print", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const std::string caption = Text("printCaption", "Print");
+  if (Visible && Box(Text("printQuestion", "Print this report?"), caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (pageCount > 50 &&
-      Box(util::Format("Warning: This report is %d pages long.\nAre you sure you want to send it to the printer?",
-                       pageCount),
-          "Print", MB_YESNO | MB_ICONWARNING) != IDYES)
+      Box(LngFill(Text("longReport",
+                       "Warning: This report is %d pages long.\nAre you sure you want to send it to the printer?"),
+                  {std::to_string(pageCount)}),
+          caption, MB_YESNO | MB_ICONWARNING) != IDYES)
     return;
   if (reportType == 1) {
     if (!routeManager.PrepareData())
@@ -619,7 +648,7 @@ void TFormReport::ButtonPrintClick(TObject*) {
     if (!chartsManager.Print())
       return ShowError(Reason("Failed to print charts report.\nReason: %s", chartsManager.GetErrorMessage()));
   }
-  SetWaitText("Printing, please wait...");
+  SetWaitText(Text("printing", "Printing, please wait..."));
   ShowPageView(false);
 }
 
@@ -630,7 +659,7 @@ void TFormReport::ButtonSaveClick(TObject*) {
   if (reportType == 1) {
     if (ReportFormLink.fileDialogInReportMode && ReportFormLink.fileDialogInReportMode() &&
         ReportFormLink.runFileDialogSave && ReportFormLink.runFileDialogSave() == 4) {
-      SetWaitText("Saving PDF, please wait...");
+      SetWaitText(Text("savingPdf", "Saving PDF, please wait..."));
       ShowPageView(false);
     }
     return;
@@ -649,7 +678,7 @@ void TFormReport::ButtonSaveClick(TObject*) {
     return ShowError(Reason("Failed to prepare charts data.\nReason: %s", chartsManager.GetErrorMessage()));
   if (!chartsManager.SavePdf(SaveDialog->FileName))
     return ShowError(Reason("Failed to save charts report as pdf.\nReason: %s", chartsManager.GetErrorMessage()));
-  SetWaitText("Saving PDF, please wait...");
+  SetWaitText(Text("savingPdf", "Saving PDF, please wait..."));
   ShowPageView(false);
 }
 

@@ -74,6 +74,9 @@ class TFormReport : public vcl::TForm {
   void UpdateScreenRoute();
   void UpdateScreenCharts();
   void OnReportTimer();
+  // The title of the route report (the route bar's print button gives the
+  // names of the routes); shown as the caption whenever the route report is.
+  void SetRouteTitle(const std::string& title);
 
   // --- controls ---
   vcl::TScrollBox* ScrollBoxPage = nullptr;
@@ -131,6 +134,8 @@ class TFormReport : public vcl::TForm {
   void CreateChartsPanel();
   void ShowError(const std::string& text);
   void SetWaitText(const std::string& text);
+  // A text of the language file's section for this window, or `fallback`.
+  static std::string Text(const char* name, const char* fallback);
   void ShowPageView(bool on);
   void ShowPage(int page);
   void ScalePage();
@@ -161,6 +166,7 @@ class TFormReport : public vcl::TForm {
   bool routeFiltered = false;
   bool officialOnly = true;
   bool allScales = true;
+  std::string routeTitle_ = "Route report";
   bool showFromSetType_ = false;
   int handlerDepth_ = 0;  // a handler running (waits serve the loop)
 };

@@ -29,41 +29,53 @@ TDateTime DateTimeOf(const QDateTime& q) {
   return util::ComposeDateTime(d, t);
 }
 
-// The Windows picker's format letters as Qt's.
+// The Windows picker's format letters as Qt's. Text between the letters
+// (separators, blanks, 'quoted' words) goes into one quoted run each: two
+// quoted pieces side by side would read in Qt as a quote character ("''").
 QString QtFormatOf(const std::string& f) {
-  QString out;
-  // Text between the fields goes out as one quoted run: two runs side by
-  // side would read as Qt's escaped quote ('') and show an apostrophe.
-  std::string text;
-  const auto flush = [&] {
-    if (text.empty()) return;
-    std::string quoted;
-    for (char ch : text) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    out += '\'' + QStr(quoted) + '\'';
-    text.clear();
+  QString out, literal;
+  auto flush = [&] {
+    if (literal.isEmpty()) return;
+    out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    literal.clear();
   };
   for (size_t i = 0; i < f.size(); ++i) {
     char c = f[i];
     if (c == '\'') {
-      size_t end = f.find('\'', i + 1);
-      if (end == std::string::npos) end = f.size();
-      text += f.substr(i + 1, end - i - 1);
+      // 'text' is text; '' (also inside quotes) is one quote character.
+      if (i + 1 < f.size() && f[i + 1] == '\'') {
+        literal += QLatin1Char('\'');
+        ++i;
+        continue;
+      }
+      size_t end = i + 1;
+      while (end < f.size()) {
+        if (f[end] == '\'' && end + 1 < f.size() && f[end + 1] == '\'') {
+          literal += QLatin1Char('\'');
+          end += 2;
+          continue;
+        }
+        if (f[end] == '\'') break;
+        literal += QStr(std::string(1, f[end]));
+        ++end;
+      }
       i = end;
       continue;
     }
-    if (c != 't' && std::string("dMyhHms").find(c) == std::string::npos) {
-      text += c;
-      continue;
-    }
-    flush();
     if (c == 't') {
+      flush();
       size_t n = 1;
       while (i + n < f.size() && f[i + n] == 't') ++n;
       out += "AP";
       i += n - 1;
       continue;
     }
-    out += QChar(c);
+    if (std::string("dMyhHms").find(c) != std::string::npos) {
+      flush();
+      out += QChar(c);
+      continue;
+    }
+    literal += QStr(std::string(1, c));
   }
   flush();
   return out;

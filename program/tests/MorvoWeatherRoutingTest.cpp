@@ -207,7 +207,7 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // "Yes") at the bottom of the chart.
   static constexpr int kMessageButtonX = 704, kMessageButtonY = 971;
   // "Send Request" on the request page at the top left of the chart.
-  static constexpr int kSendX = 112, kSendY = 432;
+  static constexpr int kSendX = 112, kSendY = 410;
   void CloseMorvo() {
     ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
     EXPECT_EQ(morvo_->WaitExit(30s).value_or(-1), 0) << morvo_->Log();
@@ -394,7 +394,8 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
 
   // "Graph": the weather along route 2 over the same place at the bottom.
   const testing::ScreenCapture tables = cap_;
-  ASSERT_TRUE(Click(599, 963, "graph-page", kBottomPages)) << morvo_->Log();
+  // "Graph" on the tables page's bottom row.
+  ASSERT_TRUE(Click(599, 942, "graph-page", kBottomPages)) << morvo_->Log();
   int graphChanged = 0, graphTotal = 0;
   for (int y = 720; y < 1000; y += 4)
     for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap_.At(x, y) != tables.At(x, y);
@@ -425,9 +426,9 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   // The route name edit, its text replaced by the demo case's name (the
   // keys reach the program after the click, and the click on "Send
   // Request" after them).
-  constexpr testing::ScreenRect kNameEdit{95, 65, 330, 90};
+  constexpr testing::ScreenRect kNameEdit{95, 44, 330, 69};
   testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
-  EXPECT_TRUE(testing::ClickOnScreen(display_, 211, 78));
+  EXPECT_TRUE(testing::ClickOnScreen(display_, 211, 57));
   EXPECT_TRUE(testing::TypeOnScreen(display_, "a", true));
   EXPECT_TRUE(testing::TypeOnScreen(display_, "Case1 EU-US"));
   // A caret may blink in the edit: the name is there once the edit holds

@@ -38,7 +38,9 @@
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "shell/StartupState.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
+#include "texts/LngTexts.h"
 #include "platform/vcl/TLabel.h"
 #include "routes/TRTZTransferDlg.h"
 #include "sensors/TPCapReceiveThread.h"
@@ -358,6 +360,11 @@ TEST(ProgramEntry, TheLanguageSwitchReachesEveryRowOfTheOtherWindows) {
   EXPECT_EQ(SymbDlg->cklSelObjColor->Items->Strings[1].get(), "bl\xe5");
   EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Sp\xf8r kartet");
   EXPECT_EQ(ObjPic->ButtonRemovePic->Caption.get(), "Fjern bilde");
+  // The report window and the route generator dialog, and a text the
+  // report shows later.
+  EXPECT_EQ(FormReport->ButtonCloseCharts->Caption.get(), "Lukk");
+  EXPECT_EQ(CRoutesDlg->SpdBtnNewRestrict->Caption.get(), "Legg til");
+  EXPECT_EQ(LngKeptText("FormReport", "pageOf"), "Side %d av %d");
   choose("english");
   EXPECT_EQ(SymbDlg->btnShow->Caption.get(), "Show");
   EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Query chart");

@@ -251,7 +251,7 @@ TEST(LanguageTableTest, SectionsComeInTheFilesOrderAndFillTheMessageTable) {
       "MenuSetup", "MenuData", "BtnHint",  "PanelHint", "ArpaDlg",    "ListDlg",   "PosDlg",     "QueryDlg",
       "SimDlg",    "SymbolDlg", "TrackDlg", "TideDlg",  "SarDlg",     "WpDlg",     "ReplayDlg",  "MarCalc",
       "SetupPort", "WeatherDlg", "CRoutesDlg", "Docking", "FormMU",   "BrgList",   "AlarmDlg",   "ScreenDlg",
-      "KovrenSync", "Notice",  "AuxText",  "F1Text"};
+      "FormReport", "KovrenSync", "Notice",  "AuxText",  "F1Text"};
   std::vector<std::string> seen;
   std::map<int, std::string> messageSource;
   int f1Lines = 0;
@@ -304,6 +304,40 @@ TEST(LanguageTableTest, DemoLanguageFilesHaveEveryKeyTheTableReads) {
     for (const auto& [section, key] : stepKeys)
       EXPECT_NE(file.ReadString(section, key, "\x01"), "\x01") << "[" << section << "] " << key;
   }
+}
+
+// A language file's place holders take the program's values in order and
+// nothing else: a conversion the program does not give stays as text, one
+// without a value left is dropped.
+TEST(LngFillTest, PlaceHoldersTakeTheValuesInOrderAndNothingElse) {
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> values;
+    const char* filled;
+  } cases[] = {
+      {"Page %d of %d", {"2", "7"}, "Page 2 of 7"},
+      {"Side %i av %s", {"2", "7"}, "Side 2 av 7"},
+      {"Details for %s", {"Bergen"}, "Details for Bergen"},
+      {"100%% %s", {"done"}, "100% done"},
+      {"%n%x %p %", {"1"}, "%n%x %p %"},
+      {"%s and %s", {"one"}, "one and "},
+      {"%s", {"%d %s"}, "%d %s"},  // a value is never read again
+      {"", {"x"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string out;
+    switch (c.values.size()) {
+      case 1: out = LngFill(c.pattern, {c.values[0]}); break;
+      case 2: out = LngFill(c.pattern, {c.values[0], c.values[1]}); break;
+    }
+    EXPECT_EQ(out, c.filled);
+  }
+  SetLngKeptText("FormReport", "pageOf", "");
+  EXPECT_EQ(LngKeptOr("FormReport", "pageOf", "Page %d of %d"), "Page %d of %d");
+  SetLngKeptText("FormReport", "pageOf", "Side %d av %d");
+  EXPECT_EQ(LngKeptOr("formreport", "PAGEOF", "Page %d of %d"), "Side %d av %d");
+  SetLngKeptText("FormReport", "pageOf", "");
 }
 
 }  // namespace

@@ -55,9 +55,19 @@ RoutingRequestRoute SwdRequestRoute(const R_typ* r) {
 
 TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Caption = "SeaWare Routing";
+  // A tool window over the chart: on top of the main window, closed only
+  // through its system menu, in the program's condensed face.
+  FormStyle = vcl::fsStayOnTop;
+  BorderIcons = vcl::TBorderIcons() << vcl::biSystemMenu;
+  Font->Name = "Haettenschweiler";
+  Font->Height = 20;
   CreateRequestPage();
   CreateTablePage();
   CreateGraphPage();
+  // The pages have no tabs: each is shown by its own operation, which sets
+  // it up first (the request page's times and route, the result pages only
+  // with a result in the slot).
+  for (vcl::TTabSheet* sheet : {TabSheetRequest, TabSheetTable, TabSheetGraph}) sheet->TabVisible = false;
   LoadSettings();
   const ExchangeFolderChoice choice = ChooseExchangeFolder(settings.vorodoDir, InstalledExchangeFolder());
   exchangeFolder = choice.folder;
@@ -67,6 +77,13 @@ TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
 std::string TSWRoutingDlg::InstalledExchangeFolder() {
   const char* folder = std::getenv("KOVREN_SEAWARE_EXCHANGE");
   return folder ? std::string(folder) : std::string();
+}
+
+std::string TSWRoutingDlg::ProposedFileName(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c)) c = '_';
+  return out;
 }
 
 void TSWRoutingDlg::LoadSettings() {

@@ -104,6 +104,10 @@ class TSWRoutingDlg : public vcl::TForm {
   // An optimizer installed on this computer keeps its exchange folder here
   // (used only when it exists and VorodoDir is empty); empty: none.
   static std::string InstalledExchangeFolder();
+  // A file name proposed from a route name: characters that a file name
+  // cannot hold (a folder separator among them) become "_", so that a route
+  // named "Europa / USA" is proposed as one file in the chosen folder.
+  static std::string ProposedFileName(const std::string& text);
 
   // --- The poll and the received route ---
   void PollExchangeFolder();
@@ -169,6 +173,7 @@ class TSWRoutingDlg : public vcl::TForm {
   // arrow sets the manager's limit at once (position 0: off, limit 99).
   vcl::TSpeedButton* sbTableLimits = nullptr;
   vcl::TEdit *edWindAlarm = nullptr, *edWaveAlarm = nullptr;
+  vcl::TLabel *lblWindAlarm = nullptr, *lblWaveAlarm = nullptr;  // captions of the tables page's pairs
   vcl::TUpDown *udWindAlarm = nullptr, *udWaveAlarm = nullptr;
   void sbLimitsClick(vcl::TObject* Sender);
   void udWindAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);

@@ -637,8 +637,8 @@ void TSWRoutingDlg::btnGraphSaveClick() {
   if (!Visible || !SWRoutingMgr || !SWRoutingMgr->HasRoute(0) || PageControl->ActivePage.get() != TabSheetGraph)
     return;
   SaveDialog->InitialDir = util::ProgramPath("\\Screens");
-  SaveDialog->FileName =
-      SWRoutingMgr->CurrentRouteName() + " weather graph " + util::FormatDateTime("d.mmm", util::Now()) + ".jpg";
+  SaveDialog->FileName = ProposedFileName(SWRoutingMgr->CurrentRouteName() + " weather graph " +
+                                         util::FormatDateTime("d.mmm", util::Now()) + ".jpg");
   SaveDialog->Title = "Save weather graph image";
   SaveDialog->Filter = "JPEG Image (*.jpg)|*.jpg";
   SaveDialog->DefaultExt = "jpg";

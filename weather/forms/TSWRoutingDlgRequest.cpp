@@ -99,9 +99,12 @@ void TSWRoutingDlg::CreateRequestPage() {
   NewCaptionLabel(this, TabSheetRequest, "Route name", kRqpLabelX, RqpRowTop(0));
   edtReqRtName = NewChild<TEdit>(this, TabSheetRequest, 100, RqpRowTop(0), 220, 22);
   NewCaptionLabel(this, TabSheetRequest, "Departure", kRqpLabelX, RqpRowTop(1));
-  dtpReqDepartDate = NewChild<TDateTimePicker>(this, TabSheetRequest, 100, RqpRowTop(1), 130, 22);
-  dtpReqDepartTime = NewChild<TDateTimePicker>(this, TabSheetRequest, 240, RqpRowTop(1), 80, 22);
+  // The long date ("29 December 2026") beside the time of day.
+  dtpReqDepartDate = NewChild<TDateTimePicker>(this, TabSheetRequest, 100, RqpRowTop(1), 158, 22);
+  dtpReqDepartTime = NewChild<TDateTimePicker>(this, TabSheetRequest, 262, RqpRowTop(1), 58, 22);
+  dtpReqDepartDate->DateFormat = dfLong;
   dtpReqDepartTime->Kind = dtkTime;
+  dtpReqDepartTime->Format = "HH:mm";
   NewCaptionLabel(this, TabSheetRequest, "Optimize for", kRqpLabelX, RqpRowTop(2));
   cmbReqPriority = NewChild<TComboBox>(this, TabSheetRequest, 100, RqpRowTop(2), 220, 22);
   for (const char* item : kRqpPriorities) cmbReqPriority->Items->Add(item);
@@ -111,10 +114,15 @@ void TSWRoutingDlg::CreateRequestPage() {
   pcRequest = NewChild<TPageControl>(this, TabSheetRequest, 4, RqpRowTop(3), kRqpWidth - 16, 250);
   TTabSheet** tabs[] = {&TabReqLoadCond, &TabReqOptSettings, &TabReqCosts};
   const char* const tabCaptions[] = {"Loading conditions", "Optimizer settings", "Costs"};
+  // The three tab captions share the page's width (337): their face a size
+  // smaller, the pages' fields in the window's.
+  pcRequest->Font->Assign(Font);
+  pcRequest->Font->Height = Font->Height - 3;
   for (int i = 0; i < 3; ++i) {
     *tabs[i] = new TTabSheet(this);
     (*tabs[i])->PageControl = pcRequest;
     (*tabs[i])->Caption = tabCaptions[i];
+    (*tabs[i])->Font->Assign(Font);
   }
   for (const RqpRealField& f : kRqpRealFields) {
     TTabSheet* tab = *tabs[f.tab];
@@ -127,6 +135,7 @@ void TSWRoutingDlg::CreateRequestPage() {
   dtpReqArriveDate->Format = "d. MMM yyyy";
   dtpReqArriveTime = NewChild<TDateTimePicker>(this, TabReqOptSettings, 230, RqpRowTop(0), 70, 22);
   dtpReqArriveTime->Kind = dtkTime;
+  dtpReqArriveTime->Format = "HH:mm";
   chbReqMaxWaves = NewChild<TCheckBox>(this, TabReqOptSettings, kRqpLabelX, RqpRowTop(1), 150, 20);
   chbReqMaxWaves->Caption = "Maximum wave height";
   for (const RqpUpDown& u : kRqpUpDowns) {

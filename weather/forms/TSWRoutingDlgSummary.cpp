@@ -63,6 +63,9 @@ void TSWRoutingDlg::CreateSummaryPanel(int height) {
   sgRouteSum->FixedCols = 1;
   sgRouteSum->ColCount = 2;
   sgRouteSum->RowCount = 1;
+  // The panel is made as wide as the columns (the last one with room for
+  // the vertical bar): only the rows scroll.
+  sgRouteSum->ScrollBars = ssVertical;
   sgRouteSum->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteSumDrawCell);
   SaveDialog = new TSaveDialog(this);
 }
@@ -78,6 +81,8 @@ void TSWRoutingDlg::FillRouteSummary() {
   summaryMarks.assign(labels.size(), std::vector<int>(3, 0));
   int widths[3] = {20, 20, 20};
   TCanvas* canvas = sgRouteSum->Canvas;
+  canvas->Font->Name = "Haettenschweiler";
+  canvas->Font->Size = 15;
   for (size_t r = 0; r < labels.size(); ++r) {
     const std::string texts[3] = {labels[r], r < first.size() ? first[r] : "", r < second.size() ? second[r] : ""};
     for (int c = 0; c < cols; ++c) {
@@ -139,8 +144,8 @@ void TSWRoutingDlg::btnTabSaveClick(TObject*) {
   if (!Visible || !SWRoutingMgr || !SWRoutingMgr->HasRoute(0) || PageControl->ActivePage.get() != TabSheetTable)
     return;
   SaveDialog->InitialDir = util::ProgramPath("\\Screens");
-  SaveDialog->FileName =
-      SWRoutingMgr->CurrentRouteName() + " routing data " + util::FormatDateTime("d.mmm", util::Now()) + ".csv";
+  SaveDialog->FileName = ProposedFileName(SWRoutingMgr->CurrentRouteName() + " routing data " +
+                                         util::FormatDateTime("d.mmm", util::Now()) + ".csv");
   SaveDialog->Title = "Save routing table data";
   SaveDialog->Filter = "CSV File (*.csv)|*.csv";
   SaveDialog->DefaultExt = "csv";

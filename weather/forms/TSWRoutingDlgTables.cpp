@@ -63,15 +63,18 @@ void TSWRoutingDlg::CreateTablePage() {
   sbTableLimits->OnClick = Bind(this, &TSWRoutingDlg::sbLimitsClick);
   struct LimitControls {
     const char* caption;
+    TLabel* TSWRoutingDlg::*label;
     TEdit* TSWRoutingDlg::*edit;
     TUpDown* TSWRoutingDlg::*upDown;
     short max, position;
     const char* text;
     int left;
-  } limits[] = {{"Wind ", &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80, 40, "40 kn", 190},
-                {"Waves", &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40, 16, "8 m", 330}};
+  } limits[] = {{"Wind ", &TSWRoutingDlg::lblWindAlarm, &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80,
+                 40, "40 kn", 190},
+                {"Waves", &TSWRoutingDlg::lblWaveAlarm, &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40,
+                 16, "8 m", 330}};
   for (const LimitControls& l : limits) {
-    NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpControlsTop + 4);
+    this->*l.label = NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpControlsTop + 4);
     this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpControlsTop, 60, 22);
     (this->*l.edit)->ReadOnly = true;
     (this->*l.edit)->Text = l.text;
@@ -97,7 +100,8 @@ void TSWRoutingDlg::ShowLimitControls(bool shown) {
   for (TControl* c : {static_cast<TControl*>(edWindAlarm), static_cast<TControl*>(udWindAlarm),
                       static_cast<TControl*>(edWaveAlarm), static_cast<TControl*>(udWaveAlarm),
                       static_cast<TControl*>(edGWindAlarm), static_cast<TControl*>(udGWindAlarm),
-                      static_cast<TControl*>(edGWaveAlarm), static_cast<TControl*>(udGWaveAlarm)})
+                      static_cast<TControl*>(edGWaveAlarm), static_cast<TControl*>(udGWaveAlarm),
+                      static_cast<TControl*>(lblWindAlarm), static_cast<TControl*>(lblWaveAlarm)})
     if (c) c->Visible = shown;
   // The graph page's buttons move down under its limit pair.
   if (PanelGraphLeftBottom) PanelGraphLeftBottom->Height = shown ? 66 : 33;
@@ -165,9 +169,18 @@ void TSWRoutingDlg::RefreshRouteTable() {
   for (size_t r = 0; r < routeTable.size(); ++r)
     for (size_t c = 0; c < routeTable[r].size(); ++c)
       sgRouteTab->Cells[static_cast<int>(c)][static_cast<int>(r)] = routeTable[r][c].text;
-  for (int c = 0; c < cols; ++c)
-    sgRouteTab->ColWidths[c] =
-        std::max(40, sgRouteTab->Canvas->TextWidth(routeTable.front()[static_cast<size_t>(c)].text) + 8);
+  // Measured in the face the page's grids are drawn in: the waypoint
+  // numbers up to three digits, the first ETA with room, each other
+  // column its header.
+  TCanvas* canvas = sgRouteTab->Canvas;
+  canvas->Font->Name = "Haettenschweiler";
+  canvas->Font->Size = 15;
+  for (int c = 0; c < cols; ++c) {
+    const std::string& header = routeTable.front()[static_cast<size_t>(c)].text;
+    sgRouteTab->ColWidths[c] = c == 0   ? canvas->TextWidth("456") + 8
+                               : c == 1 ? (routeTable.size() > 1 ? canvas->TextWidth(routeTable[1][1].text) : 0) + 18
+                                        : canvas->TextWidth(header) + 8;
+  }
   sgRouteTab->Invalidate();
 }
 
@@ -273,6 +286,9 @@ void TSWRoutingDlg::sgRouteTabDrawCell(TObject*, int ACol, int ARow, TRect Rect,
   else
     canvas->Brush->Color = clWhite;
   canvas->FillRect(Rect);
+  // In the grid's own text colour on every fill, the selection's too (the
+  // selection fill is light).
+  canvas->Font->Color = sgRouteTab->Font->Color;
   const int x = Rect.Left + (Rect.Right - Rect.Left - canvas->TextWidth(cell.text)) / 2;
   const int y = Rect.Top + (Rect.Bottom - Rect.Top - canvas->TextHeight(cell.text)) / 2;
   canvas->TextOut(x, y, cell.text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
@@ -298,6 +299,35 @@ TEST_F(SWRoutingResultsTest, TimingAlongTheResult) {
   ASSERT_TRUE(m_.PositionAtTime(1, p, day + 13.0 / 24));
   EXPECT_NEAR(nrm2deg(p.x), 7.5, 0.01) << "halfway along the leg after the stop";
   EXPECT_FALSE(m_.PositionAtTime(3, p, day));
+}
+
+// Without documents of its own the route file is made of the current
+// slot's response and its request: the request's route speed and
+// priority; a file that cannot be written says so.
+TEST_F(SWRoutingResultsTest, RouteFileOfTheCurrentSlotAndAWriteThatFails) {
+  auto result = Gale();
+  result->requestType = 3;
+  const std::string gale = Write(*result, "gale");
+  auto q = Fac().NewRequest();
+  q->SetRoute(Fac().NewRoute());
+  q->route->RouteSpeedSetting = 14;
+  auto settings = Fac().NewOptimizerSettings();
+  settings->Priority = 2;
+  q->SetOptSettings(std::move(settings));
+  xmlBStringBuffer qb;
+  q->Print(qb, nullptr, nullptr, 0);
+  ASSERT_TRUE(SaveTextFileUtf16(folder_.str() + "/gale.prc", qb.Text()));
+  ASSERT_TRUE(m_.LoadResponse(gale, 1)) << m_.GetLastError();
+  const std::string path = folder_.str() + "/gale.lst";
+  ASSERT_TRUE(m_.WriteRouteFile(path, 10, nullptr, nullptr, 100, 20)) << m_.GetLastError();
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("$PKVRP,8,5000.000,N,00500.000,E,10,20,140,0,L,N,0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("$PKVRI,{TG}SeaWare,Optimized,SailingTime\r\n"), std::string::npos) << text;
+
+  const std::string nowhere = folder_.str() + "/no such folder/gale.lst";
+  EXPECT_FALSE(m_.WriteRouteFile(nowhere, 10, nullptr, nullptr, 100, 20));
+  EXPECT_EQ(m_.GetLastError(), "Error while writing file " + nowhere);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/WinUser.h"
@@ -29,6 +31,8 @@
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "routes/RouteTypes.h"
 #include "testsupport/TempFolder.h"
+#include "texts/LanguageSwitch.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 namespace {
@@ -457,6 +461,54 @@ TEST_F(TCRoutesDlgTest, RestrictionsDrawnAcrossTheChannel) {
   dlg_->Hide();
   EXPECT_TRUE(CRoutesMgr->restrictions().empty());
   EXPECT_TRUE(CRoutesMgr->previewLegs().empty());
+}
+
+// The language file reaches every caption of the dialog and the texts it
+// shows later: the position choice's caption at each show, the details
+// group's title with the port's name, and the questions and notices, whose
+// "|" are line breaks.
+TEST_F(TCRoutesDlgTest, LanguageFileTextsReachTheCaptionsAndTheBoxes) {
+  const std::string lng = (folder_ / "norsk.lng").string();
+  std::ofstream(lng) << "[CRoutesDlg]\n19=Nytt stopp\n20=Posisjon\n21=Info!\n22=Restriksjoner\n23=Legg til\n"
+                        "24=Slett\n25=Tastatur\n26=Kart\n27=Detaljer for %s (%d)\n28=Lage ruten?|Sikker?\n"
+                        "35=Land:\n40=Faste kraner\n50=Stor\n";
+  const util::TIniFile file(lng);
+  LngContext context;
+  context.findForm = [this](const std::string& name) -> TComponent* {
+    return name == "CRoutesDlg" ? dlg_ : nullptr;
+  };
+  ApplyLanguageRows(file, LanguageTable(), context);
+  EXPECT_EQ(dlg_->GroupBoxAddStop->Caption.get(), "Nytt stopp");
+  EXPECT_EQ(dlg_->SpeedButtonToPortInfo->Caption.get(), "Info!");
+  EXPECT_EQ(dlg_->SpdBtnSelInfo->Caption.get(), "Info!");
+  EXPECT_EQ(dlg_->LabelRestrictions->Caption.get(), "Restriksjoner");
+  EXPECT_EQ(dlg_->SpdBtnNewRestrict->Caption.get(), "Legg til");
+  EXPECT_EQ(dlg_->SpdBtnDelRestrict->Caption.get(), "Slett");
+  EXPECT_EQ(dlg_->SpeedButtonKey->Caption.get(), "Tastatur");
+  EXPECT_EQ(dlg_->ButtonPortChart->Caption.get(), "Kart");
+  // The stop buttons keep their glyphs.
+  EXPECT_EQ(dlg_->ButtonSelUp->Caption.get(), "5");
+  EXPECT_EQ(dlg_->ButtonAddWP->Caption.get(), "4");
+
+  Start();
+  dlg_->Show();
+  EXPECT_EQ(dlg_->RadioButtonToSpecified->Caption.get(), "Posisjon");
+  ChooseCountry("Norway");
+  ChoosePort("Bergen");
+  dlg_->SpeedButtonToPortInfo->Down = true;
+  dlg_->SpeedButtonToPortInfoClick(nullptr);
+  EXPECT_EQ(dlg_->GroupBoxInfo->Caption.get(), "Detaljer for Bergen ()");
+  EXPECT_EQ(static_cast<TLabel*>(dlg_->FindComponent("LabelInfoCountryCaption"))->Caption.get(), "Land:");
+  EXPECT_EQ(dlg_->LabelFacility[0]->Caption.get(), "Faste kraner");
+  EXPECT_EQ(dlg_->LabelInfoSize->Caption.get(), "Stor");  // Bergen is a large port
+  dlg_->ButtonAddWPClick(nullptr);
+  boxes_.clear();
+  dlg_->ButtonGenerateClick(nullptr);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.front(), "Z-Ovidiz: Lage ruten?\nSikker?");
+
+  for (const char* name : {"posCaption", "detailsFor", "confirmGenerate", "sizeLarge"})
+    SetLngKeptText("CRoutesDlg", name, "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -29,6 +30,8 @@
 #include "routes/RouteTypes.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
+#include "texts/LanguageSwitch.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 namespace {
@@ -310,6 +313,103 @@ TEST_F(TFormReportTest, EventTexts) {
   }));
   EXPECT_EQ(dialogs.Requests[0].caption, "Route Reporter error");
   EXPECT_EQ(dialogs.Requests[0].text, "KovReportRoute.exe is missing.");
+}
+
+// The language file's section of the window: the buttons of all three
+// bottom panels, the chart options, and the texts the window shows later
+// (wait text, page label); the route bar's title is the route report's
+// caption, also after the chart report was shown in between.
+TEST_F(TFormReportTest, LanguageFileTextsAndTheRouteTitle) {
+  const std::string lng = folder_.str() + "/norsk.lng";
+  std::ofstream(lng) << "[FormReport]\n1=Lukk\n2=Lagre\n3=Skriv ut\n4=ENC-status\n5=Base\n6=Alle skalaer\n"
+                        "7=Uoffisielle\n8=Side %d av %d\n9=Laster %s %n %x...\n15=Utskrift\n"
+                        "16=Skrive ut?|Sikker?\n";
+  const util::TIniFile file(lng);
+  LngContext context;
+  context.findForm = [this](const std::string& name) -> TComponent* {
+    return name == "FormReport" ? form_.get() : nullptr;
+  };
+  ApplyLanguageRows(file, LanguageTable(), context);
+  for (TButton* b : {form_->ButtonCloseRoute, form_->ButtonCloseCharts, form_->ButtonCloseWait})
+    EXPECT_EQ(b->Caption.get(), "Lukk");
+  EXPECT_EQ(form_->ButtonSaveCharts->Caption.get(), "Lagre");
+  EXPECT_EQ(form_->ButtonPrintRoute->Caption.get(), "Skriv ut");
+  EXPECT_EQ(form_->ButtonChartReport->Caption.get(), "ENC-status");
+  EXPECT_EQ(form_->LabelDBCharts->Caption.get(), "Base");
+  EXPECT_EQ(form_->cbChartsNonOfficial->Caption.get(), "Uoffisielle");
+  // The page buttons keep their glyphs.
+  EXPECT_EQ(form_->ButtonPrevRoute->Caption.get(), "3");
+  EXPECT_EQ(form_->ButtonNextCharts->Caption.get(), "4");
+
+  FakeGenerator("KovReportRoute", 3);
+  form_->SetRouteTitle("North /--/ South");
+  ShowReport(1);
+  // A text without values is shown as the file has it.
+  EXPECT_EQ(waitText_, "Laster %s %n %x...");
+  EXPECT_EQ(form_->Caption.get(), "North /--/ South");
+  ASSERT_TRUE(TickUntilDone());
+  EXPECT_EQ(form_->LabelPageRoute->Caption.get(), "Side 1 av 3");
+  form_->ButtonChartReportClick(nullptr);
+  EXPECT_NE(form_->Caption.get(), "North /--/ South");
+  form_->SetReportType(1);
+  EXPECT_EQ(form_->Caption.get(), "North /--/ South");
+  // The print question in the file's words, its "|" a line break.
+  ASSERT_TRUE(TickUntilDone());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Answer(IDNO);
+    form_->ButtonPrintClick(nullptr);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].text, "Skrive ut?\nSikker?");
+    EXPECT_EQ(dialogs.Requests[0].caption, "Utskrift");
+  }
+
+  for (const char* name : {"pageOf", "loading", "updating", "printing", "savingPdf", "generating", "noPages",
+                           "printCaption", "printQuestion"})
+    SetLngKeptText("FormReport", name, "");
+}
+
+// The page buttons draw the triangles of their symbol face, not the digits
+// of their captions: Prev's ink is Next's mirrored left to right (a "3" is
+// no mirrored "4").
+TEST_F(TFormReportTest, PageButtonsDrawMirroredTriangles) {
+  FakeGenerator("KovReportRoute", 3);
+  ShowReport(1);
+  ASSERT_TRUE(TickUntilDone());
+  form_->ButtonNextRoute->Click();  // page 2 of 3: both buttons enabled
+  ASSERT_TRUE(form_->ButtonPrevRoute->Enabled && form_->ButtonNextRoute->Enabled);
+  vcl::Application->ProcessMessages();
+  std::unique_ptr<TBitmap> image(form_->GetFormImage());
+  ASSERT_TRUE(image && image->Width > 0);
+  const TPoint origin = form_->ClientOrigin;
+  // Dark ink of a button's face, as rows of booleans.
+  auto ink = [&](TButton* b) {
+    const TPoint at = b->ClientToScreen(TPoint(0, 0));
+    const int left = at.x - origin.x, top = at.y - origin.y;
+    std::vector<std::vector<bool>> rows(static_cast<size_t>(b->Height.get()),
+                                        std::vector<bool>(static_cast<size_t>(b->Width.get())));
+    for (int y = 3; y + 3 < b->Height; ++y)
+      for (int x = 3; x + 3 < b->Width; ++x) {
+        const uint32_t p = static_cast<const uint32_t*>(image->ScanLine[top + y])[left + x];
+        const int luminance = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = luminance < 300;
+      }
+    return rows;
+  };
+  const auto prev = ink(form_->ButtonPrevRoute), next = ink(form_->ButtonNextRoute);
+  ASSERT_EQ(prev.size(), next.size());
+  int inked = 0, mismatched = 0;
+  for (size_t y = 0; y < prev.size(); ++y) {
+    const size_t w = prev[y].size();
+    for (size_t x = 0; x < w; ++x) {
+      inked += prev[y][x];
+      // One pixel of slack for a glyph centred on a half pixel.
+      const bool mirrored = next[y][w - 1 - x] || (x > 0 && next[y][w - x]) || (x + 1 < w && next[y][w - 2 - x]);
+      mismatched += prev[y][x] && !mirrored;
+    }
+  }
+  EXPECT_GT(inked, 20) << "the button shows no glyph";
+  EXPECT_LT(mismatched, inked / 10) << mismatched << " of " << inked << " ink pixels have no mirror image";
 }
 
 }  // namespace

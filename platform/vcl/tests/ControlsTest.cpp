@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
@@ -752,6 +754,39 @@ TEST_F(ControlsTest, PointerMovesReachTheControlUnderThePointer) {
   ASSERT_EQ(formLog.size(), 1u);
   EXPECT_EQ(formLog[0], "250,150");
 }
+
+// A picker's format shows its separators and words as written: "d. MMM
+// yyyy" gives "5. Jan 2027", not a stray quote between the point and the
+// blank; quoted words and a quote written twice come through.
+TEST(DateTimePickerTest, FormatTextBetweenTheLettersIsShownAsWritten) {
+  TForm form(nullptr);
+  auto* picker = new TDateTimePicker(&form);
+  picker->Parent = &form;
+  util::TDateTime when = 0;
+  ASSERT_TRUE(util::TryEncodeDate(2027, 1, 5, when));
+  picker->DateTime = when;
+  auto shown = [&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* e = qobject_cast<QDateTimeEdit*>(w)) return e->text().toStdString();
+    return std::string();
+  };
+  struct Case {
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"d. MMM yyyy", "5. Jan 2027"},
+      {"dd/MM/yyyy", "05/01/2027"},
+      {"'day' d 'of' M", "day 5 of 1"},
+      {"d.M.yy", "5.1.27"},
+      {"d'' M", "5' 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    picker->Format = c.format;
+    EXPECT_EQ(shown(), c.text);
+  }
+}
+
 
 }  // namespace
 }  // namespace kovren::vcl

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
@@ -23,6 +25,7 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TStringGrid.h"
 #include "platform/zeza/WeatherGraph.h"
 #include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "routes/LegTimes.h"
@@ -123,6 +126,18 @@ class SWRoutingDlgTest : public ::testing::Test {
 };
 
 TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
+  // The frame: over the main window, a system menu only, the condensed face.
+  EXPECT_EQ(dlg_->FormStyle.get(), vcl::fsStayOnTop);
+  EXPECT_EQ(dlg_->BorderIcons.get(), vcl::TBorderIcons() << vcl::biSystemMenu);
+  EXPECT_EQ(dlg_->Font->Name.get(), "Haettenschweiler");
+  EXPECT_EQ(dlg_->Font->Height.get(), 20);
+  // Departure as a long date, both times of day as hours and minutes.
+  EXPECT_EQ(dlg_->dtpReqDepartDate->DateFormat.get(), vcl::dfLong);
+  EXPECT_EQ(dlg_->dtpReqDepartTime->Format.get(), "HH:mm");
+  EXPECT_EQ(dlg_->dtpReqArriveTime->Format.get(), "HH:mm");
+  // The three pages show no tabs: only their own operations show them.
+  for (vcl::TTabSheet* sheet : {dlg_->TabSheetRequest, dlg_->TabSheetTable, dlg_->TabSheetGraph})
+    EXPECT_FALSE(sheet->TabVisible) << sheet->Caption.get();
   EXPECT_TRUE(dlg_->IsEnabled());
   EXPECT_EQ(dlg_->exchangeFolder, folder_.str() + "/Routing Vorodo Directory/");
   EXPECT_TRUE(dlg_->usesLocalExchangeFolder);
@@ -300,6 +315,35 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   EXPECT_EQ(dlg_->sgRouteTab->Cells[3][2].get(), "50.0");
   EXPECT_EQ(dlg_->routeTable[2][3].mark, 1);
   EXPECT_EQ(dlg_->routeTable[1][3].mark, 0);
+  // Every text fits its column in the face the grid draws it in (the ETA
+  // column is as wide as a date and time, not as its header).
+  vcl::TCanvas* canvas = dlg_->sgRouteTab->Canvas;
+  canvas->Font->Assign(dlg_->sgRouteTab->Font);
+  for (int r = 0; r < dlg_->sgRouteTab->RowCount.get(); ++r)
+    for (int c = 0; c < dlg_->sgRouteTab->ColCount.get(); ++c)
+      EXPECT_LE(canvas->TextWidth(dlg_->sgRouteTab->Cells[c][r]), dlg_->sgRouteTab->ColWidths[c] - 4)
+          << "column " << c << " row " << r << " \"" << dlg_->sgRouteTab->Cells[c][r].get() << "\"";
+  // The selected cell's text is drawn in the grid's dark text colour on the
+  // light selection fill, and the limits' captions go with their controls.
+  vcl::Application->ProcessMessages();
+  {
+    std::unique_ptr<vcl::TBitmap> shot(dlg_->GetFormImage());
+    ASSERT_TRUE(shot && shot->Width > 0);
+    const vcl::TPoint grid = dlg_->sgRouteTab->ClientToScreen(vcl::TPoint(0, 0));
+    const vcl::TPoint form = dlg_->ClientOrigin;
+    const int row = dlg_->sgRouteTab->Row, col = dlg_->sgRouteTab->Col;
+    const vcl::TRect cell = dlg_->sgRouteTab->CellRect(col, row);
+    int dark = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+      for (int x = cell.Left + 2; x < cell.Right - 2; ++x) {
+        const uint32_t p =
+            static_cast<const uint32_t*>(shot->ScanLine[grid.y - form.y + y])[grid.x - form.x + x];
+        dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+      }
+    EXPECT_GT(dark, 10) << "the text of the selected cell " << col << "/" << row << " does not stand out";
+  }
+  EXPECT_FALSE(dlg_->lblWindAlarm->Visible);
+  EXPECT_FALSE(dlg_->lblWaveAlarm->Visible);
   // Selecting waypoint 2 puts route 1's time marker there; route 2 holds
   // no route, so its marker stays hidden.
   PrimaryRoute.number = 12;
@@ -316,6 +360,7 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   dlg_->sbTableLimits->Down = true;  // as the operator's click leaves it
   dlg_->sbTableLimits->Click();
   EXPECT_TRUE(dlg_->edWindAlarm->Visible);
+  EXPECT_TRUE(dlg_->lblWindAlarm->Visible);
   EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 30);
   EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "30 kn");
   EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.0 m");
@@ -349,6 +394,7 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   ASSERT_TRUE(dlg_->Visible);
   vcl::TStringGrid* sum = dlg_->sgRouteSum;
   ASSERT_EQ(sum->ColCount.get(), 3);
+  EXPECT_EQ(sum->ScrollBars.get(), vcl::ssVertical) << "the panel is as wide as the columns: only rows scroll";
   EXPECT_EQ(sum->Cells[1][0].get(), "Route 1 (Evaluated)");
   EXPECT_EQ(sum->Cells[2][0].get(), "Route 2 (Evaluated)");
   int saved = -1;
@@ -388,6 +434,7 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
     dialogs.AnswerFile(csv);
     dlg_->btnTabSaveClick(nullptr);
     ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].fileName.rfind("Windy routing data ", 0), 0u) << dialogs.Requests[0].fileName;
   }
   ASSERT_FALSE(messages_.empty());
   EXPECT_EQ(messages_.back().line1, "Routing data has been saved successfully.");
@@ -584,6 +631,21 @@ TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
   EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
   EXPECT_EQ(messages_[0].line2, "The active route needs at least 2 waypoints");
   EXPECT_TRUE(fs::is_empty(dlg_->exchangeFolder));
+}
+
+// A route name as the optimizer gave it can hold characters a file name
+// cannot; the proposed names of the two exports hold none of them.
+TEST(SWRoutingProposedFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
+  struct Case {
+    const char* name;
+    const char* proposed;
+  } cases[] = {
+      {"Europa / USA routing data 5.Mar.csv", "Europa _ USA routing data 5.Mar.csv"},
+      {"A\\B:C*D?E\"F<G>H|I.jpg", "A_B_C_D_E_F_G_H_I.jpg"},
+      {"Tab\there", "Tab_here"},
+      {"Case1 EU-US (evaluated) weather graph 5.Mar.jpg", "Case1 EU-US (evaluated) weather graph 5.Mar.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TSWRoutingDlg::ProposedFileName(c.name), c.proposed) << c.name;
 }
 
 }  // namespace
