@@ -61,6 +61,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "platform/vcl/TImageList.h"
 #include "shell/TfrmSplash.h"
 #include "platform/vcl/Messages.h"
 #include "texts/NumberedMessages.h"
@@ -257,6 +258,13 @@ void TForm1::CreateToolBars(int W, int H) {
   ToolBar2->ButtonWidth = kSideToolBarWidth;
   ToolBar2->Font->Size = 7;
   ToolBar2->Visible = false;
+  // The bars' pictures in design colours and as shown in the scheme's
+  // colours (TForm1Glyphs.cpp). The bars show their captions; their design
+  // lists hold no pictures.
+  for (size_t i = 0; i < barDesignImages.size(); ++i) {
+    barDesignImages[i] = new TImageList(16, 16, this);
+    barImages[i] = new TImageList(16, 16, this);
+  }
 
   struct ButtonDef {
     TToolButton** top;
@@ -584,10 +592,7 @@ TForm1::~TForm1() {
   EndTrackRecording();
   RouteEditorLink = RouteEditorHooks{};
   CloseUserDatabase();
-  for (TBitmap*& glyph : glyphs_) {
-    delete glyph;
-    glyph = nullptr;
-  }
+  for (TImageList*& glyph : glyphs_) delete std::exchange(glyph, nullptr);
   for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
   for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
   delete std::exchange(serverImage, nullptr);
