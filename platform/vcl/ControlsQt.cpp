@@ -320,8 +320,10 @@ class LegibleStyle : public QProxyStyle {
       painter->setRenderHint(QPainter::Antialiasing, false);
       painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     } else {
+      // Anti-aliased, the ring covers few pixels wholly: a broader pen.
       painter->setRenderHint(QPainter::Antialiasing, true);
-      painter->drawEllipse(QRectF(option->rect).adjusted(1, 1, -1, -1));
+      painter->setPen(QPen(QColOf(frame), 1.5));
+      painter->drawEllipse(QRectF(option->rect).adjusted(1.25, 1.25, -1.25, -1.25));
     }
     painter->restore();
   }
