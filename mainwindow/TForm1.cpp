@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "alerts/AlarmManager.h"
@@ -313,6 +314,11 @@ void TForm1::CreateToolBars(int W, int H) {
   // Std and User are the two chart presentations: one of them is pressed,
   // never both (they stand next to each other on each bar).
   for (TToolButton* b : {StdBtn, UserBtn, StdBtn2, UserBtn2}) b->Grouped = true;
+  // Laid out for the screen from the start, as the start-up's layout will
+  // for all buttons (LayoutToolbars): the window may first have the
+  // splash's size, and the buttons keep their width meanwhile, the first
+  // ones showing, instead of their captions crowding over each other.
+  ToolBar1->ButtonWidth = (W - 202) / std::max(visibleToolButtonCount, 1);
   btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   CreateRadarPanel();
