@@ -3,10 +3,14 @@
 // font, and no two controls cover each other.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TForm.h"
 #include "mainwindow/TForm1.h"
 #include "shell/StartupState.h"
@@ -42,6 +46,45 @@ TEST(FormLayout, EveryFormOfTheProgramHoldsItsTextsWhole) {
   EXPECT_TRUE(walk.faults.empty()) << walk.faults.size() << " faults:" << walk.Report();
   vcl::Application->Finalize();
   util::SetProgramFolder("");
+}
+
+// The same forms with the texts the program gives them after they are made:
+// the language file's rows, as the start-up applies them, and what each
+// form puts into its controls when it opens.
+TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
+  for (const char* language : {"english", "norsk"}) {
+    SCOPED_TRACE(language);
+    testing::TempFolder folder("kovren-form-walk-lng");
+    util::SetProgramFolder(folder.str());
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + language + ".lng",
+                               folder.str() + "/" + language + ".lng");
+    CreateProgramForms();
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    Form1->SetBounds(0, 0, ScreenWidth, ScreenHeight);
+    Form1->visibleToolButtonCount = 30;
+    Form1->LayoutToolbars();
+    Form1->LoadLanguageList();
+    ASSERT_EQ(Form1->cmbLanguage->Items->Count.get(), 1);
+    testing::FormWalk walk;
+    std::vector<vcl::TForm*> forms;
+    for (int i = 0; i < vcl::Application->ComponentCount; ++i)
+      if (auto* f = dynamic_cast<vcl::TForm*>(vcl::Application->Components[i])) forms.push_back(f);
+    for (vcl::TForm* f : forms) {
+      // What the form sets on opening, as far as it can without its data.
+      if (f != Form1 && f->OnShow) {
+        try {
+          f->OnShow(f);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << f->ClassName() << " OnShow: " << e.what();
+        }
+      }
+      walk.Walk(f);
+    }
+    EXPECT_TRUE(walk.faults.empty()) << walk.faults.size() << " faults:" << walk.Report();
+    vcl::Application->Finalize();
+    util::SetProgramFolder("");
+  }
 }
 
 }  // namespace
