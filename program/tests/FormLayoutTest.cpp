@@ -3,6 +3,7 @@
 // font, and no two controls cover each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,7 +82,19 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
       }
       walk.Walk(f);
     }
-    EXPECT_TRUE(walk.faults.empty()) << walk.faults.size() << " faults:" << walk.Report();
+    // The chart settings' other pages, shown one at a time in one place.
+    for (int page : {2, 3}) {
+      Form1->ShowChartSettingsPage(page);
+      walk.Walk(Form1);
+    }
+    // A fault seen again on another page is one fault.
+    std::vector<std::string> lines;
+    for (const testing::FormFault& f : walk.faults) lines.push_back(testing::FormWalk::Line(f));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::string report;
+    for (const std::string& line : lines) report += "\n  " + line;
+    EXPECT_TRUE(lines.empty()) << lines.size() << " faults:" << report;
     vcl::Application->Finalize();
     util::SetProgramFolder("");
   }
