@@ -1,5 +1,5 @@
 // A walk over a created form: every visible label, button, check box,
-// group title, panel caption and grid cell is measured in its own font
+// group title, panel caption, list item and grid cell is measured in its own font
 // against the room its control gives it, and every two visible sibling
 // controls are checked for overlap. The faults are listed by form, control
 // and text, for a test to print.
@@ -17,6 +17,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TImage.h"
@@ -44,6 +45,8 @@ inline constexpr TextRoom kBoxRoom{19};       // check box and radio button: the
 inline constexpr TextRoom kTitleRoom{16};     // group box title: the frame's indent on both sides
 inline constexpr TextRoom kCellRoom{4};       // grid cell: 2 pixels each side
 inline constexpr TextRoom kPanelRoom{4};      // panel caption beside its bevels
+inline constexpr TextRoom kListRoom{6};       // list item: the frame and the item's padding
+inline constexpr int kScrollBarWidth = 16;
 inline constexpr int kOverlapSlack = 2;
 
 class FormWalk {
@@ -268,6 +271,19 @@ class FormWalk {
     } else if (auto* p = dynamic_cast<TPanel*>(c)) {
       const int bevels = (p->BevelOuter != bvNone) + (p->BevelInner != bvNone);
       Fit(c, p->Caption, c->Width - 2 * (bevels * p->BevelWidth + p->BorderWidth) - kPanelRoom.margin);
+    } else if (auto* lb = dynamic_cast<TListBox*>(c); lb && lb->Style == lbStandard) {
+      // Items beside the vertical scroll bar when they outnumber the rows,
+      // and right of their boxes in a check list.
+      const int rows = std::max(1, lb->ItemHeight.get());
+      int room = lb->ClientWidth - kListRoom.margin;
+      if (lb->Items->Count * rows > lb->ClientHeight) room -= kScrollBarWidth;
+      if (dynamic_cast<TCheckListBox*>(c)) room -= kBoxRoom.margin;
+      for (int i = 0; i < lb->Items->Count; ++i) {
+        const std::string item = lb->Items->Strings[i];
+        if (item.empty() || lb->ClientWidth <= 0) continue;
+        const int w = lb->Canvas->TextWidth(item);
+        if (w > room) Add(c, item, "needs " + std::to_string(w) + " px, the list gives " + std::to_string(room));
+      }
     } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
       vcl::TBitmap probe;
       probe.SetSize(8, 8);

@@ -82,6 +82,10 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
       }
       walk.Walk(f);
     }
+    // The keys' help the F1 key shows over the chart.
+    Form1->pnF1Help->Visible = true;
+    walk.Walk(Form1);
+    Form1->pnF1Help->Visible = false;
     // The chart settings' other pages, shown one at a time in one place.
     for (int page : {2, 3}) {
       Form1->ShowChartSettingsPage(page);
