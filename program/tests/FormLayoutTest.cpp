@@ -13,6 +13,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TForm.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
@@ -82,6 +83,10 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
       }
       walk.Walk(f);
     }
+    // The route check's buttons that walk the route's legs.
+    AlarmDlg->PanelRouteWalk->Visible = true;
+    walk.Walk(AlarmDlg);
+    AlarmDlg->PanelRouteWalk->Visible = false;
     // The keys' help the F1 key shows over the chart.
     Form1->pnF1Help->Visible = true;
     walk.Walk(Form1);
