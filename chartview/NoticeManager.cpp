@@ -1,6 +1,7 @@
 #include "chartview/NoticeManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -148,7 +149,39 @@ void NoticeManager::Layout(int areaWidth, int textHeight, const std::vector<int>
   if (!current.empty()) place(current);
 }
 
-void NoticeManager::Draw(TCanvas* canvas, const TRect& area) {
+void NoticeManager::KeepClearOf(const TRect& clear, int areaWidth) {
+  if (clear.Right <= clear.Left || clear.Bottom <= clear.Top || placedCount_ == 0) return;
+  constexpr int kGap = 8;
+  // Row by row (one top each): the row's extent, then its shift.
+  std::vector<int> tops;
+  for (const KovNotice& n : notices_)
+    if (n.visible && std::find(tops.begin(), tops.end(), n.rect.Top) == tops.end()) tops.push_back(n.rect.Top);
+  for (int top : tops) {
+    int left = INT_MAX, right = INT_MIN, bottom = top;
+    for (const KovNotice& n : notices_)
+      if (n.visible && n.rect.Top == top) {
+        left = std::min(left, n.rect.Left);
+        right = std::max(right, n.rect.Right);
+        bottom = std::max(bottom, n.rect.Bottom);
+      }
+    const bool across = top < clear.Bottom && bottom > clear.Top && left < clear.Right + kGap;
+    if (!across) continue;
+    const int shift = std::min(clear.Right + kGap - left, areaWidth - right);
+    if (shift <= 0) continue;
+    for (KovNotice& n : notices_)
+      if (n.visible && n.rect.Top == top) n.rect = TRect{n.rect.Left + shift, n.rect.Top, n.rect.Right + shift, n.rect.Bottom};
+  }
+  bool any = false;
+  for (const KovNotice& n : notices_) {
+    if (!n.visible || n.rect.Right <= n.rect.Left) continue;
+    bounds_ = any ? TRect{std::min(bounds_.Left, n.rect.Left), std::min(bounds_.Top, n.rect.Top),
+                          std::max(bounds_.Right, n.rect.Right), std::max(bounds_.Bottom, n.rect.Bottom)}
+                  : n.rect;
+    any = true;
+  }
+}
+
+void NoticeManager::Draw(TCanvas* canvas, const TRect& area, const TRect& clear) {
   const int width = area.Right - area.Left, height = area.Bottom - area.Top;
   if (!canvas || width <= 0 || height <= 0 || notices_.empty()) return;
   const std::string savedName = canvas->Font->Name;
@@ -170,6 +203,7 @@ void NoticeManager::Draw(TCanvas* canvas, const TRect& area) {
     std::vector<int> widths;
     for (const KovNotice& n : notices_) widths.push_back(n.visible ? canvas->TextWidth(n.text) : 0);
     Layout(width, canvas->TextHeight("TEST"), widths);
+    KeepClearOf(clear, width);
     for (const KovNotice& n : notices_) {
       if (!n.visible || placedCount_ == 0) continue;
       const TColor text = static_cast<TColor>(n.textColor != kNoticeNoColour ? n.textColor : textColor);

@@ -51,10 +51,14 @@ class NoticeManager {
   void SetStyle(const std::string& fontName, int fontSize, uint32_t textColor, uint32_t backColor);
   // Lays the visible notices out in rows within `area` (only its size
   // counts) and draws them.
-  void Draw(vcl::TCanvas* canvas, const vcl::TRect& area);
+  void Draw(vcl::TCanvas* canvas, const vcl::TRect& area, const vcl::TRect& clear = vcl::TRect{});
   // The layout alone: the boxes for measured text sizes. Exposed for the
   // drawing and for tests.
   void Layout(int areaWidth, int textHeight, const std::vector<int>& textWidths);
+  // Moves the rows that would lie over `clear` (the alert box and its
+  // button in the chart's top left corner) to its right, as far as the
+  // area's width allows; rows clear of it stay centred.
+  void KeepClearOf(const vcl::TRect& clear, int areaWidth);
   bool HitTest(int x, int y) const;
   // The hint of the notice under the point into the control's Hint.
   void UpdateHint(int x, int y, vcl::TControl* control) const;

@@ -252,7 +252,7 @@ ChartColours ChartColoursFromTable(const uint8_t table[189]) {
       {&c.CHRED, CHRED}, {&c.CHGRN, CHGRN}, {&c.CHYLW, CHYLW}, {&c.CHWHT, CHWHT}, {&c.CHMGD, CHMGD},
       {&c.DEPDW, DEPDW}, {&c.DEPVS, DEPVS}, {&c.DEPMS, DEPMS}, {&c.ARPAT, ARPAT}, {&c.RESBL, RESBL},
       {&c.OUTLW, OUTLW}, {&c.UINFB, UINFB}, {&c.UINFM, UINFM}, {&c.UINFO, UINFO}, {&c.NINFO, NINFO},
-      {&c.DNGHL, DNGHL}, {&c.LITYW, LITYW}, {&c.LITRD, LITRD}, {&c.LITGN, LITGN}, {&c.BKAJ2, BKAJ2}};
+      {&c.DNGHL, DNGHL}, {&c.LITYW, LITYW}, {&c.LITRD, LITRD}, {&c.LITGN, LITGN}, {&c.BKAJ2, BKAJ2}, {&c.SNDG2, SNDG2}};
   for (auto [field, token] : tokens) *field = at(token);
   return c;
 }
@@ -260,6 +260,8 @@ ChartColours ChartColoursFromTable(const uint8_t table[189]) {
 ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   if (mode < kColourDay || mode > kColourNight) mode = kColourNight;
   ColourScheme s;
+  s.mode = mode;
+  s.fixedColours = fixedColours;
   s.chart = chart;
   const Derived d = Derive(chart);
   s.panels = PanelPairs(mode, chart, d);
@@ -274,6 +276,67 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
     s.system = DerivedSystemColours(mode, chart, d);
   }
   return s;
+}
+
+ColourValue GlyphCyan(const ColourScheme& s) {
+  if (s.fixedColours) return s.mode == kColourNight ? 0xC0C000 : 0xA0A000;
+  // The chart's ARPAT: the program's copy that presentation mode 1 would fix
+  // is not taken here.
+  const float m = s.mode == kColourDay ? 0.9f : 1.1f;
+  return ScaleColour(ScaleColour(BlendColour(s.chart.DEPVS, 0.5f, s.chart.ARPAT), 0, 1, 1), 0.7f, m, m);
+}
+
+GlyphRecolouring ToolBarGlyphRecolouring(const ColourScheme& s) {
+  const auto& g = s.glyphs;
+  const ColourValue cyan = GlyphCyan(s);
+  const ColourValue yellow = s.fixedColours ? g[kGlyphYellow] : ScaleColour(s.chart.CHYLW, 1, 1, 0.8f);
+  const ColourValue olive = s.fixedColours ? g[kGlyphOlive] : Grey(yellow, 0.5f);
+  const std::pair<ColourValue, ColourValue> rows[] = {
+      {0x0000FF, cyan},
+      {0x000080, g[kGlyphMaroon]},
+      {0x00FFFF, yellow},
+      {0x008080, olive},
+      {0x00FF00, g[kGlyphLime]},
+      {0x008000, g[kGlyphGreen]},
+      {0x000000, g[kGlyphBlack]},
+      {0x808080, g[kGlyphGrey]},
+      {0xC0C0C0, g[kGlyphSilver]},
+      {0xFEFEFE, g[kGlyphSecondWhite]},
+      {0xFF0000, g[kGlyphTeal]},
+      {0x000084, Grey(cyan, 0.5f)},
+      {0x008484, Grey(g[kGlyphYellow], 0.5f)},
+      {0x008400, Grey(g[kGlyphLime], 0.5f)},
+  };
+  GlyphRecolouring r;
+  for (auto [design, replacement] : rows) {
+    r.design.push_back(design);
+    r.replacement.push_back(replacement);
+  }
+  return r;
+}
+
+GlyphRecolouring EditingBarGlyphRecolouring(const ColourScheme& s) {
+  const ChartColours& c = s.chart;
+  const std::pair<ColourValue, ColourValue> rows[] = {
+      {0x0000FF, c.DNGHL},
+      {0x800000, (c.UINFB & 0xFF0000) | 0x000101},
+      {0x00FF00, c.ARPAT},
+      {0x00FFFF, s.glyphs[kGlyphOrange]},
+      {0xFF00FF, c.UINFM},
+      {0x000000, c.SNDG2},
+      {0xFFFF00, s.glyphs[kGlyphWhite]},
+      {0xFF0000, GlyphCyan(s)},
+  };
+  GlyphRecolouring r;
+  for (auto [design, replacement] : rows) {
+    r.design.push_back(design);
+    r.replacement.push_back(replacement);
+  }
+  return r;
+}
+
+std::array<ColourValue, 4> WaypointIconColours(const ColourScheme& s) {
+  return {s.chart.SNDG2, s.chart.DNGHL, s.glyphs[kGlyphOrange], s.chart.ARPAT};
 }
 
 vcl::LegibilityRule LegibilityRuleOf(int mode, const ColourScheme& scheme) {

@@ -35,7 +35,7 @@ struct ChartColours {
   ColourValue NODTA = 0, CURSR = 0, CHBLK = 0, CHGRD = 0, CHGRF = 0, CHRED = 0, CHGRN = 0, CHYLW = 0,
               CHWHT = 0, CHMGD = 0, DEPDW = 0, DEPVS = 0, DEPMS = 0, ARPAT = 0, RESBL = 0, OUTLW = 0,
               UINFB = 0, UINFM = 0, UINFO = 0, NINFO = 0, DNGHL = 0, LITYW = 0, LITRD = 0, LITGN = 0,
-              BKAJ2 = 0;
+              BKAJ2 = 0, SNDG2 = 0;
 };
 
 // The 23 system colours in the order of SchemeColourIndexes.
@@ -66,7 +66,34 @@ struct ColourScheme {
   // chart's SHIPS and PSTRK would not stand out from the dark background;
   // the chart's CHBLK with presentation mode 0.
   ColourValue ownShip = 0;
+  int mode = kColourDay;
+  bool fixedColours = false;  // presentation mode 1
 };
+
+// The glyph sets the colour schemes recolour: the main tool bar, the symbol,
+// line and route bars, the waypoint dialog's leg icons and the logo.
+enum GlyphSetNumber : int {
+  kGlyphSetToolBar = 1, kGlyphSetSymbolBar, kGlyphSetLineBar, kGlyphSetRouteBar, kGlyphSetWaypointIcons,
+  kGlyphSetLogo
+};
+
+// The colours a glyph set's pictures were drawn with and, in the same
+// order, what each becomes in a scheme.
+struct GlyphRecolouring {
+  std::vector<ColourValue> design;
+  std::vector<ColourValue> replacement;
+};
+
+// The bars' cyan: fixed per mode with presentation mode 1, else made from
+// the chart's DEPVS and ARPAT.
+ColourValue GlyphCyan(const ColourScheme& scheme);
+// The main tool bar's 14 design colours and the symbol, line and route
+// bars' 8, with their replacements in `scheme`.
+GlyphRecolouring ToolBarGlyphRecolouring(const ColourScheme& scheme);
+GlyphRecolouring EditingBarGlyphRecolouring(const ColourScheme& scheme);
+// The waypoint dialog's four groups of leg icons, drawn in black: failed
+// check, danger, special object, none.
+std::array<ColourValue, 4> WaypointIconColours(const ColourScheme& scheme);
 
 // The chart colours from a view's 63-colour table (RGB triples in the S-52
 // token order).

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "alerts/AlarmManager.h"
@@ -61,6 +62,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "platform/vcl/TImageList.h"
 #include "shell/TfrmSplash.h"
 #include "platform/vcl/Messages.h"
 #include "texts/NumberedMessages.h"
@@ -257,6 +259,13 @@ void TForm1::CreateToolBars(int W, int H) {
   ToolBar2->ButtonWidth = kSideToolBarWidth;
   ToolBar2->Font->Size = 7;
   ToolBar2->Visible = false;
+  // The bars' pictures in design colours and as shown in the scheme's
+  // colours (TForm1Glyphs.cpp). The bars show their captions; their design
+  // lists hold no pictures.
+  for (size_t i = 0; i < barDesignImages.size(); ++i) {
+    barDesignImages[i] = new TImageList(16, 16, this);
+    barImages[i] = new TImageList(16, 16, this);
+  }
 
   struct ButtonDef {
     TToolButton** top;
@@ -305,6 +314,11 @@ void TForm1::CreateToolBars(int W, int H) {
   // Std and User are the two chart presentations: one of them is pressed,
   // never both (they stand next to each other on each bar).
   for (TToolButton* b : {StdBtn, UserBtn, StdBtn2, UserBtn2}) b->Grouped = true;
+  // Laid out for the screen from the start, as the start-up's layout will
+  // for all buttons (LayoutToolbars): the window may first have the
+  // splash's size, and the buttons keep their width meanwhile, the first
+  // ones showing, instead of their captions crowding over each other.
+  ToolBar1->ButtonWidth = (W - 202) / std::max(visibleToolButtonCount, 1);
   btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   CreateRadarPanel();
@@ -584,10 +598,7 @@ TForm1::~TForm1() {
   EndTrackRecording();
   RouteEditorLink = RouteEditorHooks{};
   CloseUserDatabase();
-  for (TBitmap*& glyph : glyphs_) {
-    delete glyph;
-    glyph = nullptr;
-  }
+  for (TImageList*& glyph : glyphs_) delete std::exchange(glyph, nullptr);
   for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
   for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
   delete std::exchange(serverImage, nullptr);

@@ -80,6 +80,7 @@ struct TForm1TickTable;
 struct ChartCursorState;
 
 namespace vcl {
+class TImageList;
 class TAreaSeries;
 class TBitmap;
 class TChart;
@@ -1051,6 +1052,20 @@ class TForm1 : public vcl::TForm {
   std::function<void()> recolourTargetWindow;
   // Gives the report window the colours of the scheme (the program fills it).
   std::function<void()> recolourReportWindow;
+  // --- glyphs in the scheme's colours (TForm1Glyphs.cpp) ----------------------------
+  // Recolours glyph set `set` (GlyphSetNumber) for CurrentColourMode from its
+  // design pictures; a set already in that mode is left alone. The bars'
+  // recoloured lists are kept per presentation and colour mode.
+  void RecolourGlyphs(int set);
+  // After a colour switch: the main tool bar and the route bar, the symbol
+  // and line bars, the waypoint dialog and the logo when shown.
+  void RecolourShownGlyphs();
+  // A presentation change: every set is recoloured on the next switch.
+  void MarkGlyphColoursStale();
+  // The design pictures of the main tool bar and the symbol, line and route
+  // bars, drawn in the design colours, and the lists the bars show.
+  std::array<vcl::TImageList*, 4> barDesignImages{};
+  std::array<vcl::TImageList*, 4> barImages{};
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -2509,8 +2524,10 @@ class TForm1 : public vcl::TForm {
   HBRUSH hatchBrush_ = nullptr;
   // Label texts of one overlay pass.
   std::unique_ptr<vcl::TStringList> labelList_;
-  // Recoloured glyphs of the colour schemes: 2 x 7 x 3, all empty so far.
-  std::array<vcl::TBitmap*, 2 * 7 * 3> glyphs_{};
+  // Recoloured glyph lists of the colour schemes: presentation mode x glyph
+  // set x colour mode (RecolourGlyphs); and the mode last applied per set.
+  std::array<vcl::TImageList*, 2 * 7 * 3> glyphs_{};
+  std::array<int, 7> glyphModeApplied_{-1, -1, -1, -1, -1, -1, -1};
 };
 
 // Set and drift can be computed: course or speed over ground, heading and

@@ -5,6 +5,7 @@
 // under the pointer and their click actions.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayPresets.h"
@@ -210,7 +211,17 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   // legibility rule: their text keeps its contrast to the notice's back.
   const uint32_t text = vcl::WithContrast(pair.text, pair.background, vcl::CurrentLegibilityRule().textContrast);
   m.SetStyle("Arial Narrow", size, text, pair.background);
-  m.Draw(canvas, TRect{0, 0, MapBox->Width, MapBox->Height});
+  // The alert box and its list button hold the chart's top left corner:
+  // notices that would lie over them stand to their right.
+  TRect clear{};
+  for (TControl* c : std::initializer_list<TControl*>{Notice, btnAlert})
+    if (c && c->Visible && c->Parent == MapPanel) {
+      const TRect r = c->BoundsRect;
+      clear = clear.Right <= clear.Left ? r
+                                        : TRect{std::min(clear.Left, r.Left), std::min(clear.Top, r.Top),
+                                                std::max(clear.Right, r.Right), std::max(clear.Bottom, r.Bottom)};
+    }
+  m.Draw(canvas, TRect{0, 0, MapBox->Width, MapBox->Height}, clear);
 }
 
 // The notice conditions of a new main frame: first the legend rows and the

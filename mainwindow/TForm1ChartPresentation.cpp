@@ -162,6 +162,7 @@ void TForm1::SelectPresentation(bool paperChart, bool byOperator) {
   if (byOperator) Settings.user_chart = (Settings.user_chart & ~kKeptBits) | (paperChart ? kPaperChartBit : 0);
   DisplayConfigChanged = true;
   if (overview()) overview()->SetPresentation(!paperChart);
+  MarkGlyphColoursStale();
   paletteChanged = true;  // the glyphs and program colours follow on the next tick
   presentationChanged = true;
   if (ArpaDlg && ArpaDlg->Visible) ArpaDlg->Invalidate();

@@ -295,6 +295,7 @@ void TForm1::SetColourMode(int mode) {
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
   LoadChartColours(mode);
+  RecolourShownGlyphs();
   ApplyDepthGraphColours();
   SetWeatherPalette(mode);
   RecolourMessagePanelAndWindRose();

@@ -174,6 +174,7 @@ void TForm1::InstallRouteBarHooks() {
     return (btnDrawRt && btnDrawRt->Down) || (btnDrawPlusRt && btnDrawPlusRt->Down) ||
            (btnChangeRt && btnChangeRt->Down);
   };
+  RouteEditorLink.recolourGlyphs = [this](int set) { RecolourGlyphs(set); };
   RouteEditorLink.editWaypoints = [this](bool edit) {
     if (edit) {
       btnChangeRt->Down = true;

@@ -7,6 +7,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
+#include "shell/StartupState.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/TColor.h"
@@ -27,6 +28,10 @@ void InstallAlarmFormsHooks() {
   h.radarOverlayOn = [] { return Form1 && Form1->RadarBtn && Form1->RadarBtn->Down; };
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
+  };
+  h.chartWidth = [] {
+    if (!Form1) return 0;
+    return Form1->MainPanel && Form1->MainPanel->Visible ? Form1->MainPanel->Left.get() : ScreenWidth;
   };
   h.releaseAlertButton = [] {
     if (Form1 && Form1->btnAlert) Form1->btnAlert->Down = false;

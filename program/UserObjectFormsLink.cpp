@@ -531,8 +531,9 @@ void InstallObjectDialogHooks() {
     for (vcl::TToolButton* b : {f->SymbolBtn, f->SymbolBtn2})
       if (b) b->Down = false;
   };
-  // recolourGlyphs stays unset: the tool bars' glyphs keep their colours
-  // until the colour schemes recolour them.
+  h.recolourGlyphs = [](int set) {
+    if (Form1) Form1->RecolourGlyphs(set);
+  };
   h.mainBottom = [] { return Form1 ? static_cast<int>(Form1->Top + Form1->Height) : 0; };
   h.hideChartInspectors = [] {
     if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->Hide();

@@ -45,6 +45,9 @@ struct RouteEditorHooks {
   std::function<void(bool edit)> editWaypoints;
   // The main window lays out its panels again (ArrangePanels).
   std::function<void()> arrangePanels;
+  // The glyphs of a set take the colours of the scheme in use (5: the
+  // editor's leg icons).
+  std::function<void(int set)> recolourGlyphs;
   // The lanes were switched on or off (UpdateRouteHighlightNotice).
   std::function<void()> lanesSwitched;
   // A chart redraw (ChartRedrawRequested).

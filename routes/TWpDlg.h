@@ -69,8 +69,11 @@ class TWpDlg : public vcl::TForm {
   // The touch keypad (hidden until "Keyboard"): its keys go to the focused
   // control (the cell editor).
   instruments::TiKeyBoard* iKeyBoard1;
-  // The 16 leg icons of column 1 (four kinds of leg in four mark groups).
+  // The 16 leg icons of column 1 (four kinds of leg in four mark groups):
+  // drawn in the day colours of the groups until the colour scheme
+  // recolours them from DesignIcons, the four kinds drawn in black.
   vcl::TImageList* ImageList1;
+  vcl::TImageList* DesignIcons;
 
   // FormShow has completed; cleared on hide.
   bool shown = false;

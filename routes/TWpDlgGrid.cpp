@@ -110,6 +110,8 @@ void TWpDlg::FormShow() {
   Grid->Col = col;
   Grid->Row = nearest >= 0 ? std::min(nearest + 1 + 4, lastRow) : lastRow;
   shown = true;
+  // The leg icons in the colours of the scheme in use.
+  if (RouteEditorLink.recolourGlyphs) RouteEditorLink.recolourGlyphs(5);
   if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
   if (RouteEditorLink.dockAbove) RouteEditorLink.dockAbove(Height);
 }
@@ -276,10 +278,14 @@ void TWpDlg::ZoneStepped(short position) {
 void TWpDlg::MakeIcons() {
   // Four kinds of leg (rhumb line, great circle, great circle of the
   // monitored route, other) in four colours of the route-check marks
-  // (flag bit 2, bit 0, bit 4, none), drawn on white, which is transparent.
+  // (flag bit 2, bit 0, bit 4, none), drawn on white, which is transparent;
+  // then the four kinds in black, the design the schemes recolour.
   ImageList1 = new TImageList(16, 16, this);
-  const TColor groups[] = {clRed, static_cast<TColor>(0x000080FF), clBlue, clBlack};
-  for (TColor colour : groups) {
+  DesignIcons = new TImageList(16, 16, this);
+  const TColor groups[] = {clRed, static_cast<TColor>(0x000080FF), clBlue, clBlack, clBlack};
+  for (int group = 0; group < 5; ++group) {
+    const TColor colour = groups[group];
+    TImageList* list = group == 4 ? DesignIcons : ImageList1;
     for (int kind = 0; kind < 4; ++kind) {
       TBitmap bitmap;
       bitmap.SetSize(16, 16);
@@ -304,7 +310,7 @@ void TWpDlg::MakeIcons() {
           }
           break;
       }
-      ImageList1->AddMasked(&bitmap, clWhite);
+      list->AddMasked(&bitmap, clWhite);
     }
   }
 }

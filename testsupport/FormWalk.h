@@ -1,5 +1,5 @@
 // A walk over a created form: every visible label, button, check box,
-// group title, panel caption and grid cell is measured in its own font
+// group title, panel caption, list item and grid cell is measured in its own font
 // against the room its control gives it, and every two visible sibling
 // controls are checked for overlap. The faults are listed by form, control
 // and text, for a test to print.
@@ -8,6 +8,7 @@
 // with the forms created but not shown: the walk reads the design as made.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TImage.h"
@@ -43,6 +45,8 @@ inline constexpr TextRoom kBoxRoom{19};       // check box and radio button: the
 inline constexpr TextRoom kTitleRoom{16};     // group box title: the frame's indent on both sides
 inline constexpr TextRoom kCellRoom{4};       // grid cell: 2 pixels each side
 inline constexpr TextRoom kPanelRoom{4};      // panel caption beside its bevels
+inline constexpr TextRoom kListRoom{6};       // list item: the frame and the item's padding
+inline constexpr int kScrollBarWidth = 16;
 inline constexpr int kOverlapSlack = 2;
 
 class FormWalk {
@@ -126,6 +130,35 @@ class FormWalk {
     return lines;
   }
 
+  // The lines `text` takes broken at spaces within `room`; -1 when a word
+  // alone is wider.
+  static int WrappedLines(vcl::TControl* c, const std::string& text, int room) {
+    int lines = 0;
+    for (const std::string& paragraph : Lines(text)) {
+      if (paragraph.empty()) continue;  // a closing line break adds no line
+      std::string current;
+      int count = 1;
+      size_t i = 0;
+      while (i <= paragraph.size()) {
+        const size_t end = std::min(paragraph.find(' ', i), paragraph.size());
+        const std::string word = paragraph.substr(i, end - i);
+        if (!word.empty()) {
+          if (Width(c, word) > room) return -1;
+          const std::string joined = current.empty() ? word : current + " " + word;
+          if (Width(c, joined) <= room) {
+            current = joined;
+          } else {
+            ++count;
+            current = word;
+          }
+        }
+        i = end + 1;
+      }
+      lines += count;
+    }
+    return lines;
+  }
+
   // Measures every line of text against the room.
   void Fit(vcl::TControl* c, const std::string& text, int room, const char* where = "its control") {
     if (c->Width <= 0) return;  // sized when its form is laid out on showing
@@ -159,11 +192,15 @@ class FormWalk {
     return b;
   }
 
+  // An on-screen keypad is laid over the controls it types into while the
+  // operator has it open (and closes it with its own button).
+  static bool Overlay(vcl::TControl* c) { return std::string(c->ClassName()) == "TiKeyBoard"; }
+
   static bool Decoration(vcl::TControl* c) {
     // A label without a text shows nothing yet (its text comes with the data).
     if (auto* l = dynamic_cast<vcl::TLabel*>(c); l && std::string(l->Caption).empty()) return true;
     return dynamic_cast<vcl::TBevel*>(c) || dynamic_cast<vcl::TShape*>(c) || dynamic_cast<vcl::TImage*>(c) ||
-           dynamic_cast<vcl::TPaintBox*>(c) || dynamic_cast<vcl::TTabSheet*>(c);
+           dynamic_cast<vcl::TPaintBox*>(c) || dynamic_cast<vcl::TTabSheet*>(c) || Overlay(c);
   }
 
   void WalkChildren(vcl::TWinControl* parent) {
@@ -234,12 +271,42 @@ class FormWalk {
     } else if (auto* p = dynamic_cast<TPanel*>(c)) {
       const int bevels = (p->BevelOuter != bvNone) + (p->BevelInner != bvNone);
       Fit(c, p->Caption, c->Width - 2 * (bevels * p->BevelWidth + p->BorderWidth) - kPanelRoom.margin);
+    } else if (auto* lb = dynamic_cast<TListBox*>(c); lb && lb->Style == lbStandard) {
+      // Items beside the vertical scroll bar when they outnumber the rows,
+      // and right of their boxes in a check list.
+      const int rows = std::max(1, lb->ItemHeight.get());
+      int room = lb->ClientWidth - kListRoom.margin;
+      if (lb->Items->Count * rows > lb->ClientHeight) room -= kScrollBarWidth;
+      if (dynamic_cast<TCheckListBox*>(c)) room -= kBoxRoom.margin;
+      for (int i = 0; i < lb->Items->Count; ++i) {
+        const std::string item = lb->Items->Strings[i];
+        if (item.empty() || lb->ClientWidth <= 0) continue;
+        const int w = lb->Canvas->TextWidth(item);
+        if (w > room) Add(c, item, "needs " + std::to_string(w) + " px, the list gives " + std::to_string(room));
+      }
     } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+      vcl::TBitmap probe;
+      probe.SetSize(8, 8);
+      probe.Canvas->Font->Assign(g->Font);
+      const int line = std::max(1, probe.Canvas->TextHeight("Ag"));
       for (int col = 0; col < g->ColCount; ++col)
         for (int row = 0; row < g->RowCount; ++row) {
           const std::string cell = g->Cells[col][row];
           if (cell.empty()) continue;
-          Fit(c, cell, g->ColWidths[col] - kCellRoom.margin, ("column " + std::to_string(col)).c_str());
+          const int room = g->ColWidths[col] - kCellRoom.margin;
+          // A row made taller than two lines holds its cells' texts wrapped
+          // at the column's width: they must fit its height.
+          const int height = g->RowHeights[row];
+          if (height >= 2 * line) {
+            const int lines = WrappedLines(c, cell, room);
+            if (lines < 0)
+              Add(c, cell, "has a word wider than column " + std::to_string(col) + "'s " + std::to_string(room) + " px");
+            else if (lines * line > height)
+              Add(c, cell, "needs " + std::to_string(lines) + " lines of " + std::to_string(line) + " px, row " +
+                               std::to_string(row) + " gives " + std::to_string(height));
+            continue;
+          }
+          Fit(c, cell, room, ("column " + std::to_string(col)).c_str());
         }
     }
   }

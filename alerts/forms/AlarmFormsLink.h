@@ -42,6 +42,9 @@ struct AlarmFormsHooks {
   std::function<bool()> radarOverlayOn;
   // Places every floating window over the chart again.
   std::function<void()> arrangePanels;
+  // The room right-aligned windows have over the chart: from the screen's
+  // left edge to the data panel's.
+  std::function<int()> chartWidth;
   // The main window's alert button and route-check button go up.
   std::function<void()> releaseAlertButton;
   std::function<void()> releaseRouteCheckButton;

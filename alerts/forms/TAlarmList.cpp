@@ -11,6 +11,9 @@
 #include "platform/com/Variant.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TScreen.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -27,6 +30,7 @@ namespace {
 constexpr int kListColumnWidths[3] = {69, 296, 125};
 constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
 constexpr int kDesignWidth = 520;
+constexpr int kCellTextInset = 2;
 constexpr int kInspectorHeight = 212;
 
 bool IsAreaDangerId(int id) { return id == 257 || id == 538 || id == 1034; }
@@ -105,6 +109,7 @@ void TAlarmList::RefreshList() {
     }
     if (count == 0)
       for (int c = 0; c < 3; ++c) Grid->Cells[c][1] = "";
+    FitAlertColumn();
     Grid->Color = static_cast<TColor>(AlarmFormsAlertColour(kAlertColourCaution).background);
     Height = AlertListFormHeight(rows);
     const int mainHeight = AlarmFormsLink.mainWindowHeight ? AlarmFormsLink.mainWindowHeight() : Height;
@@ -113,6 +118,28 @@ void TAlarmList::RefreshList() {
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("Exception occurred in TAlarmList::RefreshList. ") + e.what());
   }
+}
+
+void TAlarmList::FitAlertColumn() {
+  // The alert column holds its longest text whole ("Sleeping AIS targets
+  // hidden (DIST above 10 NM)" is wider than the design's column): it and
+  // the window widen for it, up to the chart's width; they never narrow
+  // below the design or below what the operator dragged the column to.
+  TBitmap probe;
+  probe.SetSize(8, 8);
+  probe.Canvas->Font->Assign(Grid->Font);
+  int need = kListColumnWidths[1];
+  for (int row = 1; row < Grid->RowCount; ++row)
+    need = std::max(need, probe.Canvas->TextWidth(Grid->Cells[1][row]) + kCellTextInset + 4);
+  const int room = AlarmFormsLink.chartWidth ? AlarmFormsLink.chartWidth() : 0;
+  const int most = (room > 0 ? room : Screen->Width.get()) - (kDesignWidth - kListColumnWidths[1]);
+  need = std::min(need, std::max(most, kListColumnWidths[1]));
+  if (need <= Grid->ColWidths[1]) return;
+  const int grow = need - Grid->ColWidths[1];
+  Grid->ColWidths[1] = need;
+  Width = Width + grow;
+  // Against the data panel again, at the new width.
+  if (Visible && AlarmFormsLink.arrangePanels) AlarmFormsLink.arrangePanels();
 }
 
 void TAlarmList::GridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState) {
@@ -127,7 +154,7 @@ void TAlarmList::GridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDra
   canvas->Font->Color = static_cast<TColor>(pair.text);
   canvas->Pen->Color = clGrayText;
   canvas->Rectangle(Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1);
-  canvas->TextOut(Rect.Left + 2, Rect.Top + 2, Grid->Cells[ACol][ARow]);
+  canvas->TextOut(Rect.Left + kCellTextInset, Rect.Top + 2, Grid->Cells[ACol][ARow]);
 }
 
 void TAlarmList::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {

@@ -56,6 +56,7 @@ class TAlarmList : public vcl::TForm {
 
  private:
   void ApplyHighlighting(bool showing);
+  void FitAlertColumn();
 };
 
 // The one instance, set by Application->CreateForm; null before.

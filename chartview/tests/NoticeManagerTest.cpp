@@ -25,6 +25,41 @@ std::vector<int> Widths(const NoticeManager& m, std::initializer_list<std::pair<
   return w;
 }
 
+// The alert box and its button in the chart's top left corner: a row that
+// would lie over them moves to their right (as far as the area allows), a
+// row below them stays centred, and clicks find the notices where drawn.
+TEST(NoticeManagerTest, RowsOverTheAlertBoxMoveToItsRight) {
+  NoticeManager m;
+  m.fontSize = 12;
+  m.Show(1);
+  m.Show(7);
+  m.Show(3);
+  const vcl::TRect box{8, 8, 380, 32};
+  struct Case {
+    int width1, width7, width3;
+    bool firstRowMoves;
+  };
+  for (const Case& c : {Case{300, 300, 300, true}, Case{60, 60, 60, false}, Case{200, 200, 200, true}}) {
+    SCOPED_TRACE(c.width1);
+    m.Layout(1000, 20, Widths(m, {{1, c.width1}, {7, c.width7}, {3, c.width3}}));
+    std::vector<vcl::TRect> centred;
+    for (int key : {1, 7, 3}) centred.push_back(m.Find(key)->rect);
+    m.KeepClearOf(box, 1000);
+    int i = 0;
+    for (int key : {1, 7, 3}) {
+      const vcl::TRect r = m.Find(key)->rect;
+      const bool over = r.Top < box.Bottom && r.Bottom > box.Top && r.Left < box.Right && r.Right > box.Left;
+      EXPECT_FALSE(over) << key << " over the alert box";
+      EXPECT_LE(r.Right, 1000) << key;
+      EXPECT_EQ(r.Width(), centred[size_t(i)].Width());
+      if (r.Top >= box.Bottom) EXPECT_EQ(r.Left, centred[size_t(i)].Left) << key << " below the box stays centred";
+      EXPECT_TRUE(m.HitTest(r.Left + 2, r.Top + 2)) << key;
+      ++i;
+    }
+    EXPECT_EQ(m.Find(1)->rect.Left != centred[0].Left, c.firstRowMoves);
+  }
+}
+
 TEST(NoticeManagerTest, RowsAreCentredAndWrapWhenFull) {
   NoticeManager m;
   m.fontSize = 12;

@@ -57,6 +57,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "platform/vcl/TScreen.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
 #include "testsupport/Pump.h"
@@ -108,6 +109,31 @@ TEST_F(FrameTest, ToolbarOf1280PixelsWithEveryOptionalButtonLosesTheWorldButton)
   EXPECT_EQ(form_->tbSeparator->Width.get(), 1280 - 35 * 30 - 201);
   EXPECT_FALSE(form_->ToolBtnX->Visible);
   EXPECT_EQ(form_->ToolBtnX->Left + form_->ToolBtnX->Width, form_->MiniPanel->Width.get());
+}
+
+// Under the splash the window has the splash's size; its tool bar is laid
+// out for the screen all the same: each button as wide as the layout will
+// make it, its caption whole, beside the next (the window shows the first
+// ones), not squeezed into the splash's width with the captions over each
+// other.
+TEST_F(FrameTest, UnderTheSplashTheToolBarIsLaidOutForTheScreen) {
+  form_->Free();
+  frmSplash = new TfrmSplash(nullptr);
+  form_ = new TForm1(nullptr);
+  EXPECT_EQ(form_->Width.get(), frmSplash->Width.get());
+  EXPECT_EQ(form_->ToolBar1->ButtonWidth.get(), (Screen->Width - 202) / 30);
+  int right = 0, shown = 0;
+  for (int i = 0; i < form_->ToolBar1->ButtonCount; ++i) {
+    TToolButton* b = form_->ToolBar1->Buttons[i];
+    if (!b->Visible || b->Style == tbsSeparator) continue;
+    ++shown;
+    const std::string caption = b->Caption;
+    EXPECT_LE(b->DrawnTextWidth(caption), b->Width - 4) << caption;
+    EXPECT_GE(b->Left.get(), right) << caption << " over the button before it";
+    right = b->Left + b->Width;
+  }
+  EXPECT_GE(shown, 30);
+  FreeSplash();
 }
 
 TEST_F(FrameTest, NarrowerScreenHidesSevenButtonsAndKeepsTheWorldButton) {

@@ -1,7 +1,10 @@
 // Conversions between the VCL's and Qt's types, and the widget runtime.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <atomic>
 #include <cmath>
@@ -291,6 +294,41 @@ void QueueDrain() {
       Qt::QueuedConnection);
 }
 
+// The widget style: Fusion, whose check-box and radio-button frames are
+// the window colour a shade darker, which on a dark scheme's surfaces
+// nearly vanishes. Under a legibility rule the frame is drawn again in a
+// colour that stands 3:1 off both the box's inside and what is around it.
+class LegibleStyle : public QProxyStyle {
+ public:
+  LegibleStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) return;
+    const double ratio = CurrentLegibilityRule().disabledContrast;
+    if (ratio <= 0 || !option) return;
+    const auto rgbOf = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };
+    const COLORREF inside = rgbOf(option->palette.base().color());
+    const COLORREF around = rgbOf(option->palette.window().color());
+    COLORREF frame = WithContrast(rgbOf(option->palette.window().color().darker(140)), inside, ratio + 0.5);
+    if (ContrastRatio(frame, around) < ratio + 0.5) frame = WithContrast(frame, around, ratio + 0.5);
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(QColOf(frame), 1));
+    if (element == PE_IndicatorCheckBox) {
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    } else {
+      // Anti-aliased, the ring covers few pixels wholly: a broader pen.
+      painter->setRenderHint(QPainter::Antialiasing, true);
+      painter->setPen(QPen(QColOf(frame), 1.5));
+      painter->drawEllipse(QRectF(option->rect).adjusted(1.25, 1.25, -1.25, -1.25));
+    }
+    painter->restore();
+  }
+};
+
 void MakeWidgetApplication() {
   static int argc = 1;
   static char arg0[] = "kovren";
@@ -301,7 +339,7 @@ void MakeWidgetApplication() {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     argc = 3;
   auto* app = new QApplication(argc, argv);  // lives until the program ends
-  app->setStyle(QStyleFactory::create("Fusion"));
+  app->setStyle(new LegibleStyle);
   app->setPalette(SystemPalette());
   app->setQuitOnLastWindowClosed(false);
   app->setEffectEnabled(Qt::UI_AnimateCombo, false);

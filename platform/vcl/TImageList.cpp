@@ -324,4 +324,34 @@ std::vector<uint32_t> TImageList::ImageArgb(int Index) const {
   return out;
 }
 
+void RecolourImageList(TImageList* source, int sourceIndex, const std::vector<TColor>& replace, int targetIndex,
+                       TImageList* target, const std::vector<TColor>& replacement) {
+  if (!source || replace.empty() || replace.size() != replacement.size()) return;
+  if (sourceIndex < 0 || sourceIndex >= static_cast<int>(source->images_.size())) return;
+  if (!target) target = source;
+  if (targetIndex < 0) targetIndex = sourceIndex;
+  if (targetIndex >= static_cast<int>(target->images_.size())) return;
+  if (target->width_ != source->width_ || target->height_ != source->height_) return;
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  std::vector<uint32_t> from(replace.size()), to(replace.size());
+  for (size_t k = 0; k < replace.size(); ++k) {
+    from[k] = SwapRGB(static_cast<uint32_t>(ColorToRGB(replace[k])));
+    to[k] = SwapRGB(static_cast<uint32_t>(ColorToRGB(replacement[k])));
+  }
+  const TImageList::Image& in = source->images_[size_t(sourceIndex)];
+  TImageList::Image out;
+  out.pixels.resize(in.pixels.size());
+  out.mask.resize(in.pixels.size());
+  for (size_t i = 0; i < in.pixels.size(); ++i) {
+    uint32_t px = in.mask[i] ? kWhite : (in.pixels[i] & 0x00FFFFFFu);
+    for (size_t k = 0; k < from.size(); ++k)
+      if (px == from[k]) px = to[k];
+    const bool transparent = px == kWhite;
+    out.pixels[i] = transparent ? 0 : px;
+    out.mask[i] = transparent ? 1 : 0;
+  }
+  target->images_[size_t(targetIndex)] = std::move(out);
+  target->changed();
+}
+
 }  // namespace kovren::vcl

@@ -23,6 +23,18 @@ namespace kovren::vcl {
 class TBitmap;
 class TCanvas;
 class TIcon;
+class TImageList;
+
+// Recolours image `sourceIndex` of `source` into image `targetIndex` of
+// `target` (nullptr: the source list; a negative index: the source index):
+// every pixel, for each k in list order, that equals replace[k] becomes
+// replacement[k] (a pixel changed by one pair can be changed again by a
+// later one). The transparent pixels are taken as white, and white is the
+// transparent colour of the result. Colours are COLORREFs (0x00BBGGRR).
+// Does nothing without a source, with an index outside either list, or
+// with colour lists empty or of different lengths.
+void RecolourImageList(TImageList* source, int sourceIndex, const std::vector<TColor>& replace, int targetIndex,
+                       TImageList* target, const std::vector<TColor>& replacement);
 
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
@@ -68,6 +80,8 @@ class TImageList : public TComponent {
   std::vector<uint32_t> ImageArgb(int Index) const;
 
  private:
+  friend void RecolourImageList(TImageList*, int, const std::vector<TColor>&, int, TImageList*,
+                                const std::vector<TColor>&);
   struct Image {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, black where transparent
     std::vector<uint8_t> mask;     // 1 transparent

@@ -153,10 +153,12 @@ void TTrackDlg::BuildPrimary() {
 }
 
 void TTrackDlg::BuildSpanAndPeriod() {
-  pnSpan = NewChild<TPanel>(this, gbPrimary, 30, 42, 282, 84);
+  // The radio buttons carry their names ("Time span", "Last"): the span's
+  // pickers and the period's list stand right of them.
+  pnSpan = NewChild<TPanel>(this, gbPrimary, 74, 42, 238, 84);
   pnSpan->BevelOuter = bvNone;
   // The two radio buttons share the group so that one excludes the other.
-  rbSpan = NewChild<TRadioButton>(this, gbPrimary, 8, 44, 20, 20);
+  rbSpan = NewChild<TRadioButton>(this, gbPrimary, 8, 44, 64, 20);
   rbSpan->OnClick = Bind(this, &TTrackDlg::rbSpanClick);
   txFrom = NewCaptionLabel(this, pnSpan, "From", 0, 4);
   TimeFrom = NewChild<TDateTimePicker>(this, pnSpan, 48, 0, 110, 24);
@@ -167,9 +169,9 @@ void TTrackDlg::BuildSpanAndPeriod() {
   txAfter = NewCaptionLabel(this, pnSpan, "After", 0, 56);
   TimeAfter = NewChild<TDateTimePicker>(this, pnSpan, 48, 52, 110, 24);
   TimeAfter->OnChange = Bind(this, &TTrackDlg::TimeAfterChange);
-  rbLast = NewChild<TRadioButton>(this, gbPrimary, 8, 132, 20, 20);
+  rbLast = NewChild<TRadioButton>(this, gbPrimary, 8, 132, 52, 20);
   rbLast->OnClick = Bind(this, &TTrackDlg::rbLastClick);
-  cbTimeLast = NewChild<TComboBox>(this, gbPrimary, 30, 130, 150, 24);
+  cbTimeLast = NewChild<TComboBox>(this, gbPrimary, 62, 130, 122, 24);
   cbTimeLast->Style = csDropDownList;
   for (const char* item : kPeriodItems) cbTimeLast->Items->Add(item);
   cbTimeLast->OnChange = Bind(this, &TTrackDlg::cbTimeLastChange);

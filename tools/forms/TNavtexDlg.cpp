@@ -68,8 +68,10 @@ TNavtexDlg::TNavtexDlg(TComponent* Owner) : TForm(Owner) {
 }
 
 void TNavtexDlg::BuildControls() {
-  Grid = NewChild<TStringGrid>(this, this, kNavtexFilterWidth, 0, 750, 260);
-  Grid->Align = alClient;
+  // Right of the filter column (the area and type lists, their buttons, the
+  // view choice), and as wide and high as the window leaves it.
+  Grid = NewChild<TStringGrid>(this, this, kNavtexFilterWidth, 0, ClientWidth - kNavtexFilterWidth, ClientHeight);
+  Grid->Anchors = TAnchors() << akLeft << akTop << akRight << akBottom;
   Grid->ColCount = 5;
   Grid->RowCount = kNavtexRows;
   Grid->FixedCols = 0;

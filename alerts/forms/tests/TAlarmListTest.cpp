@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/forms/AlarmFormsLink.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPngImage.h"
 #include "platform/zeza/S52Colours.h"
 #include "shell/Settings.h"
@@ -155,6 +157,54 @@ TEST_F(TAlarmListTest, HeightBySevenOrEightRowsOnTheMainWindowsBottomEdge) {
   EXPECT_EQ(list_->Grid->RowCount, 8);
   EXPECT_EQ(list_->Height, 237);
   EXPECT_EQ(list_->Top, 1024 - 237);
+}
+
+// The alert column holds the longest alert text whole: it and the window
+// widen for it (the window stays against the data panel), up to the
+// chart's room; a short list keeps the design's widths.
+TEST_F(TAlarmListTest, TheAlertColumnWidensForItsLongestTextWithinTheChart) {
+  int arranged = 0;
+  AlarmFormsLink.arrangePanels = [&] { ++arranged; };
+  struct Case {
+    std::string text;
+    int chartWidth;
+    bool widens;
+  };
+  const std::string longText = "Sleeping AIS targets hidden (DIST above 10 NM)";
+  const Case cases[] = {
+      {"Lost Sensor Position 1", 1020, false},
+      {longText, 1020, true},
+      {longText + longText + longText, 1020, true},  // held to the chart's room
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    list_.reset();
+    manager_ = std::make_unique<AlarmManager>();
+    AlarmManagerInstance = manager_.get();
+    list_ = std::make_unique<TAlarmList>(nullptr);
+    AlarmList = list_.get();
+    AlarmFormsLink.chartWidth = [&c] { return c.chartWidth; };
+    manager_->RaiseAlert(2028, 1028, c.text);
+    const int designWidth = list_->Width, designColumn = list_->Grid->ColWidths[1];
+    list_->Show();
+    ASSERT_EQ(list_->Grid->Cells[1][1].get(), c.text);
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas->Font->Assign(list_->Grid->Font);
+    const int text = probe.Canvas->TextWidth(c.text);
+    const int column = list_->Grid->ColWidths[1];
+    EXPECT_EQ(list_->Width - designWidth, column - designColumn) << "the window grows with its column";
+    EXPECT_LE(list_->Width.get(), c.chartWidth);
+    if (!c.widens) {
+      EXPECT_EQ(column, designColumn);
+    } else if (text + 6 <= c.chartWidth - (designWidth - designColumn)) {
+      EXPECT_GE(column, text + 4) << "the text whole in its column";
+    } else {
+      EXPECT_EQ(list_->Width.get(), c.chartWidth) << "as wide as the chart, no wider";
+    }
+    list_->Hide();
+  }
+  EXPECT_GT(arranged, 0);
 }
 
 TEST_F(TAlarmListTest, EmptyListShowsOneEmptyRowAndNoAlertIsTouched) {

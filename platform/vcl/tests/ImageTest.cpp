@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,77 @@ TEST(ImageList, WhiteIsTransparentInMaskedImages) {
   EXPECT_THROW(list.Delete(5), EListError);
   list.Delete(0);
   EXPECT_EQ(list.Count, 1);
+}
+
+// A 4 x 4 glyph on white: red at (0, 0), blue at (1, 0), black at (2, 0).
+std::unique_ptr<TImageList> DesignGlyphs(int count) {
+  auto list = std::make_unique<TImageList>(4, 4);
+  for (int i = 0; i < count; ++i) {
+    TBitmap b;
+    b.PixelFormat = pf24bit;
+    b.SetSize(4, 4);
+    b.Canvas->Brush->Color = clWhite;
+    b.Canvas->FillRect(TRect(0, 0, 4, 4));
+    b.Canvas->Pixels[0][0] = clRed;
+    b.Canvas->Pixels[1][0] = clBlue;
+    b.Canvas->Pixels[2][0] = clBlack;
+    list->AddMasked(&b, clWhite);
+  }
+  return list;
+}
+
+// Image `index` of `list` as drawn on green: 0x00RRGGBB per pixel of row 0.
+std::vector<TColor> RowZero(TImageList& list, int index) {
+  TBitmap b;
+  b.PixelFormat = pf32bit;
+  b.SetSize(4, 4);
+  b.Canvas->Brush->Color = clGreen;
+  b.Canvas->FillRect(TRect(0, 0, 4, 4));
+  list.Draw(b.Canvas, 0, 0, index);
+  std::vector<TColor> row;
+  for (int x = 0; x < 4; ++x) row.push_back(TColor(b.Canvas->Pixels[x][0]));
+  return row;
+}
+
+TEST(ImageList, RecolourReplacesColoursInListOrderAndKeepsTransparency) {
+  auto list = DesignGlyphs(2);
+  // Red -> blue, then blue -> yellow: the red pixel is changed twice, as the
+  // blue one; black -> white turns transparent; the white ground stays so.
+  RecolourImageList(list.get(), 0, {clRed, clBlue, clBlack}, -1, nullptr, {clBlue, clYellow, clWhite});
+  EXPECT_EQ(RowZero(*list, 0), (std::vector<TColor>{clYellow, clYellow, clGreen, clGreen}));
+  EXPECT_EQ(RowZero(*list, 1), (std::vector<TColor>{clRed, clBlue, clBlack, clGreen})) << "the other image untouched";
+
+  // Into another list at another index; its other images stay.
+  auto display = DesignGlyphs(3);
+  RecolourImageList(list.get(), 1, {clBlack}, 2, display.get(), {clMaroon});
+  EXPECT_EQ(RowZero(*display, 2), (std::vector<TColor>{clRed, clBlue, clMaroon, clGreen}));
+  EXPECT_EQ(RowZero(*display, 0), (std::vector<TColor>{clRed, clBlue, clBlack, clGreen}));
+  EXPECT_EQ(RowZero(*list, 1), (std::vector<TColor>{clRed, clBlue, clBlack, clGreen})) << "the source kept";
+}
+
+TEST(ImageList, RecolourWithBadArgumentsChangesNothing) {
+  struct Case {
+    const char* what;
+    bool noSource;
+    int sourceIndex;
+    std::vector<TColor> replace, replacement;
+    int targetIndex;
+  };
+  const Case cases[] = {
+      {"lists of different lengths", false, 0, {clRed, clBlue}, {clLime}, -1},
+      {"empty lists", false, 0, {}, {}, -1},
+      {"source index beyond the list", false, 2, {clRed}, {clLime}, 0},
+      {"negative source index", false, -1, {clRed}, {clLime}, 0},
+      {"target index beyond the target list", false, 0, {clRed}, {clLime}, 2},
+      {"no source list", true, 0, {clRed}, {clLime}, 0},
+  };
+  for (const Case& c : cases) {
+    auto list = DesignGlyphs(2);
+    RecolourImageList(c.noSource ? nullptr : list.get(), c.sourceIndex, c.replace, c.targetIndex, list.get(),
+                      c.replacement);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(RowZero(*list, i), (std::vector<TColor>{clRed, clBlue, clBlack, clGreen})) << c.what << ", image " << i;
+  }
 }
 
 TEST(Icons, CursorFromABitmapWithATransparentColour) {

@@ -183,6 +183,34 @@ TEST_F(DarkScheme, WithoutTheRuleTheCheckNamesTheDayBrightAndUnreadableControls)
     EXPECT_NE(std::find(named.begin(), named.end(), want), named.end()) << want;
 }
 
+// The boxes of check boxes and radio buttons are controls the watch must
+// find at night: their frames stand 3:1 off the face around them, as
+// drawn, under the rule; the style's own frame nearly vanishes.
+TEST_F(DarkScheme, CheckAndRadioBoxFramesStandOutOnlyUnderTheRule) {
+  Make<TCheckBox>(10, 10, 120, 20, "Check", "ckBox");
+  Make<TRadioButton>(10, 40, 120, 20, "Radio", "rbBox");
+  SetNightColours();
+  struct Case {
+    LegibilityRule rule;
+    bool framesStandOut;
+  };
+  for (const Case& c : {Case{LegibilityRule{0.03, 4.5, 3.0}, true}, Case{LegibilityRule{}, false}}) {
+    SetLegibilityRule(c.rule);
+    std::unique_ptr<TBitmap> image(form->GetFormImage());
+    const COLORREF face = ColorToRGB(image->Canvas->Pixels[200][100]);
+    for (int top : {10, 40}) {
+      // The box: the first 18 pixels of the control, left of its caption.
+      double best = 1;
+      for (int y = top; y < top + 20; ++y)
+        for (int x = 10; x < 28; ++x) best = std::max(best, ContrastRatio(ColorToRGB(image->Canvas->Pixels[x][y]), face));
+      if (c.framesStandOut)
+        EXPECT_GE(best, 3.0) << "the box at " << top;
+      else
+        EXPECT_LT(best, 3.0) << "the box at " << top << " without the rule";
+    }
+  }
+}
+
 TEST_F(DarkScheme, DisabledTextReadsWeakerThanEnabledButStillReads) {
   struct Case {
     std::array<COLORREF, 8> colours;  // in the order of kIndexes

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +242,24 @@ TEST_F(TNavtexDlgTest, NewMessagesCountInTheCaption) {
   EXPECT_EQ(dlg->Caption.get(), "Navtex (1 new message)");
   EXPECT_EQ(dlg->Grid->Cells[0][1].get(), "NA09");
   EXPECT_EQ(dlg->MessageOfRow(2), -1);
+}
+
+// The message table stands right of the filter column, its first column
+// ("Seq.") whole, at the window's first width and when the window takes the
+// chart's width.
+TEST_F(TNavtexDlgTest, TheTableStandsRightOfTheFilterColumnAtEveryWidth) {
+  dlg->FormShow(nullptr);
+  for (int width : {0, 1010, 760}) {
+    if (width > 0) dlg->Width = width;
+    SCOPED_TRACE(dlg->Width.get());
+    int filterRight = 0;
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{dlg->cklArea, dlg->cklType, dlg->btnAllAreas,
+                                                                   dlg->btnAllTypes, dlg->btnShowMask})
+      filterRight = std::max(filterRight, c->Left + c->Width);
+    EXPECT_GE(dlg->Grid->Left.get(), filterRight);
+    EXPECT_EQ(dlg->Grid->Left + dlg->Grid->Width, dlg->ClientWidth.get());
+    EXPECT_EQ(dlg->Grid->Top + dlg->Grid->Height, dlg->ClientHeight.get());
+  }
 }
 
 TEST_F(TNavtexDlgTest, MaskButtonShowsTheReceiverMasks) {
