@@ -57,7 +57,7 @@ function(kovren_apply_conventions target)
 endfunction()
 
 function(kovren_library target)
-  cmake_parse_arguments(K "TESTS_WAIT" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES;TEST_DEPS;UNITY_ALONE" ${ARGN})
+  cmake_parse_arguments(K "OWN_TEST_SLOTS" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES;TEST_DEPS;UNITY_ALONE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src AND NOT K_EXTRA_SOURCES)
     return()  # a folder being started: nothing to build yet
@@ -79,19 +79,17 @@ function(kovren_library target)
         KOVREN_TESTDATA_DIR="${KOVREN_TESTDATA_DIR}"
         KOVREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       # Discovery at test time keeps the build free of running test binaries.
-      # Tests that mostly wait on the programs and X servers they start
-      # (TESTS_WAIT) take a display slot, the others a processor slot, so a
-      # run with scripts/test's resource file keeps the processors busy with
-      # the ones and runs more of the others at a time (a plain `ctest -j N`
-      # ignores both).
-      if(K_TESTS_WAIT)
-        set(_slot "display:1")
-      else()
-        set(_slot "cpu:1")
+      # Each test takes a processor slot of scripts/test's resource file (a
+      # plain `ctest -j N` ignores it), unless its folder gives its tests
+      # their slots itself (OWN_TEST_SLOTS: program/, whose process tests
+      # take display slots).
+      set(_slots RESOURCE_GROUPS "cpu:1")
+      if(K_OWN_TEST_SLOTS)
+        set(_slots)
       endif()
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_GROUPS "${_slot}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_slots}
         DISCOVERY_TIMEOUT 60)
     endif()
   endif()

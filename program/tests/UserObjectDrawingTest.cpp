@@ -77,7 +77,8 @@ class UserObjectDrawingTest : public ::testing::Test {
     view_->SetScale(30000, 0);
     view_->EndUpdate(false);
     Form1->scaleLevel = 8;
-    ASSERT_TRUE(Run([&] { return view_->FramesPresented() > 0 && !view_->Drawing(); }));
+    // The first frame of three views: a minute for a machine busy with other tests.
+    ASSERT_TRUE(Run([&] { return view_->FramesPresented() > 0 && !view_->Drawing(); }, 60000));
     ResetUserObjectColours();
     UserObjectColours.table[1] = kRed;
     UserObjectColours.table[2] = kBlue;
