@@ -829,4 +829,102 @@ TEST(SWRoutingEdges, ValuesAndFlagsAsRead) {
   }
 }
 
+
+// What the request side sends: loading conditions, settings and costs.
+const RoundTrip kRequestEdgeRoundTrips[] = {
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Trim>1</Trim><TPI>2</TPI><NoOfContainersInStack/><MeanDraught>3"
+     "</MeanDraught><Lcg>4</Lcg><Displacement>5</Displacement></basicLoadingCondition>",
+     "<basicLoadingCondition><Displacement>5.0</Displacement><Lcg>4.0</Lcg><MeanDraught>3.0"
+     "</MeanDraught><TPI>2.0</TPI><Trim>1.0</Trim></basicLoadingCondition>"},
+    {kExtendedLoadingCondition, "extendedLoadingCondition",
+     "<extendedLoadingCondition><LngTankFillLevels/><WeightDistribution></WeightDistribution>"
+     "</extendedLoadingCondition>",
+     "<extendedLoadingCondition></extendedLoadingCondition>"},
+    {kLngTankFill, "LngTankFill", "<LngTankFill><LngFillLevel>0</LngFillLevel><TankId>A&amp;B</TankId>"
+     "</LngTankFill>",
+     "<LngTankFill><LngFillLevel>0.0</LngFillLevel><TankId>A&amp;B</TankId></LngTankFill>"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><R>0</R><RelWeight>0</RelWeight><VCG>0</VCG>"
+     "<X>0</X></SectionWeight>",
+     "<SectionWeight><R>0.0</R><RelWeight>0.0</RelWeight><VCG>0.0</VCG><X>0.0</X></SectionWeight>"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><Accuracy>Low</Accuracy><IsNaturalBoilOffFree>false</IsNaturalBoilOffFree>"
+     "<MaxSpeed>14.5</MaxSpeed><MinSpeed>0</MinSpeed><TargetArrivalTime> 2026-12-20T00:00:00"
+     "</TargetArrivalTime></optSettings>",
+     "<optSettings><Accuracy>Low</Accuracy><MaxSpeed>14.5</MaxSpeed><TargetArrivalTime>"
+     " 2026-12-20T00:00:00</TargetArrivalTime></optSettings>"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><IsNaturalBoilOffFree>1</IsNaturalBoilOffFree><TargetArrivalTime>"
+     "</TargetArrivalTime></optSettings>",
+     "<optSettings><IsNaturalBoilOffFree>TRUE</IsNaturalBoilOffFree></optSettings>"},
+    {kOptimizerExplicitCosts, "Costs",
+     "<Costs><DayCost>0</DayCost><EarlyArrivalCost>0</EarlyArrivalCost><GasCost>0</GasCost><HSDOCost>"
+     "0</HSDOCost><HSFOCost>0</HSFOCost><LSDOCost>0</LSDOCost><LSFOCost>0</LSFOCost><LateArrivalCost>"
+     "0</LateArrivalCost></Costs>",
+     "<Costs><DayCost>0.0</DayCost><EarlyArrivalCost>0.0</EarlyArrivalCost><GasCost>0.0</GasCost>"
+     "<HSDOCost>0.0</HSDOCost><HSFOCost>0.0</HSFOCost><LSDOCost>0.0</LSDOCost><LSFOCost>0.0</LSFOCost>"
+     "<LateArrivalCost>0.0</LateArrivalCost></Costs>"},
+    {kRoute, "route", "<route><ETD></ETD><RouteId/><RouteSpeedSetting>12.5</RouteSpeedSetting>"
+     "<Waypoints/></route>",
+     "<route><ETD></ETD><RouteSpeedSetting>12.5</RouteSpeedSetting></route>"},
+    {kNillable_Value, "Time", "<Time xsi:nil='true'/>", "<Time xsi:nil=\"true\"></Time>"},
+};
+
+TEST(SWRoutingEdges, RequestPartsReadAndPrintBack) {
+  for (const RoundTrip& r : kRequestEdgeRoundTrips) {
+    std::string error;
+    auto e = ParseAs(r.classIndex, r.name, r.text, &error);
+    ASSERT_TRUE(e) << r.text << "\n" << error;
+    const std::string start = std::string("<") + r.name, end = std::string("</") + r.name + ">";
+    const std::string printed = Printed(*e, start.c_str(), end.c_str());
+    EXPECT_EQ(printed, r.printed ? r.printed : r.text);
+    auto again = ParseAs(r.classIndex, r.name, printed, &error);
+    ASSERT_TRUE(again) << printed << "\n" << error;
+    EXPECT_EQ(Printed(*again, start.c_str(), end.c_str()), printed);
+  }
+  auto settings = A().Factory().NewOptimizerSettings();
+  settings->Accuracy = 4;
+  EXPECT_EQ(Printed(*settings), "<optSettings><Accuracy></Accuracy></optSettings>");
+}
+
+const Refusal kRequestEdgeRefusals[] = {
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Displacement>1</Displacement><MeanDraught>1</MeanDraught><Trim>1</Trim>"
+     "</basicLoadingCondition>",
+     "Missing mandatory element in permutation: <Lcg [0]"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><NoOfContainersInStack/><NoOfContainersInStack>1</NoOfContainersInStack>",
+     "Duplicate element in permutation: <NoOfContainersInStack"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><NoOfContainersInStacks>1</NoOfContainersInStacks>",
+     "Duplicate element in permutation: <NoOfContainersInStack"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Displacements>1</Displacements>", "White space expected after TAG"},
+    {kBasicLoadingCondition, "basicLoadingCondition", "<basicLoadingCondition/>", "Char expected: >"},
+    {kExtendedLoadingCondition, "extendedLoadingCondition",
+     "<extendedLoadingCondition><WeightDistribution><LngTankFill><LngFillLevel>1</LngFillLevel>"
+     "</LngTankFill></WeightDistribution></extendedLoadingCondition>",
+     "String expected: </WeightDistribution>"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><VCG>1</VCG></SectionWeight>", "String expected: <R\n"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><Priority>LowestTotalCost</Priority><Accuracy>Low</Accuracy></optSettings>",
+     "String expected: </optSettings>"},
+    {kOptimizerExplicitCosts, "Costs",
+     "<Costs><DayCost>0</DayCost><EarlyArrivalCost>0</EarlyArrivalCost><GasCost>0</GasCost><HSDOCost>"
+     "0</HSDOCost><HSFOCost>0</HSFOCost><LSDOCost>0</LSDOCost><LateArrivalCost>0</LateArrivalCost>"
+     "<LSFOCost>0</LSFOCost></Costs>",
+     "String expected: <LSFOCost\n"},
+    {kWaypoint, "Waypoint", "<Waypoint><LegIsSpeedOptimizable>TRUE</LegIsSpeedOptimizable>",
+     "String expected: </LegIsSpeedOptimizable>"},
+    {kNillable_Value, "Time", "<Time xsi:nil='true' xsi:nil='true'/>", "Duplicate attribute: xsi:nil"},
+};
+
+TEST(SWRoutingEdges, RequestPartsRefusedWithTheFirstError) {
+  for (const Refusal& r : kRequestEdgeRefusals) {
+    std::string error;
+    EXPECT_FALSE(ParseAs(r.classIndex, r.name, r.text, &error)) << r.text;
+    EXPECT_TRUE(Says(error, r.error)) << r.text << "\n" << error;
+  }
+}
+
 }  // namespace
