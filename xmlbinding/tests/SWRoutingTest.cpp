@@ -927,4 +927,69 @@ TEST(SWRoutingEdges, RequestPartsRefusedWithTheFirstError) {
   }
 }
 
+
+// Copies of result trees share nothing with what they were copied from:
+// the source is destroyed before the copy is printed.
+TEST(SWRoutingEdges, DeepCopiesOwnTheirTrees) {
+  std::string error;
+  {
+    const std::string text = std::string("<evaluatedRoute><RouteId>R</RouteId><Waypoints>") +
+                             kPerformanceWaypointText + kPerformanceWaypointText +
+                             kPerformanceWaypointText +
+                             "</Waypoints><TotalDistance>0</TotalDistance><AverageSpeed>11.5"
+                             "</AverageSpeed></evaluatedRoute>";
+    auto r = ParseAs(kEvaluatedRoute, "evaluatedRoute", text, &error);
+    ASSERT_TRUE(r) << error;
+    std::unique_ptr<xmlBBase> copy(r->DeepClone(nullptr));
+    auto& from = static_cast<EvaluatedRoute&>(*r);
+    auto& to = static_cast<EvaluatedRoute&>(*copy);
+    ASSERT_EQ(to.PerformanceWaypointCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const PerformanceWaypoint* a = from.GetPerformanceWaypoint(i);
+      const PerformanceWaypoint* b = to.GetPerformanceWaypoint(i);
+      EXPECT_NE(a, b);
+      ASSERT_TRUE(b->LegPerformance && b->LegWeather);
+      EXPECT_NE(a->LegPerformance.get(), b->LegPerformance.get());
+      EXPECT_NE(a->LegWeather.get(), b->LegWeather.get());
+      EXPECT_EQ(b->parent, copy.get());
+    }
+    EXPECT_EQ(to.HasTotalDistance, 1);
+    EXPECT_EQ(to.HasAverageSpeed, 1);
+    EXPECT_EQ(to.HasTotalFuelConsumptionFO, 0);
+    r.reset();
+    EXPECT_EQ(Printed(to), text.substr(0, text.find("<TotalDistance>")) +
+                               "<TotalDistance>0.0</TotalDistance><AverageSpeed>11.5</AverageSpeed>"
+                               "</evaluatedRoute>");
+  }
+  {
+    const std::string text =
+        "<Roll><Advice><ArrayOfDouble><double>1.0</double><double>2.0</double><double>3.0</double>"
+        "</ArrayOfDouble><ArrayOfDouble><double>4.0</double><double>5.0</double></ArrayOfDouble>"
+        "</Advice><Value>6.0</Value></Roll>";
+    auto m = ParseAs(kDoubleMetric, "Roll", text, &error);
+    ASSERT_TRUE(m) << error;
+    std::unique_ptr<xmlBBase> copy(m->DeepClone(nullptr));
+    auto& to = static_cast<DoubleMetric&>(*copy);
+    ASSERT_EQ(to.ArrayOfDoubleCount(), 2u);
+    EXPECT_EQ(to.GetArrayOfDouble(0)->DoubleCount(), 3u);
+    EXPECT_EQ(to.GetArrayOfDouble(1)->DoubleCount(), 2u);
+    EXPECT_NE(to.GetArrayOfDouble(0), static_cast<DoubleMetric&>(*m).GetArrayOfDouble(0));
+    m.reset();
+    EXPECT_EQ(Printed(to, "<Roll", "</Roll>"), text);
+    EXPECT_EQ(Printed(to), "<DoubleMetric" + text.substr(5, text.size() - 12) + "</DoubleMetric>");
+  }
+  {
+    auto s = ParseAs(kLngTankSloshing, "LngTankSloshing",
+                     "<LngTankSloshing><LongitudinalIndex><Value>1</Value></LongitudinalIndex><TankId>"
+                     "T1</TankId></LngTankSloshing>",
+                     &error);
+    ASSERT_TRUE(s) << error;
+    std::unique_ptr<xmlBBase> copy(s->DeepClone(nullptr));
+    s.reset();
+    EXPECT_EQ(static_cast<LngTankSloshing&>(*copy).TankId, std::optional<std::string>("T1"));
+    EXPECT_EQ(Printed(*copy), "<LngTankSloshing><LongitudinalIndex><Value>1.0</Value></LongitudinalIndex>"
+                              "<TankId>T1</TankId></LngTankSloshing>");
+  }
+}
+
 }  // namespace
