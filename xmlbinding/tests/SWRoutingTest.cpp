@@ -757,6 +757,12 @@ const Refusal kEdgeRefusals[] = {
     {kBodyMotion, "RigidBodyMotions",
      "<RigidBodyMotions><Yaw><Value>1</Value></Yaw><Heave><Value>1</Value></Heave></RigidBodyMotions>",
      "String expected: </RigidBodyMotions>"},
+    // Cut off inside a text, a CDATA section or a value: never read past the end.
+    {kTicket, "Ticket", "<Ticket><Id>abc", "Unexpected end of file"},
+    {kTicket, "Ticket", "<Ticket><Id><![CDATA[abc", "Unexpected end of file"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute><RouteId>a&amp", "String expected: p;"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute><TotalDistance>12", "Unexpected end of file"},
+    {kPerformanceWaypoint, "PerformanceWaypoint", "<PerformanceWaypoint><Lat", "Unexpected end of file"},
 };
 
 TEST(SWRoutingEdges, RefusedWithTheFirstError) {
