@@ -598,4 +598,404 @@ TEST(SWRoutingRoots, RootErrorsAndAcceptAny) {
   }
 }
 
+
+// ---------------------------------------------------------------------------
+// The result and request elements' edge cases: what an optimizer may send
+// and what we send it, read and printed back.
+
+const RoundTrip kEdgeRoundTrips[] = {
+    // Evaluation points, stability criteria, ticket.
+    {kVesselPosition, "VesselPosition", "<VesselPosition><X>0</X><Y>0</Y><Z>0</Z></VesselPosition>",
+     "<VesselPosition><X>0.0</X><Y>0.0</Y><Z>0.0</Z></VesselPosition>"},
+    {kDynStabCriteria, "syncRollCrit", "<syncRollCrit />", "<syncRollCrit></syncRollCrit>"},
+    {kTicket, "Ticket", "<Ticket></Ticket>", nullptr},
+    {kTicketStatus, "Status",
+     "<Status><EstimatedSecsRemaining>-5</EstimatedSecsRemaining><Status>Idle</Status></Status>",
+     nullptr},
+    {kTicketStatus, "Status",
+     "<Status><EstimatedSecsRemaining>+7</EstimatedSecsRemaining><Status>Running</Status></Status>",
+     "<Status><EstimatedSecsRemaining>7</EstimatedSecsRemaining><Status>Running</Status></Status>"},
+    {kTicketStatus, "Status",
+     "<Status><EstimatedSecsRemaining>0</EstimatedSecsRemaining><Status></Status></Status>", nullptr},
+    {kTicket, "Ticket", "<Ticket><Id> a &amp; b </Id></Ticket>", nullptr},
+    // Evaluated route: totals of 0 are kept by their flags, empty ones are not.
+    {kEvaluatedRoute, "evaluatedRoute",
+     "<evaluatedRoute><RouteId>A&amp;B</RouteId><Waypoints></Waypoints><TotalDistance>0"
+     "</TotalDistance><AverageSpeed/></evaluatedRoute>",
+     "<evaluatedRoute><RouteId>A&amp;B</RouteId><TotalDistance>0.0</TotalDistance></evaluatedRoute>"},
+    // Leg dynamics: empty forms, a wrapper of plain doubles, an empty wrapper.
+    {kDynamics, "LegDynamics",
+     "<LegDynamics><Accelerations></Accelerations><AdviceCourses><double>90</double><double>180"
+     "</double><double>270</double></AdviceCourses></LegDynamics>",
+     "<LegDynamics><AdviceCourses><double>90.0</double><double>180.0</double><double>270.0</double>"
+     "</AdviceCourses></LegDynamics>"},
+    {kAcceleration, "Acceleration", "<Acceleration><Position>0</Position></Acceleration>",
+     "<Acceleration><Position>0.0</Position></Acceleration>"},
+    // Metrics: an advice grid of two rows, an empty advice wrapper, an empty row.
+    {kDoubleMetric, "Longitudinal",
+     "<Longitudinal><Advice><ArrayOfDouble><double>1</double><double>2</double><double/>"
+     "</ArrayOfDouble><ArrayOfDouble><double>4</double><double>5</double></ArrayOfDouble></Advice>"
+     "<Value>0</Value></Longitudinal>",
+     "<Longitudinal><Advice><ArrayOfDouble><double>1.0</double><double>2.0</double><double>0.0"
+     "</double></ArrayOfDouble><ArrayOfDouble><double>4.0</double><double>5.0</double>"
+     "</ArrayOfDouble></Advice><Value>0.0</Value></Longitudinal>"},
+    {kDoubleMetric, "Heave", "<Heave><Advice></Advice><Value>1</Value></Heave>",
+     "<Heave><Value>1.0</Value></Heave>"},
+    {kDoubleMetric, "Heave", "<Heave><Advice/><Value>1</Value></Heave>", "<Heave><Value>1.0</Value></Heave>"},
+    {kArrayOfDoubleType, "ArrayOfDouble", "<ArrayOfDouble></ArrayOfDouble>", nullptr},
+    // Stability, heel, hull loads.
+    {kDynamicStability, "DynamicStabilities", "<DynamicStabilities/>",
+     "<DynamicStabilities></DynamicStabilities>"},
+    {kBoolMetric, "SyncRolling", "<SyncRolling><Value>true</Value></SyncRolling>",
+     "<SyncRolling><Value>TRUE</Value></SyncRolling>"},
+    {kBoolMetric, "SyncRolling",
+     "<SyncRolling><Advice><ArrayOfBoolean><boolean>1</boolean><boolean>false</boolean><boolean>"
+     "TRUE</boolean></ArrayOfBoolean><ArrayOfBoolean><boolean>0</boolean><boolean>true</boolean>"
+     "</ArrayOfBoolean></Advice><Value>false</Value></SyncRolling>",
+     "<SyncRolling><Advice><ArrayOfBoolean><boolean>TRUE</boolean><boolean>FALSE</boolean><boolean>"
+     "TRUE</boolean></ArrayOfBoolean><ArrayOfBoolean><boolean>FALSE</boolean><boolean>TRUE</boolean>"
+     "</ArrayOfBoolean></Advice><Value>FALSE</Value></SyncRolling>"},
+    {kBoolMetric, "SurfAndBroach", "<SurfAndBroach><Advice/><Value>1</Value></SurfAndBroach>",
+     "<SurfAndBroach><Value>TRUE</Value></SurfAndBroach>"},
+    {kArrayOfBooleanType, "ArrayOfBoolean", "<ArrayOfBoolean/>", "<ArrayOfBoolean></ArrayOfBoolean>"},
+    {kEffectiveHeelAngle, "EffectiveHeelAngle",
+     "<EffectiveHeelAngle><Position>2</Position></EffectiveHeelAngle>",
+     "<EffectiveHeelAngle><Position>2.0</Position></EffectiveHeelAngle>"},
+    // Sloshing and performance.
+    {kLngTankSloshing, "LngTankSloshing", "<LngTankSloshing><TankId></TankId></LngTankSloshing>",
+     "<LngTankSloshing></LngTankSloshing>"},
+    {kLngTankSloshing, "LngTankSloshing", "<LngTankSloshing><TankId/></LngTankSloshing>",
+     "<LngTankSloshing></LngTankSloshing>"},
+    {kLngTankSloshing, "LngTankSloshing", "<LngTankSloshing><TankId>T&amp;1</TankId></LngTankSloshing>",
+     nullptr},
+    {kPerformance, "LegPerformance",
+     "<LegPerformance><Speed>12</Speed><PropellerRPM>80</PropellerRPM><NBogRate>0</NBogRate>"
+     "<GasRate/><FORate>30</FORate><EnergyConsumption>1</EnergyConsumption><DORate>0</DORate>"
+     "</LegPerformance>",
+     "<LegPerformance><DORate>0.0</DORate><EnergyConsumption>1.0</EnergyConsumption><FORate>30.0"
+     "</FORate><GasRate>0.0</GasRate><NBogRate>0.0</NBogRate><PropellerRPM>80.0</PropellerRPM>"
+     "<Speed>12.0</Speed></LegPerformance>"},
+};
+
+TEST(SWRoutingEdges, ReadAndPrintBack) {
+  for (const RoundTrip& r : kEdgeRoundTrips) {
+    std::string error;
+    auto e = ParseAs(r.classIndex, r.name, r.text, &error);
+    ASSERT_TRUE(e) << r.text << "\n" << error;
+    const std::string start = std::string("<") + r.name, end = std::string("</") + r.name + ">";
+    const std::string printed = Printed(*e, start.c_str(), end.c_str());
+    EXPECT_EQ(printed, r.printed ? r.printed : r.text);
+    auto again = ParseAs(r.classIndex, r.name, printed, &error);
+    ASSERT_TRUE(again) << printed << "\n" << error;
+    EXPECT_EQ(Printed(*again, start.c_str(), end.c_str()), printed);
+  }
+}
+
+const Refusal kEdgeRefusals[] = {
+    {kVesselPosition, "VesselPosition", "<VesselPosition><Y>1</Y><X>1</X><Z>1</Z></VesselPosition>",
+     "String expected: <X\n"},
+    {kVesselPosition, "VesselPosition", "<VesselPosition/>", "Char expected: >"},
+    {kDynStabCriteria, "broachCrit", "<broachCrit><WaveHeight>1</WaveHeight></syncRollCrit>",
+     "String expected: </broachCrit>"},
+    {kTicket, "Ticket",
+     "<Ticket><Status><EstimatedSecsRemaining>1</EstimatedSecsRemaining><Status>Idle</Status>"
+     "</Status><Id>1</Id></Ticket>",
+     "String expected: </Ticket>"},
+    {kTicket, "Ticket", "<Ticket><Status/></Ticket>", "Char expected: >"},
+    {kTicketStatus, "Status",
+     "<Status><EstimatedSecsRemaining>1</EstimatedSecsRemaining><Status>CompletedWithFailure</Status>"
+     "</Status>",
+     "Other character expected (113)"},
+    {kTicketStatus, "Status", "<Status><Status>Idle</Status></Status>",
+     "String expected: <EstimatedSecsRemaining\n"},
+    {kPerformanceWaypoint, "PerformanceWaypoint",
+     "<PerformanceWaypoint><LegCourse>1</LegCourse><LegCourse>1</LegCourse></PerformanceWaypoint>",
+     "Duplicate element in permutation: <LegCourse"},
+    {kPerformanceWaypoint, "PerformanceWaypoint",
+     "<PerformanceWaypoint><LegDurationX>1</LegDurationX></PerformanceWaypoint>",
+     "Duplicate element in permutation: <LegDuration"},
+    {kPerformanceWaypoint, "PerformanceWaypoint",
+     "<PerformanceWaypoint><Latitude>1</Latitude></PerformanceWaypoint>",
+     "White space expected after TAG"},
+    {kPerformanceWaypoint, "PerformanceWaypoint",
+     "<PerformanceWaypoint><Lon>1</Lon></PerformanceWaypoint>",
+     "Missing mandatory element in permutation: <Lat [0]"},
+    {kPerformanceWaypoint, "PerformanceWaypoint", "<PerformanceWaypoint/>", "Char expected: >"},
+    {kEvaluatedRoute, "evaluatedRoute",
+     "<evaluatedRoute><TotalDistance>1</TotalDistance><RouteId>x</RouteId></evaluatedRoute>",
+     "String expected: </evaluatedRoute>"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute><Waypoints></Waypoint></evaluatedRoute>",
+     "String expected: </Waypoints>"},
+    {kDynamics, "LegDynamics",
+     "<LegDynamics><RigidBodyMotions/><Accelerations></Accelerations></LegDynamics>",
+     "String expected: </LegDynamics>"},
+    {kAcceleration, "Acceleration", "<Acceleration><Vertical><Value>1</Value></Vertical></Acceleration>",
+     "String expected: <Position\n"},
+    {kDoubleMetric, "Longitudinal", "<Longitudinal><Value>1</Value></Transverse>",
+     "String expected: </Longitudinal>"},
+    {kDoubleMetric, "Longitudinal", "<Longitudinal><ValueX>1</ValueX></Longitudinal>",
+     "White space expected after TAG"},
+    {kDoubleMetric, "Longitudinal", "<Longitudinal><Value>x</Value></Longitudinal>",
+     "String expected: </Value>"},
+    {kBoolMetric, "SurfAndBroach", "<SurfAndBroach/>", "Char expected: >"},
+    {kGirderBendingMoment, "GirderVerticalBendingMoments",
+     "<GirderVerticalBendingMoments><MaxMoment><Coordinate>1</Coordinate></BendingMoment>",
+     "String expected: </MaxMoment>"},
+    {kDynamicStability, "DynamicStabilities",
+     "<DynamicStabilities><SyncRolling><Value>1</Value></SyncRolling><LossOfStabIndex><Value>1"
+     "</Value></LossOfStabIndex></DynamicStabilities>",
+     "String expected: </DynamicStabilities>"},
+    {kPerformance, "LegPerformance", "<LegPerformance><Speed>1</Speed><Speed>1</Speed></LegPerformance>",
+     "Duplicate element in permutation: <Speed"},
+    {kPerformance, "LegPerformance",
+     "<LegPerformance><DORate>0</DORate><EnergyConsumption>0</EnergyConsumption><GasRate>0</GasRate>"
+     "<NBogRate>0</NBogRate><PropellerRPM>0</PropellerRPM></LegPerformance>",
+     "Missing mandatory element in permutation: <FORate [0]"},
+    {kPerformance, "LegPerformance", "<LegPerformance/>", "Char expected: >"},
+    {kPerformance, "LegPerformance", "<LegPerformance><SpeedMax>1</SpeedMax></LegPerformance>",
+     "White space expected after TAG"},
+    {kBodyMotion, "RigidBodyMotions",
+     "<RigidBodyMotions><Yaw><Value>1</Value></Yaw><Heave><Value>1</Value></Heave></RigidBodyMotions>",
+     "String expected: </RigidBodyMotions>"},
+    // Cut off inside a text, a CDATA section or a value: never read past the end.
+    {kTicket, "Ticket", "<Ticket><Id>abc", "Unexpected end of file"},
+    {kTicket, "Ticket", "<Ticket><Id><![CDATA[abc", "Unexpected end of file"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute><RouteId>a&amp", "String expected: p;"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute><TotalDistance>12", "Unexpected end of file"},
+    {kPerformanceWaypoint, "PerformanceWaypoint", "<PerformanceWaypoint><Lat", "Unexpected end of file"},
+};
+
+TEST(SWRoutingEdges, RefusedWithTheFirstError) {
+  for (const Refusal& r : kEdgeRefusals) {
+    std::string error;
+    EXPECT_FALSE(ParseAs(r.classIndex, r.name, r.text, &error)) << r.text;
+    EXPECT_TRUE(Says(error, r.error)) << r.text;
+  }
+}
+
+TEST(SWRoutingEdges, ValuesAndFlagsAsRead) {
+  std::string error;
+  {
+    auto t = ParseAs(kTicketStatus, "Status",
+                     "<Status><EstimatedSecsRemaining>-5</EstimatedSecsRemaining><Status>Running"
+                     "</Status></Status>",
+                     &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(static_cast<TicketStatus&>(*t).EstimatedSecsRemaining, -5);
+    EXPECT_EQ(static_cast<TicketStatus&>(*t).Status, 2);
+    EXPECT_EQ(Printed(*A().Factory().NewTicketStatus()),
+              "<Status><EstimatedSecsRemaining>0</EstimatedSecsRemaining><Status></Status></Status>");
+  }
+  {
+    // A ticket's copy owns its own status and id.
+    auto t = ParseAs(kTicket, "Ticket",
+                     "<Ticket><Id>7</Id><Status><EstimatedSecsRemaining>3</EstimatedSecsRemaining>"
+                     "<Status>Idle</Status></Status></Ticket>",
+                     &error);
+    ASSERT_TRUE(t) << error;
+    std::unique_ptr<xmlBBase> copy(t->DeepClone(nullptr));
+    auto& c = static_cast<Ticket&>(*copy);
+    ASSERT_TRUE(c.Status);
+    EXPECT_NE(c.Status.get(), static_cast<Ticket&>(*t).Status.get());
+    const std::string printed = Printed(*t);
+    t.reset();
+    EXPECT_EQ(Printed(c), printed);
+  }
+  {
+    // Empty forms: a mandatory Time present but absent, a stoppage flag unset.
+    auto w = ParseAs(kPerformanceWaypoint, "PerformanceWaypoint",
+                     "<PerformanceWaypoint><WaypointType>User</WaypointType><Time/><StoppageDuration/>"
+                     "<StoppageDurationHours>0</StoppageDurationHours><Lon>1</Lon><LegType>GC</LegType>"
+                     "<LegSpeedSetting>1</LegSpeedSetting><LegPowerSetting>0</LegPowerSetting>"
+                     "<LegIsTrackOptimizable>0</LegIsTrackOptimizable><LegIsSpeedOptimizable>1"
+                     "</LegIsSpeedOptimizable><LegDurationHours>1</LegDurationHours><LegDistance>1"
+                     "</LegDistance><LegCourse>1</LegCourse><Lat>0</Lat></PerformanceWaypoint>",
+                     &error);
+    ASSERT_TRUE(w) << error;
+    auto& pw = static_cast<PerformanceWaypoint&>(*w);
+    EXPECT_FALSE(pw.Time);
+    EXPECT_EQ(pw.HasStoppageDuration, 0);
+    EXPECT_EQ(pw.HasStoppageDurationHours, 1);
+    EXPECT_EQ(pw.LegIsSpeedOptimizable, 1);
+    EXPECT_EQ(pw.LegIsTrackOptimizable, 0);
+    EXPECT_EQ(pw.LegType, 2);
+    const std::string printed = Printed(pw);
+    EXPECT_EQ(printed.find("LegPowerSetting"), std::string::npos);
+    EXPECT_EQ(printed.find("StoppageDuration"), std::string::npos);
+    EXPECT_NE(printed.find("<LegIsSpeedOptimizable>TRUE</LegIsSpeedOptimizable>"), std::string::npos);
+    EXPECT_TRUE(ParseAs(kPerformanceWaypoint, "PerformanceWaypoint", printed, &error)) << error;
+  }
+  {
+    auto r = ParseAs(kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute/>", &error);
+    ASSERT_TRUE(r) << error;
+    auto& er = static_cast<EvaluatedRoute&>(*r);
+    EXPECT_EQ(er.PerformanceWaypointCount(), 0u);
+    EXPECT_EQ(er.GetPerformanceWaypoint(0), nullptr);
+    EXPECT_FALSE(er.RouteId);
+  }
+}
+
+
+// What the request side sends: loading conditions, settings and costs.
+const RoundTrip kRequestEdgeRoundTrips[] = {
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Trim>1</Trim><TPI>2</TPI><NoOfContainersInStack/><MeanDraught>3"
+     "</MeanDraught><Lcg>4</Lcg><Displacement>5</Displacement></basicLoadingCondition>",
+     "<basicLoadingCondition><Displacement>5.0</Displacement><Lcg>4.0</Lcg><MeanDraught>3.0"
+     "</MeanDraught><TPI>2.0</TPI><Trim>1.0</Trim></basicLoadingCondition>"},
+    {kExtendedLoadingCondition, "extendedLoadingCondition",
+     "<extendedLoadingCondition><LngTankFillLevels/><WeightDistribution></WeightDistribution>"
+     "</extendedLoadingCondition>",
+     "<extendedLoadingCondition></extendedLoadingCondition>"},
+    {kLngTankFill, "LngTankFill", "<LngTankFill><LngFillLevel>0</LngFillLevel><TankId>A&amp;B</TankId>"
+     "</LngTankFill>",
+     "<LngTankFill><LngFillLevel>0.0</LngFillLevel><TankId>A&amp;B</TankId></LngTankFill>"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><R>0</R><RelWeight>0</RelWeight><VCG>0</VCG>"
+     "<X>0</X></SectionWeight>",
+     "<SectionWeight><R>0.0</R><RelWeight>0.0</RelWeight><VCG>0.0</VCG><X>0.0</X></SectionWeight>"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><Accuracy>Low</Accuracy><IsNaturalBoilOffFree>false</IsNaturalBoilOffFree>"
+     "<MaxSpeed>14.5</MaxSpeed><MinSpeed>0</MinSpeed><TargetArrivalTime> 2026-12-20T00:00:00"
+     "</TargetArrivalTime></optSettings>",
+     "<optSettings><Accuracy>Low</Accuracy><MaxSpeed>14.5</MaxSpeed><TargetArrivalTime>"
+     " 2026-12-20T00:00:00</TargetArrivalTime></optSettings>"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><IsNaturalBoilOffFree>1</IsNaturalBoilOffFree><TargetArrivalTime>"
+     "</TargetArrivalTime></optSettings>",
+     "<optSettings><IsNaturalBoilOffFree>TRUE</IsNaturalBoilOffFree></optSettings>"},
+    {kOptimizerExplicitCosts, "Costs",
+     "<Costs><DayCost>0</DayCost><EarlyArrivalCost>0</EarlyArrivalCost><GasCost>0</GasCost><HSDOCost>"
+     "0</HSDOCost><HSFOCost>0</HSFOCost><LSDOCost>0</LSDOCost><LSFOCost>0</LSFOCost><LateArrivalCost>"
+     "0</LateArrivalCost></Costs>",
+     "<Costs><DayCost>0.0</DayCost><EarlyArrivalCost>0.0</EarlyArrivalCost><GasCost>0.0</GasCost>"
+     "<HSDOCost>0.0</HSDOCost><HSFOCost>0.0</HSFOCost><LSDOCost>0.0</LSDOCost><LSFOCost>0.0</LSFOCost>"
+     "<LateArrivalCost>0.0</LateArrivalCost></Costs>"},
+    {kRoute, "route", "<route><ETD></ETD><RouteId/><RouteSpeedSetting>12.5</RouteSpeedSetting>"
+     "<Waypoints/></route>",
+     "<route><ETD></ETD><RouteSpeedSetting>12.5</RouteSpeedSetting></route>"},
+    {kNillable_Value, "Time", "<Time xsi:nil='true'/>", "<Time xsi:nil=\"true\"></Time>"},
+};
+
+TEST(SWRoutingEdges, RequestPartsReadAndPrintBack) {
+  for (const RoundTrip& r : kRequestEdgeRoundTrips) {
+    std::string error;
+    auto e = ParseAs(r.classIndex, r.name, r.text, &error);
+    ASSERT_TRUE(e) << r.text << "\n" << error;
+    const std::string start = std::string("<") + r.name, end = std::string("</") + r.name + ">";
+    const std::string printed = Printed(*e, start.c_str(), end.c_str());
+    EXPECT_EQ(printed, r.printed ? r.printed : r.text);
+    auto again = ParseAs(r.classIndex, r.name, printed, &error);
+    ASSERT_TRUE(again) << printed << "\n" << error;
+    EXPECT_EQ(Printed(*again, start.c_str(), end.c_str()), printed);
+  }
+  auto settings = A().Factory().NewOptimizerSettings();
+  settings->Accuracy = 4;
+  EXPECT_EQ(Printed(*settings), "<optSettings><Accuracy></Accuracy></optSettings>");
+}
+
+const Refusal kRequestEdgeRefusals[] = {
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Displacement>1</Displacement><MeanDraught>1</MeanDraught><Trim>1</Trim>"
+     "</basicLoadingCondition>",
+     "Missing mandatory element in permutation: <Lcg [0]"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><NoOfContainersInStack/><NoOfContainersInStack>1</NoOfContainersInStack>",
+     "Duplicate element in permutation: <NoOfContainersInStack"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><NoOfContainersInStacks>1</NoOfContainersInStacks>",
+     "Duplicate element in permutation: <NoOfContainersInStack"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Displacements>1</Displacements>", "White space expected after TAG"},
+    {kBasicLoadingCondition, "basicLoadingCondition", "<basicLoadingCondition/>", "Char expected: >"},
+    {kExtendedLoadingCondition, "extendedLoadingCondition",
+     "<extendedLoadingCondition><WeightDistribution><LngTankFill><LngFillLevel>1</LngFillLevel>"
+     "</LngTankFill></WeightDistribution></extendedLoadingCondition>",
+     "String expected: </WeightDistribution>"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><VCG>1</VCG></SectionWeight>", "String expected: <R\n"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><Priority>LowestTotalCost</Priority><Accuracy>Low</Accuracy></optSettings>",
+     "String expected: </optSettings>"},
+    {kOptimizerExplicitCosts, "Costs",
+     "<Costs><DayCost>0</DayCost><EarlyArrivalCost>0</EarlyArrivalCost><GasCost>0</GasCost><HSDOCost>"
+     "0</HSDOCost><HSFOCost>0</HSFOCost><LSDOCost>0</LSDOCost><LateArrivalCost>0</LateArrivalCost>"
+     "<LSFOCost>0</LSFOCost></Costs>",
+     "String expected: <LSFOCost\n"},
+    {kWaypoint, "Waypoint", "<Waypoint><LegIsSpeedOptimizable>TRUE</LegIsSpeedOptimizable>",
+     "String expected: </LegIsSpeedOptimizable>"},
+    {kNillable_Value, "Time", "<Time xsi:nil='true' xsi:nil='true'/>", "Duplicate attribute: xsi:nil"},
+};
+
+TEST(SWRoutingEdges, RequestPartsRefusedWithTheFirstError) {
+  for (const Refusal& r : kRequestEdgeRefusals) {
+    std::string error;
+    EXPECT_FALSE(ParseAs(r.classIndex, r.name, r.text, &error)) << r.text;
+    EXPECT_TRUE(Says(error, r.error)) << r.text << "\n" << error;
+  }
+}
+
+
+// Copies of result trees share nothing with what they were copied from:
+// the source is destroyed before the copy is printed.
+TEST(SWRoutingEdges, DeepCopiesOwnTheirTrees) {
+  std::string error;
+  {
+    const std::string text = std::string("<evaluatedRoute><RouteId>R</RouteId><Waypoints>") +
+                             kPerformanceWaypointText + kPerformanceWaypointText +
+                             kPerformanceWaypointText +
+                             "</Waypoints><TotalDistance>0</TotalDistance><AverageSpeed>11.5"
+                             "</AverageSpeed></evaluatedRoute>";
+    auto r = ParseAs(kEvaluatedRoute, "evaluatedRoute", text, &error);
+    ASSERT_TRUE(r) << error;
+    std::unique_ptr<xmlBBase> copy(r->DeepClone(nullptr));
+    auto& from = static_cast<EvaluatedRoute&>(*r);
+    auto& to = static_cast<EvaluatedRoute&>(*copy);
+    ASSERT_EQ(to.PerformanceWaypointCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const PerformanceWaypoint* a = from.GetPerformanceWaypoint(i);
+      const PerformanceWaypoint* b = to.GetPerformanceWaypoint(i);
+      EXPECT_NE(a, b);
+      ASSERT_TRUE(b->LegPerformance && b->LegWeather);
+      EXPECT_NE(a->LegPerformance.get(), b->LegPerformance.get());
+      EXPECT_NE(a->LegWeather.get(), b->LegWeather.get());
+      EXPECT_EQ(b->parent, copy.get());
+    }
+    EXPECT_EQ(to.HasTotalDistance, 1);
+    EXPECT_EQ(to.HasAverageSpeed, 1);
+    EXPECT_EQ(to.HasTotalFuelConsumptionFO, 0);
+    r.reset();
+    EXPECT_EQ(Printed(to), text.substr(0, text.find("<TotalDistance>")) +
+                               "<TotalDistance>0.0</TotalDistance><AverageSpeed>11.5</AverageSpeed>"
+                               "</evaluatedRoute>");
+  }
+  {
+    const std::string text =
+        "<Roll><Advice><ArrayOfDouble><double>1.0</double><double>2.0</double><double>3.0</double>"
+        "</ArrayOfDouble><ArrayOfDouble><double>4.0</double><double>5.0</double></ArrayOfDouble>"
+        "</Advice><Value>6.0</Value></Roll>";
+    auto m = ParseAs(kDoubleMetric, "Roll", text, &error);
+    ASSERT_TRUE(m) << error;
+    std::unique_ptr<xmlBBase> copy(m->DeepClone(nullptr));
+    auto& to = static_cast<DoubleMetric&>(*copy);
+    ASSERT_EQ(to.ArrayOfDoubleCount(), 2u);
+    EXPECT_EQ(to.GetArrayOfDouble(0)->DoubleCount(), 3u);
+    EXPECT_EQ(to.GetArrayOfDouble(1)->DoubleCount(), 2u);
+    EXPECT_NE(to.GetArrayOfDouble(0), static_cast<DoubleMetric&>(*m).GetArrayOfDouble(0));
+    m.reset();
+    EXPECT_EQ(Printed(to, "<Roll", "</Roll>"), text);
+    EXPECT_EQ(Printed(to), "<DoubleMetric" + text.substr(5, text.size() - 12) + "</DoubleMetric>");
+  }
+  {
+    auto s = ParseAs(kLngTankSloshing, "LngTankSloshing",
+                     "<LngTankSloshing><LongitudinalIndex><Value>1</Value></LongitudinalIndex><TankId>"
+                     "T1</TankId></LngTankSloshing>",
+                     &error);
+    ASSERT_TRUE(s) << error;
+    std::unique_ptr<xmlBBase> copy(s->DeepClone(nullptr));
+    s.reset();
+    EXPECT_EQ(static_cast<LngTankSloshing&>(*copy).TankId, std::optional<std::string>("T1"));
+    EXPECT_EQ(Printed(*copy), "<LngTankSloshing><LongitudinalIndex><Value>1.0</Value></LongitudinalIndex>"
+                              "<TankId>T1</TankId></LngTankSloshing>");
+  }
+}
+
 }  // namespace
