@@ -267,8 +267,13 @@ void TForm1::cmbSetupChange(TObject*) {
       }
       break;
     case ChartMenuEntry::UpdateStatus:
+      // The full status report of a database, whichever report the
+      // window showed last, in the colours of the scheme shown.
       if (!loaderShown && ChartsReady && FormReport) {
         HideIfVisible(FormReport);
+        FormReport->SetRouteFiltered(false);
+        FormReport->SetReportType(2);
+        if (recolourReportWindow) recolourReportWindow();
         FormReport->Show();
       }
       break;
