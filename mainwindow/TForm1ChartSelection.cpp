@@ -268,14 +268,13 @@ void TForm1::cmbSetupChange(TObject*) {
       }
       break;
     case ChartMenuEntry::UpdateStatus:
-      // The chart update status report over every chart (not the
-      // route's), in the scheme's colours.
+      // The full status report of a database, whichever report the
+      // window showed last, in the colours of the scheme shown.
       if (!loaderShown && ChartsReady && FormReport) {
         HideIfVisible(FormReport);
         FormReport->SetRouteFiltered(false);
         FormReport->SetReportType(2);
-        FormReport->UpdateColors(static_cast<int>(ColorToRGB(clWindowText)), static_cast<int>(ColorToRGB(clWindow)),
-                                 static_cast<int>(ColorToRGB(clBtnFace)));
+        if (recolourReportWindow) recolourReportWindow();
         FormReport->Show();
       }
       break;

@@ -45,22 +45,6 @@ std::string WithCountdown(const std::string& text, int seconds) {
   return util::Format("%s (%d)", text.c_str(), seconds);
 }
 
-// A chart media folder as the loader names it: on a drive ("E:\Charts")
-// or a path of the program.
-bool IsFolder(const std::string& windowsPath) {
-  if (windowsPath.empty()) return false;
-  std::string path;
-  if (win::DrivePartOf(windowsPath) != 0) {
-    const auto onDrive = win::DrivePath(windowsPath);
-    if (!onDrive) return false;
-    path = *onDrive;
-  } else {
-    path = util::ProgramPath(windowsPath);
-  }
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
 }  // namespace
 
 void TForm1::CreateMessagePanel() {
@@ -218,7 +202,7 @@ void TForm1::PanelMessageButton1Click(TObject*) {
         if (h.requestChartTask) {
           h.requestChartTask(5);
         } else if (h.autoLoadCharts) {
-          if (!IsFolder(ChartMediaFolders[0]) && !IsFolder(ChartMediaFolders[1])) return;
+          if (!AnyChartMediaFolderExists()) return;
           h.autoLoadCharts(ChartMediaFolders[0], ChartMediaFolders[1]);
         }
         break;

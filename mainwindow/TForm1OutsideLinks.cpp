@@ -50,34 +50,52 @@ void TForm1::sbRuvOvaruroClick(TObject*) {
 }
 
 void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b) {
+  if (!outsideLinkHooks.routePlanningPresent || !outsideLinkHooks.routePlanningPresent()) return;
+  // A route edit in progress is ended first (its OK stores the route); an
+  // edit that stays open keeps both slots as they are.
+  if (routeActionInProgress) RtOkExecute(nullptr);
+  if (routeActionInProgress) return;
+  for (TForm* f : {static_cast<TForm*>(QueryDlg), static_cast<TForm*>(WpDlg)})
+    if (f && f->Visible) f->Hide();
+  // Both slots hold the routes the planner names, or nothing: a name
+  // without a stored route leaves its slot empty rather than showing
+  // another route as the planner's.
   const auto load = [this](R_typ& route, const std::string& name) {
     const uint32_t id = name.empty() || !outsideLinkHooks.findRouteByDisplayName
                             ? 0
                             : outsideLinkHooks.findRouteByDisplayName(name);
-    if (id == 0 || !routeBarHooks.loadStoredRoute) {
-      if (name.empty()) {
-        route.number = 0;
-        route.count = 0;
-        route.state = 0;
-        // No longer the planner's route: the route bar may draw or pick
-        // another in its place.
-        route.visible = 0;
-      }
-      return;
-    }
+    route.number = 0;
     route.count = 0;
+    route.state = 0;
     route.joined = 0;
+    // No longer the planner's route: the route bar may draw or pick
+    // another in its place.
+    route.visible = 0;
+    if (id == 0 || !routeBarHooks.loadStoredRoute) return;
     if (routeBarHooks.loadStoredRoute(route, id)) {
       route.state = 1;
       route.visible = 1;
+    } else {
+      route.number = 0;
+      route.count = 0;
     }
   };
   load(PrimaryRoute, name1);
   load(SecondaryRoute, name2);
+  const bool route1 = PrimaryRoute.number != 0 && PrimaryRoute.count > 0;
   // Route 1 taken away from monitoring by the route planning program.
-  if (routeMonitoringOn && PrimaryRoute.number == 0 && PrimaryRoute.count == 0) EndRouteMonitoring();
-  if ((a.x != 0 || a.y != 0 || b.x != 0 || b.y != 0) && mainView())
-    mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
+  if (routeMonitoringOn && !route1) EndRouteMonitoring();
+  if (route1) {
+    ActiveRoute = &PrimaryRoute;
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+    // Fitted to the route's rectangle only when it spans an area.
+    if (a.x != b.x && a.y != b.y && mainView())
+      mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
+  } else if (toolHooks.showRouteBar) {
+    toolHooks.showRouteBar(false);
+  }
+  if (WpDlg) WpDlg->FillLegTable();
+  LoadWeatherRoutingResult();
   RequestChartRedraw(0);
 }
 

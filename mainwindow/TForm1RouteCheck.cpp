@@ -6,6 +6,7 @@
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "alerts/forms/TAlarmDlg.h"
+#include "links/forms/TFormReport.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TPanel.h"
@@ -70,6 +71,8 @@ void TForm1::TickRouteCheck() {
     CheckRoute();
   }
   ActiveRoute = remembered;
+  // A route report on screen is made again from the checked route.
+  if (FormReport && FormReport->Visible && FormReport->ReportType() == 1) FormReport->UpdateScreenRoute();
 }
 
 }  // namespace kovren

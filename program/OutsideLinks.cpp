@@ -71,13 +71,16 @@ void EndTaskWhenHidden(vcl::TForm* form) {
   };
 }
 
+}  // namespace
+
 bool OpenChartTask(int task) {
   switch (task) {
     case 2: return ShowTaskWindow(FormMU);
     case 3: return ShowTaskWindow(FormCC);
     case 4: return ShowTaskWindow(CIMainWin);
     case 5:
-      if (!CIMainWin || !Form1) return false;
+      // A medium taken out since it was offered opens nothing.
+      if (!CIMainWin || !Form1 || !AnyChartMediaFolderExists()) return false;
       if (Form1->messagePanelHooks.autoLoadCharts) {
         Form1->messagePanelHooks.autoLoadCharts(ChartMediaFolders[0], ChartMediaFolders[1]);
         return true;
@@ -91,6 +94,8 @@ bool OpenChartTask(int task) {
       return false;
   }
 }
+
+namespace {
 
 void InstallChartSyncLink() {
   if (!Form1) return;

@@ -8,6 +8,9 @@
 namespace kovren {
 
 void InstallOutsideLinks();
+// Opens the window of chart maintenance task 1-5 (the synchronizer link's
+// grant); false when it did not open.
+bool OpenChartTask(int task);
 // At the end of the program: the synchronizer is told to let it go.
 void ShutdownOutsideLinks();
 

@@ -1,5 +1,11 @@
 #include "shell/GlobalTables.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/util/Paths.h"
+#include "platform/win/Drives.h"
+
 namespace kovren {
 
 PosSource_typ PositionSources[kPositionSourceCount];
@@ -33,5 +39,23 @@ SentenceWork_typ SentenceWork;
 std::string LocalAddress = "0.0.0.0";
 std::string DisplayPortLine;
 std::string ChartMediaFolders[2];
+
+bool ChartMediaFolderExists(const std::string& windowsPath) {
+  if (windowsPath.empty()) return false;
+  std::string path;
+  if (win::DrivePartOf(windowsPath) != 0) {
+    const auto onDrive = win::DrivePath(windowsPath);
+    if (!onDrive) return false;
+    path = *onDrive;
+  } else {
+    path = util::ProgramPath(windowsPath);
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+bool AnyChartMediaFolderExists() {
+  return ChartMediaFolderExists(ChartMediaFolders[0]) || ChartMediaFolderExists(ChartMediaFolders[1]);
+}
 
 }  // namespace kovren

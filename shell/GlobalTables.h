@@ -270,5 +270,10 @@ extern std::string LocalAddress;
 extern std::string DisplayPortLine;
 // The two folders of a chart medium that the chart medium prompt offers.
 extern std::string ChartMediaFolders[2];
+// Whether a chart medium folder as the loader names it (on a drive,
+// "E:\Charts", or a path of the program) is a folder now.
+bool ChartMediaFolderExists(const std::string& windowsPath);
+// Whether one of the two remembered folders is.
+bool AnyChartMediaFolderExists();
 
 }  // namespace kovren

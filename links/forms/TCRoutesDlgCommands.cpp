@@ -361,9 +361,10 @@ void TCRoutesDlg::ButtonGenerateClick(TObject*) {
   if (!CRoutesDlgLink.beginNewRoute || !CRoutesDlgLink.beginNewRoute() || !ActiveRoute || ActiveRoute->number != 0)
     return;
   R_typ& r = *ActiveRoute;
-  r.stdSpeed = static_cast<int16_t>(Settings.wp_spd_std * 10);
-  r.stdLane = static_cast<int16_t>(Settings.wp_index_std);
-  r.stdTurn = static_cast<int16_t>(Settings.wp_turn_std * 10);
+  // The settings hold them in the route's own units.
+  r.stdSpeed = Settings.wp_spd_std;
+  r.stdLane = Settings.wp_index_std;
+  r.stdTurn = Settings.wp_turn_std;
   std::string name = EditRouteName->Text;
   if (name.empty()) name = defaultName;
   name = name.substr(0, 30);

@@ -68,6 +68,7 @@ class TFormReport : public vcl::TForm {
   void SetReportType(int type);
   int ReportType() const { return reportType; }
   void SetRouteFiltered(bool on);
+  bool RouteFiltered() const { return routeFiltered; }
   void UpdateColors(int textColor, int windowColor, int faceColor);
   void ButtonPrintClick(vcl::TObject* Sender);
   bool SaveToPDF(const std::string& fileName, std::string& errorText);

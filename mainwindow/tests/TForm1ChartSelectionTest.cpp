@@ -27,6 +27,7 @@
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
 #include "chartview/forms/TInt1Dic.h"
+#include "links/forms/TFormReport.h"
 #include "targets/forms/TRadarDlg.h"
 
 namespace kovren {
@@ -283,22 +284,33 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   delete std::exchange(Int1Dic, nullptr);
 }
 
-// "ENC update status" opens the report window on the chart update status
-// report over every chart, also when the window last showed the route
-// report (it used to open on whatever it showed last).
-TEST_F(ChartSelectionTest, ChartMenuEncUpdateStatusOpensTheChartUpdateReport) {
+// "ENC update status" shows the full status report whichever report the
+// window showed last (the route report, or the route-filtered one of its
+// "ENC Update Status" button), in the scheme's colours.
+TEST_F(ChartSelectionTest, ChartMenuUpdateStatusShowsTheFullChartReport) {
   TComboBox* menu = form_->cmbSetup;
-  auto report = std::make_unique<TFormReport>(nullptr);
-  FormReport = report.get();
-  report->SetReportType(1);
-  report->SetRouteFiltered(true);
-  menu->ItemIndex = 4;
-  Key(VK_DOWN, menu);  // "ENC update status"
-  EXPECT_EQ(menu->ItemIndex.get(), 0);
-  EXPECT_TRUE(report->Visible);
-  EXPECT_EQ(report->ReportType(), 2);
-  report->Hide();
-  FormReport = nullptr;
+  FormReport = new TFormReport(nullptr);
+  int recoloured = 0;
+  form_->recolourReportWindow = [&] { ++recoloured; };
+  const struct {
+    int type;
+    bool routeFiltered;
+  } last[] = {{1, false}, {1, true}, {2, true}};
+  for (const auto& c : last) {
+    FormReport->SetReportType(c.type);
+    FormReport->SetRouteFiltered(c.routeFiltered);
+    recoloured = 0;
+    menu->ItemIndex = 4;
+    Key(VK_DOWN, menu);  // "ENC update status"
+    EXPECT_EQ(menu->ItemIndex.get(), 0);
+    EXPECT_TRUE(FormReport->Visible) << c.type << " " << c.routeFiltered;
+    EXPECT_EQ(FormReport->ReportType(), 2) << c.type << " " << c.routeFiltered;
+    EXPECT_FALSE(FormReport->RouteFiltered()) << c.type << " " << c.routeFiltered;
+    EXPECT_EQ(recoloured, 1);
+    FormReport->Hide();
+  }
+  form_->recolourReportWindow = nullptr;
+  delete std::exchange(FormReport, nullptr);
 }
 
 }  // namespace

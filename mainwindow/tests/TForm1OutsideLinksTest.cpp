@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "chartview/MapView.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 
 namespace kovren {
@@ -91,6 +93,61 @@ TEST_F(OutsideLinksTest, NamedRoutesBecomeRouteOneAndTwo) {
   form_->ActivateRoutesByName("", "", {}, {});
   EXPECT_EQ(PrimaryRoute.number, 0) << "an empty name empties the route";
   EXPECT_EQ(SecondaryRoute.count, 0);
+  form_->routeBarHooks.loadStoredRoute = nullptr;
+}
+
+// Route 1 becomes the active route with the route bar shown and the chart
+// fitted to the rectangle of its corners; a name the planner gives that
+// no stored route has leaves its slot empty, and without route 1 the bar
+// hides and the chart stays.
+TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlot) {
+  form_->outsideLinkHooks.findRouteByDisplayName = [](const std::string& name) {
+    return name == "North (4)" ? 4u : name == "South (9)" ? 9u : 0u;
+  };
+  form_->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
+    route.number = static_cast<int32_t>(id);
+    route.count = 2;
+    return true;
+  };
+  std::vector<bool> bar;
+  form_->toolHooks.showRouteBar = [&](bool show) { bar.push_back(show); };
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  const GeoPoint a{deg2nrm(10.5), deg2nrm(59.0)}, b{deg2nrm(10.8), deg2nrm(59.2)};
+  const auto centre = [view] {
+    int32_t lon = 0, lat = 0;
+    view->GetView(nullptr, &lon, &lat, nullptr, nullptr);
+    return std::make_pair(nrm2deg(lat), nrm2deg(lon));
+  };
+  ActiveRoute = &SecondaryRoute;
+  form_->ActivateRoutesByName("South (9)", "North (4)", a, b);
+  EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+  EXPECT_EQ(PrimaryRoute.number, 9);
+  EXPECT_EQ(bar, std::vector<bool>{true});
+  const auto fitted = centre();
+  EXPECT_NEAR(fitted.first, 59.1, 0.05);
+  EXPECT_NEAR(fitted.second, 10.65, 0.05);
+
+  // Corners on one meridian span no area: the chart stays where it is.
+  const GeoPoint c{deg2nrm(20.0), deg2nrm(60.0)}, d{deg2nrm(20.0), deg2nrm(61.0)};
+  form_->ActivateRoutesByName("North (4)", "", c, d);
+  EXPECT_EQ(PrimaryRoute.number, 4);
+  EXPECT_EQ(SecondaryRoute.number, 0);
+  EXPECT_NEAR(centre().first, fitted.first, 1e-6);
+
+  bar.clear();
+  form_->ActivateRoutesByName("Gone (12)", "North (4)", a, b);
+  EXPECT_EQ(PrimaryRoute.number, 0) << "no stored route of that name: the slot is empty";
+  EXPECT_EQ(PrimaryRoute.count, 0);
+  EXPECT_EQ(SecondaryRoute.number, 4);
+  EXPECT_EQ(bar, std::vector<bool>{false});
+
+  // Without the route planning program nothing changes.
+  present_ = false;
+  form_->ActivateRoutesByName("South (9)", "", a, b);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(SecondaryRoute.number, 4);
+  form_->toolHooks.showRouteBar = nullptr;
   form_->routeBarHooks.loadStoredRoute = nullptr;
 }
 

@@ -4,13 +4,20 @@
 // countdown runs out.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "alerts/forms/TAlarmDlg.h"
+#include "links/forms/TFormReport.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTurnGeometry.h"
+#include "platform/util/Paths.h"
 #include "shell/GlobalTables.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren {
 namespace {
@@ -93,6 +100,40 @@ TEST_F(TForm1RouteCheckTest, PanelHidesWhenTheCountdownRunsOut) {
   EXPECT_FALSE(form_->CheckPanel->Visible);
   form_->TickRouteCheck();
   EXPECT_EQ(PrimaryRoute.checkCountdown, 0) << "not below 0";
+}
+
+// A route report on screen is made again when a check of the route ends:
+// its data file is written anew from the checked route.
+TEST_F(TForm1RouteCheckTest, AShownRouteReportIsMadeAgainAfterTheCheck) {
+  kovren::testing::TempFolder folder("kovren-routecheck-report");
+  ASSERT_TRUE(folder.ok());
+  util::SetProgramFolder(folder.str());
+  FormReport = new TFormReport(nullptr);
+  PrimaryRoute.state = 1;
+  ActiveRoute = &PrimaryRoute;
+  FormReport->SetReportType(1);
+  FormReport->Show();
+  const std::filesystem::path data = util::ProgramPath("Temp\\Route\\route.rpd");
+  const auto idle = [] {
+    for (int i = 0; i < 100 && !FormReport->RouteManager().IsReady(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return FormReport->RouteManager().IsReady();
+  };
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(std::filesystem::exists(data)) << "the show wrote it";
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    std::filesystem::remove(data);
+    if (!shown) FormReport->Hide();
+    form_->CheckRoute();
+    OnMainViewEvent(kViewEventRouteCheck, 0, nullptr, 0, std::string());
+    form_->TickRouteCheck();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(std::filesystem::exists(data), shown);
+  }
+  delete FormReport;
+  FormReport = nullptr;
+  util::SetProgramFolder("");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "routes/RouteTypes.h"
+#include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
 #include "texts/LanguageSwitch.h"
 #include "texts/LngTexts.h"
@@ -293,6 +294,10 @@ TEST_F(TCRoutesDlgTest, PreviewAndCreateRouteWithLanes) {
 
   // The lanes: the generator's clearances with "Use default lane width"
   // unchecked, the route's standard (0) with it checked.
+  const Settings_typ savedSettings = Settings;
+  Settings.wp_spd_std = 120;  // 12.0 kn
+  Settings.wp_index_std = 15;
+  Settings.wp_turn_std = 20;  // 0.20 NM
   for (bool ownLanes : {true, false}) {
     SCOPED_TRACE(ownLanes);
     added_.clear();
@@ -313,10 +318,16 @@ TEST_F(TCRoutesDlgTest, PreviewAndCreateRouteWithLanes) {
       else EXPECT_EQ(lane, 0);
     }
     EXPECT_EQ(std::string(route_.name), "59  0N  10  3E-Bergen");
+    // The route's standards are the settings' values in their own units
+    // (speed 0.1 kn, lane and turn radius 0.01 NM).
+    EXPECT_EQ(route_.stdSpeed, Settings.wp_spd_std);
+    EXPECT_EQ(route_.stdLane, Settings.wp_index_std);
+    EXPECT_EQ(route_.stdTurn, Settings.wp_turn_std);
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1], "IMPORTANT: The generated route draft should be reviewed before use!");
     EXPECT_FALSE(dlg_->Visible);
   }
+  Settings = savedSettings;
   EXPECT_EQ(finished_, 2);
 }
 
