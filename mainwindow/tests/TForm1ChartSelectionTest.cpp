@@ -27,7 +27,6 @@
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
 #include "chartview/forms/TInt1Dic.h"
-#include "links/forms/TFormReport.h"
 #include "targets/forms/TRadarDlg.h"
 
 namespace kovren {
