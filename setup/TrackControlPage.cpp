@@ -57,6 +57,10 @@ vcl::TGroupBox* NewGroup(vcl::TComponent* owner, vcl::TWinControl* parent, const
   return g;
 }
 
+// The maximum remote control rate of turn as the box shows it: ten times
+// the up-down's position, in degrees a minute.
+std::string RotMaxText(int position) { return util::Format("%d °/min."_ansi, position * 10); }
+
 }  // namespace
 
 int TurnRadiusLowerBound(int radiusMin) { return int(std::trunc(radiusMin * 0.1 + 0.9)); }
@@ -187,7 +191,7 @@ void TrackControlPage::cbWpWarningChange() {
 void TrackControlPage::udRotMaxChangingEx(bool&, short NewValue) {
   if (loading_) return;
   Model.block.tc_rot_max = uint8_t(NewValue);
-  edRotMax->Text = util::Format("%d °/min."_ansi, NewValue * 10);
+  edRotMax->Text = RotMaxText(NewValue);
   form_.SetModified();
 }
 
@@ -222,6 +226,9 @@ void TrackControlPage::LoadFromSettings() {
     seCourseDiffAlertLimit->Value = v.offCourseLimitDegrees;
   ckAW->Checked = b.tc_class_AW != 0;
   udRotMax->Position = b.tc_rot_max;
+  // The box is the only read-out of the stored rate: it shows that, not
+  // the form's first text.
+  edRotMax->Text = RotMaxText(b.tc_rot_max);
   cbNP5500Version->ItemIndex = v.np5500UpdateState >= 0 && v.np5500UpdateState <= 2 ? v.np5500UpdateState : 0;
   const int gga = Model.SlotPort(kSlotNp5500Position);
   cbGGAoutport->ItemIndex = gga >= 0 && gga <= 12 ? gga : 0;
