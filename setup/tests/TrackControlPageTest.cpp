@@ -32,11 +32,19 @@ TEST_F(TrackControlPageTest, TheMinimumTurnRadiusBoundsTheDefaultRadius) {
 }
 
 TEST_F(TrackControlPageTest, TheRateOfTurnShowsTenTimesItsPosition) {
-  // Loading shows the stored rate, not the form's first text "240 */min".
-  Model.block.tc_rot_max = 30;
-  form->RefreshInputGrid();
-  EXPECT_EQ(page().edRotMax->Text.get(), "300 \xB0/min.");
-  EXPECT_EQ(page().udRotMax->Position, 30);
+  // Loading shows the stored rate, not the form's first text "240 */min";
+  // one outside 2..35 as the main program takes it, at the nearer limit.
+  struct Case {
+    int stored, position;
+    const char* text;
+  } cases[] = {{30, 30, "300 \xB0/min."}, {0, 2, "20 \xB0/min."}, {60, 35, "350 \xB0/min."}};
+  for (const Case& c : cases) {
+    Model.block.tc_rot_max = uint8_t(c.stored);
+    form->RefreshInputGrid();
+    EXPECT_EQ(page().edRotMax->Text.get(), c.text) << c.stored;
+    EXPECT_EQ(page().udRotMax->Position, c.position) << c.stored;
+    EXPECT_EQ(int(Model.block.tc_rot_max), c.stored) << "loading changes no setting";
+  }
   EXPECT_FALSE(form->Modified);
   page().udRotMax->Position = 24;
   page().udRotMax->ClickButton(vcl::btPrev);
