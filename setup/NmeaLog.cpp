@@ -54,6 +54,7 @@ TNmeaLog::TNmeaLog(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   SaveDialog1 = new vcl::TSaveDialog(this);
   SaveDialog1->Options = vcl::TOpenOptions() << vcl::ofOverwritePrompt << vcl::ofHideReadOnly << vcl::ofEnableSizing
                                              << vcl::ofDontAddToRecent;
+  SaveDialog1->OptionsEx = vcl::TOpenOptionsEx() << vcl::ofExNoPlacesBar;
 
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   btnClear->OnClick = [this](vcl::TObject* s) { btnClearClick(s); };

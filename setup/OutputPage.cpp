@@ -61,7 +61,12 @@ OutputPage::OutputPage(TForm1& form, vcl::TWinControl* parent) : form_(form) {
     list->Parent = parent;
     list->Name = kListNames[i];
     list->SetBounds(8 + 100 * i, 26, 90, 130);
+    // "1".."6" beside "7".."12": two columns of six rows, all in view.
+    list->Columns = 2;
     for (int p = 1; p <= 12; ++p) list->Items->Add(std::to_string(p));
+    // Six rows and the frame: a seventh row never fits, so "7" starts the
+    // second column.
+    list->Height = 6 * list->ItemHeight + 6;
     list->OnClickCheck = [this, i](vcl::TObject*) { ListClickCheck(i); };
     lists[size_t(i)] = list;
   }

@@ -1,5 +1,6 @@
 #include "setup/TrackControlPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/util/Cp1252.h"
@@ -56,6 +57,10 @@ vcl::TGroupBox* NewGroup(vcl::TComponent* owner, vcl::TWinControl* parent, const
   g->SetBounds(x, y, w, h);
   return g;
 }
+
+// The maximum remote control rate of turn as the box shows it: ten times
+// the up-down's position, in degrees a minute.
+std::string RotMaxText(int position) { return util::Format("%d °/min."_ansi, position * 10); }
 
 }  // namespace
 
@@ -187,7 +192,7 @@ void TrackControlPage::cbWpWarningChange() {
 void TrackControlPage::udRotMaxChangingEx(bool&, short NewValue) {
   if (loading_) return;
   Model.block.tc_rot_max = uint8_t(NewValue);
-  edRotMax->Text = util::Format("%d °/min."_ansi, NewValue * 10);
+  edRotMax->Text = RotMaxText(NewValue);
   form_.SetModified();
 }
 
@@ -221,7 +226,11 @@ void TrackControlPage::LoadFromSettings() {
   if (v.offCourseLimitDegrees >= 5 && v.offCourseLimitDegrees <= 90)
     seCourseDiffAlertLimit->Value = v.offCourseLimitDegrees;
   ckAW->Checked = b.tc_class_AW != 0;
-  udRotMax->Position = b.tc_rot_max;
+  // The box is the only read-out of the rate: it shows the stored one,
+  // not the form's first text; a stored value outside 2..35 as the main
+  // program takes it, at the nearer limit.
+  udRotMax->Position = short(std::clamp(int(b.tc_rot_max), 2, 35));
+  edRotMax->Text = RotMaxText(udRotMax->Position);
   cbNP5500Version->ItemIndex = v.np5500UpdateState >= 0 && v.np5500UpdateState <= 2 ? v.np5500UpdateState : 0;
   const int gga = Model.SlotPort(kSlotNp5500Position);
   cbGGAoutport->ItemIndex = gga >= 0 && gga <= 12 ? gga : 0;

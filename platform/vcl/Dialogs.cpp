@@ -122,6 +122,7 @@ bool TOpenDialog::Execute() {
   req.fileName = FileName;
   req.defaultExt = DefaultExt;
   req.multiSelect = Options->Contains(ofAllowMultiSelect);
+  req.placesBar = !OptionsEx->Contains(ofExNoPlacesBar);
   if (OnShow) OnShow(this);
   DialogAnswer a;
   if (Chooser()) {
@@ -148,6 +149,8 @@ bool TOpenDialog::Execute() {
     if (!DefaultExt->empty()) dlg.setDefaultSuffix(QStr(DefaultExt));
     if (!InitialDir->empty()) dlg.setDirectory(QString::fromStdString(util::ProgramPath(InitialDir.get())));
     if (!FileName->empty()) dlg.selectFile(QStr(util::FileNameOf(util::ToPosixSeparators(FileName.get()))));
+    if (!req.placesBar)
+      if (auto* places = dlg.findChild<QWidget*>("sidebar")) places->hide();
     Application->ModalStarted();
     int r = dlg.exec();
     Application->ModalFinished();

@@ -44,6 +44,7 @@ struct DialogRequest {
   std::string fileName;
   std::string defaultExt;
   bool multiSelect = false;
+  bool placesBar = true;  // the side bar of places (off: ofExNoPlacesBar)
 };
 
 struct DialogAnswer {
@@ -99,6 +100,8 @@ enum TOpenOption {
   ofForceShowHidden
 };
 using TOpenOptions = Set<TOpenOption>;
+enum TOpenOptionEx { ofExNoPlacesBar };
+using TOpenOptionsEx = Set<TOpenOptionEx>;
 
 class TOpenDialog : public TComponent {
   std::unique_ptr<TStrings> files_;  // first: Files points to it
@@ -115,6 +118,7 @@ class TOpenDialog : public TComponent {
   Property<std::string> DefaultExt;
   Property<std::string> Title;
   Property<TOpenOptions> Options{TOpenOptions() << ofHideReadOnly << ofEnableSizing};
+  Property<TOpenOptionsEx> OptionsEx;
   // The files chosen (one unless ofAllowMultiSelect).
   TStrings* const Files;
   TNotifyEvent OnShow;

@@ -240,6 +240,11 @@ TListBox::TListBox(TComponent* AOwner)
             return h > 0 ? h : QFontMetrics(QtFontOf(*font_)).height() + 2;
           },
           [](const int&) {}),
+      Columns([this] { return columns_; },
+              [this](const int& v) {
+                columns_ = std::max(0, v);
+                arrangeColumns();
+              }),
       Canvas([this] {
         measure_->Canvas->Font->Assign(font_.get());
         return measure_->Canvas.get();
@@ -262,12 +267,16 @@ TListBox::TListBox(TComponent* AOwner)
     ListOf(d_.get())->insertItem(i, QStr(s));
     itemInserted(i);
     decorate(i);
+    // The first item gives the columns their row height; more items may
+    // need the scroll bar.
+    if (columns_ > 0) arrangeColumns();
     filling_ = false;
   };
   strings->view.remove = [this](int i) {
     filling_ = true;
     delete ListOf(d_.get())->takeItem(i);
     itemRemoved(i);
+    if (columns_ > 0) arrangeColumns();
     filling_ = false;
   };
   strings->view.set = [this](int i, const std::string& s) {
@@ -346,6 +355,38 @@ void TListBox::MoveSelection(TListBox* Destination) {
 void TListBox::FontChanged() {
   TWinControl::FontChanged();
   measure_->Canvas->Font->Assign(font_.get());
+  arrangeColumns();
+}
+
+void TListBox::Resize() {
+  TWinControl::Resize();
+  arrangeColumns();
+}
+
+void TListBox::arrangeColumns() {
+  auto* l = ListOf(d_.get());
+  if (columns_ == 0) {
+    if (!l->isWrapping()) return;
+    l->setWrapping(false);
+    l->setGridSize(QSize());
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return;
+  }
+  // The VCL's multi-column list: the client width shared by the columns,
+  // as many rows of the item height as the client height holds, and a
+  // horizontal scroll bar only when more columns than fit are filled.
+  // The bar is decided here: left to itself the view keeps room for it
+  // even while it is hidden, which costs a row.
+  l->setFlow(QListView::TopToBottom);
+  l->setWrapping(true);
+  l->setResizeMode(QListView::Adjust);
+  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int frame = 2 * l->frameWidth();
+  const int rowHeight = std::max(1, ItemHeight.get());
+  l->setGridSize(QSize(std::max(1, (d_->width - frame) / columns_), rowHeight));
+  const int rows = std::max(1, (d_->height - frame) / rowHeight);
+  l->setHorizontalScrollBarPolicy(l->count() > rows * columns_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TListBox::DefaultHandler(TMessage& Message) {

@@ -78,6 +78,9 @@ class TListBox : public TWinControl {
   ComputedProperty<int> ItemHeight;
   Property<bool> IntegralHeight{false};
   Property<TListBoxStyle> Style{lbStandard};
+  // 0: one column, scrolled up and down. n > 0: n columns of equal width
+  // filled top to bottom, then left to right, scrolled sideways.
+  ComputedProperty<int> Columns;
   // Measures text in the list's font (Canvas->TextWidth).
   ComputedProperty<TCanvas*> Canvas;
 
@@ -94,12 +97,17 @@ class TListBox : public TWinControl {
 
  protected:
   void FontChanged() override;
+  void Resize() override;
   // Gives the widget's item `index` its look (check boxes).
   virtual void decorate(int index);
   virtual void itemInserted(int) {}
   virtual void itemRemoved(int) {}
   void rebuild();
   bool filling_ = false;
+
+ private:
+  void arrangeColumns();
+  int columns_ = 0;
 };
 
 class TCheckListBox : public TListBox {

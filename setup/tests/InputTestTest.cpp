@@ -249,6 +249,8 @@ TEST_F(InputTestTest, ALineBeyond159CharactersIsDroppedAndTheLogKeepsItsLimit) {
   const std::string saved = (folder / "nmea.txt").string();
   dialogs->AnswerFile(saved);
   log->btnSaveClick(nullptr);
+  ASSERT_FALSE(dialogs->Requests.empty());
+  EXPECT_FALSE(dialogs->Requests.back().placesBar) << "the save dialog shows no places bar";
   std::ifstream in(saved);
   std::string first, blank, third;
   std::getline(in, first);

@@ -153,5 +153,24 @@ TEST_F(OutputPageTest, TheGgaPortCheckUsesTheLastRefresh) {
   EXPECT_EQ(Model.SlotPort(19), 0);
 }
 
+// The twelve ports of each list stand in two columns, "1".."6" beside
+// "7".."12", so every port's box can be seen and ticked without scrolling.
+TEST_F(OutputPageTest, EveryPortOfEachListIsInViewInTwoColumns) {
+  OpenOutputTab();
+  for (vcl::TCheckListBox* list : page().lists) {
+    const vcl::TRect client = list->ClientRect;
+    for (int p = 0; p < 12; ++p) {
+      const vcl::TRect r = list->ItemRect(p);
+      EXPECT_GE(r.Left, client.Left) << list->Name.get() << " entry " << p + 1;
+      EXPECT_GE(r.Top, client.Top) << list->Name.get() << " entry " << p + 1;
+      EXPECT_LE(r.Right, client.Right) << list->Name.get() << " entry " << p + 1;
+      EXPECT_LE(r.Bottom, client.Bottom) << list->Name.get() << " entry " << p + 1;
+    }
+    EXPECT_EQ(list->ItemRect(6).Top, list->ItemRect(0).Top) << "\"7\" heads the second column";
+    EXPECT_GT(list->ItemRect(6).Left, list->ItemRect(5).Left);
+    EXPECT_EQ(list->ItemRect(11).Left, list->ItemRect(6).Left);
+  }
+}
+
 }  // namespace
 }  // namespace kovren::setup

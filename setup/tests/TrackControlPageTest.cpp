@@ -1,5 +1,6 @@
 // The track control page: the turn radius bounds, the rate of turn text,
 // the waypoint warning list by autopilot and the autopilot groups.
+#include "setup/ShipPage.h"
 #include "setup/TrackControlPage.h"
 #include "setup/tests/SetupPageFixture.h"
 
@@ -31,7 +32,20 @@ TEST_F(TrackControlPageTest, TheMinimumTurnRadiusBoundsTheDefaultRadius) {
 }
 
 TEST_F(TrackControlPageTest, TheRateOfTurnShowsTenTimesItsPosition) {
-  EXPECT_EQ(page().edRotMax->Text.get(), "240 */min") << "the form's text before the first change";
+  // Loading shows the stored rate, not the form's first text "240 */min";
+  // one outside 2..35 as the main program takes it, at the nearer limit.
+  struct Case {
+    int stored, position;
+    const char* text;
+  } cases[] = {{30, 30, "300 \xB0/min."}, {0, 2, "20 \xB0/min."}, {60, 35, "350 \xB0/min."}};
+  for (const Case& c : cases) {
+    Model.block.tc_rot_max = uint8_t(c.stored);
+    form->RefreshInputGrid();
+    EXPECT_EQ(page().edRotMax->Text.get(), c.text) << c.stored;
+    EXPECT_EQ(page().udRotMax->Position, c.position) << c.stored;
+    EXPECT_EQ(int(Model.block.tc_rot_max), c.stored) << "loading changes no setting";
+  }
+  EXPECT_FALSE(form->Modified);
   page().udRotMax->Position = 24;
   page().udRotMax->ClickButton(vcl::btPrev);
   page().udRotMax->ClickButton(vcl::btNext);
@@ -113,6 +127,19 @@ TEST_F(TrackControlPageTest, LoadingShowsTheSettingsAndMarksNothing) {
   page().ckAW->Checked = true;
   EXPECT_EQ(int(Model.block.tc_class_AW), 1);
   EXPECT_FALSE(form->Modified);
+}
+
+// From the input test's first tick on, the track course shows as CTS and
+// neither that box nor the heading difference alarm can be changed.
+TEST_F(TrackControlPageTest, FromTheFirstTestTickTheTrackCourseIsShownAsCtsAndFixed) {
+  ShipPage& ship = *form->shipPage;
+  ship.ckCTSTrackCourse->Checked = false;
+  ASSERT_FALSE(Model.values.trackCourseAsCts);
+  form->Timer1Timer(nullptr);
+  EXPECT_TRUE(ship.ckCTSTrackCourse->Checked);
+  EXPECT_TRUE(Model.values.trackCourseAsCts) << "stored as it is shown";
+  EXPECT_FALSE(ship.ckCTSTrackCourse->Enabled);
+  EXPECT_FALSE(ship.ckHDTalarm->Enabled);
 }
 
 }  // namespace

@@ -149,6 +149,25 @@ TEST_F(ControlsTest, ItemIndexFromCodeFiresNothing) {
   EXPECT_TRUE(group->Buttons(2)->Checked);
 }
 
+// A multi-column list fills each column top to bottom, as many rows as its
+// height holds, and shares its width between the columns; Columns 0 is the
+// plain list again.
+TEST_F(ControlsTest, MultiColumnListsFillColumnsTopToBottom) {
+  auto* list = Make<TCheckListBox>();
+  list->Columns = 2;
+  list->Items->Add("1");
+  const int row = list->ItemHeight;
+  list->SetBounds(0, 0, 120, 3 * row + 6);
+  for (const char* s : {"2", "3", "4", "5", "6"}) list->Items->Add(s);
+  EXPECT_EQ(list->ItemRect(2).Top, list->ItemRect(0).Top + 2 * row);
+  EXPECT_EQ(list->ItemRect(3).Top, list->ItemRect(0).Top) << "the fourth item heads the second column";
+  EXPECT_GE(list->ItemRect(3).Left, list->ItemRect(0).Left + 50);
+  for (int i = 0; i < 6; ++i) EXPECT_LE(list->ItemRect(i).Right, list->ClientWidth.get()) << i;
+  list->Columns = 0;
+  EXPECT_EQ(list->ItemRect(3).Left, list->ItemRect(0).Left);
+  EXPECT_EQ(list->ItemRect(3).Top, list->ItemRect(0).Top + 3 * row);
+}
+
 // Only the items chosen before the move go: the item after a moved one is
 // not taken with it.
 TEST_F(ControlsTest, MoveSelectionMovesOnlyTheChosenItems) {
