@@ -12,7 +12,7 @@
 //   BM_MorvoMemory/<seconds>  the memory of morvo3 on the demo folder with
 //                             the voyage's own-ship sentences on COM1 and
 //                             2,000 AIS vessels (each reporting every 10 s)
-//                             on a network input: counters "peak_MB" (the
+//                             on a network input (UDP on loopback): counters "peak_MB" (the
 //                             peak resident size, VmHWM, 30 s after the
 //                             start-up), "start_MB" and "end_MB" (resident
 //                             size then and <seconds> later) and
@@ -94,9 +94,9 @@ bool Run(const std::vector<std::string>& argv, const std::string& log) {
 }
 
 // The program folder of `cells` cells (1: the demo's own), made once per
-// run, with the demo's sensors on COM1. With `aisPort`, the AIS sentences
-// are taken from network input 1 instead, a UDP listener on that loopback
-// port (the demo's own radar port left to the demo).
+// run, with the demo's sensors on COM1. With `aisPort`, network input 1
+// listens on that loopback port (the demo's own radar port left to the
+// demo) and AIS sentences are taken from it as well as from COM1.
 const std::string& DemoFolder(int cells, uint16_t aisPort = 0) {
   static kovren::testing::TempFolder root("kovren-idle-bench");
   static std::map<std::pair<int, uint16_t>, std::string> made;
@@ -134,9 +134,22 @@ const std::string& DemoFolder(int cells, uint16_t aisPort = 0) {
       sensors.replace(at + 1, end - at - 1, key + "=" + value);
       return true;
     };
-    ok = set("sensor_port_12", "13") && set("tcp_adr_1", "127.0.0.1") && set("tcp_port_1", std::to_string(aisPort));
+    // Address 0.0.0.0: the input listens for UDP datagrams (another
+    // address would make it a TCP client of that host).
+    ok = set("tcp_adr_1", "0.0.0.0") && set("tcp_port_1", std::to_string(aisPort));
   }
-  ok = ok && kovren::util::WriteFileAtomic(folder + "/Pelagrin.ini", ini + sensors).ok();
+  std::string all = ini + sensors;
+  if (ok && aisPort) {
+    // AIS sentences taken from every input (the COM1 station's and the
+    // network's).
+    if (const size_t at = all.find("ais_multiport_input="); at != std::string::npos)
+      all.replace(at, all.find_first_of("\r\n", at) - at, "ais_multiport_input=1");
+    else if (const size_t options = all.find("[Options]"); options != std::string::npos)
+      all.insert(all.find('\n', options) + 1, "ais_multiport_input=1\r\n");
+    else
+      all += "[Options]\r\nais_multiport_input=1\r\n";
+  }
+  ok = ok && kovren::util::WriteFileAtomic(folder + "/Pelagrin.ini", all).ok();
   return made[{cells, aisPort}] = ok ? folder : std::string();
 }
 
@@ -237,8 +250,9 @@ void SendAisTraffic(uint16_t port, const std::atomic<bool>& stop) {
     // One tenth of the fleet every 100 ms, the vessels creeping north-east.
     const double minutes = static_cast<double>(tick) / 600.0;
     for (int i = static_cast<int>(tick % 100) * kVessels / 100, end = i + kVessels / 100; i < end; ++i) {
-      const double lat = 59.00 + 0.15 * ((i * 37) % 100) / 100.0 + minutes * 0.0002;
-      const double lon = 10.45 + 0.45 * ((i * 53) % 100) / 100.0 + minutes * 0.0003;
+      // A grid of 40 by 50 vessels over some 14 by 9 NM around the voyage.
+      const double lat = 59.00 + 0.15 * (i / 40) / 50.0 + minutes * 0.0002;
+      const double lon = 10.45 + 0.45 * (i % 40) / 40.0 + minutes * 0.0003;
       kovren::bench::AisPayloadBuilder b;
       b.U(1, 6).U(0, 2).U(static_cast<uint64_t>(257200000 + i), 30).U(0, 4).S(0, 8).U(100, 10).U(1, 1);
       b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
