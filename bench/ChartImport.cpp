@@ -1,12 +1,24 @@
 // Import of the NOAA test cells (US4MD81M with its three updates) into a
 // chart database, and an area query over the imported cell, as the chart
 // loader and a chart view use them.
+//
+// The anchor is GDAL's own `ogr2ogr -f SQLite` of the same cells (the base
+// cell with its updates applied) as a whole process, timed in the same run;
+// BM_ImportAgainstOgr2Ogr alternates the two on every iteration so that
+// the shared machine's load falls on both alike.
 // bench-deps: platform_zeza
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/GeoCover.h"
@@ -15,6 +27,8 @@
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57Import.h"
+
+extern char** environ;
 
 namespace {
 
@@ -31,6 +45,17 @@ std::string MakeFolder() {
 // Objects in GDAL's own reading of the cell with its updates.
 constexpr size_t kObjects = 7339;
 
+// One import as the chart loader does it: the store opened (made), the
+// cell read and written durably, the store closed again (its log copied
+// into the database file, as ogr2ogr's process ends with its file whole).
+util::Result<size_t> ImportOnce(const std::string& folder) {
+  auto store = ChartStore::Open(folder + "/db", true);
+  if (!store) return util::MakeError(store.error());
+  auto report = ImportS57Cell(**store, CellPath());
+  if (!report) return util::MakeError(report.error());
+  return report->objectCount;
+}
+
 void BM_ImportNoaaCell(benchmark::State& state) {
   if (!std::filesystem::exists(CellPath())) {
     state.SkipWithError("no NOAA test cells");
@@ -45,17 +70,14 @@ void BM_ImportNoaaCell(benchmark::State& state) {
       state.SkipWithError("no temporary folder");
       break;
     }
-    auto store = ChartStore::Open(folder + "/db", true);
-    auto report = store ? ImportS57Cell(**store, CellPath())
-                        : util::Result<S57ImportReport>(util::MakeError(store.error()));
-    if (!report) {
-      state.SkipWithError(report.error().c_str());
+    auto imported = ImportOnce(folder);
+    if (!imported) {
+      state.SkipWithError(imported.error().c_str());
       break;
     }
-    objects = report->objectCount;
+    objects = *imported;
     benchmark::DoNotOptimize(objects);
     state.PauseTiming();
-    store = util::MakeError("closed");
     std::filesystem::remove_all(folder);
     state.ResumeTiming();
   }
@@ -63,6 +85,84 @@ void BM_ImportNoaaCell(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kObjects));
 }
 BENCHMARK(BM_ImportNoaaCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+const std::string kFormatOption = "-f", kFormat = "SQLite";
+
+std::string Ogr2Ogr() {
+  for (const char* p : {"/usr/bin/ogr2ogr", "/usr/local/bin/ogr2ogr"})
+    if (::access(p, X_OK) == 0) return p;
+  return {};
+}
+
+// Seconds of one `ogr2ogr -f SQLite` of the cells into `folder`, or a
+// negative figure when it failed. The wait blocks on the process (no
+// polling), so the figure is the process's own to the microsecond.
+double TimeOgr2Ogr(const std::string& program, const std::string& folder) {
+  const std::string out = folder + "/out.sqlite", cell = CellPath(), log = folder + "/ogr2ogr.log";
+  std::vector<char*> argv;
+  for (const std::string* a : {&program, &kFormatOption, &kFormat, &out, &cell})
+    argv.push_back(const_cast<char*>(a->c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1.0;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1.0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+// The anchor alone: ogr2ogr as a whole process, its start included.
+void BM_Ogr2OgrSqliteAnchor(benchmark::State& state) {
+  const std::string program = Ogr2Ogr();
+  if (program.empty()) return state.SkipWithError("ogr2ogr is not installed");
+  if (!std::filesystem::exists(CellPath())) return state.SkipWithError("no NOAA test cells");
+  for (auto _ : state) {
+    const std::string folder = MakeFolder();
+    const double seconds = TimeOgr2Ogr(program, folder);
+    std::filesystem::remove_all(folder);
+    if (seconds < 0) return state.SkipWithError("ogr2ogr failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_Ogr2OgrSqliteAnchor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
+}
+
+// Ours and the anchor one after the other on each iteration; the time is
+// ours, the counters the two medians and their ratio (goal: at most 1.0).
+void BM_ImportAgainstOgr2Ogr(benchmark::State& state) {
+  const std::string program = Ogr2Ogr();
+  if (program.empty()) return state.SkipWithError("ogr2ogr is not installed");
+  if (!std::filesystem::exists(CellPath())) return state.SkipWithError("no NOAA test cells");
+  std::vector<double> ours, anchor;
+  for (auto _ : state) {
+    const std::string folder = MakeFolder();
+    const double theirs = TimeOgr2Ogr(program, folder);
+    const auto start = std::chrono::steady_clock::now();
+    auto imported = ImportOnce(folder);
+    const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove_all(folder);
+    if (theirs < 0) return state.SkipWithError("ogr2ogr failed");
+    if (!imported || *imported != kObjects) return state.SkipWithError("import failed");
+    ours.push_back(mine);
+    anchor.push_back(theirs);
+    state.SetIterationTime(mine);
+  }
+  state.counters["ours_ms"] = Median(ours) * 1e3;
+  state.counters["ogr2ogr_ms"] = Median(anchor) * 1e3;
+  state.counters["ratio"] = Median(anchor) > 0 ? Median(ours) / Median(anchor) : 0.0;
+}
+BENCHMARK(BM_ImportAgainstOgr2Ogr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 // The reading half alone: GDAL's S-57 reader and the conversion.
 void BM_ReadNoaaCell(benchmark::State& state) {

@@ -9,12 +9,26 @@
 //   BM_MorvoStartUp/<cells>   seconds from the launch to the start-up line
 //   BM_MorvoIdleCpu/<cells>   counter "cores": processor time over 60 s of
 //                             wall time, in cores (goal: under 0.05)
+//   BM_MorvoMemory/<seconds>  the memory of morvo3 on the demo folder with
+//                             the voyage's own-ship sentences on COM1 and
+//                             2,000 AIS vessels (each reporting every 10 s)
+//                             on a network input (UDP on loopback): counters "peak_MB" (the
+//                             peak resident size, VmHWM, 30 s after the
+//                             start-up), "start_MB" and "end_MB" (resident
+//                             size then and <seconds> later) and
+//                             "growth_pct" (goals: peak within 150 MB,
+//                             growth within 5 % over an hour)
 //
 // Both run the real programs of this build (bin/), under Xvfb for the idle
 // one (the chart is drawn as on a screen).
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/times.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <cmath>
@@ -28,8 +42,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/AisPayloadBuilder.h"
 #include "platform/util/FileIo.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Ports.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestBus.h"
 #include "testsupport/Xvfb.h"
@@ -78,12 +94,14 @@ bool Run(const std::vector<std::string>& argv, const std::string& log) {
 }
 
 // The program folder of `cells` cells (1: the demo's own), made once per
-// run, with the demo's sensors on COM1.
-const std::string& DemoFolder(int cells) {
+// run, with the demo's sensors on COM1. With `aisPort`, network input 1
+// listens on that loopback port (the demo's own radar port left to the
+// demo) and AIS sentences are taken from it as well as from COM1.
+const std::string& DemoFolder(int cells, uint16_t aisPort = 0) {
   static kovren::testing::TempFolder root("kovren-idle-bench");
-  static std::map<int, std::string> made;
-  if (auto it = made.find(cells); it != made.end()) return it->second;
-  const std::string base = (root / std::to_string(cells)).string();
+  static std::map<std::pair<int, uint16_t>, std::string> made;
+  if (auto it = made.find({cells, aisPort}); it != made.end()) return it->second;
+  const std::string base = (root / (std::to_string(cells) + (aisPort ? "-ais" : ""))).string();
   const std::string cellFolder = base + "/Cells", folder = base + "/folder";
   std::filesystem::create_directories(cellFolder);
   const std::string source = KOVREN_SOURCE_DIR;
@@ -107,9 +125,32 @@ const std::string& DemoFolder(int cells) {
   ok = ok && Run({Bin() + "/MakeDemoFolder", folder, cellFolder, source + "/demo"}, base + "/make.log");
   std::string ini, sensors;
   ok = ok && kovren::util::ReadFileString(folder + "/Pelagrin.ini", ini).ok() &&
-       kovren::util::ReadFileString(source + "/demo/DemoSensors.ini", sensors).ok() &&
-       kovren::util::WriteFileAtomic(folder + "/Pelagrin.ini", ini + sensors).ok();
-  return made[cells] = ok ? folder : std::string();
+       kovren::util::ReadFileString(source + "/demo/DemoSensors.ini", sensors).ok();
+  if (ok && aisPort) {
+    auto set = [&](const std::string& key, const std::string& value) {
+      const size_t at = sensors.find("\n" + key + "=");
+      if (at == std::string::npos) return false;
+      const size_t end = sensors.find_first_of("\r\n", at + 1);
+      sensors.replace(at + 1, end - at - 1, key + "=" + value);
+      return true;
+    };
+    // Address 0.0.0.0: the input listens for UDP datagrams (another
+    // address would make it a TCP client of that host).
+    ok = set("tcp_adr_1", "0.0.0.0") && set("tcp_port_1", std::to_string(aisPort));
+  }
+  std::string all = ini + sensors;
+  if (ok && aisPort) {
+    // AIS sentences taken from every input (the COM1 station's and the
+    // network's).
+    if (const size_t at = all.find("ais_multiport_input="); at != std::string::npos)
+      all.replace(at, all.find_first_of("\r\n", at) - at, "ais_multiport_input=1");
+    else if (const size_t options = all.find("[Options]"); options != std::string::npos)
+      all.insert(all.find('\n', options) + 1, "ais_multiport_input=1\r\n");
+    else
+      all += "[Options]\r\nais_multiport_input=1\r\n";
+  }
+  ok = ok && kovren::util::WriteFileAtomic(folder + "/Pelagrin.ini", all).ok();
+  return made[{cells, aisPort}] = ok ? folder : std::string();
 }
 
 std::vector<std::string> MorvoEnv(const std::string& folder, const std::string& platform) {
@@ -184,6 +225,94 @@ void BM_MorvoIdleCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MorvoIdleCpu)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), 0 when unknown.
+double StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  return 0;
+}
+
+// 2,000 AIS vessels around the demo's waters, each sending a class A
+// position report every 10 s (200 datagrams a second), as UDP datagrams of
+// one VDM sentence to 127.0.0.1:`port`, until `stop`.
+void SendAisTraffic(uint16_t port, const std::atomic<bool>& stop) {
+  const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) return;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  constexpr int kVessels = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (long tick = 0; !stop.load(); ++tick) {
+    // One tenth of the fleet every 100 ms, the vessels creeping north-east.
+    const double minutes = static_cast<double>(tick) / 600.0;
+    for (int i = static_cast<int>(tick % 100) * kVessels / 100, end = i + kVessels / 100; i < end; ++i) {
+      // A grid of 40 by 50 vessels over some 14 by 9 NM around the voyage.
+      const double lat = 59.00 + 0.15 * (i / 40) / 50.0 + minutes * 0.0002;
+      const double lon = 10.45 + 0.45 * (i % 40) / 40.0 + minutes * 0.0003;
+      kovren::bench::AisPayloadBuilder b;
+      b.U(1, 6).U(0, 2).U(static_cast<uint64_t>(257200000 + i), 30).U(0, 4).S(0, 8).U(100, 10).U(1, 1);
+      b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
+      b.U(450, 12).U(45, 9).U(static_cast<uint64_t>(tick / 10 % 60), 6).U(0, 25);
+      std::string body = "AIVDM,1,1,,A," + b.Armoured() + "," + std::to_string(b.FillBits());
+      uint8_t sum = 0;
+      for (char c : body) sum ^= static_cast<uint8_t>(c);
+      char tail[8];
+      std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+      const std::string line = "!" + body + tail;
+      ::sendto(sock, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * (tick + 1)));
+  }
+  ::close(sock);
+}
+
+void BM_MorvoMemory(benchmark::State& state) {
+  if (!kovren::testing::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
+  const uint16_t aisPort = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+  const std::string& folder = DemoFolder(1, aisPort);
+  if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
+  for (auto _ : state) {
+    ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
+    for (int i = 0; i < 100; ++i) {
+      std::string ports;
+      if (kovren::util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
+        break;
+      std::this_thread::sleep_for(100ms);
+    }
+    kovren::testing::Xvfb xvfb;
+    if (!xvfb.ok()) return state.SkipWithError("no X server");
+    std::vector<std::string> env = MorvoEnv(folder, "xcb");
+    env.push_back(xvfb.DisplayVariable());
+    ChildProcess morvo({Bin() + "/morvo3", "/NOSPLASH"}, env, ".", folder + "/memory.log");
+    if (!morvo.WaitForLog(kStartUpLine, 120s)) {
+      Close(morvo);
+      return state.SkipWithError("no start-up line");
+    }
+    std::atomic<bool> stop{false};
+    std::thread traffic(SendAisTraffic, aisPort, std::cref(stop));
+    // The first fixes, frames and the whole fleet's first reports.
+    std::this_thread::sleep_for(30s);
+    const double peak = StatusKb(morvo.pid(), "VmHWM"), first = StatusKb(morvo.pid(), "VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
+    const double last = StatusKb(morvo.pid(), "VmRSS");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    stop = true;
+    traffic.join();
+    state.counters["peak_MB"] = peak / 1024;
+    state.counters["start_MB"] = first / 1024;
+    state.counters["end_MB"] = last / 1024;
+    state.counters["growth_pct"] = first > 0 ? (last - first) * 100 / first : 0;
+    Close(morvo);
+    player.Kill();
+    player.WaitExit(10s);
+  }
+}
+BENCHMARK(BM_MorvoMemory)->Arg(120)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -457,8 +457,12 @@ class TForm1 : public vcl::TForm {
 
   // The off-screen images of the charts (two each of the main chart and the
   // overview, 32-bit, the size of their paint boxes; one of the server
-  // view) and the user-symbol sheet, made by "Load initials".
+  // view) and the user-symbol sheet, made by "Load initials". The main
+  // chart's two (4 MB each on a full-screen window, which only placed user
+  // symbols are drawn into) are made by the first symbol that needs them
+  // (MainChartImages); "Load initials" lets go of any held.
   std::array<vcl::TBitmap*, 2> chartImages{};
+  std::array<vcl::TBitmap*, 2>& MainChartImages();
   std::array<vcl::TBitmap*, 2> overviewImages{};
   vcl::TBitmap* serverImage = nullptr;
   vcl::TBitmap* SymbolImages = nullptr;

@@ -352,6 +352,16 @@ void TForm1::HideUnusedToolButtons() {
 // user-symbol sheet. The sheet is the station's own copy in the program
 // folder, else the one installed beside the program file; without either
 // the program cannot draw user symbols and ends with the fatal "Load bmp".
+std::array<TBitmap*, 2>& TForm1::MainChartImages() {
+  for (TBitmap*& b : chartImages) {
+    if (b || !MapBox) continue;
+    b = new TBitmap();
+    b->PixelFormat = pf32bit;
+    b->SetSize(MapBox->Width, MapBox->Height);
+  }
+  return chartImages;
+}
+
 void TForm1::MakeImagesAndBuffers() {
   const auto image = [this](TPaintBox* box, TPixelFormat format) {
     auto* b = new TBitmap();
@@ -359,7 +369,7 @@ void TForm1::MakeImagesAndBuffers() {
     b->SetSize(box->Width, box->Height);
     return b;
   };
-  for (TBitmap*& b : chartImages) delete std::exchange(b, image(MapBox, pf32bit));
+  for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
   for (TBitmap*& b : overviewImages) delete std::exchange(b, image(MiniBox, pf32bit));
   delete std::exchange(serverImage, image(ServBox, pfDevice));
   workBuffer.assign(kWorkBufferBytes, 0);

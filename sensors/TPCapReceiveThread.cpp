@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 #include "platform/win/MessageBus.h"
@@ -39,10 +41,11 @@ std::unique_ptr<TPCapReceiveThread> TPCapReceiveThread::Create(win::HWND ownerWi
 }
 
 TPCapReceiveThread::TPCapReceiveThread(win::HWND ownerWindow, int32_t ownerKind)
-    : ownerWindow_(ownerWindow), ownerKind_(ownerKind) {
-  for (int i = 0; i < kPacketRingSlots; ++i) ring_[i].next = &ring_[(i + 1) % kPacketRingSlots];
-  writeSlot_ = &ring_[0];
-  readSlot_ = &ring_[0];
+    : ownerWindow_(ownerWindow),
+      ownerKind_(ownerKind),
+      // All-zero bytes are the slots' initial values (null link, empty frame).
+      ring_(static_cast<pcap_packet*>(std::calloc(kPacketRingSlots, sizeof(pcap_packet)))) {
+  if (!ring_) throw std::bad_alloc();
 }
 
 TPCapReceiveThread::~TPCapReceiveThread() {
@@ -72,8 +75,9 @@ bool TPCapReceiveThread::TakePacket(pcap_packet* packet, int32_t& lostCount) {
   {
     util::AutoLockCritSection guard(lock_);
     if (readSlot_ == writeSlot_) return false;
-    *packet = *readSlot_;
-    readSlot_ = readSlot_->next;
+    *packet = ring_[readSlot_];
+    readSlot_ = (readSlot_ + 1) % kPacketRingSlots;
+    if (readSlot_ == writeSlot_) readSlot_ = writeSlot_ = 0;
     lostCount = lostCount_;
     lostCount_ = 0;
   }
@@ -86,11 +90,12 @@ void TPCapReceiveThread::PutPacket(const uint8_t* data, uint32_t length) {
   // The frame is read before the lock is taken; only the copy needs it.
   const UdpFrameInfo info = ParseUdpFrame(data, length);
   util::AutoLockCritSection guard(lock_);
-  if (writeSlot_->next == readSlot_) {
+  const int next = (writeSlot_ + 1) % kPacketRingSlots;
+  if (next == readSlot_) {
     ++lostCount_;
     return;
   }
-  pcap_packet& slot = *writeSlot_;
+  pcap_packet& slot = ring_[writeSlot_];
   std::memcpy(slot.frame, data, length);
   slot.frame[length] = 0;
   slot.length = length;
@@ -100,7 +105,7 @@ void TPCapReceiveThread::PutPacket(const uint8_t* data, uint32_t length) {
   slot.port = info.port;
   slot.payloadOffset = info.valid ? info.payloadOffset : length;
   slot.payloadLength = info.valid ? info.payloadLength : 0;
-  writeSlot_ = slot.next;
+  writeSlot_ = next;
 }
 
 void TPCapReceiveThread::Post(win::UINT message) const { win::PostMessage(ownerWindow_, message, 0, 0); }

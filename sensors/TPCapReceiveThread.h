@@ -35,6 +35,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -61,7 +62,7 @@ inline constexpr int kPacketRingSlots = 8192;
 
 // One ring slot.
 struct pcap_packet {
-  pcap_packet* next = nullptr;      // the following slot; null in a copy handed out
+  pcap_packet* next = nullptr;      // null: ring slots follow by position, a copy handed out links nothing
   uint8_t frame[kMaxFrameLength + 1] = {};  // the frame and a zero byte
   uint32_t length = 0;              // frame length in bytes
   uint32_t payloadOffset = 0;       // where the UDP payload starts in `frame`
@@ -133,9 +134,16 @@ class TPCapReceiveThread : public util::TThread {
   bool runActive_ = false;  // a run has taken its parameters and not ended
   util::Event startEvent_{true, false};
   int32_t lostCount_ = 0;
-  std::array<pcap_packet, kPacketRingSlots> ring_;
-  pcap_packet* writeSlot_;
-  pcap_packet* readSlot_;
+  // The ring's slots, zeroed and left to the system until a frame first
+  // lands in them (the ring holds 12 MB; a quiet input uses a few slots).
+  // Both positions go back to the first slot whenever the ring runs empty,
+  // so a steady trickle keeps reusing the same few pages.
+  struct FreeRing {
+    void operator()(pcap_packet* p) const { std::free(p); }
+  };
+  std::unique_ptr<pcap_packet[], FreeRing> ring_;
+  int writeSlot_ = 0;
+  int readSlot_ = 0;
   Parameters parameters_;
 
   // Written by the capture thread, consumed by the hand-over while the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
@@ -73,9 +74,17 @@ double RadarRangeNm(int code, int sampleCount, double previous) {
   return kNm[code];
 }
 
-RadarManager3::RadarManager3()
-    : LiveSweeps(std::make_unique<std::array<SweepRecord, kSweepRecords>>()),
-      SweepSnapshot(std::make_unique<std::array<SweepRecord, kSweepRecords>>()) {
+namespace {
+// All-zero bytes are a record's initial values.
+RadarManager3::SweepTurn ZeroedTurn() {
+  RadarManager3::SweepTurn turn(
+      static_cast<std::array<SweepRecord, kSweepRecords>*>(std::calloc(1, sizeof(std::array<SweepRecord, kSweepRecords>))));
+  if (!turn) throw std::bad_alloc();
+  return turn;
+}
+}  // namespace
+
+RadarManager3::RadarManager3() : LiveSweeps(ZeroedTurn()), SweepSnapshot(ZeroedTurn()) {
   BuildColourTables(RGB(0, 235, 0));
   for (int i = 0; i < 8192; ++i) {
     CosTable[i] = std::cos(i * AngleStepRad);

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,8 +119,16 @@ class RadarManager3 {
   int SlotCount = 1;
   std::vector<std::string> SlotNames{"RADAR"};
   int CurrentSlot = 0;
-  std::unique_ptr<std::array<SweepRecord, kSweepRecords>> LiveSweeps;
-  std::unique_ptr<std::array<SweepRecord, kSweepRecords>> SweepSnapshot;
+  // The turn's sweeps and the echo drawing's copy of them (4 MB each),
+  // zeroed by the system and taken into memory only as sweeps arrive and
+  // echoes are drawn: a station without a radar or without the overlay
+  // does not hold them.
+  struct FreeSweeps {
+    void operator()(std::array<SweepRecord, kSweepRecords>* p) const { std::free(p); }
+  };
+  using SweepTurn = std::unique_ptr<std::array<SweepRecord, kSweepRecords>, FreeSweeps>;
+  SweepTurn LiveSweeps;
+  SweepTurn SweepSnapshot;
   std::vector<uint8_t> LevelImage;
   std::vector<double> SampleDistance;
   COLORREF EchoColour = RGB(0, 235, 0);

@@ -707,8 +707,17 @@ TEST_F(StagesTest, LoadInitialsMakesImagesTimersAndDecidesRouteUndo) {
     EXPECT_EQ(form_->routeUndoAvailable, c.undo);
     StopOutputThreads();
   }
-  ASSERT_NE(form_->chartImages[0], nullptr);
-  EXPECT_EQ(form_->chartImages[1]->Width, form_->MapBox->Width);
+  // The main chart's images wait for the first symbol drawn into them, then
+  // both come at the paint box's size.
+  EXPECT_EQ(form_->chartImages[0], nullptr);
+  EXPECT_EQ(form_->chartImages[1], nullptr);
+  auto& chartImages = form_->MainChartImages();
+  ASSERT_NE(chartImages[0], nullptr);
+  ASSERT_NE(chartImages[1], nullptr);
+  EXPECT_EQ(chartImages[1]->Width, form_->MapBox->Width);
+  EXPECT_EQ(chartImages[0]->Height, form_->MapBox->Height);
+  EXPECT_EQ(&form_->MainChartImages(), &chartImages);
+  EXPECT_EQ(form_->MainChartImages()[0], chartImages[0]) << "made once";
   EXPECT_EQ(form_->overviewImages[0]->Height, form_->MiniBox->Height);
   ASSERT_NE(form_->SymbolImages, nullptr);
   EXPECT_EQ(form_->SymbolImages->PixelFormat.get(), pf8bit) << "the 256-colour sheet";

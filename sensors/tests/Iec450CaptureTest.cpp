@@ -229,6 +229,55 @@ TEST_F(CaptureTest, RingHolds8191Frames) {
   EXPECT_FALSE(thread->TakePacket(nullptr, lost));
 }
 
+// The ring starts again at its first slot whenever it runs empty: frames
+// keep their order and none is lost or repeated across those restarts,
+// across the wrap at the ring's end and while it is nearly full.
+TEST_F(CaptureTest, FramesKeepTheirOrderAcrossEmptyingAndWrapping) {
+  MakeThread();
+  auto number = [](const pcap_packet& p) {
+    const std::string payload(reinterpret_cast<const char*>(p.frame) + p.payloadOffset, p.payloadLength);
+    const size_t at = payload.find("$GPTXT,");
+    return at == std::string::npos ? -1 : std::stoi(payload.substr(at + 7));
+  };
+  int put = 0, taken = 0;
+  auto p = std::make_unique<pcap_packet>();
+  int32_t lost = 0;
+  auto putOne = [&] {
+    std::string line = "$GPTXT,";
+    line += std::to_string(put++);
+    const Frame f = NavFrame(line);
+    thread->PutPacket(f.data(), static_cast<uint32_t>(f.size()));
+  };
+  auto takeOne = [&] {
+    ASSERT_TRUE(thread->TakePacket(p.get(), lost));
+    ASSERT_EQ(lost, 0);
+    ASSERT_EQ(number(*p), taken) << "frame " << taken;
+    ++taken;
+  };
+  // Short bursts, each taken whole (the ring empties every time), then
+  // bursts taken all but one (it never empties and goes round its end).
+  for (int burst = 1; burst < 400; ++burst) {
+    for (int i = 0; i < burst % 7 + 1; ++i) putOne();
+    while (taken < put) takeOne();
+  }
+  for (int burst = 0; burst < 3000; ++burst) {
+    for (int i = 0; i < 5; ++i) putOne();
+    while (taken < put - 1) takeOne();
+  }
+  // Nearly full: 8190 held beside the one left over, then all taken.
+  while (put - taken < kPacketRingSlots - 1) putOne();
+  const Frame extra = NavFrame("$GPTXT,-1");
+  thread->PutPacket(extra.data(), static_cast<uint32_t>(extra.size()));  // no room: counted lost
+  ASSERT_TRUE(thread->TakePacket(p.get(), lost));
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(number(*p), taken++);
+  while (taken < put) takeOne();
+  EXPECT_FALSE(thread->TakePacket(p.get(), lost));
+  // Empty again: the next frame is the one that comes out.
+  putOne();
+  takeOne();
+}
+
 TEST_F(CaptureTest, FrameSizesAndFlags) {
   MakeThread();
   Frame longest = UdpFrame(std::string(kMaxFrameLength - 42, 'a'), 60004, kNavGroup);
