@@ -298,6 +298,7 @@ bool TForm1::MainSceneShowable() {
 // drawn.
 void TForm1::RefreshMainScene() {
   ++mainScenesShown;
+  lastMainSceneAt_ = std::chrono::steady_clock::now();
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
@@ -307,6 +308,18 @@ void TForm1::RefreshMainScene() {
   // A new frame keeps the button look while the mouse rests on a scale
   // panel.
   UpdateScaleStatus(zoomPanelHover);
+}
+
+void TForm1::TakeReadyMainFrame() {
+  ChartEvents.mainFrameWakePosted = false;
+  if (!MainLoopReady || !ChartEvents.mainViewFrameReady.load()) return;
+  // At most one refresh a tick's length: frames drawn faster than that
+  // (a drag) wait for the tick as before.
+  constexpr auto kTick = std::chrono::milliseconds(100);
+  if (std::chrono::steady_clock::now() - lastMainSceneAt_ < kTick) return;
+  if (!MainSceneShowable()) return;
+  ChartEvents.mainViewFrameReady = false;
+  RefreshMainScene();
 }
 
 void TForm1::TakeSceneGeometry() {
