@@ -71,6 +71,7 @@
 #include <memory>
 
 #include "alerts/AlarmManager.h"
+#include "sensors/SensorSupervision.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
@@ -312,11 +313,16 @@ void TForm1::RefreshMainScene() {
 
 void TForm1::TakeReadyMainFrame() {
   ChartEvents.mainFrameWakePosted = false;
-  if (!MainLoopReady || !ChartEvents.mainViewFrameReady.load()) return;
-  // At most one refresh a tick's length: frames drawn faster than that
-  // (a drag) wait for the tick as before.
+  // It runs the tick's main-scene step early: not while the tick is off.
+  if (!MainLoopReady || !iTimers1->TimerEnabled[1] || !ChartEvents.mainViewFrameReady.load()) return;
+  // Only the frames that answer an operator's action (a zoom, a pan, a
+  // palette change) are taken early; the others (the ship moving, the
+  // start-up) wait for the tick as before. At most one refresh a tick's
+  // length: frames drawn faster than that (a drag) wait for the tick too.
   constexpr auto kTick = std::chrono::milliseconds(100);
-  if (std::chrono::steady_clock::now() - lastMainSceneAt_ < kTick) return;
+  constexpr auto kAnswering = std::chrono::seconds(2);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - LastOperatorAction() > kAnswering || now - lastMainSceneAt_ < kTick) return;
   if (!MainSceneShowable()) return;
   ChartEvents.mainViewFrameReady = false;
   RefreshMainScene();
