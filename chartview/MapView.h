@@ -856,6 +856,12 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // covers it: its M_CSCL area holding p, else the dataset's own; 0 when
   // no chart covers p.
   uint32_t CompiledScaleAt(GeoPoint p);
+  // The M_CSCL areas of the datasets CompiledScaleAt has looked into, read
+  // once per dataset edition and update (finding them walks every object
+  // of the dataset).
+  struct CompiledScaleAreas;
+  std::mutex compiledScaleLock_;
+  std::shared_ptr<CompiledScaleAreas> compiledScaleAreas_;
   // Sets the scale (same centre, rotation, query scale) and returns the
   // view's scale afterwards; 0 for a chart scale of 0 or a failed set.
   uint32_t ZoomToScale(uint32_t chartScale);

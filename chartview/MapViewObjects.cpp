@@ -1,5 +1,6 @@
 // MapView: chart objects by key: finding them in the view's databases,
 // showing them (centre and scale) and their representative position.
+#include <algorithm>
 #include <cstring>
 
 #include "chartview/ChartKernelFunctions.h"
@@ -190,9 +191,26 @@ int MapView::GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind
   return 1;
 }
 
+// One dataset's compilation-scale areas in the order of its objects, with
+// the dataset record they were read under.
+struct MapView::CompiledScaleAreas {
+  struct Area {
+    std::vector<std::vector<std::vector<GeoPoint>>> faces;
+    uint32_t scale = 0;
+  };
+  struct DataSet {
+    com::ComPtr<zeza::IGeoDatabase> database;
+    ObjectKey key;
+    zeza::DatasetInfo info;
+    std::vector<Area> areas;
+  };
+  std::vector<DataSet> dataSets;
+};
+
 uint32_t MapView::CompiledScaleAt(GeoPoint p) {
   com::ComPtr<zeza::IGeoDatabase> bestDb;
   ObjectKey bestKey;
+  zeza::DatasetInfo bestInfo;
   uint32_t bestScale = 0;
   for (const auto& d : databases_) {
     com::ComPtr<zeza::IGeoDataSetIterator> it;
@@ -213,32 +231,53 @@ uint32_t MapView::CompiledScaleAt(GeoPoint p) {
       const uint32_t scale = info->scale;
       bestDb = d.database;
       bestKey = key;
+      bestInfo = *info;
       bestScale = scale;
     }
   }
   if (!bestDb) return 0;
-  com::ComPtr<zeza::IGeoDataSet> ds;
-  com::ComPtr<zeza::IGeoObjectIterator> objects;
-  if (FAILED(bestDb->OpenDataSet(bestKey, ds.ReleaseAndGetAddressOf())) || !ds ||
-      FAILED(ds->GetObjectIterator(objects.ReleaseAndGetAddressOf())) || !objects)
-    return bestScale;
-  for (;;) {
-    com::ComPtr<zeza::IGeoObject> o;
-    uint32_t fetched = 0;
-    if (FAILED(objects->Next(1, o.ReleaseAndGetAddressOf(), &fetched)) || fetched == 0 || !o) break;
-    int32_t code = 0;
-    if (FAILED(o->GetClassCode(&code)) || code != 301) continue;
-    std::vector<std::vector<std::vector<GeoPoint>>> faces;
-    if (!GetObjectAreaRings(o.get(), &faces)) continue;
-    bool inside = false;
-    for (const auto& face : faces)
-      if (!face.empty() && IsPointInRing(p, face.front().data(), face.front().size())) inside = true;
-    if (!inside) continue;
-    com::ComPtr<zeza::IGeoAttribute> a;
-    com::Variant v;
-    if (FAILED(o->GetAttribute(80, a.ReleaseAndGetAddressOf())) || !a || FAILED(a->GetValue(&v))) continue;
-    if (auto s = v.As<VT_UI4>(); s && *s) return *s;
+  std::lock_guard<std::mutex> guard(compiledScaleLock_);
+  if (!compiledScaleAreas_) compiledScaleAreas_ = std::make_shared<CompiledScaleAreas>();
+  std::vector<CompiledScaleAreas::DataSet>& known = compiledScaleAreas_->dataSets;
+  auto entry = std::find_if(known.begin(), known.end(), [&](const CompiledScaleAreas::DataSet& k) {
+    return k.database.get() == bestDb.get() && k.key == bestKey && k.info == bestInfo;
+  });
+  if (entry == known.end()) {
+    CompiledScaleAreas::DataSet read;
+    read.database = bestDb;
+    read.key = bestKey;
+    read.info = bestInfo;
+    com::ComPtr<zeza::IGeoDataSet> ds;
+    com::ComPtr<zeza::IGeoObjectIterator> objects;
+    if (FAILED(bestDb->OpenDataSet(bestKey, ds.ReleaseAndGetAddressOf())) || !ds ||
+        FAILED(ds->GetObjectIterator(objects.ReleaseAndGetAddressOf())) || !objects)
+      return bestScale;
+    for (;;) {
+      com::ComPtr<zeza::IGeoObject> o;
+      uint32_t fetched = 0;
+      if (FAILED(objects->Next(1, o.ReleaseAndGetAddressOf(), &fetched)) || fetched == 0 || !o) break;
+      int32_t code = 0;
+      if (FAILED(o->GetClassCode(&code)) || code != 301) continue;
+      CompiledScaleAreas::Area area;
+      if (!GetObjectAreaRings(o.get(), &area.faces)) continue;
+      com::ComPtr<zeza::IGeoAttribute> a;
+      com::Variant v;
+      if (FAILED(o->GetAttribute(80, a.ReleaseAndGetAddressOf())) || !a || FAILED(a->GetValue(&v))) continue;
+      auto s = v.As<VT_UI4>();
+      if (!s || *s == 0) continue;
+      area.scale = *s;
+      read.areas.push_back(std::move(area));
+    }
+    // A few datasets are looked into at a time (the ones at own ship and
+    // the view's centre); the oldest goes when many have been.
+    constexpr size_t kKept = 32;
+    if (known.size() >= kKept) known.erase(known.begin());
+    known.push_back(std::move(read));
+    entry = known.end() - 1;
   }
+  for (const CompiledScaleAreas::Area& area : entry->areas)
+    for (const auto& face : area.faces)
+      if (!face.empty() && IsPointInRing(p, face.front().data(), face.front().size())) return area.scale;
   return bestScale;
 }
 

@@ -42,8 +42,11 @@ int OnMainViewEvent(int kind, int value, MapView* view, int extra, const std::st
     case kViewEventFrame:
       if (value != 1)
         ChartEvents.mainViewOverlayRedraw = true;
-      else if (SettingsLoaded)
+      else if (SettingsLoaded) {
         ChartEvents.mainViewFrameReady = true;
+        if (auto wake = ChartEvents.mainFrameWake.load(); wake && !ChartEvents.mainFrameWakePosted.exchange(true))
+          wake();
+      }
       else
         SettingsLoaded = true;
       break;

@@ -39,6 +39,12 @@ struct ChartEventFlags {
   std::atomic<int32_t> chartDrawSeconds{-1};  // -1: no redraw running
   std::atomic<int32_t> radarOverlayState{0};
   std::atomic<bool> radarOffRequest{false};
+  // Wakes the main window when a main-view frame is ready, so that an
+  // operator's zoom, pan or palette change shows without waiting for the
+  // 100 ms tick (null: the tick takes every frame). Posted once until the
+  // window has taken it.
+  std::atomic<void (*)()> mainFrameWake{nullptr};
+  std::atomic<bool> mainFrameWakePosted{false};
   // Counts of the events taken, for the diagnostics and the tests.
   std::atomic<uint64_t> mainViewEvents{0};
   std::atomic<uint64_t> overviewEvents{0};

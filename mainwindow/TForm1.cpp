@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "alerts/forms/TAlarmList.h"
@@ -131,6 +132,7 @@ MainWindowMessage RouteMainWindowMessage(UINT msg) {
     case win::WM_DEVICECHANGE: return MainWindowMessage::DeviceChange;
     case 0x803: return MainWindowMessage::VdrContact;
     case 0x804: return MainWindowMessage::VdrContactLost;
+    case kMainFrameReadyMessage: return MainWindowMessage::MainFrameReady;
     default: return MainWindowMessage::Inherited;
   }
 }
@@ -548,6 +550,7 @@ void TForm1::InstallInputHandlers() {
 }
 
 TForm1::~TForm1() {
+  ChartEvents.mainFrameWake = nullptr;
   driveWatcher_.reset();
   ReleaseAutopilotHooks();
   // The chart's paint box shows nothing more from the window being taken down.
@@ -692,6 +695,9 @@ void TForm1::WndProc(TMessage& Message) {
       return;
     case MainWindowMessage::DeviceChange:
       OnDeviceChange(Message);
+      return;
+    case MainWindowMessage::MainFrameReady:
+      TakeReadyMainFrame();
       return;
     case MainWindowMessage::CopyData:
       HandleCopyData(Message);

@@ -34,6 +34,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <chrono>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -160,8 +161,11 @@ enum class MainWindowMessage {
   DeviceChange,    // WM_DEVICECHANGE: a drive arrived or left
   VdrContact,      // 0x803: the VDR screen sender has contact again
   VdrContactLost,  // 0x804: the VDR screen sender lost contact
+  MainFrameReady,  // kMainFrameReadyMessage: the main view has a new frame
   Inherited,       // every other message
 };
+// Posted by the main view's drawing thread when it has presented a frame.
+inline constexpr UINT kMainFrameReadyMessage = 0x8068;
 MainWindowMessage RouteMainWindowMessage(UINT msg);
 
 class TForm1 : public vcl::TForm {
@@ -2380,6 +2384,10 @@ class TForm1 : public vcl::TForm {
   // TForm1AreaAlerts.cpp: the anti-grounding lists to the alert manager.
   void HandOverAreaResults(MapView* view);
   void RefreshMainScene();
+  // The main scene refresh at once when a frame is ready and the last one
+  // is at least a tick old (else the tick takes the frame).
+  void TakeReadyMainFrame();
+  std::chrono::steady_clock::time_point lastMainSceneAt_{};
   void TakeSceneGeometry();
   void TakeScreenPoints();
   void TickOverlayRedraw();

@@ -29,6 +29,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/S52Colours.h"
@@ -154,7 +155,12 @@ void TForm1::InitCharts() {
   mapManager_->UseProductPalette(true);
   InitWeather();
   // The main view and the overview draw on their own threads; the 100 ms
-  // tick copies what they present. The server view draws on request only.
+  // tick copies what they present, and a frame of the main view is also
+  // taken as soon as it is ready (an operator's zoom shows without waiting
+  // for the tick). The server view draws on request only.
+  static HWND window;
+  window = Handle;
+  ChartEvents.mainFrameWake = [] { win::PostMessage(window, kMainFrameReadyMessage, 0, 0); };
   for (MapView* v : {mainView_.get(), overview_.get()})
     if (v->StartBackgroundDraw()) v->SignalStart();
   mainChartView = mainView_.get();  // the route check runs on the main view
@@ -313,6 +319,7 @@ void TForm1::SetColourMode(int mode) {
 }
 
 void TForm1::FreeCharts() {
+  ChartEvents.mainFrameWake = nullptr;
   mainChartView = nullptr;
   MainMapView = nullptr;
   ChartsReady = false;

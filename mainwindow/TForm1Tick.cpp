@@ -71,6 +71,7 @@
 #include <memory>
 
 #include "alerts/AlarmManager.h"
+#include "sensors/SensorSupervision.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
@@ -298,6 +299,7 @@ bool TForm1::MainSceneShowable() {
 // drawn.
 void TForm1::RefreshMainScene() {
   ++mainScenesShown;
+  lastMainSceneAt_ = std::chrono::steady_clock::now();
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
@@ -307,6 +309,23 @@ void TForm1::RefreshMainScene() {
   // A new frame keeps the button look while the mouse rests on a scale
   // panel.
   UpdateScaleStatus(zoomPanelHover);
+}
+
+void TForm1::TakeReadyMainFrame() {
+  ChartEvents.mainFrameWakePosted = false;
+  // It runs the tick's main-scene step early: not while the tick is off.
+  if (!MainLoopReady || !iTimers1->TimerEnabled[1] || !ChartEvents.mainViewFrameReady.load()) return;
+  // Only the frames that answer an operator's action (a zoom, a pan, a
+  // palette change) are taken early; the others (the ship moving, the
+  // start-up) wait for the tick as before. At most one refresh a tick's
+  // length: frames drawn faster than that (a drag) wait for the tick too.
+  constexpr auto kTick = std::chrono::milliseconds(100);
+  constexpr auto kAnswering = std::chrono::seconds(2);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - LastOperatorAction() > kAnswering || now - lastMainSceneAt_ < kTick) return;
+  if (!MainSceneShowable()) return;
+  ChartEvents.mainViewFrameReady = false;
+  RefreshMainScene();
 }
 
 void TForm1::TakeSceneGeometry() {

@@ -1,5 +1,7 @@
 #include "sensors/SensorSupervision.h"
 
+#include <atomic>
+
 #include "alerts/AlarmManager.h"
 #include "alerts/AlertHooks.h"
 #include "sensors/DisplayControl.h"
@@ -14,11 +16,20 @@ void SetSensorTimeout(int type, int seconds) {
   OwnShipState.sensorTimeouts[type] = seconds;
 }
 
+namespace {
+std::atomic<std::chrono::steady_clock::rep> lastOperatorAction{0};
+}  // namespace
+
 void NoteOperatorActivity(int seconds) {
+  if (seconds == 0) lastOperatorAction = std::chrono::steady_clock::now().time_since_epoch().count();
   int32_t& inactivity = OwnShipState.operatorInactivity;
   if ((inactivity >= 10 || inactivity < 0) && seconds >= 0 && seconds <= 9)
     OwnShipState.bnwasReport = true;
   inactivity = seconds;
+}
+
+std::chrono::steady_clock::time_point LastOperatorAction() {
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastOperatorAction.load()));
 }
 
 void CountDownSensorTimeouts() {

@@ -7,6 +7,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <chrono>
+
 namespace kovren {
 
 // Sets the counter of `type` (0..23; callers keep the range) to `seconds`;
@@ -19,6 +21,9 @@ void SetSensorTimeout(int type, int seconds);
 // more (or had run out, -1) and `seconds` is 0..9; then the count is
 // `seconds`.
 void NoteOperatorActivity(int seconds);
+// When NoteOperatorActivity last noted an action (seconds 0); the clock's
+// epoch before the first.
+std::chrono::steady_clock::time_point LastOperatorAction();
 
 // The 1 s tick's supervision step: every counter that is 0 or more loses
 // one, and one that falls below 1 is reported lost; the streamer points

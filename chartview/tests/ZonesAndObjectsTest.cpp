@@ -635,6 +635,35 @@ TEST_F(ZoneViewTest, DatasetReadersAndClassTests) {
   EXPECT_FALSE(IsOfficialDatabase(nullptr));
 }
 
+// The compilation-scale areas of a dataset are read once and kept: the
+// answer still follows the position within the cell, and a new edition of
+// the cell (another M_CSCL) is read anew, not answered from the old one.
+TEST_F(ZoneViewTest, ChartScaleAtAPositionFollowsANewEditionOfTheCell) {
+  const GeoPoint compiled = ZoneDeg(11.02, 59.51), rest = ZoneDeg(11.08, 59.55);
+  view_.CenterAt(&compiled);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(view_.GetChartScaleAt(&compiled), 12000u);
+    EXPECT_EQ(view_.GetChartScaleAt(&rest), 30000u);
+  }
+  {
+    auto writer = zeza::GeoDatabase::Create();
+    ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
+    auto written = zeza::tools::WriteS57Cells(
+        "cell XX5CSCL1 scale=30000 usage=5 edition=2\n"
+        "M_COVR area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 CATCOV=1 id=1\n"
+        "DEPARE area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 DRVAL1=5 DRVAL2=20 id=2\n"
+        "M_CSCL area 11.00,59.50 11.05,59.50 11.05,59.53 11.00,59.53 CSCALE=8000 id=3\n",
+        (folder_.path() / "cells").string());
+    ASSERT_TRUE(written) << written.error();
+    auto report = zeza::ImportS57Cell(*writer->store(), written->front());
+    ASSERT_TRUE(report) << report.error();
+  }
+  EXPECT_EQ(manager_.ReloadBase(test::kS57Name), S_OK);
+  view_.CenterAt(&compiled);
+  EXPECT_EQ(view_.GetChartScaleAt(&compiled), 8000u);
+  EXPECT_EQ(view_.GetChartScaleAt(&rest), 30000u);
+}
+
 TEST_F(ZoneViewTest, ReloadBaseAfterAnImportKeepsOneEntryInTheView) {
   // A cell imported into the store while the manager has it open (as the
   // loader does; the open store sees it at once), then ReloadBase: the view

@@ -309,7 +309,7 @@ void DrawBoundariesAndHighlights(detail::Renderer& renderer, DataSetClip& clip, 
   }
   for (const Highlight& h : highlights) {
     clip.ToRegion(h.region);
-    for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
+    for (const Instr& in : h.instructions) renderer.Draw(h.feature, in);
   }
   renderer.FlushText();
 }
@@ -330,6 +330,7 @@ struct GeoDraw::Impl {
   HDC dc = nullptr;
   RECT rect{};
   std::unique_ptr<detail::FrameTransform> transform;
+  detail::ProjectedOutlines outlines;  // kept from frame to frame
   int32_t pixelsPerMetre = 3779;
   std::vector<FrameDataSet> dataSets;
   std::vector<FrameItem> items;
@@ -548,13 +549,19 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
   }
   std::sort(d.drawn.begin(), d.drawn.end());
   d.drawn.erase(std::unique(d.drawn.begin(), d.drawn.end()), d.drawn.end());
-  std::sort(d.items.begin(), d.items.end(),
-            [](const FrameItem& a, const FrameItem& b) { return a.order < b.order; });
+  // The items in drawing order: their keys sorted, not the items (each
+  // carries its instruction and text; moving them cost more than the sort).
+  std::vector<std::pair<uint64_t, uint32_t>> order(d.items.size());
+  for (size_t i = 0; i < d.items.size(); ++i) order[i] = {d.items[i].order, static_cast<uint32_t>(i)};
+  std::sort(order.begin(), order.end());
 
   detail::ColourSet colours;
   d.Colours(dc, settings.palette, &colours);
   int32_t density = settings.pixelsPerMetre ? settings.pixelsPerMetre : d.pixelsPerMetre;
   detail::Renderer renderer(dc, *d.transform, d.rect, colours, density, settings);
+  // The outlines of the last frame serve again while the view is the same.
+  d.outlines.Begin(d.transform->init(), d.transform->rotationRad(), d.rect);
+  renderer.KeepOutlinesIn(&d.outlines);
   renderer.SetKeepClear(d.keepClear);
   if (d.anchorSet) renderer.SetPatternOrigin(POINT{d.anchorX, d.anchorY});
   // Soundings are split by the safety depth.
@@ -577,17 +584,17 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     // last dataset's coverage.
     clipTo(-1);
     d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
-    while (next < d.items.size() && d.items[next].in.priority == p) {
-      const FrameItem& it = d.items[next++];
+    while (next < order.size() && d.items[order[next].second].in.priority == p) {
+      const FrameItem& it = d.items[order[next++].second];
       if (it.in.prim == detail::Prim::Text || it.in.prim == detail::Prim::Symbol) {
         if (!inRegion(it)) continue;
         if (it.in.prim == detail::Prim::Text) {
-          renderer.Draw(*it.feature, it.in);
+          renderer.Draw(it.feature, it.in);
           continue;
         }
       }
       clipTo(it.dataSet);
-      renderer.Draw(*it.feature, it.in);
+      renderer.Draw(it.feature, it.in);
     }
     if (p == 8) {
       clipTo(-1);
@@ -596,6 +603,9 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     if (p == 9) DrawBoundariesAndHighlights(renderer, clip, d.dataSets, d.highlights, *d.transform, settings);
   }
   clip.Restore();
+  // Outlines of features the view no longer shows are let go with the
+  // rest once they outnumber this frame's.
+  if (d.outlines.byFeature.size() > 2 * d.items.size() + 1024) d.outlines.Clear();
   d.played = true;
   d.Raise(GEODRAW_EVENT_DONE, dc, 0);
   return S_OK;

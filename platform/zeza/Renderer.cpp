@@ -361,36 +361,46 @@ bool Renderer::BlockedByKeepClear(double x, double y, double radius) const {
 }
 
 const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
-  auto it = geometry_.find(&f);
-  if (it != geometry_.end()) return it->second;
+  // A feature the caller holds goes into the kept store; one drawn without
+  // its holder (nothing would keep its address from being reused) into the
+  // renderer's own.
+  ProjectedOutlines& store = kept_ && owner_ ? *kept_ : own_;
+  if (kept_ && !owner_)
+    if (auto it = kept_->byFeature.find(&f); it != kept_->byFeature.end()) return it->second.projected;
+  auto [it, added] = store.byFeature.try_emplace(&f);
+  if (!added) return it->second.projected;
+  if (&store == kept_) it->second.feature = *owner_;
 
-  Projected& p = geometry_[&f];
+  Projected& p = it->second.projected;
+  std::vector<POINT>& points = store.points;
+  std::vector<int>& counts = store.counts;
+  p.store = &store;
   p.box = RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  p.ptOffset = static_cast<uint32_t>(projectedPoints_.size());
-  p.countOffset = static_cast<uint32_t>(projectedCounts_.size());
+  p.ptOffset = static_cast<uint32_t>(points.size());
+  p.countOffset = static_cast<uint32_t>(counts.size());
   auto add = [&](const std::vector<GeoPoint>& src) {
-    size_t start = projectedPoints_.size();
+    size_t start = points.size();
     for (size_t i = 0; i < src.size(); ++i) {
       POINT q = frame_.ProjectRounded(src[i]);
-      if (projectedPoints_.size() > start) {
-        const POINT& last = projectedPoints_.back();
+      if (points.size() > start) {
+        const POINT& last = points.back();
         // Points closer than a pixel to the last kept one add nothing.
         if (std::abs(q.x - last.x) + std::abs(q.y - last.y) < 1 && i + 1 < src.size()) continue;
       }
-      projectedPoints_.push_back(q);
+      points.push_back(q);
       p.box.left = std::min(p.box.left, q.x);
       p.box.right = std::max(p.box.right, q.x);
       p.box.top = std::min(p.box.top, q.y);
       p.box.bottom = std::max(p.box.bottom, q.y);
     }
-    projectedCounts_.push_back(static_cast<int>(projectedPoints_.size() - start));
+    counts.push_back(static_cast<int>(points.size() - start));
   };
   if (f.kind == 3 || f.kind == 2) {
     auto parts = f.Simplified(simplifyLevel_);
     for (const auto& part : *parts) add(part);
   }
-  p.ptCount = static_cast<uint32_t>(projectedPoints_.size() - p.ptOffset);
-  p.countCount = static_cast<uint32_t>(projectedCounts_.size() - p.countOffset);
+  p.ptCount = static_cast<uint32_t>(points.size() - p.ptOffset);
+  p.countCount = static_cast<uint32_t>(counts.size() - p.countOffset);
   return p;
 }
 

@@ -65,6 +65,54 @@ struct ColourSet {
   std::array<COLORREF, s52::kColourCount> rgb{};   // the colour itself
 };
 
+// The projected outlines of a frame's features: each feature's points and
+// part sizes (rings or line parts) as ranges of shared point and count
+// arrays, so that projecting a frame allocates no arrays per feature. A
+// drawing object keeps one from frame to frame: while the projection, the
+// rotation and the view rectangle stay exactly the same, the next frame
+// takes the outlines from it instead of projecting them again. Each entry
+// holds its feature, so that no feature freed meanwhile can hand its
+// address to another.
+struct ProjectedOutlines {
+  struct Projected {
+    uint32_t ptOffset = 0, ptCount = 0;
+    uint32_t countOffset = 0, countCount = 0;
+    RECT box{};
+    const ProjectedOutlines* store = nullptr;
+  };
+  struct Entry {
+    std::shared_ptr<const ChartFeature> feature;  // null in a renderer's own store
+    Projected projected;
+  };
+  std::unordered_map<const ChartFeature*, Entry> byFeature;
+  std::vector<POINT> points;
+  std::vector<int> counts;
+  // The view the outlines were projected for.
+  TGeoProjectionInit init{};
+  double rotationRad = 0;
+  RECT rect{};
+  bool valid = false;
+
+  void Clear() {
+    byFeature.clear();
+    points.clear();
+    counts.clear();
+    valid = false;
+  }
+  // Keeps the outlines when the view is exactly the one they were
+  // projected for, else empties the store for the new view.
+  void Begin(const TGeoProjectionInit& view, double rotation, const RECT& r) {
+    if (valid && view == init && rotation == rotationRad && r.left == rect.left && r.top == rect.top &&
+        r.right == rect.right && r.bottom == rect.bottom)
+      return;
+    Clear();
+    init = view;
+    rotationRad = rotation;
+    rect = r;
+    valid = true;
+  }
+};
+
 class Renderer {
  public:
   // `dc` must have the view's mapping; `clip` is the logical rectangle to
@@ -86,6 +134,17 @@ class Renderer {
   // Draws one instruction of an object. Text is collected and drawn by
   // FlushText, which the caller runs where the text step begins.
   void Draw(const ChartFeature& f, const Instr& in);
+  // The same for a feature held by the caller: its outline goes into the
+  // kept store (when one is given) for the frames after.
+  void Draw(const std::shared_ptr<const ChartFeature>& f, const Instr& in) {
+    owner_ = &f;
+    Draw(*f, in);
+    owner_ = nullptr;
+  }
+  // Outlines projected for an earlier frame of the same view are taken
+  // from `store`, and this frame's are added to it. `store` must have been
+  // begun for this renderer's view (ProjectedOutlines::Begin).
+  void KeepOutlinesIn(ProjectedOutlines* store) { kept_ = store; }
   void FlushText();
   // Fills logical polygons (already projected) with a colour or a pattern.
   void FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
@@ -98,20 +157,13 @@ class Renderer {
   double pxPerMm() const { return pxPerMm_; }
 
  private:
-  // A feature's projected outline: its points and part sizes (rings or
-  // line parts) as ranges of the frame's shared point and count arrays, so
-  // that projecting a frame's features allocates no arrays of their own.
-  struct Projected {
-    uint32_t ptOffset = 0, ptCount = 0;
-    uint32_t countOffset = 0, countCount = 0;
-    RECT box{};
-  };
+  using Projected = ProjectedOutlines::Projected;
   const Projected& Geometry(const ChartFeature& f);
-  std::span<const POINT> Points(const Projected& p) const {
-    return {projectedPoints_.data() + p.ptOffset, p.ptCount};
+  static std::span<const POINT> Points(const Projected& p) {
+    return {p.store->points.data() + p.ptOffset, p.ptCount};
   }
-  std::span<const int> Counts(const Projected& p) const {
-    return {projectedCounts_.data() + p.countOffset, p.countCount};
+  static std::span<const int> Counts(const Projected& p) {
+    return {p.store->counts.data() + p.countOffset, p.countCount};
   }
   void DrawArea(const ChartFeature& f, const Instr& in);
   void DrawLine(const ChartFeature& f, const Instr& in);
@@ -165,9 +217,11 @@ class Renderer {
   int savedDc_ = 0;
   int simplifyLevel_ = 0;
 
-  std::unordered_map<const ChartFeature*, Projected> geometry_;
-  std::vector<POINT> projectedPoints_;
-  std::vector<int> projectedCounts_;
+  ProjectedOutlines own_;
+  // The drawing object's store kept between frames (null: none), and the
+  // owner of the feature being drawn, which an entry there holds.
+  ProjectedOutlines* kept_ = nullptr;
+  const std::shared_ptr<const ChartFeature>* owner_ = nullptr;
   std::unordered_map<uint32_t, HPEN> pens_;
   std::unordered_map<uint32_t, HBRUSH> brushes_;
   std::unordered_map<uint32_t, HBRUSH> patterns_;

@@ -282,6 +282,33 @@ TEST_F(ChartDrawingTest, RotationMovesAPointWhereTheViewportSays) {
   EXPECT_NEAR(cy - turned.y, d * std::sqrt(3.0) / 2, 1.5);
 }
 
+// The drawing object keeps a frame's projected outlines for the next
+// frame of the same view: every frame of a run of views (the same one
+// again, moved by a pixel's worth, turned, zoomed, back) shows what a new
+// drawing object draws for that view.
+TEST_F(ChartDrawingTest, AFrameDrawnAgainShowsWhatAFreshDrawingObjectDraws) {
+  Params p = Mariner(2, 10, 30, false);
+  const struct {
+    double lon, lat;
+    uint32_t scale;
+    double rotation;
+  } views[] = {{10.65, 59.09, 60000, 0}, {10.65, 59.09, 60000, 0},  {10.6502, 59.09, 60000, 0},
+               {10.6502, 59.09, 60000, 20}, {10.6502, 59.09, 40000, 20}, {10.65, 59.09, 60000, 0}};
+  RenderTarget fresh{480, 360};
+  for (const auto& v : views) {
+    SCOPED_TRACE(::testing::Message() << v.lon << " 1:" << v.scale << " " << v.rotation << " deg");
+    Draw(p, v.scale, v.rotation, v.lon, v.lat);
+    ChartFrame other;
+    other.SetView(v.lon, v.lat, v.scale, v.rotation);
+    fresh.Clear(RGB(255, 0, 255));
+    ASSERT_EQ(other.Draw(fresh, db_->geoDatabase(), p.get()), S_OK);
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) differing += target_.Pixel(x, y) != fresh.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(ChartDrawingTest, TextIsDrawnWhenItsGroupIsOn) {
   auto dark = [&](bool otherText) {
     Params p = Mariner(2, 10, 30, false);
