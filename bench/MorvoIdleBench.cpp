@@ -44,6 +44,7 @@
 
 #include "bench/AisPayloadBuilder.h"
 #include "platform/util/FileIo.h"
+#include "program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Ports.h"
 #include "testsupport/TempFolder.h"
@@ -196,12 +197,7 @@ void BM_MorvoIdleCpu(benchmark::State& state) {
   if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
   for (auto _ : state) {
     ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
-    for (int i = 0; i < 100; ++i) {
-      std::string ports;
-      if (kovren::util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
-        break;
-      std::this_thread::sleep_for(100ms);
-    }
+    kovren::testing::WaitForPlayerOnCom1(folder, 10s);
     kovren::testing::Xvfb xvfb;
     if (!xvfb.ok()) return state.SkipWithError("no X server");
     std::vector<std::string> env = MorvoEnv(folder, "xcb");
@@ -277,12 +273,7 @@ void BM_MorvoMemory(benchmark::State& state) {
   if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
   for (auto _ : state) {
     ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
-    for (int i = 0; i < 100; ++i) {
-      std::string ports;
-      if (kovren::util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
-        break;
-      std::this_thread::sleep_for(100ms);
-    }
+    kovren::testing::WaitForPlayerOnCom1(folder, 10s);
     kovren::testing::Xvfb xvfb;
     if (!xvfb.ok()) return state.SkipWithError("no X server");
     std::vector<std::string> env = MorvoEnv(folder, "xcb");

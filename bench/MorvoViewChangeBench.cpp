@@ -199,12 +199,7 @@ void BM_ViewChange(benchmark::State& state, unsigned long there, unsigned long b
   if (folder.empty()) return state.SkipWithError("no NOAA cell, or its program folder could not be made");
   ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1", "--scene", folder + "/voyage-scene.txt"},
                       {}, ".", folder + "/player.log");
-  for (int i = 0; i < 200; ++i) {
-    std::string ports;
-    if (kovren::util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
-      break;
-    std::this_thread::sleep_for(100ms);
-  }
+  kovren::testing::WaitForPlayerOnCom1(folder, 20s);
   kovren::testing::Xvfb xvfb;
   if (!xvfb.ok()) return state.SkipWithError("no X server");
   const std::vector<std::string> env{"MORVO_FOLDER=" + folder, kovren::testing::TestBusVariable(), "QT_QPA_PLATFORM=xcb",

@@ -574,14 +574,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", (demo_ / "Ports.ini").string(), "1", "--scene",
                 ScenePath()},
                Env(), Log("player.log"));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::string ports;
-        return util::ReadFileString((demo_ / "Ports.ini").string(), ports).ok() &&
-               ports.find("COM1=/dev/") != std::string::npos;
-      },
-      20s))
-      << player.Log();
+  ASSERT_TRUE(testing::WaitForPlayerOnCom1(demo_.string())) << player.Log();
 
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
@@ -706,14 +699,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
 
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", (demo_ / "Ports.ini").string(), "1"}, Env(),
                Log("player.log"));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::string ports;
-        return util::ReadFileString((demo_ / "Ports.ini").string(), ports).ok() &&
-               ports.find("COM1=/dev/") != std::string::npos;
-      },
-      20s))
-      << player.Log();
+  ASSERT_TRUE(testing::WaitForPlayerOnCom1(demo_.string())) << player.Log();
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,20 @@ inline std::vector<std::pair<int, int>> OwnShipSigns(const ScreenCapture& cap) {
       if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
         found.emplace_back(x, y);
   return found;
+}
+
+// Waits until the demo's sentence player has written its pseudo-terminal
+// into the folder's Ports.ini as COM1 (it does so once it is ready).
+inline bool WaitForPlayerOnCom1(const std::string& folder,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string ports;
+    if (util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
+      return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 // The demo's sensor settings (demo/DemoSensors.ini) with its COM1 inputs
