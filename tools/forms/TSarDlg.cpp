@@ -313,10 +313,15 @@ void TSarDlg::FieldCommit(TObject* Sender) {
   const SarFieldRange r = SarFieldLimits(field);
   const std::string text = util::Trim(edit->Text.get());
   const std::optional<int> v = ReadSarField(field, text);
-  const char* what = "";
+  // The field as its label names it (the language file may rename it).
+  std::string what;
   for (const SarFieldRow& row : kSarFieldRows)
-    if (row.field == field) what = row.caption;
-  const util::TypedCheck check{what, double(r.min), double(r.max),
+    if (row.field == field) {
+      const auto* label = dynamic_cast<const TLabel*>(FindComponent(row.labelName));
+      what = util::Trim(label ? label->Caption.get() : std::string(row.caption));
+      if (!what.empty() && what.back() == ':') what.pop_back();
+    }
+  const util::TypedCheck check{what.c_str(), double(r.min), double(r.max),
                                [field](double steps) { return util::Trim(SarFieldText(field, int(steps))); }};
   const std::string reason = util::TypedRefusalReason(check, v ? std::optional<double>(*v) : std::nullopt);
   if (reason.empty()) {

@@ -240,6 +240,15 @@ TEST_F(TSarDlgTest, TypedFieldsOutsideTheirRangeAreRefusedAndTheOldValueKept) {
     EXPECT_EQ(std::string(edit->Text), SarFieldText(c.field, c.want)) << "the field shows the value held";
     EXPECT_EQ(std::string(dlg_->lbRefused->Caption), c.message);
   }
+  // The message names the field as its label does (the language file
+  // renames the labels).
+  dlg_ = std::make_unique<TSarDlg>(nullptr);
+  auto* label = dynamic_cast<TLabel*>(dlg_->FindComponent("txDistance"));
+  ASSERT_NE(label, nullptr);
+  label->Caption = "Distance:";
+  Type(dlg_->edDistance, "50");
+  dlg_->FieldCommit(dlg_->edDistance);
+  EXPECT_EQ(std::string(dlg_->lbRefused->Caption).rfind("Distance \"50\" refused", 0), 0u) << dlg_->lbRefused->Caption.get();
   // The next value taken clears the message.
   Type(dlg_->edWidth, "5");
   dlg_->FieldCommit(dlg_->edWidth);
