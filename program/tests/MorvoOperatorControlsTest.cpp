@@ -6,9 +6,9 @@
 // program saves a few seconds after a change); the "Symb" button closes
 // the dialog it opened; the chart loader opens on the demo's chart medium,
 // loads it and closes with Esc; the search pattern dialog refuses a leg
-// outside its range with a message under its buttons. The alert states are read from the alarm port
-// (alert sentences on a pseudo-terminal), the windows from the message
-// bus.
+// outside its range with a message under its buttons. The alert states
+// are read from the alarm port (alert sentences on a pseudo-terminal), the
+// windows from the message bus.
 #include <gtest/gtest.h>
 
 #include <chrono>
