@@ -60,6 +60,9 @@ void TForm1::InstallRouteEditorHooks() {
     *chartWidth = MapPanel->Width;
     return true;
   };
+  link.refused = [this](const std::string& what, const std::string& instead) {
+    ShowMessagePanel(what, instead, kMessageNotice, -1, false, 1, "", "OK");
+  };
   link.showRoutePointInfo = [](int index, int number) {
     if (!QueryDlg) return;
     QueryDlg->selection = {index, number, true};

@@ -32,6 +32,7 @@
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
+#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -354,14 +355,10 @@ void TForm1::TypedEntryCommit(TObject* Sender) {
   TEdit* edit = entry->edit(*this);
   const std::string text = util::Trim(edit->Text.get());
   const std::optional<double> steps = entry->read(*this, text);
-  const double lo = entry->lowest(*this), hi = entry->highest(*this);
-  std::string reason;
-  if (!steps)
-    reason = "not a number";
-  else if (*steps < lo)
-    reason = entry->belowReason ? entry->belowReason : "below " + entry->text(*this, lo);
-  else if (*steps > hi)
-    reason = "above " + entry->text(*this, hi);
+  const util::TypedCheck check{entry->what, entry->lowest(*this), entry->highest(*this),
+                               [this, entry](double v) { return entry->text(*this, v); }, entry->belowReason,
+                               entry->range};
+  const std::string reason = util::TypedRefusalReason(check, steps);
   // The edit shows the value held at once, not after the typing pause.
   LastEditKeyTime = 0;
   checkSpeedKeyUpMs = 0;
@@ -373,12 +370,8 @@ void TForm1::TypedEntryCommit(TObject* Sender) {
   }
   entry->restore(*this, beforeTyping_);
   entry->show(*this);
-  const std::string range = entry->range            ? std::string(entry->range)
-                            : hi == kNone           ? entry->text(*this, lo) + " or more"
-                                                    : entry->text(*this, lo) + " to " + entry->text(*this, hi);
-  ShowMessagePanel(util::Format("%s \"%s\" refused: %s", entry->what, text.c_str(), reason.c_str()),
-                   util::Format("Enter %s; %s kept", range.c_str(),
-                                entry->text(*this, entry->held(*this)).c_str()),
+  const util::TypedRefusal refusal = util::TypedRefusalLines(check, text, reason, entry->held(*this));
+  ShowMessagePanel(refusal.what, refusal.instead,
                    kMessageNotice, -1, false, 1, "", "OK");
 }
 

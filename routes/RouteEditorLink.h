@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TColor.h"
@@ -70,6 +71,9 @@ struct RouteEditorHooks {
   // (FillLegTable): the weather panel follows with its departures, route
   // weather and route graph.
   std::function<void(int route)> legsRecomputed;
+  // A typed default (speed, lane, turn) was refused: what and why, and what
+  // to enter instead with the value kept.
+  std::function<void(const std::string& what, const std::string& instead)> refused;
 };
 extern RouteEditorHooks RouteEditorLink;
 

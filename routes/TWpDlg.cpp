@@ -7,6 +7,7 @@
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
 #include "platform/util/Text.h"
+#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
@@ -177,7 +178,13 @@ void TWpDlg::MakeControls() {
         DefaultStepped(which, value, direction);
       };
     }
-    edit->OnKeyUp = [this, which, edit, upDown](TObject*, WORD&, TShiftState) { DefaultTyped(which, edit, upDown); };
+    edit->OnKeyUp = [this, which, edit, upDown](TObject*, WORD& key, TShiftState) {
+      if (key != VK_RETURN) DefaultTyped(which, edit, upDown);
+    };
+    edit->OnKeyDown = [this, which, edit, upDown](TObject*, WORD& key, TShiftState) {
+      if (key == VK_RETURN) DefaultCommit(which, edit, upDown);
+    };
+    edit->OnExit = [this, which, edit, upDown](TObject*) { DefaultCommit(which, edit, upDown); };
     this->*b.label = label;
     this->*b.edit = edit;
     this->*b.upDown = upDown;
@@ -367,10 +374,52 @@ void TWpDlg::UpdateLegRow(int index) {
 void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {
   lastKeyTime = util::GetTickCount();
   EditTypingCountdown = 2;
+  if (typingDefault_ != edit) {
+    typingDefault_ = edit;
+    beforeDefault_ = upDown->Position;
+  }
   const std::optional<int> position = TypedDefaultPosition(which, edit->Text.get());
   if (!position) return;
   upDown->Position = static_cast<short>(*position);
   SetRouteDefault(which, *position, Visible);
+}
+
+void TWpDlg::DefaultCommit(RouteDefault which, TEdit* edit, TUpDown* upDown) {
+  if (typingDefault_ != edit) return;
+  typingDefault_ = nullptr;
+  const std::string text = util::Trim(edit->Text.get());
+  const std::optional<int> position = TypedDefaultPosition(which, text);
+  if (position || which == RouteDefault::Zone) {
+    // Taken on the keys already; the box shows it in its format.
+    lastKeyTime = util::GetTickCount() - 10000;
+    if (which != RouteDefault::Zone)
+      edit->Text = which == RouteDefault::Speed ? util::Format("%.1f", upDown->Position * 0.1)
+                                                : util::Format("%.2f", upDown->Position * 0.01);
+    return;
+  }
+  // The reason from the number as the field reads it.
+  std::optional<double> steps;
+  std::string t = text;
+  for (char& c : t)
+    if (c == ',') c = '.';
+  const double scale = which == RouteDefault::Speed ? 10 : 100;
+  const bool unfinished = t.empty() || t.front() == '.' || t.back() == '.';
+  if (const std::optional<double> x = util::ParseDouble(t); x && std::isfinite(*x) && !unfinished)
+    steps = std::floor(std::floor(*x * scale) / scale * scale + 0.5);
+  const char* what = which == RouteDefault::Speed ? "Default speed" : which == RouteDefault::Lane ? "Default lane" : "Default turn radius";
+  const util::TypedCheck check{what, 1, 32767, [which](double v) {
+                                 return which == RouteDefault::Speed ? util::Format("%.1f kn", v / 10)
+                                                                     : util::Format("%.2f NM", v / 100);
+                               }};
+  const std::string reason = util::TypedRefusalReason(check, steps);
+  upDown->Position = static_cast<short>(beforeDefault_);
+  SetRouteDefault(which, beforeDefault_, Visible);
+  lastKeyTime = util::GetTickCount() - 10000;
+  edit->Text = which == RouteDefault::Speed ? util::Format("%.1f", beforeDefault_ * 0.1)
+                                            : util::Format("%.2f", beforeDefault_ * 0.01);
+  const util::TypedRefusal refusal =
+      util::TypedRefusalLines(check, text, reason.empty() ? "not a number" : reason, beforeDefault_);
+  if (RouteEditorLink.refused) RouteEditorLink.refused(refusal.what, refusal.instead);
 }
 
 void TWpDlg::DefaultStepped(RouteDefault which, short position, TUpDownDirection direction) {

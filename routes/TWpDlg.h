@@ -160,6 +160,14 @@ class TWpDlg : public vcl::TForm {
   void CommitNow();
   void DefaultTyped(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);
   void DefaultStepped(RouteDefault which, short position, vcl::TUpDownDirection direction);
+  // Enter in a default box or leaving it: a text that gave no value (no
+  // number, 0 or below, beyond the field) is refused through
+  // RouteEditorLink.refused and the default from before the typing comes
+  // back. The zone clamps as typed.
+  void DefaultCommit(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);
+  // The default box being typed in and its up-down's position then.
+  vcl::TEdit* typingDefault_ = nullptr;
+  int beforeDefault_ = 0;
 
   // Expires with the form: work posted to the main loop checks it first.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

@@ -148,8 +148,8 @@ std::optional<int> ReadSarField(SarField field, std::string_view text) {
   double whole = 0;
   if (field == SarField::Course || field == SarField::Iterations) whole = std::floor(v + 0.5);
   else whole = std::floor(v * 10 + 1e-9);
-  const SarFieldRange r = SarFieldLimits(field);
-  return static_cast<int>(std::clamp(whole, double(r.min), double(r.max)));
+  // Within what an int holds, so that a huge number is refused, not wrapped.
+  return static_cast<int>(std::clamp(whole, -1e6, 1e6));
 }
 
 }  // namespace kovren

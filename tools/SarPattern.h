@@ -69,8 +69,8 @@ std::string SarFieldText(SarField field, int value);
 // not read as a number. "°" (course) and "NM" (distance, width) are
 // dropped and blanks trimmed; "." and "," both separate decimals. Course
 // and iterations are rounded to the nearest whole number (halves upward),
-// the distances truncated to whole tenths; the result is kept within the
-// field's range.
+// the distances truncated to whole tenths. The value may lie outside the
+// field's range: the dialog refuses it then.
 std::optional<int> ReadSarField(SarField field, std::string_view text);
 
 }  // namespace kovren

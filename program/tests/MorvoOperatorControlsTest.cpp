@@ -5,9 +5,10 @@
 // screen and the old one kept (read back from Pelagrin.ini, which the
 // program saves a few seconds after a change); the "Symb" button closes
 // the dialog it opened; the chart loader opens on the demo's chart medium,
-// loads it and closes with Esc. The alert states are read from the alarm port
-// (alert sentences on a pseudo-terminal), the windows from the message
-// bus.
+// loads it and closes with Esc; the search pattern dialog refuses a leg
+// outside its range with a message under its buttons. The alert states
+// are read from the alarm port (alert sentences on a pseudo-terminal), the
+// windows from the message bus.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,7 +53,13 @@ using testing::WaitUntil;
 constexpr int kToolButtonWidth = (1280 - 202) / 28;
 constexpr int ToolX(int index) { return index * kToolButtonWidth + kToolButtonWidth / 2; }
 constexpr int kToolBarY = 17;
-constexpr int kSymbX = ToolX(19), kToolsX = ToolX(26);
+constexpr int kSymbX = ToolX(19), kToolsX = ToolX(26), kRouteX = ToolX(14);
+// The route bar's "SAR" under the tool bar; in the search pattern dialog
+// (top left) its distance field and the band under its buttons where a
+// refusal shows.
+constexpr int kSarX = 629, kSarY = 52;
+constexpr int kSarDistanceX = 155, kSarDistanceY = 208;
+constexpr ScreenRect kSarRefusalBand{4, 368, 320, 406};
 constexpr int kSafetyTabX = 1106, kSafetyTabY = 49;
 constexpr int kEditX = 1175, kDraughtY = 77, kContourY = 103;
 constexpr int kAlertBoxX = 158, kAlertBoxY = 56;
@@ -312,6 +319,52 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
     Artefact("symb-again");
     FAIL() << "a second press of Symb did not close the dialog";
   }
+}
+
+// In the search pattern dialog (Route, SAR) a leg of 5 NM is taken as it
+// is typed; 50 NM is outside the field's range: Enter refuses it with a
+// message under the dialog's buttons, and the 5 NM typed on the way goes
+// back to the 0.5 NM from before the typing. The message goes with the
+// next value taken.
+TEST_F(MorvoOperatorControlsTest, SearchPatternRefusesALegOutsideItsRangeUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::Pty com1, alarmPort;
+  ASSERT_TRUE(com1.ok() && alarmPort.ok());
+  MakeDemo(com1, alarmPort);
+  if (HasFatalFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  Click(kRouteX, kToolBarY);
+  std::this_thread::sleep_for(1s);
+  Click(kSarX, kSarY);
+  if (!WaitUntil([] { return Shown("TSarDlg", nullptr); }, 10s)) {
+    Artefact("sar");
+    FAIL() << "SAR did not open the search pattern dialog\n" << morvo_->Log();
+  }
+  ScreenCapture quiet;
+  ASSERT_TRUE(testing::SettleRegion(display_, kSarRefusalBand, quiet));
+  const auto type = [&](const std::string& text) {
+    Click(kSarDistanceX, kSarDistanceY);
+    ASSERT_TRUE(testing::TypeOnScreen(display_, "a", true));  // Ctrl+A
+    ASSERT_TRUE(testing::TypeOnScreen(display_, text));
+    ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyReturn));
+  };
+  type("50");
+  ScreenCapture refused;
+  if (!testing::WaitForRegionChange(display_, quiet, kSarRefusalBand, refused, 10s)) {
+    Artefact("sar-refused");
+    FAIL() << "no message under the dialog's buttons";
+  }
+  Artefact("sar-refused");
+  ASSERT_TRUE(testing::SettleRegion(display_, kSarRefusalBand, refused));
+  type("2");
+  ScreenCapture taken;
+  if (!testing::WaitForRegionChange(display_, refused, kSarRefusalBand, taken, 10s)) {
+    Artefact("sar-taken");
+    FAIL() << "the message stayed after a value in range";
+  }
+  ASSERT_TRUE(testing::SettleRegion(display_, kSarRefusalBand, taken));
+  EXPECT_FALSE(testing::RegionChanged(taken, quiet, kSarRefusalBand)) << "the band is empty again";
 }
 
 // The demo folder as a configured station has it for its chart loader:

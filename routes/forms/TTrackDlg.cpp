@@ -7,6 +7,7 @@
 #include "platform/vcl/ControlFactory.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/TrackSoundings.h"
 #include "routes/UserDatabase.h"
@@ -101,7 +102,8 @@ std::optional<int> ParseToleranceText(const std::string& typed) {
   // Hundredths, the digits beyond cut off; the small addition keeps 0.29
   // at 29 although 0.29 x 100 is 28.999... in binary.
   const double hundredths = std::floor(value * 100.0 + 1e-7);
-  return static_cast<int>(std::clamp(hundredths, 0.0, 32767.0));
+  // Within what an int holds, so that a huge number is refused, not wrapped.
+  return static_cast<int>(std::clamp(hundredths, -1e6, 1e6));
 }
 
 void ClearSecondaryTrack() {
@@ -116,7 +118,7 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   BorderIcons = TBorderIcons() << biSystemMenu;
   FormStyle = fsStayOnTop;
   ClientWidth = 330;
-  ClientHeight = 470;
+  ClientHeight = 480;
 
   BuildPrimary();
   BuildSpanAndPeriod();
@@ -132,6 +134,9 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   btnHide->Caption = "Hide";
   btnHide->Cancel = true;
   btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
+  lbRefused = NewCaptionLabel(this, this, "", 8, 436);
+  lbRefused->Name = "lbRefused";
+  lbRefused->Font->Color = clRed;
   SaveDialog = new TSaveDialog(this);
   NameControls();
 
@@ -232,6 +237,10 @@ void TTrackDlg::BuildConversion() {
   ckTrack2Route->OnClick = Bind(this, &TTrackDlg::ckTrack2RouteClick);
   edTrackConv = NewChild<TEdit>(this, gbTrackConv, 152, 20, 90, 24);
   edTrackConv->OnKeyUp = Bind(this, &TTrackDlg::edTrackConvKeyUp);
+  edTrackConv->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key == VK_RETURN) CommitTolerance();
+  };
+  edTrackConv->OnExit = [this](TObject*) { CommitTolerance(); };
   udTrackConv = NewChild<TUpDown>(this, gbTrackConv, 242, 20, 17, 24);
   udTrackConv->Min = 0;
   udTrackConv->Max = 1000;
@@ -306,6 +315,8 @@ void TTrackDlg::FormShow(TObject*) {
     c->Visible = !soundings;
   btnExecute->Visible = soundings;
   lastKeyTime_ = now() - 10.0 / 86400.0;
+  typing_ = false;
+  lbRefused->Caption = "";
 }
 
 void TTrackDlg::FormHide(TObject*) {
@@ -481,19 +492,47 @@ void TTrackDlg::udTrackConvChangingEx(TObject*, bool&, short NewValue, TUpDownDi
   if ((now() - lastKeyTime_) * kMsPerDay > kToleranceTypingMs) ShowTolerance();
 }
 
-void TTrackDlg::edTrackConvKeyUp(TObject*, WORD&, TShiftState) {
+void TTrackDlg::edTrackConvKeyUp(TObject*, WORD& key, TShiftState) {
+  if (key == VK_RETURN) return;  // committed on the key going down
   lastKeyTime_ = now();
+  if (!typing_) {
+    typing_ = true;
+    beforeTyping_ = Block().conversionTolerance;
+  }
+  // A value inside the range is taken at once; anything else waits for
+  // Enter, leaving the edit or the pause in the typing.
   const std::optional<int> value = ParseToleranceText(edTrackConv->Text);
-  if (!value) return;
+  if (!value || *value < udTrackConv->Min || *value > udTrackConv->Max) return;
   // The up-down follows without reporting a direction, so the tolerance is
   // set here.
   udTrackConv->Position = static_cast<short>(*value);
   Block().conversionTolerance = static_cast<int16_t>(*value);
 }
 
+void TTrackDlg::CommitTolerance() {
+  if (!typing_) return;
+  typing_ = false;
+  const std::string text = util::Trim(edTrackConv->Text.get());
+  const std::optional<int> value = ParseToleranceText(text);
+  const util::TypedCheck check{"Max. deviation", double(udTrackConv->Min), double(udTrackConv->Max),
+                               [](double v) { return util::Format("%.2f NM", v * 0.01); }};
+  const std::string reason = util::TypedRefusalReason(check, value ? std::optional<double>(*value) : std::nullopt);
+  const int16_t held = reason.empty() ? static_cast<int16_t>(*value) : beforeTyping_;
+  udTrackConv->Position = held;
+  Block().conversionTolerance = held;
+  if (reason.empty()) {
+    lbRefused->Caption = "";
+  } else {
+    const util::TypedRefusal refusal = util::TypedRefusalLines(check, text, reason, held);
+    lbRefused->Caption = refusal.what + "\r\n" + refusal.instead;
+  }
+  ShowTolerance();
+}
+
 void TTrackDlg::SecondTick() {
   if (!Visible) return;
   if ((now() - lastKeyTime_) * kMsPerDay <= kToleranceTypingMs) return;
+  if (typing_) CommitTolerance();
   if (edTrackConv->Text != util::Format("%.2f NM", Block().conversionTolerance * 0.01)) ShowTolerance();
 }
 

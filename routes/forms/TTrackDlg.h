@@ -60,6 +60,8 @@ class TTrackDlg : public vcl::TForm {
   vcl::TRadioButton* rbLast;
   vcl::TComboBox* cbTimeLast;
   vcl::TPanel* pnTotal;
+  // Why the last typed tolerance was refused (two lines), empty otherwise.
+  vcl::TLabel* lbRefused = nullptr;
   vcl::TSpeedButton* btnSelect;
   vcl::TSpeedButton* btnColor;
   vcl::TPanel* pnColor;
@@ -133,6 +135,9 @@ class TTrackDlg : public vcl::TForm {
   // from code clicks, and the secondary track's click would empty it).
   bool loading_ = false;
   util::TDateTime lastKeyTime_ = 0;
+  // Typing in the tolerance edit, and the tolerance when it began.
+  bool typing_ = false;
+  int16_t beforeTyping_ = 0;
   // The conversion group's caption while the soundings mode borrows it.
   std::string convCaption_;
   // The constructor's parts: the groups and their controls.
@@ -143,6 +148,10 @@ class TTrackDlg : public vcl::TForm {
   void BuildConversion();
   void NameControls();
   void ShowTolerance();
+  // Enter, leaving the tolerance edit or the pause in the typing: the typed
+  // tolerance is taken, or refused with its reason and range (the message
+  // under the buttons) and the tolerance from before the typing kept.
+  void CommitTolerance();
   void EnableSpanControls(bool span);
   // Presses both track buttons of the main window and hides the dialog:
   // the ending of the tool buttons.
@@ -158,7 +167,8 @@ int TrackPeriodItem(double days, int itemCount);
 // The number of the tolerance text the operator typed, in hundredths of a
 // NM: "NM" and blanks dropped, "." or "," as the decimal point, the digits
 // beyond the hundredths cut off; nullopt while it is still being typed
-// (empty, or a decimal point first or last) or is no number.
+// (empty, or a decimal point first or last) or is no number. The value may
+// lie outside the up-down's range: the dialog refuses it then.
 std::optional<int> ParseToleranceText(const std::string& text);
 
 // The secondary track emptied: no entries (fill count 0) and every

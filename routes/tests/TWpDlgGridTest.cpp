@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TBitmap.h"
@@ -207,6 +210,67 @@ TEST_F(TWpDlgGridTest, TabKey) {
     EXPECT_EQ(dlg_->Perform(CM_DIALOGKEY, VK_TAB, 0), 1) << "consumed";
     EXPECT_EQ(dlg_->Grid->Col, c.toCol) << c.col << "," << c.row << (c.back ? " back" : "");
     EXPECT_EQ(dlg_->Grid->Row, c.toRow) << c.col << "," << c.row << (c.back ? " back" : "");
+  }
+}
+
+// A default box's text that gives no default (no number, 0 or below,
+// beyond the field) is refused on Enter or leaving the box: the message
+// names the default, the text, the reason and the range, and the default
+// from before the typing comes back (also one an in-range figure typed on
+// the way had set). A value taken shows in the box's format.
+TEST_F(TWpDlgGridTest, TypedDefaultsThatGiveNoValueAreRefusedAndTheOldOneKept) {
+  std::string what, instead;
+  RouteEditorLink.refused = [&](const std::string& w, const std::string& i) {
+    what = w;
+    instead = i;
+  };
+  dlg_->Show();
+  const struct {
+    TEdit* edit;
+    std::vector<const char*> keys;
+    bool leave;  // else Enter
+    int16_t R_typ::*field;
+    int want;
+    const char *what, *instead;  // empty: taken
+  } cases[] = {
+      {dlg_->edSpd, {"1", "12", "12."}, false, &R_typ::stdSpeed, 100, "Default speed \"12.\" refused: not a number",
+       "Enter 0.1 kn to 3276.7 kn; 10.0 kn kept"},
+      {dlg_->edSpd, {"0"}, true, &R_typ::stdSpeed, 100, "Default speed \"0\" refused: below 0.1 kn",
+       "Enter 0.1 kn to 3276.7 kn; 10.0 kn kept"},
+      {dlg_->edSpd, {"4", "40", "4000"}, false, &R_typ::stdSpeed, 100,
+       "Default speed \"4000\" refused: above 3276.7 kn", "Enter 0.1 kn to 3276.7 kn; 10.0 kn kept"},
+      {dlg_->edIdx, {"x"}, true, &R_typ::stdLane, 10, "Default lane \"x\" refused: not a number",
+       "Enter 0.01 NM to 327.67 NM; 0.10 NM kept"},
+      {dlg_->edTurn, {"-", "-1"}, false, &R_typ::stdTurn, 10, "Default turn radius \"-1\" refused: below 0.01 NM",
+       "Enter 0.01 NM to 327.67 NM; 0.10 NM kept"},
+      {dlg_->edSpd, {"1", "12", "12,5"}, true, &R_typ::stdSpeed, 125, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.back());
+    PrimaryRoute.stdSpeed = 100;
+    PrimaryRoute.stdLane = 10;
+    PrimaryRoute.stdTurn = 10;
+    dlg_->udSpd->Position = 100;
+    dlg_->udIdx->Position = 10;
+    dlg_->udTurn->Position = 10;
+    what.clear();
+    instead.clear();
+    for (const char* k : c.keys) {
+      c.edit->Text = k;
+      WORD key = '0';
+      c.edit->OnKeyUp(c.edit, key, TShiftState());
+    }
+    if (c.leave) {
+      c.edit->OnExit(c.edit);
+    } else {
+      WORD enter = VK_RETURN;
+      c.edit->OnKeyDown(c.edit, enter, TShiftState());
+    }
+    EXPECT_EQ(PrimaryRoute.*c.field, c.want);
+    EXPECT_EQ(what, c.what);
+    EXPECT_EQ(instead, c.instead);
+    EXPECT_EQ(c.edit->Text.get(),
+              c.edit == dlg_->edSpd ? util::Format("%.1f", c.want * 0.1) : util::Format("%.2f", c.want * 0.01));
   }
 }
 

@@ -6,10 +6,13 @@
 #include <algorithm>
 
 #include "platform/util/DateTime.h"
+#include "platform/util/Text.h"
+#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
@@ -60,7 +63,7 @@ TSarDlg::TSarDlg(TComponent* Owner) : TForm(Owner) {
   BorderIcons = TBorderIcons() << biSystemMenu;
   FormStyle = fsStayOnTop;
   ClientWidth = 330;
-  ClientHeight = 330;
+  ClientHeight = 372;
   KeyPreview = true;
   OnKeyDown = [](TObject*, WORD&, TShiftState) {
     if (SarDlgLink.operatorActivity) SarDlgLink.operatorActivity();
@@ -102,6 +105,10 @@ void TSarDlg::BuildControls() {
     edit->Name = row.editName;
     edit->Text = SarFieldText(row.field, row.start);
     edit->OnKeyUp = Bind(this, &TSarDlg::edFieldKeyUp);
+    edit->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState) {
+      if (key == VK_RETURN) FieldCommit(sender);
+    };
+    edit->OnExit = Bind(this, &TSarDlg::FieldCommit);
     TUpDown* ud = NewChild<TUpDown>(this, this, 200, row.top, 17, 24);
     const SarFieldRange r = SarFieldLimits(row.field);
     ud->Min = static_cast<short>(r.min);
@@ -140,6 +147,9 @@ void TSarDlg::BuildControls() {
   btnCancel->Caption = "Cancel";
   btnCancel->Name = "btnCancel";
   btnCancel->OnClick = Bind(this, &TSarDlg::btnCancelClick);
+  lbRefused = NewCaptionLabel(this, this, "", 8, 332);
+  lbRefused->Name = "lbRefused";
+  lbRefused->Font->Color = clRed;
   // The sector leaves the iterations and the width alone.
   rgTypeClick(nullptr);
 }
@@ -271,16 +281,58 @@ void TSarDlg::edFieldKeyUp(TObject* Sender, WORD&, TShiftState) {
   auto* edit = dynamic_cast<TEdit*>(Sender);
   if (!edit) return;
   const SarField field = FieldOf(edit);
+  if (typing_ != edit) {
+    if (typing_) FieldCommit(typing_);
+    typing_ = edit;
+    beforeTyping_ = UpDownOf(field)->Position;
+  }
+  // A value inside the range is taken at once; anything else waits for
+  // Enter or leaving the field.
   const std::optional<int> v = ReadSarField(field, std::string(edit->Text));
-  if (!v) return;
+  const SarFieldRange r = SarFieldLimits(field);
+  if (!v || *v < r.min || *v > r.max) return;
+  TypedMove(field, *v);
+}
+
+void TSarDlg::TypedMove(SarField field, int value) {
   // A typed value is a change with a direction: a grid follows it.
   TUpDown* ud = UpDownOf(field);
   const short before = ud->Position;
-  ud->Position = static_cast<short>(*v);
-  if (*v != before) {
+  ud->Position = static_cast<short>(value);
+  if (value != before) {
     bool allow = true;
-    udChangingEx(ud, allow, static_cast<short>(*v), *v > before ? updUp : updDown);
+    udChangingEx(ud, allow, static_cast<short>(value), value > before ? updUp : updDown);
   }
+}
+
+void TSarDlg::FieldCommit(TObject* Sender) {
+  auto* edit = dynamic_cast<TEdit*>(Sender);
+  if (!edit || edit != typing_) return;
+  typing_ = nullptr;
+  const SarField field = FieldOf(edit);
+  const SarFieldRange r = SarFieldLimits(field);
+  const std::string text = util::Trim(edit->Text.get());
+  const std::optional<int> v = ReadSarField(field, text);
+  // The field as its label names it (the language file may rename it).
+  std::string what;
+  for (const SarFieldRow& row : kSarFieldRows)
+    if (row.field == field) {
+      const auto* label = dynamic_cast<const TLabel*>(FindComponent(row.labelName));
+      what = util::Trim(label ? label->Caption.get() : std::string(row.caption));
+      if (!what.empty() && what.back() == ':') what.pop_back();
+    }
+  const util::TypedCheck check{what.c_str(), double(r.min), double(r.max),
+                               [field](double steps) { return util::Trim(SarFieldText(field, int(steps))); }};
+  const std::string reason = util::TypedRefusalReason(check, v ? std::optional<double>(*v) : std::nullopt);
+  if (reason.empty()) {
+    TypedMove(field, *v);
+    lbRefused->Caption = "";
+  } else {
+    TypedMove(field, beforeTyping_);
+    const util::TypedRefusal refusal = util::TypedRefusalLines(check, text, reason, beforeTyping_);
+    lbRefused->Caption = refusal.what + "\r\n" + refusal.instead;
+  }
+  edit->Text = SarFieldText(field, UpDownOf(field)->Position);
 }
 
 bool TSarDlg::DoMouseWheel(TShiftState, int WheelDelta, TPoint) {

@@ -82,6 +82,8 @@ class TSarDlg : public vcl::TForm {
   std::array<vcl::TPanel*, 6> pColour{};
   vcl::TPanel* pCol = nullptr;
   vcl::TButton *btnLine = nullptr, *btnRoute = nullptr, *btnCancel = nullptr;
+  // Why the last typed value was refused (two lines), empty otherwise.
+  vcl::TLabel* lbRefused = nullptr;
 
   // The four grids (index 0..3 = grid 1..4), the grid the controls edit
   // (1..4, 0 none), when a field was last typed in, the last start point.
@@ -96,6 +98,9 @@ class TSarDlg : public vcl::TForm {
   void ckQrsClick(vcl::TObject* Sender);
   void udChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, vcl::TUpDownDirection Direction);
   void edFieldKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // Enter in a field or leaving it: the typed text is taken, or refused
+  // with its reason and range and the value from before the typing kept.
+  void FieldCommit(vcl::TObject* Sender);
   void pColourClick(vcl::TObject* Sender);
   void btnRouteClick(vcl::TObject* Sender);
   void btnLineClick(vcl::TObject* Sender);
@@ -122,6 +127,12 @@ class TSarDlg : public vcl::TForm {
   SarField FieldOf(const vcl::TObject* control) const;
   vcl::TUpDown* UpDownOf(SarField field) const;
   vcl::TEdit* EditOf(SarField field) const;
+  // Moves a field's up-down as a typed change does (a grid follows).
+  void TypedMove(SarField field, int value);
+
+  // The field being typed in and its value when the typing began.
+  vcl::TEdit* typing_ = nullptr;
+  int beforeTyping_ = 0;
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/util/Text.h"
+#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
@@ -198,20 +199,37 @@ void TSimDlg::udSpeedChangingEx(TObject*, bool&, short, TUpDownDirection Directi
 void TSimDlg::OKBtnClick(TObject*) {
   // Every field is read before a record is claimed: a bad one leaves the
   // table as it was.
-  int32_t course = 0, hours = 0, minutes = 0;
+  // A field outside its range (the range its arrows keep) is refused as
+  // well: a course of 400 or an age of 200 h is no target to simulate.
+  double course = 0, speed = 0, hours = 0, minutes = 0;
+  const auto whole = [](double v) { return util::Format("%d", int(v)); };
+  const auto degrees = [](double v) { return util::Format("%d\xB0", int(v)); };
+  const auto knots = [](double v) { return util::Format("%.1f kn", v); };
   const struct {
     TEdit* edit;
-    const char* name;
-    int32_t* value;
-  } fields[] = {{edCourse, "Course", &course}, {edHour, "Age (h)", &hours}, {edMin, "Age (m)", &minutes}};
+    util::TypedCheck check;
+    bool decimals;  // else a whole number
+    double* value;
+  } fields[] = {{edCourse, {"Course", 0, 359, degrees}, false, &course},
+                {edSpeed, {"Speed", 0, 500, knots}, true, &speed},
+                {edHour, {"Age (h)", 0, 95, whole}, false, &hours},
+                {edMin, {"Age (m)", 0, 59, whole}, false, &minutes}};
   for (const auto& f : fields) {
-    if (SimInteger(f.edit->Text.get(), *f.value)) continue;
+    const std::string text = util::Trim(f.edit->Text.get());
+    std::optional<double> read;
+    if (int32_t i = 0; !f.decimals && SimInteger(text, i)) read = i;
+    if (double d = 0; f.decimals && util::TryStrToFloat(text, d) && std::isfinite(d)) read = d;
+    std::string reason = util::TypedRefusalReason(f.check, read);
+    if (reason.empty()) {
+      *f.value = *read;
+      continue;
+    }
+    if (!read && !f.decimals) reason = "not a whole number";
     if (SimDlgLink.refused)
-      SimDlgLink.refused(util::Format("%s: '%s' is not a whole number", f.name, f.edit->Text.get().c_str()));
+      SimDlgLink.refused(util::Format("%s \"%s\" refused: %s\nEnter %s; nothing was changed", f.check.what,
+                                      text.c_str(), reason.c_str(), util::TypedRangeText(f.check).c_str()));
     return;
   }
-  double speed = 0;
-  if (!util::TryStrToFloat(util::Trim(edSpeed->Text.get()), speed) || !std::isfinite(speed)) speed = 0;
   int slot = EditedTarget();
   if (slot < 0) {
     GeoPoint centre;

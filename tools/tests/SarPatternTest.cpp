@@ -121,16 +121,17 @@ TEST(SarPatternTest, TypedFields) {
   } cases[] = {
       {SarField::Distance, "12,", -1},     // still being typed
       {SarField::Distance, ".5", -1},
-      {SarField::Distance, "12,5", 100},   // the top of the range
-      {SarField::Distance, "12.5", 100},
+      {SarField::Distance, "12,5", 125},   // outside the range: read as typed
+      {SarField::Distance, "12.5", 125},
       {SarField::Distance, " 0.57 NM", 5}, // truncated to tenths
       {SarField::Distance, "1.2", 12},
-      {SarField::Distance, "0", 1},        // the bottom of the range
+      {SarField::Distance, "0", 0},
       {SarField::Width, "10.99", 109},
-      {SarField::Width, "20", 110},
+      {SarField::Width, "20", 200},
       {SarField::Course, " 35 \xB0", 35},
       {SarField::Course, "44.5", 45},      // halves upward
-      {SarField::Course, "400", 350},
+      {SarField::Course, "400", 400},
+      {SarField::Course, "1e30", 1000000},  // huge: not wrapped
       {SarField::Iterations, "2.5", 3},
       {SarField::Iterations, "abc", -1},
       {SarField::Iterations, "", -1},

@@ -14,6 +14,8 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/Dialogs.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectFormsLink.h"
@@ -120,7 +122,8 @@ TEST(ToleranceTextTest, TypedTextsInHundredthsOfAMile) {
       {"", std::nullopt},        {"0.", std::nullopt},      {",5", std::nullopt},   {"0,", std::nullopt},
       {".25", std::nullopt},     {"abc", std::nullopt},     {"NM", std::nullopt},   {"0.25 NM", 25},
       {"0,25", 25},              {"0.29", 29},              {"1.239 NM", 123},      {" 2 NM ", 200},
-      {"0.5NM", 50},             {"-1", 0},                 {"400", 32767},         {"1e400", std::nullopt},
+      {"0.5NM", 50},             {"-1", -100},              {"400", 40000},         {"1e400", std::nullopt},
+      {"1e30", 1000000},  // huge: read as the most an int is given, not wrapped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -360,6 +363,49 @@ TEST_F(TTrackDlgTest, TypedToleranceWaitsForACompleteNumber) {
   dlg_->edTrackConv->Text = "junk";
   dlg_->SecondTick();
   EXPECT_EQ(dlg_->edTrackConv->Text, "junk") << "only while the dialog is shown";
+}
+
+// Enter, leaving the edit or the pause in the typing checks the typed
+// tolerance: outside 0.00..10.00 NM, or no number, it is refused with a
+// message in the dialog and the tolerance from before the typing (also one
+// an in-range figure on the way had set) is kept.
+TEST_F(TTrackDlgTest, ATypedToleranceOutsideItsRangeIsRefusedAndTheOldOneKept) {
+  enum How { kEnter, kLeave, kPause };
+  const struct {
+    std::vector<std::string> keys;
+    How how;
+    int want;
+    const char* message;  // empty: taken
+  } cases[] = {
+      {{"1", "15"}, kEnter, 10,
+       "Max. deviation \"15\" refused: above 10.00 NM\r\nEnter 0.00 NM to 10.00 NM; 0.10 NM kept"},
+      {{"-", "-1"}, kLeave, 10,
+       "Max. deviation \"-1\" refused: below 0.00 NM\r\nEnter 0.00 NM to 10.00 NM; 0.10 NM kept"},
+      {{"a", "ab"}, kPause, 10,
+       "Max. deviation \"ab\" refused: not a number\r\nEnter 0.00 NM to 10.00 NM; 0.10 NM kept"},
+      {{"1", "10"}, kPause, 1000, ""},
+      {{"0", "0.", "0.5"}, kLeave, 50, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.back());
+    SettingsBlock.trackDialog.conversionTolerance = 10;
+    Show();
+    for (const std::string& k : c.keys) TypeTolerance(k);
+    if (c.how == kEnter) {
+      WORD enter = VK_RETURN;
+      dlg_->edTrackConv->OnKeyDown(dlg_->edTrackConv, enter, vcl::TShiftState());
+    } else if (c.how == kLeave) {
+      dlg_->edTrackConv->OnExit(dlg_->edTrackConv);
+    } else {
+      Advance(801);
+      dlg_->SecondTick();
+    }
+    EXPECT_EQ(SettingsBlock.trackDialog.conversionTolerance, c.want);
+    EXPECT_EQ(dlg_->udTrackConv->Position, c.want);
+    EXPECT_EQ(dlg_->edTrackConv->Text, util::Format("%.2f NM", c.want * 0.01));
+    EXPECT_EQ(dlg_->lbRefused->Caption.get(), c.message);
+    dlg_->Hide();
+  }
 }
 
 TEST_F(TTrackDlgTest, TheUpDownStepsTheToleranceAndTheEditFollowsAfterTyping) {

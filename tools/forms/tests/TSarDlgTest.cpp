@@ -8,7 +8,9 @@
 
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/zeza/Geodesy.h"
@@ -167,18 +169,18 @@ TEST_F(TSarDlgTest, ArrowsAndTypedFields) {
   EXPECT_EQ(dlg_->udCourse->Position, 0);
   dlg_->udDistanse->ClickButton(btNext);
   EXPECT_EQ(std::string(dlg_->edDistance->Text), " 0.6 NM");
-  // "12," is left alone; "12,5" and "12.5" give the top of the range.
-  Type(dlg_->edDistance, "12,");
+  // "1," is left alone; "1,5" and "1.5" are taken while typed.
+  Type(dlg_->edDistance, "1,");
   EXPECT_EQ(dlg_->udDistanse->Position, 6);
-  Type(dlg_->edDistance, "12,5");
-  EXPECT_EQ(dlg_->udDistanse->Position, 100);
+  Type(dlg_->edDistance, "1,5");
+  EXPECT_EQ(dlg_->udDistanse->Position, 15);
   dlg_->udDistanse->Position = 6;
-  Type(dlg_->edDistance, "12.5");
-  EXPECT_EQ(dlg_->udDistanse->Position, 100);
+  Type(dlg_->edDistance, "1.5");
+  EXPECT_EQ(dlg_->udDistanse->Position, 15);
   // An arrow just after typing keeps the field's text.
   dlg_->udDistanse->ClickButton(btPrev);
-  EXPECT_EQ(dlg_->udDistanse->Position, 99);
-  EXPECT_EQ(std::string(dlg_->edDistance->Text), "12.5");
+  EXPECT_EQ(dlg_->udDistanse->Position, 14);
+  EXPECT_EQ(std::string(dlg_->edDistance->Text), "1.5");
   Type(dlg_->edIterations, "x");
   EXPECT_EQ(dlg_->udIterations->Position, 2);
   Type(dlg_->edCourse, " 45 \xB0");
@@ -186,6 +188,88 @@ TEST_F(TSarDlgTest, ArrowsAndTypedFields) {
   // A colour panel chooses the user-line colour.
   dlg_->pColourClick(dlg_->pColour[2]);
   EXPECT_EQ(colour_, 3);
+}
+
+// Enter or leaving a field checks what was typed: a value outside the
+// field's range, or no number, is refused in the dialog with the field, the
+// text, the reason and the range, and the value from before the typing
+// (also one an in-range figure typed on the way had set) comes back.
+TEST_F(TSarDlgTest, TypedFieldsOutsideTheirRangeAreRefusedAndTheOldValueKept) {
+  const struct {
+    SarField field;
+    std::vector<std::string> keys;  // the text after each key
+    bool leave;                     // leaving the field, else Enter
+    int want;                       // the up-down afterwards
+    const char* message;            // empty: taken, no message
+  } cases[] = {
+      {SarField::Distance, {"1", "12", "12.", "12.5"}, false, 5,
+       "Leg distanse \"12.5\" refused: above 10.0 NM\r\nEnter 0.1 NM to 10.0 NM; 0.5 NM kept"},
+      {SarField::Distance, {"0"}, true, 5,
+       "Leg distanse \"0\" refused: below 0.1 NM\r\nEnter 0.1 NM to 10.0 NM; 0.5 NM kept"},
+      {SarField::Distance, {"2", "2.5"}, false, 25, ""},
+      {SarField::Course, {"4", "40", "400"}, true, 0,
+       "Start course \"400\" refused: above 350 \xB0\r\nEnter 0 \xB0 to 350 \xB0; 0 \xB0 kept"},
+      {SarField::Iterations, {"a", "ab", "abc"}, false, 2,
+       "Iterations \"abc\" refused: not a number\r\nEnter 1 to 100; 2 kept"},
+      {SarField::Iterations, {""}, true, 2, "Iterations \"\" refused: not a number\r\nEnter 1 to 100; 2 kept"},
+      {SarField::Width, {"1", "11", "11.1"}, false, 10,
+       "Field width \"11.1\" refused: above 11.0 NM\r\nEnter 0.1 NM to 11.0 NM; 1.0 NM kept"},
+  };
+  const auto editOf = [this](SarField f) {
+    return f == SarField::Course ? dlg_->edCourse : f == SarField::Distance ? dlg_->edDistance
+                                  : f == SarField::Iterations         ? dlg_->edIterations
+                                                                      : dlg_->edWidth;
+  };
+  const auto upDownOf = [this](SarField f) {
+    return f == SarField::Course ? dlg_->udCourse : f == SarField::Distance ? dlg_->udDistanse
+                                  : f == SarField::Iterations         ? dlg_->udIterations
+                                                                      : dlg_->udWidth;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.back());
+    dlg_ = std::make_unique<TSarDlg>(nullptr);
+    TEdit* edit = editOf(c.field);
+    for (const std::string& text : c.keys) Type(edit, text);
+    if (c.leave) {
+      edit->OnExit(edit);
+    } else {
+      WORD enter = VK_RETURN;
+      edit->OnKeyDown(edit, enter, TShiftState());
+    }
+    EXPECT_EQ(upDownOf(c.field)->Position, c.want);
+    EXPECT_EQ(std::string(edit->Text), SarFieldText(c.field, c.want)) << "the field shows the value held";
+    EXPECT_EQ(std::string(dlg_->lbRefused->Caption), c.message);
+  }
+  // The message names the field as its label does (the language file
+  // renames the labels).
+  dlg_ = std::make_unique<TSarDlg>(nullptr);
+  auto* label = dynamic_cast<TLabel*>(dlg_->FindComponent("txDistance"));
+  ASSERT_NE(label, nullptr);
+  label->Caption = "Distance:";
+  Type(dlg_->edDistance, "50");
+  dlg_->FieldCommit(dlg_->edDistance);
+  EXPECT_EQ(std::string(dlg_->lbRefused->Caption).rfind("Distance \"50\" refused", 0), 0u) << dlg_->lbRefused->Caption.get();
+  // The next value taken clears the message.
+  Type(dlg_->edWidth, "5");
+  dlg_->FieldCommit(dlg_->edWidth);
+  EXPECT_EQ(dlg_->udWidth->Position, 50);
+  EXPECT_EQ(std::string(dlg_->lbRefused->Caption), "");
+}
+
+// A QRS grid that followed an in-range figure typed on the way goes back
+// with the refused value.
+TEST_F(TSarDlgTest, ARefusedLegPutsTheQrsGridBack) {
+  dlg_->rgType->ItemIndex = 3;  // runs its click
+  ASSERT_EQ(dlg_->CurrentQrs, 1);
+  const int before = dlg_->QrsGrids[0].cellTenths;
+  ASSERT_EQ(before, 10);
+  Type(dlg_->edDistance, "5");
+  EXPECT_EQ(dlg_->QrsGrids[0].cellTenths, 50) << "taken while typed";
+  Type(dlg_->edDistance, "50");
+  dlg_->FieldCommit(dlg_->edDistance);
+  EXPECT_EQ(dlg_->QrsGrids[0].cellTenths, before);
+  EXPECT_EQ(dlg_->udDistanse->Position, before);
+  EXPECT_NE(std::string(dlg_->lbRefused->Caption).find("refused: above 10.0 NM"), std::string::npos);
 }
 
 }  // namespace

@@ -140,6 +140,46 @@ TEST_F(TSimDlgTest, ABadFieldOrAFullTableStoresNothing) {
   for (int i = 0; i < kTargetSlotCount; ++i) ASSERT_NE(TargetTable[i].kind, kTargetKindSimulated);
 }
 
+// A field that is no number or lies outside the range its arrows keep is
+// refused with the field, the text, the reason and the range; no target is
+// made. Values at the ends are taken.
+TEST_F(TSimDlgTest, AFieldOutsideItsRangeIsRefusedAndNothingStored) {
+  const struct {
+    const char *course, *speed, *hours, *minutes;
+    const char* refused;  // empty: a target is made
+  } cases[] = {
+      {"400", "5", "0", "0", "Course \"400\" refused: above 359\xB0\nEnter 0\xB0 to 359\xB0; nothing was changed"},
+      {"-1", "5", "0", "0", "Course \"-1\" refused: below 0\xB0\nEnter 0\xB0 to 359\xB0; nothing was changed"},
+      {"10", "abc", "0", "0", "Speed \"abc\" refused: not a number\nEnter 0.0 kn to 500.0 kn; nothing was changed"},
+      {"10", "600", "0", "0", "Speed \"600\" refused: above 500.0 kn\nEnter 0.0 kn to 500.0 kn; nothing was changed"},
+      {"10", "5", "200", "0", "Age (h) \"200\" refused: above 95\nEnter 0 to 95; nothing was changed"},
+      {"10", "5", "0", "60", "Age (m) \"60\" refused: above 59\nEnter 0 to 59; nothing was changed"},
+      {"10", "5", "0", "1.5", "Age (m) \"1.5\" refused: not a whole number\nEnter 0 to 59; nothing was changed"},
+      {"359", "500", "95", "59", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    InitTargetTable();
+    refused_.clear();
+    dlg_->Show();
+    dlg_->edCourse->Text = c.course;
+    dlg_->edSpeed->Text = c.speed;
+    dlg_->edHour->Text = c.hours;
+    dlg_->edMin->Text = c.minutes;
+    dlg_->OKBtn->Click();
+    EXPECT_EQ(refused_, c.refused);
+    if (*c.refused) {
+      for (int i = 0; i < kTargetSlotCount; ++i) ASSERT_EQ(TargetTable[i].number, -1);
+      EXPECT_TRUE(dlg_->Visible) << "left open to mend the field";
+    } else {
+      EXPECT_FLOAT_EQ(TargetTable[0].cog, 359);
+      EXPECT_FLOAT_EQ(TargetTable[0].sog, 500);
+      EXPECT_EQ(TargetTable[0].histTime[kHistoryPoints], UnixNow - 95 * 3600 - 59 * 60);
+    }
+    dlg_->Hide();
+  }
+}
+
 TEST_F(TSimDlgTest, TheTargetWindowsSimulatedTargetIsEditedAndDeleted) {
   Arpa_typ& t = TargetTable[7];
   t.number = 3;
