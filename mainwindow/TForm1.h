@@ -1217,6 +1217,10 @@ class TForm1 : public vcl::TForm {
     std::function<void()> showPiracyInfo;
   } presentationHooks;
   void CreatePresentationControls();
+  // The chart tab's rows made room for the captions the language file gave
+  // them: the page selector's buttons right of its title, the third row's
+  // buttons as wide as their captions (the x-factor box takes the rest).
+  void FitChartTabTexts();
   // S-52 (false) or paper-chart (true) symbols; `byOperator` changes the
   // presentation byte's bits.
   void SelectPresentation(bool paperChart, bool byOperator);

@@ -10,7 +10,9 @@
 // bits only when the operator clicked them (a sender); the tick, the
 // keyboard and the notices switch the presentation without changing it.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/TSupplementaryDlg.h"
@@ -71,6 +73,69 @@ constexpr ScrollArrow kScrollArrows[] = {
 };
 
 }  // namespace
+
+namespace {
+
+// The width a button needs to draw its caption at the font's own width.
+int NaturalWidthOf(TControl* b) {
+  constexpr int kFrame = 6, kWide = 1000;
+  const int width = b->Width;
+  b->Width = kWide;
+  const int need = b->DrawnTextWidth(b->Caption) + kFrame;
+  b->Width = width;
+  return need;
+}
+
+}  // namespace
+
+void TForm1::FitChartTabTexts() {
+  if (lblCSPage && rbCSPage1) {
+    int left = std::max(50, lblCSPage->Left + lblCSPage->Width + 4);
+    for (TRadioButton* r : {rbCSPage1, rbCSPage2, rbCSPage3, rbCSPage4}) {
+      r->Left = left;
+      left += 36;
+    }
+  }
+  if (!btnLegend || !edXfact || !udXfact) return;
+  constexpr int kGap = 2, kLeast = 40;
+  const int W = pnCSPresets->Width;
+  // Each button at its design width or its caption's, wider; when the row
+  // overflows, the room comes first from buttons wider than their captions,
+  // then from the widest (its caption drawn condensed, to three quarters).
+  struct Slot {
+    TControl* button;
+    int design, need, width;
+  };
+  Slot row[] = {{btnLegend, 50, 0, 0}, {btnSupData, 50, 0, 0}, {btnChartMore, 40, 0, 0}, {btnDangerHighlight, 40, 0, 0}};
+  int used = kGap;
+  for (Slot& s : row) {
+    s.need = NaturalWidthOf(s.button);
+    s.width = std::max(s.design, s.need);
+    used += s.width + kGap;
+  }
+  int over = used + kLeast + udXfact->Width + kGap - W;
+  for (Slot& s : row) {
+    const int give = std::min(over, std::max(0, s.width - s.need));
+    s.width -= give;
+    over -= give;
+  }
+  while (over > 0) {
+    Slot* widest = &row[0];
+    for (Slot& s : row)
+      if (s.width - (s.need * 3 / 4 + 2) > widest->width - (widest->need * 3 / 4 + 2)) widest = &s;
+    const int give = std::min(over, widest->width - (widest->need * 3 / 4 + 2));
+    if (give <= 0) break;
+    widest->width -= give;
+    over -= give;
+  }
+  int left = kGap;
+  for (const Slot& s : row) {
+    s.button->SetBounds(left, s.button->Top, s.width, s.button->Height);
+    left += s.width + kGap;
+  }
+  edXfact->SetBounds(left, edXfact->Top, std::max(kLeast, W - left - udXfact->Width - kGap), edXfact->Height);
+  udXfact->Left = edXfact->Left + edXfact->Width;
+}
 
 void TForm1::CreatePresentationControls() {
   const int W = pnCSPresets->Width;

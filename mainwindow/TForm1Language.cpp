@@ -323,6 +323,7 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       for (TMapConfig& c : MapConfigs) c.LoadTexts(&file);
       LoadChartSettingsTexts(&file);
       ShowChartSettings();
+      FitChartTabTexts();
       return;
     case kLngStepSetupMenus:
       LoadChartMenuTexts(&file);

@@ -5,15 +5,18 @@
 //   top row          below the top tool bar, right of the left column
 //   docked bottom    along the bottom edge, right of the docking form,
 //                    as wide as the chart
-//   right-aligned    against the data panel (or the screen's right edge)
+//   right-aligned    against the data panel (or the screen's right edge);
+//                    the position offset panel also left of the tool pages
 //   bottom stacks    from the bottom line upwards, left and right
 //
 // The bars, panels and pages of the other subsystems that are not built
-// yet (route, symbol and line bars, the offset, dead-reckoning, ETA and
+// yet (route, symbol and line bars, the dead-reckoning, ETA and
 // CPA panels, EBL and VRM panels, the radar panels, the message panel, the
 // weather dialog's wide mode and pages, the weather routing dialog's
 // request page and the calculator's page) take no part yet: the weather
 // routing dialog counts as not showing its request page.
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "mainwindow/DrawingBasics.h"
@@ -119,6 +122,13 @@ void TForm1::ArrangePanels() {
     if (APForm->Visible) right -= APForm->Width;
     APForm->Left = right;
   }
+  // The position offset panel: left of the data panel and of the tool
+  // pages (wider than the panel, so they reach over the chart), never over
+  // the Setup tab's switches it is opened from.
+  if (OffsetPanel) {
+    const int pagesLeft = Shown(ToolDlg) ? ToolDlg->Left.get() : right;
+    OffsetPanel->Left = std::min(right, pagesLeft) - OffsetPanel->Width - 4;
+  }
 
   // The docked-bottom column's width: up to the right edge.
   const int width = right - (side ? ToolBar2->Width.get() : 0) + (Shown(DockingForm) ? 10 - DockingForm->Width : 0);
@@ -160,6 +170,17 @@ void TForm1::ArrangePanels() {
   // The window's centre, read by the chart drawing.
   windowCentre = POINT{(Width + 1) / 2, (Height + 1) / 2};
   if (Shown(AlarmList) && Shown(AlarmDlg)) AlarmDlg->Top = AlarmList->Top - AlarmDlg->Height;
+
+  // The alert list widens for its texts, up to the chart's width: where the
+  // alert stack reaches under the message panel, the panel stands above it
+  // so that its buttons stay clickable.
+  if (Shown(PanelMessage)) {
+    const int panelLeft = PanelMessage->Left, panelRight = panelLeft + PanelMessage->Width;
+    for (TControl* c : std::initializer_list<TControl*>{AlarmList, AlarmDlg}) {
+      if (!Shown(c) || c->Left >= panelRight || c->Left + c->Width <= panelLeft) continue;
+      if (c->Top < PanelMessage->Top + PanelMessage->Height) PanelMessage->Top = c->Top - PanelMessage->Height;
+    }
+  }
 }
 
 bool DriftAvailable() {

@@ -193,8 +193,11 @@ class FormWalk {
   }
 
   // An on-screen keypad is laid over the controls it types into while the
-  // operator has it open (and closes it with its own button).
-  static bool Overlay(vcl::TControl* c) { return std::string(c->ClassName()) == "TiKeyBoard"; }
+  // operator has it open (and closes it with its own button); the main
+  // window's tool pages lie over the top of the data panel while open.
+  static bool Overlay(vcl::TControl* c) {
+    return std::string(c->ClassName()) == "TiKeyBoard" || std::string(c->Name) == "ToolDlg";
+  }
 
   static bool Decoration(vcl::TControl* c) {
     // A label without a text shows nothing yet (its text comes with the data).

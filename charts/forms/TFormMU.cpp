@@ -1,5 +1,7 @@
 #include "charts/forms/TFormMU.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include "charts/forms/ManualUpdateManager.h"
@@ -155,7 +157,7 @@ constexpr MUControlRow kMULayout[] = {
 #undef MU_TOP
 #undef MU_LABEL
 
-void PlaceMUControl(TFormMU& f, const MUControlRow& row) {
+TControl* PlaceMUControl(TFormMU& f, const MUControlRow& row) {
   TControl* c = row.make(f);
   TWinControl* parent = row.parent(f);
   if (*row.name) c->Name = row.name;
@@ -173,7 +175,11 @@ void PlaceMUControl(TFormMU& f, const MUControlRow& row) {
     }
   }
   if (*row.caption) c->Caption = row.caption;
+  return c;
 }
+
+// The right pages' design width (the history side takes the rest).
+constexpr int kMUPagesDesignWidth = 844;
 
 // ---- the handlers ----
 
@@ -302,7 +308,7 @@ TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {
 
   MUImages = new TImageList(this);
   MUTreeImages = new TImageList(this);
-  for (const MUControlRow& row : kMULayout) PlaceMUControl(*this, row);
+  for (const MUControlRow& row : kMULayout) layoutControls_.push_back(PlaceMUControl(*this, row));
 
   ComboMUDatabase->Style = csDropDownList;
   TreeUpdateHistory->ReadOnly = true;
@@ -373,18 +379,22 @@ void TFormMU::EnableHistory(bool enable) {
   if (enable && m && !m->HasPickedObject()) m->HistorySelectionChanged();
 }
 
-void TFormMU::SetValueEditor(ValueEditorKind kind) {
+void TFormMU::PlaceValueEditors(bool list) {
   const int w = PanelMUAttributes->Width;
+  EditMUAttrValue->Width = list ? w - 130 : w - 48;
+  BtnMUAttrValueEdit->Left = w - 76;
+  ComboMUAttrValue->Width = w - 48;
+}
+
+void TFormMU::SetValueEditor(ValueEditorKind kind) {
   const bool date = kind == ValueEditorKind::Date || kind == ValueEditorKind::PeriodicDate;
   m_numericValue = kind == ValueEditorKind::Number;
   EditMUAttrValue->Visible = kind == ValueEditorKind::Text || kind == ValueEditorKind::List ||
                              kind == ValueEditorKind::Number;
   EditMUAttrValue->Enabled = kind == ValueEditorKind::Text || kind == ValueEditorKind::Number;
-  EditMUAttrValue->Width = kind == ValueEditorKind::List ? w - 130 : w - 48;
   BtnMUAttrValueEdit->Visible = kind == ValueEditorKind::List;
-  if (kind == ValueEditorKind::List) BtnMUAttrValueEdit->Left = w - 76;
   ComboMUAttrValue->Visible = kind == ValueEditorKind::Choice;
-  if (kind == ValueEditorKind::Choice) ComboMUAttrValue->Width = w - 48;
+  PlaceValueEditors(kind == ValueEditorKind::List);
   DateMUAttrValue->Visible = date;
   CheckMUAttrDayWild->Visible = kind == ValueEditorKind::PeriodicDate;
   CheckMUAttrMonthWild->Visible = kind == ValueEditorKind::PeriodicDate;
@@ -407,6 +417,30 @@ void TFormMU::ShowComplexPanel(bool show) {
 }
 
 // ---- showing and hiding ----
+
+void TFormMU::Resize() {
+  TForm::Resize();
+  if (!PagesMURight || layoutControls_.size() != std::size(kMULayout)) return;
+  const int room = std::max(0, ClientWidth - PanelMUHistory->Width);
+  PagesMURight->Width = std::min(room, kMUPagesDesignWidth);
+  // The pages' controls at their design places, closed up in proportion
+  // when the pages are narrower (captions condense to their buttons).
+  const double scale = std::min(1.0, static_cast<double>(PagesMURight->Width) / kMUPagesDesignWidth);
+  auto x = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+  for (size_t i = 0; i < layoutControls_.size(); ++i) {
+    const MUControlRow& row = kMULayout[i];
+    TControl* c = layoutControls_[i];
+    if (row.parent == MUInForm || dynamic_cast<TTabSheet*>(c)) continue;
+    if (c == EditMUAttrValue || c == ComboMUAttrValue || c == BtnMUAttrValueEdit) continue;
+    if (row.width > 0)
+      c->SetBounds(x(row.left), row.top, x(row.width), row.height);
+    else
+      c->Left = x(row.left);
+  }
+  // The value row is placed from its panel's width, as its editor shows.
+  PlaceValueEditors(BtnMUAttrValueEdit->Visible);
+  FitMetricsColumns();
+}
 
 void TFormMU::FormShow(TObject*) {
   ManualUpdateManager* m = ManualUpdateManagerInstance;

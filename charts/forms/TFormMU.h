@@ -159,6 +159,9 @@ class TFormMU : public vcl::TForm {
   // ---- operations used by the manager ----
   void ShowPage(MUPage page);
   void SetValueEditor(ValueEditorKind kind);
+  // The value row's widths from its panel's (the list's editor leaves room
+  // for its Edit button).
+  void PlaceValueEditors(bool list);
   void ShowComplexPanel(bool show);
   void EnableHistory(bool enable);
 
@@ -187,6 +190,8 @@ class TFormMU : public vcl::TForm {
   void RemoveUnsetPoints();
   void OrientArea();
   void LayoutMetricsGrid();
+  // The coordinate columns share the grid's width.
+  void FitMetricsColumns();
   // The Metrics page's grid set up and its handlers set (constructor).
   void AttachMetricsHandlers();
   void TabMUMetricsShow(vcl::TObject* Sender);
@@ -206,7 +211,15 @@ class TFormMU : public vcl::TForm {
   void FormHide(vcl::TObject* Sender);
   void FormDestroy(vcl::TObject* Sender);
 
+ protected:
+  // The right pages follow the window's width: narrower than the design
+  // (the chart left of the data panel is), every page's controls close up
+  // to it, so nothing lies beyond the window's edge.
+  void Resize() override;
+
  private:
+  // The controls of the layout table, in its order (unnamed labels too).
+  std::vector<vcl::TControl*> layoutControls_;
   // Sets every control's event to its handler (the layout's handler table).
   void BindHandlers();
   // A handler: nothing without the manager; `flags` disable the window for

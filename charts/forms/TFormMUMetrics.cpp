@@ -212,6 +212,12 @@ void TFormMU::LayoutMetricsGrid() {
   g->Cells[0][last] = "*";
   g->Cells[1][last] = "";
   g->Cells[2][last] = "";
+  FitMetricsColumns();
+}
+
+void TFormMU::FitMetricsColumns() {
+  TStringGrid* g = GridMUMetrics;
+  const int last = g->RowCount - 1;
   int h = 0;
   for (int r = 0; r < last; ++r) h += g->RowHeights[r];
   // Room for the vertical scroll bar when the rows do not fit.

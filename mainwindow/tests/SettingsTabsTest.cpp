@@ -335,6 +335,31 @@ TEST_F(SettingsTabsTest, SensorStatusWindowFollowsItsButton) {
   EXPECT_FALSE(form_->btnNmeaData->Down) << "released by the window";
 }
 
+// The position offset panel opens beside the tool pages, not over the
+// Setup tab's switches ("Show help hints", "Scroll wheel zoom") it is
+// opened from; the tool pages reach left of the data panel.
+TEST_F(SettingsTabsTest, ThePositionOffsetPanelOpensBesideTheToolPages) {
+  form_->ToolDlg->ActivePage = form_->TabSetup;
+  ASSERT_TRUE(form_->ToolDlg->Visible);
+  ASSERT_LT(form_->ToolDlg->Left.get(), form_->MainPanel->Left.get()) << "the case that showed the fault";
+  form_->btnPosOffset->Down = true;
+  form_->btnPosOffsetClick(form_->btnPosOffset);
+  TPanel* offset = form_->OffsetPanel;
+  ASSERT_TRUE(offset->Visible);
+  EXPECT_LE(offset->Left + offset->Width, form_->ToolDlg->Left.get());
+  EXPECT_GE(offset->Left.get(), 0);
+  for (TControl* box : std::initializer_list<TControl*>{form_->ckHints, form_->ckScrollWheel}) {
+    const TPoint p = box->ClientToScreen(TPoint{0, 0});
+    const TPoint o = offset->ClientToScreen(TPoint{0, 0});
+    const bool apart = p.x >= o.x + offset->Width || o.x >= p.x + box->Width || p.y >= o.y + offset->Height ||
+                       o.y >= p.y + box->Height;
+    EXPECT_TRUE(apart) << box->Name.get() << " lies under the offset panel";
+  }
+  form_->btnPosOffset->Down = false;
+  form_->btnPosOffsetClick(form_->btnPosOffset);
+  EXPECT_FALSE(offset->Visible);
+}
+
 // The control panel's texts, as its driver gets them.
 std::vector<std::string> g_panelTexts;
 void CapturePanelText(const char* text) { g_panelTexts.emplace_back(text); }

@@ -258,6 +258,49 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   drop(Legend);
 }
 
+// The message panel stands above the alert stack where the alert list,
+// widened for its texts, reaches under it; a narrow list leaves it on the
+// bottom line.
+TEST_F(FrameTest, TheMessagePanelStandsAboveAWideAlertList) {
+  AlarmList = new TAlarmList(nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  form_->iTimers1->TimerEnabled[1] = true;
+  form_->ShowMessagePanel("Chart update available", "", TForm1::kMessageNotice, -1, true, 0, "", "OK");
+  TPanel* panel = form_->PanelMessage;
+  ASSERT_TRUE(panel->Visible);
+  const int right = form_->MainPanel->Left;
+  struct Case {
+    int listWidth;
+    bool dialogToo;
+    bool lifted;
+  };
+  for (const Case& k : {Case{250, false, false}, Case{700, false, true}, Case{700, true, true}, Case{250, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << k.listWidth << (k.dialogToo ? " with the alert dialog" : ""));
+    // (Shown first: the list sizes itself when it shows.)
+    AlarmList->Visible = true;
+    AlarmList->SetBounds(0, 0, k.listWidth, 200);
+    AlarmDlg->Visible = k.dialogToo;
+    AlarmDlg->SetBounds(0, 0, k.listWidth, 90);
+    form_->ArrangePanels();
+    ASSERT_EQ(AlarmList->Left + AlarmList->Width, right);
+    if (!k.lifted) {
+      EXPECT_EQ(panel->Top + panel->Height, 1024);
+      continue;
+    }
+    for (TControl* c : std::initializer_list<TControl*>{AlarmList, AlarmDlg}) {
+      if (!c->Visible) continue;
+      EXPECT_LE(panel->Top + panel->Height, c->Top.get()) << c->Name.get();
+    }
+    // The OK button is inside the panel, and the panel on the chart.
+    EXPECT_GE(panel->Top.get(), 0);
+  }
+  form_->PanelMessage->Visible = false;
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
+  AlarmList->Free();
+  AlarmList = nullptr;
+}
+
 // The depth panel sits below the navigation panel; the drift panel below
 // it only while course or speed over ground, heading and speed through
 // water are all fresh.

@@ -91,11 +91,17 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
     Form1->pnF1Help->Visible = true;
     walk.Walk(Form1);
     Form1->pnF1Help->Visible = false;
+    // The tool pages over the data panel (Setup, Boat, Safety, Chart, Data,
+    // Log...), as the Tools button opens them; every page is walked.
+    Form1->toolHooks.toolPages(true);
+    ASSERT_TRUE(Form1->ToolDlg->Visible);
+    walk.Walk(Form1);
     // The chart settings' other pages, shown one at a time in one place.
     for (int page : {2, 3}) {
       Form1->ShowChartSettingsPage(page);
       walk.Walk(Form1);
     }
+    Form1->toolHooks.toolPages(false);
     // A fault seen again on another page is one fault.
     std::vector<std::string> lines;
     for (const testing::FormFault& f : walk.faults) lines.push_back(testing::FormWalk::Line(f));

@@ -3572,7 +3572,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   for (int i = 0; i < 6 && !picked; ++i) {
     ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
-    picked = WaitUntil([&] { return settle() && region(cap, opened, 760, 742, 910, 766) > 0.02; }, 8s);
+    picked = WaitUntil([&] { return settle() && region(cap, opened, 720, 742, 840, 766) > 0.02; }, 8s);
   }
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
   ASSERT_TRUE(picked) << morvo.Log();
@@ -3583,19 +3583,21 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
       return h != 0 && win::IsWindowVisible(h);
     };
   };
-  ASSERT_TRUE(ClickOnScreen(display, 835, 753));
+  // (The window is as wide as the chart left of the data panel; its pages
+  // close up to it, and the questions over them are centred on them.)
+  ASSERT_TRUE(ClickOnScreen(display, 775, 753));  // "Delete Object"
   ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 30s)) << "no question\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
-  ASSERT_TRUE(ClickOnScreen(display, 597, 928));  // "Yes"
+  ASSERT_TRUE(ClickOnScreen(display, 552, 928));  // "Yes"
   ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 30s)) << "no \"Modified By\"\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
-  ASSERT_TRUE(ClickOnScreen(display, 747, 889));  // the "Modified By" name
+  ASSERT_TRUE(ClickOnScreen(display, 702, 889));  // the "Modified By" name
   const ScreenCapture unnamed = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(TypeOnScreen(display, "Navigator A"));
-  ASSERT_TRUE(WaitForChange(display, unnamed, {590, 875, 923, 903}, 100, cap)) << "no name typed\n" << morvo.Log();
-  ASSERT_TRUE(ClickOnScreen(display, 779, 925));  // "OK"
+  ASSERT_TRUE(WaitForChange(display, unnamed, {545, 875, 878, 903}, 100, cap)) << "no name typed\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 734, 925));  // "OK"
   // The deletion is kept: the history lists the cell, the buoy and its record.
   const bool listed = WaitUntil([&] { return settle() && region(cap, beforeDelete, 8, 772, 250, 950) > 0.01; }, 20s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/forms/ManualUpdateManager.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -291,6 +292,50 @@ TEST_F(MUWindowTest, ShowingPlacesItUnderTheChartAndTheInspectorAboveIt) {
   CM93Inspector = nullptr;
   inspector.reset();
   ObjectInspectorLink = {};
+}
+
+// The window takes the chart's width left of the data panel, narrower than
+// its design: every page's controls stay inside their parents and the
+// window, captions whole ("Hide" was cut off under the data panel).
+void ExpectInside(TWinControl* parent, int windowRight, int originX, const std::string& path,
+                  std::vector<std::string>& faults) {
+  for (int i = 0; i < parent->ControlCount; ++i) {
+    TControl* c = parent->Controls[i];
+    const std::string name = path + "/" + (c->Name.get().empty() ? c->Caption.get() : c->Name.get());
+    const int right = c->Left + c->Width;
+    if (c->Left < 0 || right > parent->ClientWidth || originX + right > windowRight)
+      faults.push_back(name + " spans " + std::to_string(c->Left.get()) + ".." + std::to_string(right) +
+                       " in " + std::to_string(parent->ClientWidth.get()));
+    if (dynamic_cast<TButton*>(c) && !c->Caption.get().empty() &&
+        c->DrawnTextWidth(c->Caption) > c->Width - 4)
+      faults.push_back(name + " cuts \"" + c->Caption.get() + "\"");
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ExpectInside(w, windowRight, originX + c->Left, name, faults);
+  }
+}
+
+TEST_F(MUWindowTest, EveryPageFitsTheChartsWidthLeftOfTheDataPanel) {
+  TFormMU& w = *window_;
+  w.Show();  // (its pages get their sizes)
+  for (int width : {1102, 1010, 930, 800}) {
+    SCOPED_TRACE(width);
+    w.ClientWidth = width;
+    ASSERT_EQ(w.ClientWidth.get(), width);
+    EXPECT_LE(w.PagesMURight->Left + w.PagesMURight->Width, w.ClientWidth.get());
+    std::vector<std::string> faults;
+    for (MUPage page : {MUPage::Initial, MUPage::Attributes, MUPage::Metrics, MUPage::Add,
+                        MUPage::FromMariner, MUPage::MultiAttribute}) {
+      w.ShowPage(page);
+      TTabSheet* sheet = MUWindowSheet(w, page);
+      ExpectInside(sheet, w.ClientWidth, w.PagesMURight->Left + sheet->Left, sheet->Name, faults);
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+  }
+  // Wide again: the design's places come back.
+  w.ClientWidth = 1102;
+  EXPECT_EQ(w.BtnMUShowHideObject->Left.get(), 660);
+  EXPECT_EQ(w.BtnMUShowHideObject->Width.get(), 160);
+  EXPECT_EQ(w.PagesMURight->Width.get(), 844);
+  w.Hide();
 }
 
 TEST_F(MUWindowTest, WithoutTheMainWindowOrTheManagerShowingPreparesNothing) {
