@@ -277,15 +277,14 @@ std::optional<int> TypedDefaultPosition(RouteDefault which, std::string_view tex
   if (which == RouteDefault::Zone) t.erase(std::remove(t.begin(), t.end(), '+'), t.end());
   const std::optional<double> x = util::ParseDouble(util::Trim(t));
   if (!x || !std::isfinite(*x)) return std::nullopt;
-  if (which == RouteDefault::Zone) return static_cast<int>(std::clamp(std::floor(*x + 0.5), -99.0, 99.0));
+  if (which == RouteDefault::Zone) {
+    const double hours = std::floor(*x + 0.5);
+    if (hours < -99 || hours > 99) return std::nullopt;
+    return static_cast<int>(hours);
+  }
   const double scale = which == RouteDefault::Speed ? 10 : 100;
   const double position = std::floor(std::floor(*x * scale) / scale * scale + 0.5);
-  if (position <= 0 || position > 32767) {
-    util::OutputDebugString(util::Format("route editor: typed default %s refused: %s is %s", 
-                                         which == RouteDefault::Speed ? "speed" : which == RouteDefault::Lane ? "lane" : "turn",
-                                         t.c_str(), position <= 0 ? "0 or below" : "beyond its field"));
-    return std::nullopt;
-  }
+  if (position <= 0 || position > 32767) return std::nullopt;
   return static_cast<int>(position);
 }
 

@@ -56,8 +56,8 @@ enum class RouteDefault { Speed, Lane, Turn, Zone };
 // lane and turn in 0.01 NM, zone in hours. Empty: the text is ignored (an
 // empty text, one beginning or ending with "." or ",", no number) or
 // refused (a speed, lane or turn of 0 or below, or beyond its 16-bit
-// field; logged); the up-down keeps its position. Values above the arrows'
-// range are allowed.
+// field; a zone beyond -99..+99 h); the up-down keeps its position. Values
+// beyond the arrows' range are allowed.
 std::optional<int> TypedDefaultPosition(RouteDefault which, std::string_view text);
 
 // The up-down change: the default of ActiveRoute (and the route-1 settings

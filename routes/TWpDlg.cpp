@@ -1,5 +1,6 @@
 #include "routes/TWpDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -388,13 +389,18 @@ void TWpDlg::DefaultCommit(RouteDefault which, TEdit* edit, TUpDown* upDown) {
   if (typingDefault_ != edit) return;
   typingDefault_ = nullptr;
   const std::string text = util::Trim(edit->Text.get());
+  const bool zone = which == RouteDefault::Zone;
+  // The box's own format: speed in 0.1 kn, lane and turn in 0.01 NM, the
+  // zone in signed hours.
+  const auto boxText = [which](int position) {
+    if (which == RouteDefault::Zone) return position < 0 ? util::Format(" %d", position) : util::Format(" +%d", position);
+    return which == RouteDefault::Speed ? util::Format("%.1f", position * 0.1) : util::Format("%.2f", position * 0.01);
+  };
   const std::optional<int> position = TypedDefaultPosition(which, text);
-  if (position || which == RouteDefault::Zone) {
+  if (position) {
     // Taken on the keys already; the box shows it in its format.
     lastKeyTime = util::GetTickCount() - 10000;
-    if (which != RouteDefault::Zone)
-      edit->Text = which == RouteDefault::Speed ? util::Format("%.1f", upDown->Position * 0.1)
-                                                : util::Format("%.2f", upDown->Position * 0.01);
+    edit->Text = boxText(upDown->Position);
     return;
   }
   // The reason from the number as the field reads it.
@@ -402,12 +408,17 @@ void TWpDlg::DefaultCommit(RouteDefault which, TEdit* edit, TUpDown* upDown) {
   std::string t = text;
   for (char& c : t)
     if (c == ',') c = '.';
-  const double scale = which == RouteDefault::Speed ? 10 : 100;
+  if (zone) t.erase(std::remove(t.begin(), t.end(), '+'), t.end());
+  const double scale = which == RouteDefault::Speed ? 10 : zone ? 1 : 100;
   const bool unfinished = t.empty() || t.front() == '.' || t.back() == '.';
-  if (const std::optional<double> x = util::ParseDouble(t); x && std::isfinite(*x) && !unfinished)
-    steps = std::floor(std::floor(*x * scale) / scale * scale + 0.5);
-  const char* what = which == RouteDefault::Speed ? "Default speed" : which == RouteDefault::Lane ? "Default lane" : "Default turn radius";
-  const util::TypedCheck check{what, 1, 32767, [which](double v) {
+  if (const std::optional<double> x = util::ParseDouble(util::Trim(t)); x && std::isfinite(*x) && !unfinished)
+    steps = zone ? std::floor(*x + 0.5) : std::floor(std::floor(*x * scale) / scale * scale + 0.5);
+  const char* what = which == RouteDefault::Speed  ? "Default speed"
+                     : which == RouteDefault::Lane ? "Default lane"
+                     : zone                        ? "Zone"
+                                                   : "Default turn radius";
+  const util::TypedCheck check{what, zone ? -99.0 : 1.0, zone ? 99.0 : 32767.0, [which](double v) {
+                                 if (which == RouteDefault::Zone) return util::Format("%+d h", static_cast<int>(v));
                                  return which == RouteDefault::Speed ? util::Format("%.1f kn", v / 10)
                                                                      : util::Format("%.2f NM", v / 100);
                                }};
@@ -415,8 +426,7 @@ void TWpDlg::DefaultCommit(RouteDefault which, TEdit* edit, TUpDown* upDown) {
   upDown->Position = static_cast<short>(beforeDefault_);
   SetRouteDefault(which, beforeDefault_, Visible);
   lastKeyTime = util::GetTickCount() - 10000;
-  edit->Text = which == RouteDefault::Speed ? util::Format("%.1f", beforeDefault_ * 0.1)
-                                            : util::Format("%.2f", beforeDefault_ * 0.01);
+  edit->Text = boxText(beforeDefault_);
   const util::TypedRefusal refusal =
       util::TypedRefusalLines(check, text, reason.empty() ? "not a number" : reason, beforeDefault_);
   if (RouteEditorLink.refused) RouteEditorLink.refused(refusal.what, refusal.instead);

@@ -192,6 +192,8 @@ TEST(RouteDefaultsTest, TypedDefaultsOfZeroOrBeyondTheFieldAreRefused) {
       {RouteDefault::Lane, "0.15", 15},    {RouteDefault::Lane, "0.001", -1},
       {RouteDefault::Turn, "327.67", 32767}, {RouteDefault::Turn, "327.68", -1},
       {RouteDefault::Zone, "+2", 2},       {RouteDefault::Zone, "-3", -3},
+      {RouteDefault::Zone, "99", 99},      {RouteDefault::Zone, "100", -1},
+      {RouteDefault::Zone, "-99.6", -1},   {RouteDefault::Zone, "x", -1},
   };
   for (const Case& c : cases) {
     const std::optional<int> got = TypedDefaultPosition(c.which, c.text);

@@ -274,6 +274,58 @@ TEST_F(TWpDlgGridTest, TypedDefaultsThatGiveNoValueAreRefusedAndTheOldOneKept) {
   }
 }
 
+// The zone box: a typed zone of -99..+99 h is taken (beyond the arrows'
+// -12..+12); beyond it, no number or nothing is refused on Enter or leaving
+// the box, and the zone from before the typing comes back, also one a
+// figure typed on the way had set.
+TEST_F(TWpDlgGridTest, ATypedZoneBeyondItsRangeIsRefusedAndTheOldOneKept) {
+  std::string what, instead;
+  RouteEditorLink.refused = [&](const std::string& w, const std::string& i) {
+    what = w;
+    instead = i;
+  };
+  dlg_->Show();
+  const struct {
+    std::vector<const char*> keys;
+    bool leave;  // else Enter
+    int want;
+    const char* box;
+    const char *what, *instead;  // empty: taken
+  } cases[] = {
+      {{"1", "14"}, false, 14, " +14", "", ""},
+      {{"-", "-9", "-99"}, true, -99, " -99", "", ""},
+      {{"+", "+5", "+5,4"}, false, 5, " +5", "", ""},
+      {{"1", "10", "100"}, false, 2, " +2", "Zone \"100\" refused: above +99 h", "Enter -99 h to +99 h; +2 h kept"},
+      {{"-", "-1", "-12", "-120"}, true, 2, " +2", "Zone \"-120\" refused: below -99 h",
+       "Enter -99 h to +99 h; +2 h kept"},
+      {{"x"}, false, 2, " +2", "Zone \"x\" refused: not a number", "Enter -99 h to +99 h; +2 h kept"},
+      {{"3", ""}, true, 2, " +2", "Zone \"\" refused: not a number", "Enter -99 h to +99 h; +2 h kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.back());
+    dlg_->udEta->Position = 2;
+    Settings.wp_t_eta = 2;
+    what.clear();
+    instead.clear();
+    for (const char* k : c.keys) {
+      dlg_->edEta->Text = k;
+      WORD key = '0';
+      dlg_->edEta->OnKeyUp(dlg_->edEta, key, TShiftState());
+    }
+    if (c.leave) {
+      dlg_->edEta->OnExit(dlg_->edEta);
+    } else {
+      WORD enter = VK_RETURN;
+      dlg_->edEta->OnKeyDown(dlg_->edEta, enter, TShiftState());
+    }
+    EXPECT_EQ(static_cast<int8_t>(Settings.wp_t_eta), c.want);
+    EXPECT_EQ(dlg_->udEta->Position, c.want);
+    EXPECT_EQ(dlg_->edEta->Text.get(), c.box);
+    EXPECT_EQ(what, c.what);
+    EXPECT_EQ(instead, c.instead);
+  }
+}
+
 // Typing 3, then 5 within 0.8 s sets 3.0 kn and then 35.0 kn without the
 // box being rewritten; an arrow click continues from 35.0 kn. The zone's
 // arrows go below 0 and show " -1".
