@@ -85,14 +85,21 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
   const bool route1 = PrimaryRoute.number != 0 && PrimaryRoute.count > 0;
   // Route 1 taken away from monitoring by the route planning program.
   if (routeMonitoringOn && !route1) EndRouteMonitoring();
+  // The route tool buttons stay down exactly while the bar is shown, so
+  // the next press of "Route" opens it again.
+  auto routeTool = [this](bool down) {
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(down);
+    for (TToolButton* b : {RouteBtn, RouteBtn2})
+      if (b) b->Down = down;
+  };
   if (route1) {
     ActiveRoute = &PrimaryRoute;
-    if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+    routeTool(true);
     // Fitted to the route's rectangle only when it spans an area.
     if (a.x != b.x && a.y != b.y && mainView())
       mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
-  } else if (toolHooks.showRouteBar) {
-    toolHooks.showRouteBar(false);
+  } else {
+    routeTool(false);
   }
   if (WpDlg) WpDlg->FillLegTable();
   LoadWeatherRoutingResult();

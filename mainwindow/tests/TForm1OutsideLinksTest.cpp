@@ -124,6 +124,7 @@ TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlo
   EXPECT_EQ(ActiveRoute, &PrimaryRoute);
   EXPECT_EQ(PrimaryRoute.number, 9);
   EXPECT_EQ(bar, std::vector<bool>{true});
+  EXPECT_TRUE(form_->RouteBtn->Down && form_->RouteBtn2->Down) << "the route tool is on with its bar";
   const auto fitted = centre();
   EXPECT_NEAR(fitted.first, 59.1, 0.05);
   EXPECT_NEAR(fitted.second, 10.65, 0.05);
@@ -141,6 +142,8 @@ TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlo
   EXPECT_EQ(PrimaryRoute.count, 0);
   EXPECT_EQ(SecondaryRoute.number, 4);
   EXPECT_EQ(bar, std::vector<bool>{false});
+  // The tool is off with its bar, so the next press of "Route" opens it.
+  EXPECT_FALSE(form_->RouteBtn->Down || form_->RouteBtn2->Down);
 
   // Without the route planning program nothing changes.
   present_ = false;
