@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,8 +59,11 @@ using kovren::testing::ChildProcess;
 
 constexpr const char* kStartUpLine = "<TForm1::RunStartupStages> start-up complete, the window is maximised";
 
+// The programs of this build, or of another one named by
+// KOVREN_BENCH_BIN_DIR (to measure a change side by side with the state
+// before it).
 const std::string& Bin() {
-  static const std::string bin = KOVREN_BIN_DIR;
+  static const std::string bin = std::getenv("KOVREN_BENCH_BIN_DIR") ? std::getenv("KOVREN_BENCH_BIN_DIR") : KOVREN_BIN_DIR;
   return bin;
 }
 

@@ -2,6 +2,7 @@
 // on the view's drawing thread. Every chart kernel failure costs at most
 // the dataset or the step it happened in; each is logged with the step's
 // "<MapView->BackgroundDraw>" line and the pass goes on.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -269,9 +270,21 @@ void MapView::SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene) {
   }
 }
 
+RECT MapView::BackdropRect(int screenX, int screenY, int originX, int originY, int width, int height) {
+  const auto half = [](int screen, int origin, int size) {
+    const int full = screen / 2;
+    if (size <= 0) return full;
+    const int need = std::max(origin, size - origin);
+    if (need >= full) return full;
+    return full - (full - need) / 64 * 64;
+  };
+  const int hx = half(screenX, originX, width), hy = half(screenY, originY, height);
+  return RECT{-hx, -hy, hx, hy};
+}
+
 void MapView::DrawBackdrop(HDC dc, zeza::IGeoPresentation* presentation) {
-  int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-  RECT s{-(cx / 2), -(cy / 2), cx / 2, cy / 2};
+  const RECT s = BackdropRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), frameOriginX_,
+                              frameOriginY_, frameWidth_, frameHeight_);
   if (!(displayOptions_[2] && presentation)) {
     FillBackground(dc, &s);
     return;

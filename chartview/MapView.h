@@ -295,9 +295,17 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // datasets, Play, boundaries, north arrow.
   void BackgroundDraw(HDC* dc, const RECT* rect, zeza::GeoCanvas* ctx, Scene* scene);
   void DrawCatalogueLayer(HDC dc, const RECT& area, zeza::GeoCanvas* ctx);
-  // Lays the chart background of the whole screen into dc (through the
-  // cached backdrop scene when the S-52 backdrop option is on).
+  // Lays the chart background into dc (through the cached backdrop scene
+  // when the S-52 backdrop option is on) over BackdropRect of the frame.
   void DrawBackdrop(HDC dc, zeza::IGeoPresentation* presentation);
+  // The logical rectangle, centred on (0, 0), that the backdrop covers for
+  // a window of width x height whose logical (0, 0) is at device (originX,
+  // originY) on a screen of screenX x screenY: the screen-sized rectangle,
+  // narrowed by whole 64-pixel steps on each side while it still covers the
+  // window (a small view keeps no screen-sized backdrop, and the device
+  // phase of the fill patterns, tiles of at most 64 pixels, stays the
+  // same). A width or height of 0 (no frame known) gives the whole screen.
+  static RECT BackdropRect(int screenX, int screenY, int originX, int originY, int width, int height);
   // The window position of the anchor point (the centre at the last scale
   // change): E_NOINTERFACE without projection, 1 without window.
   HRESULT AnchorToScreen(const zeza::GeoCanvas* ctx, POINT* out);

@@ -337,9 +337,10 @@ void MapView::DrawOneFrame(zeza::GeoCanvas& ctx) {
     // The drawing pass lays its backdrop over a screen-sized rectangle
     // around the centre first; only a window larger than that needs the
     // whole scene filled before (a full-frame fill costs milliseconds).
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    const bool backdropCovers = originX - cx / 2 <= 0 && originX + cx / 2 >= client.right - client.left &&
-                                originY - cy / 2 <= 0 && originY + cy / 2 >= client.bottom - client.top;
+    const RECT backdrop = BackdropRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), originX,
+                                       originY, frameWidth_, frameHeight_);
+    const bool backdropCovers = originX + backdrop.left <= 0 && originX + backdrop.right >= frameWidth_ &&
+                                originY + backdrop.top <= 0 && originY + backdrop.bottom >= frameHeight_;
     if (!backdropCovers) FillBackground(dc, nullptr);
     PrepareDC(dc, originX, originY);
     ctx.info = back_.info.get();

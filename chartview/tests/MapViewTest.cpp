@@ -3,6 +3,7 @@
 // positions at the equator, at 60 degrees north and across 180 degrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -364,3 +365,45 @@ TEST(MapViewInsetsTest, APanelOverTheBottomMovesTheCentreSouth) {
 
 }  // namespace
 }  // namespace kovren
+
+// The backdrop of a view smaller than the screen is narrowed to it in whole
+// 64-pixel steps: it still covers every pixel of the window, the fill
+// patterns keep their device phase, and it is never wider than the screen.
+TEST(MapViewBackdropTest, CoversTheWindowInWholeStepsOfTheScreenSizedRectangle) {
+  struct Case {
+    int screenX, screenY, originX, originY, width, height;
+    RECT expect;
+  };
+  const Case cases[] = {
+      {1280, 1024, 125, 100, 250, 200, {-128, -128, 128, 128}},      // the overview
+      {1280, 1024, 550, 450, 1100, 900, {-576, -512, 576, 512}},     // the main view
+      {1280, 1024, 800, 600, 1600, 1200, {-640, -512, 640, 512}},    // larger than the screen
+      {1280, 1024, 0, 0, 0, 0, {-640, -512, 640, 512}},              // no frame known
+      {1920, 1080, 1, 1, 1, 1, {-64, -28, 64, 28}},                  // one pixel
+  };
+  for (const Case& c : cases) {
+    const RECT r = kovren::MapView::BackdropRect(c.screenX, c.screenY, c.originX, c.originY, c.width, c.height);
+    EXPECT_EQ(r.left, c.expect.left) << c.width << "x" << c.height;
+    EXPECT_EQ(r.top, c.expect.top) << c.width << "x" << c.height;
+    EXPECT_EQ(r.right, c.expect.right) << c.width << "x" << c.height;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.width << "x" << c.height;
+  }
+  for (int w = 1; w <= 1400; w += 37)
+    for (int h = 1; h <= 1100; h += 41) {
+      const int ox = (w + 1) / 2, oy = h / 2;
+      const RECT r = kovren::MapView::BackdropRect(1280, 1024, ox, oy, w, h);
+      if (w <= 1280) {
+        EXPECT_LE(ox + r.left, 0) << w << "x" << h;
+        EXPECT_GE(ox + r.right, w) << w << "x" << h;
+        EXPECT_LT(r.right - std::max(ox, w - ox), 64) << w << "x" << h;
+      }
+      if (h <= 1024) {
+        EXPECT_LE(oy + r.top, 0) << w << "x" << h;
+        EXPECT_GE(oy + r.bottom, h) << w << "x" << h;
+      }
+      EXPECT_EQ((640 - r.right) % 64, 0) << w << "x" << h;
+      EXPECT_EQ((512 - r.bottom) % 64, 0) << w << "x" << h;
+      EXPECT_LE(r.right, 640);
+      EXPECT_LE(r.bottom, 512);
+    }
+}

@@ -214,6 +214,11 @@ struct TControl::Impl {
   bool presentPending = false;
   std::unique_ptr<TControlCanvas> canvas;
   std::function<void()> paintCallback;  // Paint() of the control
+  // True while Paint() would draw nothing over the background (a form
+  // without OnPaint): such a control is painted with its background colour
+  // straight into the window and keeps no canvas surface of its size until
+  // something asks for its canvas.
+  std::function<bool()> paintsNothing;
 
   // Sets the widget (outer: what the parent holds; null = the widget) and
   // applies the stored state to it.

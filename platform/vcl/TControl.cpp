@@ -603,6 +603,13 @@ void TControl::Impl::freeCanvasDC() {
 }
 
 void TControl::Impl::paintCanvas(QWidget* w, QPaintEvent* e) {
+  if (!surface && paintsNothing && paintsNothing()) {
+    // What render() would leave: the background alone, opaque.
+    presentPending = false;
+    QPainter p(w);
+    p.fillRect(e->rect(), QColOf(SurfaceRGB(eraseColor ? eraseColor() : color)));
+    return;
+  }
   ensureSurface();
   if (invalid) render();
   presentPending = false;

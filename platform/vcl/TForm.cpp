@@ -277,6 +277,7 @@ TForm::TForm(TComponent* AOwner)
   d_->width = 320;
   d_->height = 240;
   d_->paintCallback = [this] { Paint(); };
+  d_->paintsNothing = [this] { return !OnPaint; };
   d_->canvas = std::make_unique<TControlCanvas>(this);
   d_->windowGeometry = [this] { applyWindowGeometry(); };
   d_->windowVisible = [this] { applyWindowVisible(); };

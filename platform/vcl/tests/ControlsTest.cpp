@@ -15,6 +15,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Controls_p.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -616,6 +617,48 @@ TEST_F(ControlsTest, PaintBoxDrawsThroughItsCanvasAndWindowDCs) {
   EXPECT_EQ(px(230, 40), RGB(255, 255, 0));
   EXPECT_EQ(px(260, 50), static_cast<COLORREF>(clGreen));
   EXPECT_EQ(px(200, 10), ColorToRGB(clBtnHighlight));  // the raised bevel
+}
+
+// A form that draws nothing of its own (no OnPaint) is painted with its
+// colour straight into the window and keeps no canvas surface of its size;
+// once it draws (an OnPaint, or its canvas asked for from outside a paint)
+// the pictures are those of the canvas, as before.
+TEST_F(ControlsTest, AFormWithoutOnPaintShowsItsColourWithoutASurface) {
+  form->BorderStyle = bsNone;
+  form->SetBounds(0, 0, 200, 120);
+  form->Color = clTeal;
+  auto* panel = Make<TPanel>();
+  panel->SetBounds(100, 10, 60, 40);
+  panel->Color = clGreen;
+  form->Show();
+  Application->ProcessMessages();
+  std::unique_ptr<TBitmap> img(form->GetFormImage());
+  auto px = [&](int x, int y) { return ColorToRGB(img->Canvas->Pixels[x][y]); };
+  EXPECT_EQ(px(20, 30), static_cast<COLORREF>(clTeal));
+  EXPECT_EQ(px(190, 110), static_cast<COLORREF>(clTeal));
+  EXPECT_EQ(px(130, 30), static_cast<COLORREF>(clGreen));
+  EXPECT_EQ(form->impl()->surface, nullptr) << "a form drawing nothing holds a picture of its size";
+
+  form->OnPaint = [&](TObject*) {
+    form->Canvas->Brush->Color = clNavy;
+    form->Canvas->FillRect(TRect(10, 10, 50, 50));
+  };
+  form->Invalidate();
+  Application->ProcessMessages();
+  img.reset(form->GetFormImage());
+  EXPECT_EQ(px(20, 30), static_cast<COLORREF>(clNavy));
+  EXPECT_EQ(px(70, 30), static_cast<COLORREF>(clTeal));
+  EXPECT_EQ(px(130, 30), static_cast<COLORREF>(clGreen));
+
+  // Without OnPaint again, drawing on the canvas from outside a paint still
+  // shows: the canvas made the surface, and the paints go through it.
+  form->OnPaint = nullptr;
+  form->Canvas->Brush->Color = clMaroon;
+  form->Canvas->FillRect(TRect(60, 60, 90, 90));
+  Application->ProcessMessages();
+  img.reset(form->GetFormImage());
+  EXPECT_NE(form->impl()->surface, nullptr);
+  EXPECT_EQ(px(70, 70), static_cast<COLORREF>(clMaroon));
 }
 
 // A disabled speed button shows its one glyph in the shadow grey, as the
