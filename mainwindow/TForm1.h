@@ -486,8 +486,10 @@ class TForm1 : public vcl::TForm {
   // The own-ship update re-centres at every update while the chart is
   // head up: course up, or a relative-motion mode with letter 'H'.
   bool HeadingUpFollowing() const;
-  // A floating form kept inside the chart area.
+  // A floating form kept inside the chart area: Keep moves a shown one,
+  // Place moves it shown or not (a dialog before its first showing).
   void KeepFormInMapArea(vcl::TForm* form);
+  void PlaceFormInMapArea(vcl::TForm* form);
   // The auto-scroll rules for a clicked point and course: true and the
   // centre the chart should take when the point should be re-centred.
   bool ProposeAutoCentre(POINT point, double courseDeg, POINT* centre);

@@ -275,6 +275,13 @@ void TForm1::ClearPositionSources() {
 
 void TForm1::KeepFormInMapArea(TForm* form) {
   if (!form || !form->Visible) return;
+  PlaceFormInMapArea(form);
+}
+
+// Also for a dialog about to be shown, so that it never appears over the
+// tool bar (nor sets the pointer there) before the 5 s tick moves it.
+void TForm1::PlaceFormInMapArea(TForm* form) {
+  if (!form) return;
   const RECT r = KeepRectInMapArea(RECT{form->Left, form->Top, form->Left + form->Width, form->Top + form->Height},
                                    MapPanel->Top, MapPanel->Left, MainPanel->Visible, MainPanel->Left);
   form->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -310,7 +310,12 @@ void TForm1::SymbolExecute(TObject*) {
   ReleaseQueryButton();
   SymbolBtn->Down = true;
   SymbolBtn2->Down = true;
-  if (SymbDlg) SymbDlg->Show();
+  // Placed before it shows: its first showing would otherwise lie over the
+  // tool bar, with the pointer it sets over the buttons there.
+  if (SymbDlg) {
+    PlaceFormInMapArea(SymbDlg);
+    SymbDlg->Show();
+  }
   if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
 }
 

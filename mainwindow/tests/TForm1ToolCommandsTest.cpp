@@ -24,6 +24,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
+#include "routes/forms/TSymbDlg.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -218,6 +219,32 @@ TEST_F(ToolBarsTest, TheAlertBoxStandsBelowTheOpenSymbolAndLineBars) {
   }
   ShowAlertBox(v);
   EXPECT_EQ(form_->Notice->Top, 8) << "back in its corner with no bar open";
+}
+
+// "Symb" opens the object window below the tool bar from its first
+// showing on, and the pointer it sets lands in the window, not on a tool
+// button (a click meant for "Selection" would otherwise press "Exit").
+TEST_F(ToolBarsTest, TheObjectWindowFirstOpensBelowTheToolBar) {
+  auto window = std::make_unique<TSymbDlg>(nullptr);
+  SymbDlg = window.get();
+  ASSERT_EQ(window->Top, 0) << "the window is made at the screen's top";
+  const int chartTop = form_->MapPanel->Top;
+  ASSERT_GE(chartTop, form_->ToolBar1->Height.get());
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press == 0 ? "first showing" : "second showing");
+    form_->SymbolExecute(form_->SymbolBtn);
+    ASSERT_TRUE(window->Visible);
+    EXPECT_GE(window->Top, chartTop);
+    EXPECT_GE(window->Left, form_->MapPanel->Left.get());
+    if (form_->MainPanel->Visible) EXPECT_LE(window->Left + window->Width, form_->MainPanel->Left.get());
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    EXPECT_GE(pointer.y, chartTop) << "the pointer stays off the tool bar";
+    EXPECT_GE(pointer.y, window->Top.get());
+    form_->SymbolExecute(form_->SymbolBtn);  // closes it
+    EXPECT_FALSE(window->Visible);
+  }
+  SymbDlg = nullptr;
 }
 
 TEST_F(ToolBarsTest, SymbolBarChoosesSymbolsAndFinishesInTwoPresses) {

@@ -79,8 +79,10 @@ struct AnchorTop {
   const char* name;
   int top;
 };
-constexpr AnchorTop kAnchorTops[] = {{"iLabel1", 50}, {"iHdt", 74}, {"sArrow", 406}, {"iLabel2", 480}, {"iWind", 484}};
-constexpr int kAnchorLefts[] = {24, 20, 100, 180, 90};
+// The True/Relative box stands right of the arrow, above the drift, wind
+// and circle row that fills the width below it.
+constexpr AnchorTop kAnchorTops[] = {{"iLabel1", 50}, {"iHdt", 74}, {"sArrow", 406}, {"iLabel2", 430}, {"iWind", 484}};
+constexpr int kAnchorLefts[] = {24, 20, 100, 176, 90};
 
 // The wind arrow colours as drawn, by mode and the colour start-up puts
 // in their place.

@@ -142,16 +142,35 @@ void TWeatherAlarmPage::Build(TComponent* owner, TWinControl* sheet) {
   left->Align = alLeft;
   left->Width = 380;
   left->BevelOuter = bvNone;
+  // The title on top, the set buttons on the page's bottom edge and the
+  // list in the height between, so the column fits whatever height the
+  // sheet is given.
+  auto band = [&](TWinControl* parent, TAlign align, int size) {
+    auto* p = new TPanel(owner);
+    p->Parent = parent;
+    p->Align = align;
+    if (align == alTop || align == alBottom)
+      p->Height = size;
+    else if (align != alClient)
+      p->Width = size;
+    p->BevelOuter = bvNone;
+    return p;
+  };
+  TPanel* title = band(left, alTop, 26);
   LabelAlarmsTitle = new TLabel(owner);
-  LabelAlarmsTitle->Parent = left;
+  LabelAlarmsTitle->Parent = title;
   LabelAlarmsTitle->SetBounds(8, 4, 200, 20);
   LabelAlarmsTitle->Caption = "Alarm Conditions";
+  TPanel* setButtons = band(left, alBottom, 31);
+  WAsbtAddSet = AlarmModeButton(owner, setButtons, "Add", kGroupAddSet, 8, 4);
+  WAsbtEditSet = AlarmModeButton(owner, setButtons, "Edit", kGroupEditSet, 72, 4);
+  WAbtnDeleteSet = AlarmPlainButton(owner, setButtons, "Delete", 136, 4);
+  TPanel* listArea = band(left, alClient, 0);
+  band(listArea, alLeft, 8);
+  band(listArea, alRight, 8);
   WAclbSets = new TCheckListBox(owner);
-  WAclbSets->Parent = left;
-  WAclbSets->SetBounds(8, 26, 364, 180);
-  WAsbtAddSet = AlarmModeButton(owner, left, "Add", kGroupAddSet, 8, 212);
-  WAsbtEditSet = AlarmModeButton(owner, left, "Edit", kGroupEditSet, 72, 212);
-  WAbtnDeleteSet = AlarmPlainButton(owner, left, "Delete", 136, 212);
+  WAclbSets->Parent = listArea;
+  WAclbSets->Align = alClient;
 
   WApnlRight = new TPanel(owner);
   WApnlRight->Parent = sheet;

@@ -352,6 +352,33 @@ TEST_F(DockingFormTest, LayoutsShowTheirControlsAndMoveIsReleased) {
   EXPECT_TRUE(released);
 }
 
+// The wind read-out and its True/Relative box beside it stand whole in
+// both layouts: no other shown control of the face covers any part of them.
+TEST_F(DockingFormTest, TheWindReadOutAndItsReferenceBoxAreUncoveredInBothLayouts) {
+  Settings.anchor_mode = 2;
+  form_->Show();
+  for (bool docking : {true, false}) {
+    SCOPED_TRACE(docking ? "docking layout" : "anchor-watch layout");
+    form_->SetLayout(docking);
+    for (vcl::TControl* mine : std::initializer_list<vcl::TControl*>{form_->iWind, form_->iLabel2}) {
+      ASSERT_TRUE(mine->Visible);
+      const vcl::TRect a = mine->BoundsRect;
+      EXPECT_LE(a.Right, form_->pnCentre->ClientWidth.get()) << mine->Name.get();
+      vcl::TWinControl* face = form_->pnCentre;
+      for (int i = 0; i < face->ControlCount; ++i) {
+        vcl::TControl* other = face->Controls[i];
+        if (other == mine || other == form_->imgCentre || !other->Visible) continue;  // the face under all
+        const vcl::TRect b = other->BoundsRect;
+        const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+        EXPECT_FALSE(overlap) << mine->Name.get() << " (" << a.Left << "," << a.Top << "," << a.Right << ","
+                              << a.Bottom << ") under " << other->Name.get() << " (" << b.Left << "," << b.Top
+                              << "," << b.Right << "," << b.Bottom << ")";
+      }
+    }
+  }
+  form_->SetLayout(true);
+}
+
 // Dragged by its face, the window shows where it would go (the outline of
 // the chart box, 13 pixels in) and moves there on release.
 TEST_F(DockingFormTest, DraggingTheFaceOutlinesTheNewPlaceAndMovesOnRelease) {

@@ -4,7 +4,12 @@
 // closing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "platform/vcl/TApplication.h"
 #include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/tests/WeatherPanelFixture.h"
 
 namespace kovren::testing {
@@ -279,6 +284,45 @@ TEST_F(WeatherPanelFormTest, StatusMessageHasNoOkAndCompactSize) {
   EXPECT_EQ(std::string(dlg_->StaticTextMessage->Caption.get()), "Done");
   dlg_->ShowMainPage();
   EXPECT_EQ(dlg_->PageControlLeft->ActivePage.get(), dlg_->TabSheetLeftMain);
+}
+
+
+// The alarm page fits the panel's height: the set buttons and the whole
+// term editor (shown while a term is added) lie inside the panel, so on
+// the screen, and none is cut by its bottom edge.
+TEST_F(WeatherPanelFormTest, EveryControlOfTheAlarmPageLiesWithinTheScreen) {
+  MakePanel();
+  LoadForecast();
+  dlg_->Show();
+  Press(dlg_->sbtAlarms);
+  ASSERT_TRUE(dlg_->sbtAlarms->Down);
+  ASSERT_EQ(dlg_->PageControlClient->ActivePage.get(), dlg_->TabSheetAlarms);
+  TWeatherAlarmPage* page = dlg_->alarmPage.get();
+  Press(page->WAsbtAddSet);  // a new set opens its terms and the term editor
+  ASSERT_TRUE(page->WApnlRight->Visible);
+  ASSERT_TRUE(page->WApnlBottom->Visible);
+  vcl::Application->ProcessMessages();
+  const TPoint client = dlg_->ClientToScreen(TPoint(0, 0));
+  const int clientBottom = client.y + dlg_->ClientHeight;
+  EXPECT_LE(clientBottom, ScreenHeight());
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount; ++i) {
+      TControl* c = parent->Controls[i];
+      if (!c->Visible) continue;
+      const TPoint top = c->ClientToScreen(TPoint(0, 0));
+      const std::string what = c->Name.get() + " \"" + c->Caption.get() + "\"";
+      EXPECT_GE(top.y, client.y) << what;
+      EXPECT_LE(top.y + c->Height, clientBottom) << what << " ends below the panel";
+      EXPECT_LE(top.y + c->Height, ScreenHeight()) << what << " ends below the screen";
+      EXPECT_LE(top.x + c->Width, static_cast<int>(vcl::Screen->Width)) << what;
+      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w);
+    }
+  };
+  walk(dlg_->TabSheetAlarms);
+  // The walk went through the set buttons and the editor.
+  for (TControl* c : std::initializer_list<TControl*>{page->WAsbtAddSet, page->WAbtnDeleteSet, page->WAbtnCondOk,
+                                                      page->WAcmbCondParam})
+    EXPECT_TRUE(c->Visible) << c->Caption.get();
 }
 
 }  // namespace
