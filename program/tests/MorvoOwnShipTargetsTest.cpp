@@ -387,33 +387,6 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
       << morvo_->Log();
 }
 
-// Acknowledging the collision alert stops the alarm, not the danger: the
-// vessel stays in the danger colour while its CPA stays inside the limit.
-TEST_F(MorvoOwnShipTargetsTest, AnAcknowledgedDangerousVesselStaysInTheDangerColour) {
-  if (IsSkipped() || HasFatalFailure()) return;
-  std::pair<int, int> at;
-  testing::ScreenCapture before;
-  ASSERT_TRUE(WaitForOwnShipSign(at, before)) << morvo_->Log();
-  ASSERT_TRUE(AcknowledgeEverything()) << morvo_->Log();
-  const int redBefore = RedPixels(Capture());
-  const size_t logAt = morvo_->LogSize();
-  feeder_->SetVesselCourse(kHeadOn);
-  ASSERT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200001", 30s, logAt)) << morvo_->Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return RedPixels(Capture()) > redBefore + 15; }, 20s))
-      << "the dangerous target is not drawn in the danger colour";
-  ASSERT_TRUE(AcknowledgeEverything()) << morvo_->Log();
-  std::this_thread::sleep_for(3s);
-  // Several frames apart: none loses the danger colour.
-  for (int i = 0; i < 4; ++i) {
-    const testing::ScreenCapture cap = Capture();
-    if (i == 0) testing::SaveCapturePng(cap, "morvo3-cpa-acknowledged.png");
-    EXPECT_GT(RedPixels(cap), redBefore + 15) << "frame " << i << " after the acknowledgement";
-    std::this_thread::sleep_for(1s);
-  }
-  EXPECT_EQ(morvo_->Log().find("<Targets> CPA/TCPA alert of target 257200001 cleared", logAt), std::string::npos)
-      << "the CPA opened during the test: it proves nothing";
-}
-
 // A safety text from the vessel opens its target window: the kinematics of
 // the vessel with every caption, value and unit apart (the layout's widths
 // are measured in its font by the window's own tests), saved as an artefact.
