@@ -225,10 +225,13 @@ void TForm1::WaypointDialogState() {
   if (r.number == 0 && r.state == 0) WpDlg->Hide();
 }
 
-// Replay only while the ship lies still.
+// Replay only while the ship lies still. The day's replay and DR log files
+// appear while the program runs (today's first record comes after start-up),
+// so the log buttons follow the files of the chosen date while the page shows.
 void TForm1::ReplayButtonState() {
   if (!ToolDlg || !TabLog || ToolDlg->ActivePage != TabLog || !btnReplay) return;
   btnReplay->Enabled = OwnShipState.ownSog < 1.0f;
+  if (dtLogDate && btnDRfix) dtLogDateChange(nullptr);
 }
 
 // The edit fields that up/down buttons and settings change show their

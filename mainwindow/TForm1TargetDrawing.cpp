@@ -620,14 +620,18 @@ void RunTargetPass(OverlayPassContext& ctx) {
       DrawTarget(canvas, ctx.bitmap, i, true, DragOffset.x, DragOffset.y);
       continue;
     }
-    if (t.alertState == 5) t.alertState = 0;
+    // A radar target's 5 stands for the radar's own CPA alarm, which has
+    // ended here. An AIS vessel's 5 is its CPA alert acknowledged: it stays
+    // dangerous (drawn in the danger colour, not blinking) until the CPA
+    // watch sees the CPA open and clears it.
+    const bool ais = t.kind == kTargetKindAis || t.kind == kTargetKindAisOther;
+    if (t.alertState == 5 && !ais) t.alertState = 0;
     if (t.alertState == 3) t.alertState = 2;
     if (t.kind < kTargetKindAis) {
       if (w.arpa1 && t.number < 3000) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
       if (w.arpa2 && t.number >= 3000) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
     }
-    if (w.ais && (t.kind == kTargetKindAis || t.kind == kTargetKindAisOther))
-      DrawTarget(canvas, ctx.bitmap, i, t.alertState == 1, DragOffset.x, DragOffset.y);
+    if (w.ais && ais) DrawTarget(canvas, ctx.bitmap, i, t.alertState == 1 || t.alertState == 5, DragOffset.x, DragOffset.y);
     if (t.kind == kTargetKindPosition) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
   }
   const int p = TargetCount;

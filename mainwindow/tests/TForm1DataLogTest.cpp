@@ -306,6 +306,22 @@ TEST_F(DataLogTest, LogButtonsFollowTheFilesOfTheDate) {
   EXPECT_FALSE(form_->btnDRfix->Enabled);
 }
 
+// Today's replay file is first written after start-up: the logs of the
+// chosen date become available without choosing the date again.
+TEST_F(DataLogTest, LogButtonsEnableWhenTheDatesFilesAppearLater) {
+  ShowPage(form_->TabLog);
+  form_->dtLogDate->Date = util::EncodeDate(2009, 3, 17);
+  form_->dtLogDateChange(form_->dtLogDate);
+  ASSERT_FALSE(form_->btnLogLog->Enabled);
+  std::filesystem::create_directories(folder_.str() + "/Replay");
+  std::filesystem::create_directories(folder_.str() + "/Log");
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Replay/090317.rpl", "r").ok());
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Log/DR090317.txt", "fix").ok());
+  form_->SecondTickControlStates();
+  for (TButton* b : {form_->btnLogLog, form_->btnLogNoon, form_->btnLogDetail, form_->btnDRfix})
+    EXPECT_TRUE(b->Enabled) << b->Caption.get();
+}
+
 // A log button writes its log and opens the text window; a log button
 // pressed while the window shows only closes it.
 TEST_F(DataLogTest, LogButtonOpensAndClosesTheTextWindow) {

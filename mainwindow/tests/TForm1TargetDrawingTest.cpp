@@ -227,6 +227,34 @@ TEST_F(TargetWindowTest, DangerousRadarTargetAndAidOffPosition) {
   }
 }
 
+// An AIS vessel inside the CPA limit stays in the danger colour after its
+// alert is acknowledged (state 5): only the blinking stops. Not dangerous
+// (0) it is drawn in the target colour.
+TEST_F(TargetWindowTest, AcknowledgedDangerousAisVesselKeepsTheDangerColour) {
+  struct Case {
+    int8_t state;
+    bool danger;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{5, true}}) {
+    SCOPED_TRACE(::testing::Message() << "alert state " << int(c.state));
+    Arpa_typ& t = Target(8, kTargetKindAis, 257000008, GeoAt(59.0, 10.6));
+    t.aisDynamic.headingRaw = 900;
+    t.aisDynamic.cogRaw = 900;
+    t.cog = 90;
+    t.sog = 10;
+    t.alertState = c.state;
+    form_->SetColourMode(kColourDay);
+    Pass();
+    const POINT p{t.screenX, t.screenY};
+    const int danger = Count(p, 20, Colour::DNGHL);
+    if (c.danger)
+      EXPECT_GT(danger, 0) << "symbol in the danger colour";
+    else
+      EXPECT_EQ(danger, 0);
+    EXPECT_EQ(t.alertState, c.state) << "the pass keeps the state";
+  }
+}
+
 // The pointer on a target: the "%09d" label of an AIS target without a
 // name beside it.
 TEST_F(TargetWindowTest, LabelWhenThePointerRestsOnTheTarget) {
