@@ -122,6 +122,16 @@ TEST(Process, ChildGetsNoOpenFilesAndItsOwnGroupWhenAsked) {
   std::string name;
   while ((name = test::ReadAll(comm)) != "sleep\n" && util::GetTickCount64() - start < 30000) util::Sleep(5);
   ASSERT_EQ(name, "sleep\n");
+  // The dynamic loader opens the libraries after the exec: the descriptors
+  // are the program's once it sleeps.
+  const std::string stat = "/proc/" + std::to_string(p->Id()) + "/stat";
+  auto state = [&] {
+    const std::string text = test::ReadAll(stat);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+  };
+  while (state() != 'S' && util::GetTickCount64() - start < 30000) util::Sleep(5);
+  ASSERT_EQ(state(), 'S');
   std::set<std::string> fds;
   for (auto& e : fs::directory_iterator("/proc/" + std::to_string(p->Id()) + "/fd"))
     fds.insert(e.path().filename().string());
