@@ -117,7 +117,7 @@ void TZocDlg::FormResize(TObject*) {
       tallest = std::max(tallest, TextHeightWrapped(sgZoc->Cells[c][r], sgZoc->ColWidths[c]));
     sgZoc->RowHeights[r] = std::max(tallest + kZocRowSlack, least);
   }
-  ButtonClose->Width = Width - kZocCloseSlack;
+  ButtonClose->Width = ClientWidth - kZocCloseSlack;
 }
 
 void TZocDlg::sgZocDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState) {
