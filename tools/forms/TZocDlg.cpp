@@ -117,7 +117,10 @@ void TZocDlg::FormResize(TObject*) {
       tallest = std::max(tallest, TextHeightWrapped(sgZoc->Cells[c][r], sgZoc->ColWidths[c]));
     sgZoc->RowHeights[r] = std::max(tallest + kZocRowSlack, least);
   }
-  ButtonClose->Width = ClientWidth - kZocCloseSlack;
+  // The whole width of the window less 8 pixels, from the panel's left
+  // edge: it ends within the panel inside the window's frame.
+  ButtonClose->Left = 0;
+  ButtonClose->Width = Width - kZocCloseSlack;
 }
 
 void TZocDlg::sgZocDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState) {
