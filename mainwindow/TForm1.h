@@ -470,6 +470,9 @@ class TForm1 : public vcl::TForm {
   std::array<vcl::TBitmap*, 2> overviewImages{};
   vcl::TBitmap* serverImage = nullptr;
   vcl::TBitmap* SymbolImages = nullptr;
+  // The sheet's colour table as loaded (0x00RRGGBB; empty before a sheet
+  // loads): its fixed entries are dimmed from these at dusk and night.
+  std::vector<uint32_t> symbolSheetLoadedColours;
   // "Invalid turn !": the active route has a waypoint whose turn does not
   // fit (shown and hidden by the overlay pass).
   vcl::TPanel* WpErrPanel = nullptr;

@@ -19,10 +19,12 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -344,6 +346,42 @@ TEST_F(ToolBarsTest, EverySymbolButtonShowsTheSymbolItPlaces) {
   form_->RecolourGlyphs(kGlyphSetSymbolBar);
   check("night");
   form_->SetColourMode(kColourDay);
+}
+
+// The symbol sheet's own colours (its yellow among them), which do not
+// follow the chart's palette, dim at dusk and night to the scheme's red,
+// hue kept, and are as loaded again by day.
+TEST_F(ToolBarsTest, TheSymbolSheetsFixedColoursDimAtNight) {
+  TBitmap* sheet = form_->SymbolImages;
+  ASSERT_TRUE(sheet && !sheet->Empty());
+  ASSERT_EQ(form_->symbolSheetLoadedColours.size(), 256u);
+  auto entry = [&](int i) {
+    RGBQUAD q{};
+    GetDIBColorTable(sheet->Canvas->Handle, static_cast<UINT>(i), 1, &q);
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  };
+  auto loaded = [&](int i) {
+    const uint32_t v = form_->symbolSheetLoadedColours[static_cast<size_t>(i)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  };
+  const int kYellowRow = 4;  // the entry of the yellow symbols' row
+  ASSERT_GT(vcl::RelativeLuminance(loaded(kYellowRow)), 0.5) << "a bright yellow as loaded";
+  for (int mode : {kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    const double red = vcl::RelativeLuminance(static_cast<COLORREF>(CurrentColourScheme.glyphs[kGlyphRed]));
+    ASSERT_LT(red, 0.2126) << "darker than pure red";
+    for (int i = 1; i < 245; ++i) {
+      EXPECT_LE(vcl::RelativeLuminance(entry(i)), red + 1e-3)
+          << "entry " << i;
+      if (vcl::RelativeLuminance(loaded(i)) <= red) EXPECT_EQ(entry(i), loaded(i)) << "entry " << i << " kept";
+    }
+    const COLORREF y = entry(kYellowRow);
+    EXPECT_GT(GetRValue(y), GetBValue(y)) << "still yellow";
+    EXPECT_GT(GetGValue(y), GetBValue(y)) << "still yellow";
+  }
+  form_->SetColourMode(kColourDay);
+  for (int i = 1; i < 245; ++i) EXPECT_EQ(entry(i), loaded(i)) << "entry " << i;
 }
 
 TEST_F(ToolBarsTest, OpeningTheRouteBarFinishesTheSymbolTool) {
