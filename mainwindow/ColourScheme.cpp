@@ -6,8 +6,10 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 #include "mainwindow/SchemeLegibility.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "tools/forms/TTideWin.h"
 #include "chartview/forms/TViewGroupsDlg.h"
 
@@ -371,6 +373,11 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   // colours no brighter than the scheme's surfaces, texts readable on
   // what they are drawn over.
   vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme));
+  // The routes', tracks' and user objects' own colours on the chart: no
+  // brighter at dusk and night than the scheme's red.
+  SchemeUserObjectColours(mode == kColourDay ? 1.0
+                                             : vcl::RelativeLuminance(static_cast<COLORREF>(
+                                                   CurrentColourScheme.glyphs[kGlyphRed])));
   // The route editor's highlighted row and attention cells.
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);

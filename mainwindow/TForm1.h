@@ -470,6 +470,9 @@ class TForm1 : public vcl::TForm {
   std::array<vcl::TBitmap*, 2> overviewImages{};
   vcl::TBitmap* serverImage = nullptr;
   vcl::TBitmap* SymbolImages = nullptr;
+  // The sheet's colour table as loaded (0x00RRGGBB; empty before a sheet
+  // loads): its fixed entries are dimmed from these at dusk and night.
+  std::vector<uint32_t> symbolSheetLoadedColours;
   // "Invalid turn !": the active route has a waypoint whose turn does not
   // fit (shown and hidden by the overlay pass).
   vcl::TPanel* WpErrPanel = nullptr;
@@ -1072,6 +1075,11 @@ class TForm1 : public vcl::TForm {
   void RecolourShownGlyphs();
   // A presentation change: every set is recoloured on the next switch.
   void MarkGlyphColoursStale();
+  // The symbol bar's buttons show the symbol each places, drawn as the chart
+  // draws it in the scheme's colours: SyBtn1..4 the fixed marks 50..53 in
+  // yellow, SyBtn5..17 the sheet's symbol of their image in the chosen
+  // symbol colour.
+  void DrawSymbolButtonGlyphs();
   // The design pictures of the main tool bar and the symbol, line and route
   // bars, drawn in the design colours, and the lists the bars show.
   std::array<vcl::TImageList*, 4> barDesignImages{};

@@ -3,6 +3,7 @@
 // "symbols4.bmp" that follow them.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/zeza/S52Colours.h"
 #include "shell/Settings.h"
@@ -37,13 +39,28 @@ void TForm1::LoadChartColours(int palette) {
   // The target window recolours its panels while it is shown.
   if (ArpaDlg && ArpaDlg->Visible && recolourTargetWindow) recolourTargetWindow();
   if (recolourReportWindow) recolourReportWindow();
-  if (!haveTable) return;
   // The user-symbol sheet loaded at start-up (LoadInitials).
   if (!SymbolImages || SymbolImages->Empty() || SymbolImages->PixelFormat != pf8bit) return;
-  for (auto [index, colour] : SymbolSheetEntries(ProgramColour)) {
-    const RGBQUAD q{static_cast<BYTE>((colour >> 16) & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
-                    static_cast<BYTE>(colour & 0xFF), 0};
-    SetDIBColorTable(SymbolImages->Canvas->Handle, static_cast<UINT>(index), 1, &q);
+  HDC sheet = SymbolImages->Canvas->Handle;
+  if (haveTable) {
+    for (auto [index, colour] : SymbolSheetEntries(ProgramColour)) {
+      const RGBQUAD q{static_cast<BYTE>((colour >> 16) & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
+                      static_cast<BYTE>(colour & 0xFF), 0};
+      SetDIBColorTable(sheet, static_cast<UINT>(index), 1, &q);
+    }
+  }
+  // The sheet's fixed colours (its yellow, greens, greys...) do not follow
+  // the chart: at dusk and night they are dimmed, hue kept, to the scheme's
+  // red, so that no user symbol stays at day brightness; by day they are as
+  // loaded.
+  const double ceiling =
+      palette == 0 ? 1.0 : vcl::RelativeLuminance(static_cast<COLORREF>(CurrentColourScheme.glyphs[kGlyphRed]));
+  const std::vector<uint32_t>& loaded = symbolSheetLoadedColours;
+  for (size_t i = 1; i < loaded.size() && i < 245; ++i) {
+    const uint32_t v = loaded[i];
+    const COLORREF c = vcl::DimToLuminance(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF), ceiling);
+    const RGBQUAD q{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+    SetDIBColorTable(sheet, static_cast<UINT>(i), 1, &q);
   }
 }
 

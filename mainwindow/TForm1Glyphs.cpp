@@ -38,6 +38,9 @@ void RecolourAll(TImageList* design, TImageList* display, const GlyphRecolouring
 
 void TForm1::RecolourGlyphs(int set) {
   if (set < kGlyphSetToolBar || set > kGlyphSetLogo || CurrentColourMode < 0) return;
+  // Drawn each time the bar opens or the colours change: the image choice
+  // and the colour may have changed since.
+  if (set == kGlyphSetSymbolBar) DrawSymbolButtonGlyphs();
   const int mode = CurrentColourMode;
   if (glyphModeApplied_[static_cast<size_t>(set)] == mode) return;
   const ColourScheme& scheme = CurrentColourScheme;

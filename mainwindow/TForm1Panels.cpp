@@ -7,11 +7,13 @@
 //                    as wide as the chart
 //   right-aligned    against the data panel (or the screen's right edge);
 //                    the position offset panel also left of the tool pages
-//   bottom stacks    from the bottom line upwards, left and right
+//   bottom stacks    from the bottom line upwards, left and right (the
+//                    tide window, then the radar overlay's panels, on the
+//                    left)
 //
 // The bars, panels and pages of the other subsystems that are not built
 // yet (route, symbol and line bars, the dead-reckoning, ETA and
-// CPA panels, EBL and VRM panels, the radar panels, the message panel, the
+// CPA panels, EBL and VRM panels, the message panel, the
 // weather dialog's wide mode and pages, the weather routing dialog's
 // request page and the calculator's page) take no part yet: the weather
 // routing dialog counts as not showing its request page.
@@ -156,6 +158,17 @@ void TForm1::ArrangePanels() {
   if (Shown(TideWin)) {
     u -= TideWin->Height;
     TideWin->Top = u;
+  }
+  // The radar overlay's switches on top of it, at the docked column's left,
+  // and the overlay's message beside them: clear of the alert box and the
+  // notices along the chart's top. (Both lie on the chart panel.)
+  if (pnRadar) {
+    pnRadar->Left = dockLeft - MapPanel->Left;
+    pnRadar->Top = u - pnRadar->Height - MapPanel->Top;
+  }
+  if (pnRadarMsg) {
+    pnRadarMsg->Left = dockLeft + (Shown(pnRadar) ? pnRadar->Width.get() : 0) - MapPanel->Left;
+    pnRadarMsg->Top = u - pnRadarMsg->Height - MapPanel->Top;
   }
 
   // The bottom-right stack: the alert list, the alert dialog above it.

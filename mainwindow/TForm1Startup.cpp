@@ -35,6 +35,7 @@
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "chartview/MapView.h"
+#include "platform/gdi/Bitmaps.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
@@ -384,6 +385,13 @@ void TForm1::MakeImagesAndBuffers() {
     if (!std::filesystem::exists(path)) continue;
     try {
       SymbolImages->LoadFromFile(path);
+      symbolSheetLoadedColours.clear();
+      if (SymbolImages->PixelFormat == pf8bit) {
+        RGBQUAD table[256] = {};
+        const UINT n = GetDIBColorTable(SymbolImages->Canvas->Handle, 0, 256, table);
+        for (UINT i = 0; i < n; ++i)
+          symbolSheetLoadedColours.push_back((table[i].rgbRed << 16) | (table[i].rgbGreen << 8) | table[i].rgbBlue);
+      }
       return;
     } catch (const std::exception& e) {
       error = path + ": " + e.what();

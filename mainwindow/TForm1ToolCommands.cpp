@@ -19,9 +19,12 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
@@ -354,6 +357,29 @@ void TForm1::ToolsExecute(TObject* Sender) {
 
 // --- symbol bar ---------------------------------------------------------------------
 
+void TForm1::DrawSymbolButtonGlyphs() {
+  // The picture's size: the largest mark (50's square, 52's ellipse with a
+  // pen of 2) with a pixel to spare, the corner pixel left as the
+  // transparent colour.
+  constexpr int kSize = 26, kCentre = kSize / 2;
+  constexpr TColor kTransparent = clFuchsia;
+  for (int n = 1; n <= kSymbolButtonCount; ++n) {
+    TSpeedButton* button = SyBtn[static_cast<size_t>(n)];
+    if (!button) continue;
+    const int code = n <= 4 ? 49 + n : SymbolOfImage(Settings.symb_imsge[n]);
+    const int colour = n <= 4 ? kToolYellow : ToolEditing.symbolColour;
+    TBitmap picture;
+    picture.PixelFormat = pf24bit;
+    picture.SetSize(kSize, kSize);
+    picture.Canvas->Brush->Style = bsSolid;
+    picture.Canvas->Brush->Color = kTransparent;
+    picture.Canvas->FillRect(TRect(0, 0, kSize, kSize));
+    if (!DrawUserSymbol(picture.Canvas, code, colour, kCentre, kCentre)) continue;
+    button->Glyph->Assign(&picture);
+  }
+}
+
+
 void TForm1::SyBtnFixedClick(TObject* Sender) {
   auto* b = dynamic_cast<TSpeedButton*>(Sender);
   if (!b) return;
@@ -388,6 +414,8 @@ void TForm1::SyChange(TObject*) {
 void TForm1::SyColourExecute(TObject* Sender) {
   for (int c = 1; c <= 6; ++c)
     if (Sender == btnSyColour[static_cast<size_t>(c)]) ToolEditing.symbolColour = static_cast<uint8_t>(c);
+  // The choice buttons show their symbols in the new colour.
+  DrawSymbolButtonGlyphs();
 }
 
 void TForm1::sy_delExecute(TObject*) {

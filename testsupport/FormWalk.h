@@ -24,6 +24,7 @@
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScrollBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
 
@@ -56,6 +57,10 @@ class FormWalk {
   int screenHeight = 1024;
 
   std::vector<FormFault> faults;
+
+  // Forms (by class) that size themselves anew as they turn to a page: the
+  // pages they do not show yet are not held to the size they show now.
+  std::vector<std::string> pagesSizedWhenTurnedTo;
 
   void Walk(vcl::TForm* form) {
     form_ = form->ClassName();
@@ -219,6 +224,7 @@ class FormWalk {
     for (size_t i = 0; i < shown.size(); ++i) {
       vcl::TControl* a = shown[i];
       if (Decoration(a) || a->Align != vcl::alNone || a->Width <= 0 || a->Height <= 0) continue;
+      Within(parent, a);
       for (size_t j = i + 1; j < shown.size(); ++j) {
         vcl::TControl* b = shown[j];
         if (Decoration(b) || b->Align != vcl::alNone || b->Width <= 0 || b->Height <= 0) continue;
@@ -238,6 +244,28 @@ class FormWalk {
           Add(a, std::string(a->Caption), "at " + Rect(a) + " overlaps " + NameOf(b) + " at " + Rect(b) + " by " + Size(x1 - x0, y1 - y0));
       }
     }
+  }
+
+  // A button or box that reaches past its parent's right edge has its
+  // frame and text cut there (a label is measured with its text; a scrolled
+  // box scrolls to what lies beyond).
+  void Within(vcl::TWinControl* parent, vcl::TControl* c) {
+    using namespace vcl;
+    const bool textControl = dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+                             dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c);
+    if (!textControl || dynamic_cast<TScrollBox*>(parent)) return;
+    int room = parent->ClientWidth;
+    // A page not yet turned to has no size of its own: it takes its page
+    // control's, less the frame (2 pixels a side at the least).
+    if (auto* page = dynamic_cast<TTabSheet*>(parent); page && room <= 0 && page->Parent) {
+      if (std::find(pagesSizedWhenTurnedTo.begin(), pagesSizedWhenTurnedTo.end(), form_) !=
+          pagesSizedWhenTurnedTo.end())
+        return;
+      room = page->Parent->Width - 4;
+    }
+    if (room <= 0 || c->Left + c->Width <= room) return;
+    Add(c, Stripped(c->Caption), "at " + Rect(c) + " ends at " + std::to_string(c->Left + c->Width) +
+                                     ", beyond its parent's " + std::to_string(room) + " px");
   }
 
   void Measure(vcl::TControl* c) {

@@ -64,7 +64,8 @@ TDngHighlightDlg::TDngHighlightDlg(TComponent* Owner) : TForm(Owner) {
   auto box = [this](TWinControl* parent, int top, const char* caption) {
     auto* b = new TCheckBox(this);
     b->Parent = parent;
-    b->SetBounds(8, top, 185, 20);
+    // Inside the area panel a box ends at the panel's edge.
+    b->SetBounds(8, top, parent == this ? 185 : parent->Width - 8, 20);
     b->Caption = caption;
     return b;
   };

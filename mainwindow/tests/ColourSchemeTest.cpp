@@ -1,6 +1,7 @@
 // The day, dusk and night colours of the program's user interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "platform/vcl/TTreeView.h"
 #include "routes/RouteEditorLink.h"
+#include "routes/forms/UserObjectWalk.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -99,6 +102,45 @@ TEST(ColourSchemeTest, ViewingGroupsDialogTakesTheSchemesWindowColours) {
   EXPECT_EQ(static_cast<COLORREF>(ViewGroupsDlg->GroupTree->Color.get()), chart.DEPDW);
   delete ViewGroupsDlg;
   ApplyColourScheme(kColourDay, true, chart);
+}
+
+// The routes', tracks' and user objects' own colours (pure red waypoint
+// labels, a magenta current waypoint, a blue second route...) dim at dusk
+// and night to the scheme's red, each keeping its hue, and come back by day.
+TEST(ColourSchemeTest, RouteAndUserObjectColoursDimAtDuskAndNight) {
+  const ChartColours chart = SampleChart();
+  ResetUserObjectColours();
+  const UserObjectColours_typ day = UserObjectColours;
+  const struct {
+    const char* name;
+    vcl::TColor UserObjectColours_typ::*colour;
+  } named[] = {{"route 1 label", &UserObjectColours_typ::route1Label},
+               {"route 1 current", &UserObjectColours_typ::route1Current},
+               {"route 2 label", &UserObjectColours_typ::route2Label},
+               {"route 2 current", &UserObjectColours_typ::route2Current},
+               {"own track", &UserObjectColours_typ::ownTrack},
+               {"highlight", &UserObjectColours_typ::highlight}};
+  for (bool fixed : {true, false}) {
+    for (int mode : {kColourDusk, kColourNight}) {
+      SCOPED_TRACE(::testing::Message() << (fixed ? "fixed " : "derived ") << mode);
+      ApplyColourScheme(mode, fixed, chart);
+      const double red = vcl::RelativeLuminance(static_cast<COLORREF>(CurrentColourScheme.glyphs[kGlyphRed]));
+      ASSERT_LT(red, 0.2126) << "the scheme's red is darker than pure red";
+      for (const auto& n : named) {
+        const COLORREF was = static_cast<COLORREF>(day.*n.colour), now = static_cast<COLORREF>(UserObjectColours.*n.colour);
+        EXPECT_LE(vcl::RelativeLuminance(now), red + 1e-3) << n.name;
+        // The hue: the strongest channel stays the strongest.
+        const int wasMax = std::max({GetRValue(was), GetGValue(was), GetBValue(was)});
+        EXPECT_EQ(GetRValue(now) > 0, GetRValue(was) > 0) << n.name;
+        EXPECT_EQ(GetBValue(now) > 0, GetBValue(was) > 0) << n.name;
+        if (wasMax == GetRValue(was)) EXPECT_GE(GetRValue(now), std::max(GetGValue(now), GetBValue(now))) << n.name;
+      }
+      for (int i : {1, 2, 3, 4, 5}) EXPECT_LE(vcl::RelativeLuminance(static_cast<COLORREF>(UserObjectColours.table[i])), red + 1e-3) << i;
+    }
+  }
+  ApplyColourScheme(kColourDay, true, chart);
+  for (const auto& n : named) EXPECT_EQ(UserObjectColours.*n.colour, day.*n.colour) << n.name;
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(UserObjectColours.table[i], day.table[i]) << i;
 }
 
 TEST(ColourSchemeTest, FixedSchemesReplaceTheProgramsChartCopiesOnly) {

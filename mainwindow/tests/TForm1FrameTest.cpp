@@ -258,6 +258,56 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   drop(Legend);
 }
 
+// The radar overlay's switches and its message lie in the chart's bottom
+// left corner, on the tide window when it shows and right of the side tool
+// bar when that is used: never over the alert box and the alert button at
+// the chart's top left, and the message beside the switches.
+TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
+  TideWin = new TTideWin(nullptr);
+  TideWin->SetBounds(0, 0, 300, 120);
+  form_->iTimers1->TimerEnabled[1] = true;
+  form_->Notice->Visible = true;
+  form_->PlaceAlertBox();
+  TPanel* radar = form_->pnRadar;
+  TPanel* message = form_->pnRadarMsg;
+  radar->Visible = true;
+  message->Visible = true;
+  // The bounds of a control on the chart panel in the window's pixels.
+  auto onWindow = [this](TControl* c) {
+    return TRect(form_->MapPanel->Left + c->Left, form_->MapPanel->Top + c->Top,
+                 form_->MapPanel->Left + c->Left + c->Width, form_->MapPanel->Top + c->Top + c->Height);
+  };
+  auto apart = [](const TRect& a, const TRect& b) {
+    return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+  };
+  struct Case {
+    bool sideBar, tide;
+  };
+  for (const Case& k : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(::testing::Message() << (k.sideBar ? "side tool bar" : "top tool bar")
+                                      << (k.tide ? ", tide window shown" : ""));
+    UseToolBar2 = k.sideBar;
+    form_->ToolBar2->Visible = k.sideBar;
+    form_->MapPanel->Left = k.sideBar ? form_->ToolBar2->Width.get() : 0;
+    TideWin->Visible = k.tide;
+    form_->ArrangePanels();
+    form_->PlaceAlertBox();
+    const TRect r = onWindow(radar), m = onWindow(message);
+    EXPECT_EQ(r.Left, k.sideBar ? form_->ToolBar2->Width.get() : 0);
+    EXPECT_EQ(r.Bottom, k.tide ? TideWin->Top.get() : 1024);
+    EXPECT_EQ(m.Left, r.Right) << "the message beside the switches";
+    EXPECT_EQ(m.Bottom, r.Bottom);
+    for (TControl* top : std::initializer_list<TControl*>{form_->Notice, form_->btnAlert})
+      for (const TRect& mine : {r, m}) EXPECT_TRUE(apart(mine, onWindow(top))) << top->Name.get();
+    EXPECT_GE(radar->Top.get(), 0) << "on the chart panel";
+  }
+  UseToolBar2 = false;
+  form_->ToolBar2->Visible = false;
+  form_->MapPanel->Left = 0;
+  TideWin->Free();
+  TideWin = nullptr;
+}
+
 // The message panel stands above the alert stack where the alert list,
 // widened for its texts, reaches under it; a narrow list leaves it on the
 // bottom line.

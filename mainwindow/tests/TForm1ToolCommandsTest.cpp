@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/OverlayPass.h"
@@ -15,11 +16,18 @@
 #include "alerts/forms/TAlarmList.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/ToolCommands.h"
+#include "mainwindow/UserObjects.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -273,6 +281,107 @@ TEST_F(ToolBarsTest, SymbolBarChoosesSymbolsAndFinishesInTwoPresses) {
   EXPECT_TRUE(form_->SymbBar->Visible);
   Click(form_->btnSyOk);
   EXPECT_FALSE(form_->SymbBar->Visible);
+}
+
+// Every button of the symbol bar and its choice bar shows the symbol it
+// places, as the chart draws it: the four fixed marks in yellow, and each
+// choice button the sheet's symbol of its image in the chosen colour,
+// drawn again for a new colour and for the night scheme.
+TEST_F(ToolBarsTest, EverySymbolButtonShowsTheSymbolItPlaces) {
+  // Images whose symbols all differ (image 10 is symbol 0, no picture).
+  const int images[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14};
+  for (int n = 5; n <= kSymbolButtonCount; ++n) Settings.symb_imsge[n] = static_cast<uint8_t>(images[n - 5]);
+  // A picture as the pixels that are not its transparent colour (the
+  // bottom-left pixel's), in reading order.
+  using Picture = std::vector<std::pair<int, COLORREF>>;
+  auto inkOf = [](TBitmap* g) {
+    Picture ink;
+    if (g->Empty()) return ink;
+    HDC dc = g->Canvas->Handle;
+    const COLORREF clear = GetPixel(dc, 0, g->Height - 1);
+    for (int y = 0; y < g->Height; ++y)
+      for (int x = 0; x < g->Width; ++x)
+        if (const COLORREF c = GetPixel(dc, x, y); c != clear) ink.emplace_back(y * g->Width + x, c);
+    return ink;
+  };
+  // The symbol as the chart draws it, centred on a picture of the button's.
+  auto drawn = [&](int code, int colour, int size) {
+    TBitmap b;
+    b.PixelFormat = pf24bit;
+    b.SetSize(size, size);
+    b.Canvas->Brush->Color = clFuchsia;
+    b.Canvas->FillRect(TRect(0, 0, size, size));
+    DrawUserSymbol(b.Canvas, code, colour, size / 2, size / 2);
+    return inkOf(&b);
+  };
+  auto check = [&](const char* when) -> std::vector<Picture> {
+    SCOPED_TRACE(when);
+    std::vector<Picture> shown(kSymbolButtonCount + 1);
+    for (int n = 1; n <= kSymbolButtonCount; ++n) {
+      SCOPED_TRACE(n);
+      TBitmap* g = form_->SyBtn[static_cast<size_t>(n)]->Glyph;
+      EXPECT_FALSE(g->Empty()) << "the button shows a picture";
+      if (g->Empty()) continue;
+      shown[static_cast<size_t>(n)] = inkOf(g);
+      EXPECT_GT(shown[static_cast<size_t>(n)].size(), 20u);
+      const int code = n <= 4 ? 49 + n : SymbolOfImage(images[n - 5]);
+      const int colour = n <= 4 ? kToolYellow : ToolEditing.symbolColour;
+      EXPECT_EQ(shown[static_cast<size_t>(n)], drawn(code, colour, g->Width)) << "symbol " << code;
+      for (int m = 1; m < n && n <= 4; ++m)
+        EXPECT_NE(shown[static_cast<size_t>(n)], shown[static_cast<size_t>(m)]) << "the same as button " << m;
+    }
+    return shown;
+  };
+  form_->SetColourMode(kColourDay);
+  ShowBar(form_->SymbBar);
+  form_->RecolourGlyphs(kGlyphSetSymbolBar);
+  const std::vector<Picture> yellow = check("day, yellow");
+  // Another colour: the choice buttons follow it, the fixed marks stay.
+  Click(form_->btnSyColour[1]);
+  ASSERT_EQ(ToolEditing.symbolColour, 1);
+  const std::vector<Picture> red = check("day, red");
+  for (int n = 1; n <= kSymbolButtonCount; ++n)
+    EXPECT_EQ(red[static_cast<size_t>(n)] == yellow[static_cast<size_t>(n)], n <= 4) << n;
+  form_->SetColourMode(kColourNight);
+  form_->RecolourGlyphs(kGlyphSetSymbolBar);
+  check("night");
+  form_->SetColourMode(kColourDay);
+}
+
+// The symbol sheet's own colours (its yellow among them), which do not
+// follow the chart's palette, dim at dusk and night to the scheme's red,
+// hue kept, and are as loaded again by day.
+TEST_F(ToolBarsTest, TheSymbolSheetsFixedColoursDimAtNight) {
+  TBitmap* sheet = form_->SymbolImages;
+  ASSERT_TRUE(sheet && !sheet->Empty());
+  ASSERT_EQ(form_->symbolSheetLoadedColours.size(), 256u);
+  auto entry = [&](int i) {
+    RGBQUAD q{};
+    GetDIBColorTable(sheet->Canvas->Handle, static_cast<UINT>(i), 1, &q);
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  };
+  auto loaded = [&](int i) {
+    const uint32_t v = form_->symbolSheetLoadedColours[static_cast<size_t>(i)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  };
+  const int kYellowRow = 4;  // the entry of the yellow symbols' row
+  ASSERT_GT(vcl::RelativeLuminance(loaded(kYellowRow)), 0.5) << "a bright yellow as loaded";
+  for (int mode : {kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    const double red = vcl::RelativeLuminance(static_cast<COLORREF>(CurrentColourScheme.glyphs[kGlyphRed]));
+    ASSERT_LT(red, 0.2126) << "darker than pure red";
+    for (int i = 1; i < 245; ++i) {
+      EXPECT_LE(vcl::RelativeLuminance(entry(i)), red + 1e-3)
+          << "entry " << i;
+      if (vcl::RelativeLuminance(loaded(i)) <= red) EXPECT_EQ(entry(i), loaded(i)) << "entry " << i << " kept";
+    }
+    const COLORREF y = entry(kYellowRow);
+    EXPECT_GT(GetRValue(y), GetBValue(y)) << "still yellow";
+    EXPECT_GT(GetGValue(y), GetBValue(y)) << "still yellow";
+  }
+  form_->SetColourMode(kColourDay);
+  for (int i = 1; i < 245; ++i) EXPECT_EQ(entry(i), loaded(i)) << "entry " << i;
 }
 
 TEST_F(ToolBarsTest, OpeningTheRouteBarFinishesTheSymbolTool) {

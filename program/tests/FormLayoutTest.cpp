@@ -35,6 +35,7 @@ TEST(FormLayout, EveryFormOfTheProgramHoldsItsTextsWhole) {
   Form1->visibleToolButtonCount = 30;
   Form1->LayoutToolbars();
   testing::FormWalk walk;
+  walk.pagesSizedWhenTurnedTo = {"TSWRoutingDlg"};  // widens to its table and graph pages
   int forms = 0;
   for (int i = 0; i < vcl::Application->ComponentCount; ++i)
     if (auto* f = dynamic_cast<vcl::TForm*>(vcl::Application->Components[i])) {
@@ -69,6 +70,9 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
     Form1->LoadLanguageList();
     ASSERT_EQ(Form1->cmbLanguage->Items->Count.get(), 1);
     testing::FormWalk walk;
+    // The weather routing window widens to the table and graph pages as it
+    // turns to them.
+    walk.pagesSizedWhenTurnedTo = {"TSWRoutingDlg"};
     std::vector<vcl::TForm*> forms;
     for (int i = 0; i < vcl::Application->ComponentCount; ++i)
       if (auto* f = dynamic_cast<vcl::TForm*>(vcl::Application->Components[i])) forms.push_back(f);

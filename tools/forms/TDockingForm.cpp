@@ -61,13 +61,13 @@ struct DockPlace {
 constexpr DockPlace kDockPlaces[] = {
     {"iLabel1", 24, 30, 60, 20, 0},     {"iHdt", 20, 54, 240, 44, 0},
     {"sRot", 40, 104, 200, 150, 1},     {"iRot", 100, 200, 80, 30, 1},
-    {"iSog", 100, 256, 80, 30, 1},      {"iLedForward", 190, 252, 20, 18, 1},
-    {"iLedBackward", 190, 272, 20, 18, 1}, {"iTransBow", 20, 256, 64, 30, 1},
+    {"iSog", 100, 256, 80, 30, 1},      {"iLedForward", 190, 254, 20, 18, 1},
+    {"iLedBackward", 190, 274, 20, 18, 1}, {"iTransBow", 20, 256, 64, 30, 1},
     {"iTransStern", 196, 300, 64, 30, 1}, {"iLedPortBow", 22, 288, 20, 14, 1},
     {"iLedStbdBow", 62, 288, 20, 14, 1}, {"iLedPortStern", 198, 332, 20, 14, 1},
     {"iLedStbdStern", 238, 332, 20, 14, 1}, {"sArrow", 100, 300, 72, 72, 0},
     {"iLabel2", 192, 370, 20, 20, 0},   {"iWind", 90, 374, 100, 30, 0},
-    {"iLabel3", 20, 380, 240, 18, 2},   {"iDrift", 20, 484, 70, 30, 2},
+    {"iLabel3", 20, 380, 190, 18, 2},   {"iDrift", 20, 484, 70, 30, 2},
     {"iRange", 190, 484, 70, 30, 2},    {"pnBow", 24, 110, 233, 233, 2},
     {"slMode", 24, 350, 130, 24, 2},    {"ssRange", 236, 350, 24, 120, 2},
     {"udRange", 214, 350, 18, 40, 2},   {"iLabel4", 180, 350, 34, 16, 2},
@@ -80,8 +80,9 @@ struct AnchorTop {
   int top;
 };
 // The True/Relative box stands right of the arrow, above the drift, wind
-// and circle row that fills the width below it.
-constexpr AnchorTop kAnchorTops[] = {{"iLabel1", 50}, {"iHdt", 74}, {"sArrow", 406}, {"iLabel2", 430}, {"iWind", 484}};
+// and circle row that fills the width below it; the heading read-out ends
+// 4 pixels above the bow plot.
+constexpr AnchorTop kAnchorTops[] = {{"iLabel1", 38}, {"iHdt", 62}, {"sArrow", 406}, {"iLabel2", 430}, {"iWind", 484}};
 constexpr int kAnchorLefts[] = {24, 20, 100, 176, 90};
 
 // The wind arrow colours as drawn, by mode and the colour start-up puts

@@ -117,6 +117,9 @@ void TZocDlg::FormResize(TObject*) {
       tallest = std::max(tallest, TextHeightWrapped(sgZoc->Cells[c][r], sgZoc->ColWidths[c]));
     sgZoc->RowHeights[r] = std::max(tallest + kZocRowSlack, least);
   }
+  // The whole width of the window less 8 pixels, from the panel's left
+  // edge: it ends within the panel inside the window's frame.
+  ButtonClose->Left = 0;
   ButtonClose->Width = Width - kZocCloseSlack;
 }
 

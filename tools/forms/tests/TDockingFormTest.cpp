@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "alerts/AlarmManager.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/instruments/TiGauge.h"
@@ -336,7 +338,7 @@ TEST_F(DockingFormTest, LayoutsShowTheirControlsAndMoveIsReleased) {
   form_->SetLayout(false);
   EXPECT_FALSE(form_->sRot->Visible);
   EXPECT_TRUE(form_->pnBow->Visible);
-  EXPECT_EQ(form_->iHdt->Top, 74);
+  EXPECT_EQ(form_->iHdt->Top, 62);
   EXPECT_EQ(form_->iWind->Top, 484);
   form_->btnMove->Down = true;
   EXPECT_TRUE(form_->MoveArmed());
@@ -372,6 +374,42 @@ TEST_F(DockingFormTest, TheWindReadOutAndItsReferenceBoxAreUncoveredInBothLayout
         const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
         EXPECT_FALSE(overlap) << mine->Name.get() << " (" << a.Left << "," << a.Top << "," << a.Right << ","
                               << a.Bottom << ") under " << other->Name.get() << " (" << b.Left << "," << b.Top
+                              << "," << b.Right << "," << b.Bottom << ")";
+      }
+    }
+  }
+  form_->SetLayout(true);
+}
+
+// Every read-out, label, plot and switch of the face stands clear of every
+// other in both layouts (the heading read-out and the bow plot of the anchor
+// watch among them), and within the face.
+TEST_F(DockingFormTest, NoTwoControlsOfTheFaceTouchInEitherLayout) {
+  Settings.anchor_mode = 2;
+  form_->Show();
+  vcl::TWinControl* face = form_->pnCentre;
+  for (bool docking : {true, false}) {
+    SCOPED_TRACE(docking ? "docking layout" : "anchor-watch layout");
+    form_->SetLayout(docking);
+    std::vector<vcl::TControl*> shown;
+    for (int i = 0; i < face->ControlCount; ++i) {
+      vcl::TControl* c = face->Controls[i];
+      if (c != form_->imgCentre && c->Visible) shown.push_back(c);  // the face under all
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const vcl::TRect a = shown[i]->BoundsRect;
+      EXPECT_LE(a.Right, face->ClientWidth.get()) << shown[i]->Name.get();
+      EXPECT_LE(a.Bottom, face->ClientHeight.get()) << shown[i]->Name.get();
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const vcl::TRect b = shown[j]->BoundsRect;
+        const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+        // A read-out drawn on its gauge's face lies wholly within it.
+        auto within = [](const vcl::TRect& in, const vcl::TRect& out) {
+          return in.Left >= out.Left && in.Top >= out.Top && in.Right <= out.Right && in.Bottom <= out.Bottom;
+        };
+        EXPECT_FALSE(overlap && !within(a, b) && !within(b, a))
+            << shown[i]->Name.get() << " (" << a.Left << "," << a.Top << "," << a.Right << ","
+                              << a.Bottom << ") touches " << shown[j]->Name.get() << " (" << b.Left << "," << b.Top
                               << "," << b.Right << "," << b.Bottom << ")";
       }
     }
