@@ -2493,6 +2493,8 @@ class TForm1 : public vcl::TForm {
   // values, up to three); typing_ names that edit until it is committed.
   struct TypedEntry;
   static const TypedEntry* TypedEntryOf(const TForm1& form, const vcl::TObject* edit);
+  template <vcl::TEdit* TForm1::*Edit, vcl::TUpDown* TForm1::*Ud, int Key>
+  static TypedEntry ContourRow(const char* what);
   std::array<double, 3> beforeTyping_{};
   vcl::TEdit* typing_ = nullptr;
   void InstallInputHandlers();
