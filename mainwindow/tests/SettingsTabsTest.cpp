@@ -360,6 +360,26 @@ TEST_F(SettingsTabsTest, ThePositionOffsetPanelOpensBesideTheToolPages) {
   EXPECT_FALSE(offset->Visible);
 }
 
+// The harbour mode panel comes up beside the tool pages while they show
+// (not over the Safety tab's tab row, edits and switches it is switched
+// from), and against the data panel once they are closed.
+TEST_F(SettingsTabsTest, TheHarbourModePanelOpensBesideTheToolPages) {
+  form_->ToolDlg->ActivePage = form_->TabSafety;
+  ASSERT_TRUE(form_->ToolDlg->Visible);
+  ASSERT_LT(form_->ToolDlg->Left.get(), form_->MainPanel->Left.get()) << "the case that showed the fault";
+  form_->ckNoAlarm->Checked = true;
+  TPanel* harbour = form_->AlarmOffPanel;
+  ASSERT_TRUE(harbour->Visible);
+  EXPECT_LE(harbour->Left + harbour->Width, form_->ToolDlg->Left.get());
+  EXPECT_GE(harbour->Left.get(), 0);
+  form_->toolHooks.toolPages(false);
+  EXPECT_EQ(harbour->Left + harbour->Width, form_->MainPanel->Left.get());
+  form_->toolHooks.toolPages(true);
+  EXPECT_LE(harbour->Left + harbour->Width, form_->ToolDlg->Left.get());
+  form_->ckNoAlarm->Checked = false;
+  EXPECT_FALSE(harbour->Visible);
+}
+
 // The control panel's texts, as its driver gets them.
 std::vector<std::string> g_panelTexts;
 void CapturePanelText(const char* text) { g_panelTexts.emplace_back(text); }
