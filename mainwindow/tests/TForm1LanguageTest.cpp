@@ -18,6 +18,7 @@
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/IniFile.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
@@ -367,6 +368,37 @@ TEST_F(LanguageWindowTest, TrackPeriodListIsRebuiltWithTheUnitWords) {
   Settings.tracks_hours_option_value = saved;
   TrackDlg->Free();
   TrackDlg = nullptr;
+}
+
+// The Data page's area question comes before a copy out and before a
+// delete alike: in both languages it tells the operator to draw the area
+// on the chart and does not ask to copy (it used to ask "Copy the chosen
+// data?" on the way to a delete). Cancel leaves nothing pending.
+TEST_F(LanguageWindowTest, TheDataPagesAreaQuestionAsksForTheAreaWhateverTheFunction) {
+  struct Case {
+    const char* language;
+    const char* chart;
+    const char* copy;
+  };
+  for (const Case& c : {Case{"english", "on the chart", "Copy"}, Case{"norsk", "i kartet", "Kopier"}}) {
+    Choose(c.language);
+    const int items = form_->rgDataData->Items->Count;
+    ASSERT_EQ(items, 3) << "to file, from file, delete: no other station in the test";
+    for (int item : {0, items - 1}) {
+      form_->rgDataData->ItemIndex = item;
+      form_->rgDataDataClick(form_->rgDataData);
+      ASSERT_TRUE(form_->ckDataArea->Checked) << c.language << " item " << item;
+      vcl::ScriptedDialogs dialogs;
+      dialogs.Answer(IDCANCEL);
+      form_->btnDataExecuteClick(form_->btnDataExecute);
+      ASSERT_EQ(dialogs.Requests.size(), 1u) << c.language << " item " << item;
+      const std::string& text = dialogs.Requests[0].text;
+      EXPECT_EQ(dialogs.Requests[0].caption, "Area");
+      EXPECT_NE(text.find(c.chart), std::string::npos) << c.language << ": " << text;
+      EXPECT_EQ(text.find(c.copy), std::string::npos) << c.language << ": " << text;
+      EXPECT_FALSE(form_->dataAreaPending);
+    }
+  }
 }
 
 class NoLanguageFileTest : public testing::StartedWindowTest {
