@@ -401,6 +401,35 @@ TEST_F(LanguageWindowTest, TheDataPagesAreaQuestionAsksForTheAreaWhateverTheFunc
   }
 }
 
+// The Chart page's two period lists in the demo's languages read as the
+// periods they choose (the files' words were once those of another list:
+// "1 today days", "2 last days").
+TEST_F(LanguageWindowTest, TheChartPagesPeriodListsReadAsTheirPeriods) {
+  struct Case {
+    const char* language;
+    TComboBox* list;
+    int item;
+    const char* text;
+  };
+  TComboBox* dates = form_->cbCSDateDep;
+  TComboBox* review = form_->cbCSUpdate;
+  for (const Case& c : {Case{"english", dates, 0, "today"}, Case{"english", dates, 1, "1 day ahead"},
+                        Case{"english", dates, 2, "2 days ahead"}, Case{"english", dates, 6, "1 week ahead"},
+                        Case{"english", dates, 7, "2 weeks ahead"}, Case{"english", dates, 8, "1 month ahead"},
+                        Case{"english", dates, 9, "route date range"}, Case{"english", dates, 10, "custom date range"},
+                        Case{"english", review, 0, "off"}, Case{"english", review, 1, "1 day back"},
+                        Case{"english", review, 3, "2 weeks back"}, Case{"english", review, 7, "3 months back"},
+                        Case{"english", review, 9, "1 year back"}, Case{"english", review, 10, "custom date range"},
+                        Case{"norsk", dates, 0, "i dag"}, Case{"norsk", dates, 1, "1 dag frem"},
+                        Case{"norsk", dates, 7, "2 uker frem"}, Case{"norsk", dates, 9, "rutens datoperiode"},
+                        Case{"norsk", review, 0, "av"}, Case{"norsk", review, 2, "1 uke tilbake"},
+                        Case{"norsk", review, 10, "valgfri periode"}}) {
+    Choose(c.language);
+    ASSERT_EQ(c.list->Items->Count.get(), 11) << c.language;
+    EXPECT_EQ(std::string(c.list->Items->Strings[c.item]), c.text) << c.language << " " << c.list->Name.get();
+  }
+}
+
 class NoLanguageFileTest : public testing::StartedWindowTest {
  protected:
   NoLanguageFileTest() : StartedWindowTest("kovren-lng-none") {}
