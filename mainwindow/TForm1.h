@@ -1250,6 +1250,9 @@ class TForm1 : public vcl::TForm {
   // paper-chart presentation.
   void RestorePresentation(bool symbols);
   void KeepPresentationXFactor();
+  // The X-factor to the main view's symbols (the views start at x1.0).
+  void ApplyXFactor();
+  int appliedXFactor_ = 10;
   void TickSettingsSave();
 
   // The radar overlay (TForm1Radar.cpp): its panel with the colour and
