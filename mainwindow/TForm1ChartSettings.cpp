@@ -350,7 +350,8 @@ void TForm1::LoadChartSettingsTexts(const util::TIniFile* lng) {
     }
     edCSShallowCont->Hint = udCSShallowCont->Hint = c.GetHint(kCfgShallowContour);
     edCSDeepCont->Hint = udCSDeepCont->Hint = c.GetHint(kCfgDeepContour);
-    lblCSContourShallowDeep->Caption = c.GetCaption(kCfgShallowContour);
+    // One label over both edits: "shallow (m) deep".
+    lblCSContourShallowDeep->Caption = c.GetCaption(kCfgShallowContour) + " (m) " + c.GetCaption(kCfgDeepContour);
     lblCSDateDep->Caption = c.GetCaption(kCfgDateDepIndex);
     cbCSDateDep->Hint = c.GetHint(kCfgDateDepIndex);
     dtpCSDateDepStart->Hint = c.GetHint(kCfgDateDepStart);

@@ -430,6 +430,15 @@ TEST_F(LanguageWindowTest, TheChartPagesPeriodListsReadAsTheirPeriods) {
   }
 }
 
+// The one label over the shallow and the deep contour edits names both (it
+// read "shallow" alone, over the deep edit too).
+TEST_F(LanguageWindowTest, TheContourLabelNamesBothEdits) {
+  for (auto [language, text] : {std::pair{"english", "shallow (m) deep"}, std::pair{"norsk", "grunt (m) dypt"}}) {
+    Choose(language);
+    EXPECT_EQ(form_->lblCSContourShallowDeep->Caption.get(), text) << language;
+  }
+}
+
 class NoLanguageFileTest : public testing::StartedWindowTest {
  protected:
   NoLanguageFileTest() : StartedWindowTest("kovren-lng-none") {}
