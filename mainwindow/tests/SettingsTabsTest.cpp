@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
+#include "chartview/ScaleBands.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
@@ -358,6 +360,23 @@ TEST_F(SettingsTabsTest, ThePositionOffsetPanelOpensBesideTheToolPages) {
   form_->btnPosOffset->Down = false;
   form_->btnPosOffsetClick(form_->btnPosOffset);
   EXPECT_FALSE(offset->Visible);
+}
+
+// The overview opens at the scale of the stored look-ahead choice (5 min.
+// here); it used to keep its first scale, showing no chart, until the
+// choice was made again.
+TEST_F(SettingsTabsTest, TheOverviewStartsAtTheScaleOfTheStoredLookAhead) {
+  ASSERT_EQ(form_->cbFwd->ItemIndex.get(), 7);
+  const int level = LookAheadForChoice(7).overviewScaleLevel;
+  ASSERT_NE(form_->overview(), nullptr);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[level]));
+  // Another choice moves it, and the stored one brings it back.
+  form_->cbFwd->ItemIndex = 12;
+  form_->cbFwdChange(form_->cbFwd);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[LookAheadForChoice(12).overviewScaleLevel]));
+  form_->cbFwd->ItemIndex = 7;
+  form_->cbFwdChange(form_->cbFwd);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[level]));
 }
 
 // The harbour mode panel comes up beside the tool pages while they show
