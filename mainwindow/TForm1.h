@@ -1258,6 +1258,9 @@ class TForm1 : public vcl::TForm {
   // paper-chart presentation.
   void RestorePresentation(bool symbols);
   void KeepPresentationXFactor();
+  // The X-factor to the main view's symbols (the views start at x1.0).
+  void ApplyXFactor();
+  int appliedXFactor_ = 10;
   void TickSettingsSave();
 
   // The radar overlay (TForm1Radar.cpp): its panel with the colour and
@@ -2501,6 +2504,8 @@ class TForm1 : public vcl::TForm {
   // values, up to three); typing_ names that edit until it is committed.
   struct TypedEntry;
   static const TypedEntry* TypedEntryOf(const TForm1& form, const vcl::TObject* edit);
+  template <vcl::TEdit* TForm1::*Edit, vcl::TUpDown* TForm1::*Ud, int Key>
+  static TypedEntry ContourRow(const char* what);
   std::array<double, 3> beforeTyping_{};
   vcl::TEdit* typing_ = nullptr;
   void InstallInputHandlers();

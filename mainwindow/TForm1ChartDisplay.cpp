@@ -273,6 +273,7 @@ void TForm1::ChartDisplaySecondTick() {
   if (ApplySettingsCountdown > 0 && --ApplySettingsCountdown == 0 && mainView()) {
     mainView()->BeginUpdate();
     ApplyChartDisplaySettings();
+    ApplyXFactor();
     mainView()->EndUpdate();
     // What was applied is saved two seconds later.
     SettingsSaveDelay = 2;

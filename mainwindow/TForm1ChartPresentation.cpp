@@ -10,6 +10,7 @@
 // bits only when the operator clicked them (a sender); the tick, the
 // keyboard and the notices switch the presentation without changing it.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -35,6 +36,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "platform/zeza/DisplayParameters.h"
 #include "shell/StartupState.h"
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TPiracyInfo.h"
@@ -289,10 +292,26 @@ void TForm1::udXfactChangingEx(TObject*, bool& AllowChange, short NewValue, int 
     xFactorInt1 = v;
   else
     xFactorS52 = v;
-  if (SdkLevel() > 0) {
-    if (UserBtn->Down) Settings.user_res = static_cast<uint8_t>(v);
-    ApplySettingsCountdown = 2;
-  }
+  if (SdkLevel() > 0 && UserBtn->Down) Settings.user_res = static_cast<uint8_t>(v);
+  // The chart's symbols take the factor on the tick after next.
+  ApplySettingsCountdown = 2;
+}
+
+// The X-factor sizes the chart's symbols: the main view draws them at the
+// screen's pixel density scaled by the factor, x1.0 at the density itself
+// (0: the projection's).
+void TForm1::ApplyXFactor() {
+  MapView* view = mainView();
+  if (!udXfact || !view) return;
+  const int p = udXfact->Position;
+  if (p == appliedXFactor_) return;
+  const double r = SettingsBlock.ResFactMap == 0 ? 1.0 : SettingsBlock.ResFactMap / 100.0;
+  const auto density = [r](int x) { return x * ((x - 10) * 0.05 + 1) * r * 300 + 1900; };
+  const int32_t perMetre =
+      p == kXFactorDefault ? 0
+                           : static_cast<int32_t>(std::trunc(view->pixelsPerMetreX * density(p) / density(kXFactorDefault)));
+  view->SetDisplayParam(zeza::GEODP_PIXELS_PER_METRE, com::Variant::Of<VT_I4>(perMetre));
+  appliedXFactor_ = p;
 }
 
 // The legend button shows the legend in legend mode (a pick report on show

@@ -246,6 +246,8 @@ void TForm1::BuildChartSettingsPages(int W) {
   rbCSPage2 = radio(pnCSPageCtrl, 86, 1, 34, "2", "");
   rbCSPage3 = radio(pnCSPageCtrl, 122, 1, 34, "3", "");
   rbCSPage4 = radio(pnCSPageCtrl, 158, 1, 34, "4", "");
+  // The fourth page has nothing on it: its button is not offered.
+  rbCSPage4->Visible = false;
   for (TRadioButton* r : {rbCSPage1, rbCSPage2, rbCSPage3, rbCSPage4}) r->OnClick = Bind(this, &TForm1::rbCSPageClick);
   pnCSPage1 = panel(pnCSMain, 0, 24, W, 226);
   pnCSPage2 = panel(pnCSMain, 0, 24, W, 226);
@@ -348,7 +350,8 @@ void TForm1::LoadChartSettingsTexts(const util::TIniFile* lng) {
     }
     edCSShallowCont->Hint = udCSShallowCont->Hint = c.GetHint(kCfgShallowContour);
     edCSDeepCont->Hint = udCSDeepCont->Hint = c.GetHint(kCfgDeepContour);
-    lblCSContourShallowDeep->Caption = c.GetCaption(kCfgShallowContour);
+    // One label over both edits: "shallow (m) deep".
+    lblCSContourShallowDeep->Caption = c.GetCaption(kCfgShallowContour) + " (m) " + c.GetCaption(kCfgDeepContour);
     lblCSDateDep->Caption = c.GetCaption(kCfgDateDepIndex);
     cbCSDateDep->Hint = c.GetHint(kCfgDateDepIndex);
     dtpCSDateDepStart->Hint = c.GetHint(kCfgDateDepStart);

@@ -6,7 +6,8 @@
 //   docked bottom    along the bottom edge, right of the docking form,
 //                    as wide as the chart
 //   right-aligned    against the data panel (or the screen's right edge);
-//                    the position offset panel also left of the tool pages
+//                    the position offset and harbour mode panels also left
+//                    of the tool pages
 //   bottom stacks    from the bottom line upwards, left and right (the
 //                    tide window, then the radar overlay's panels, on the
 //                    left)
@@ -130,6 +131,12 @@ void TForm1::ArrangePanels() {
   if (OffsetPanel) {
     const int pagesLeft = Shown(ToolDlg) ? ToolDlg->Left.get() : right;
     OffsetPanel->Left = std::min(right, pagesLeft) - OffsetPanel->Width - 4;
+  }
+  // The harbour mode panel: against the data panel, and left of the tool
+  // pages while they show, never over the Safety tab it is switched from.
+  if (AlarmOffPanel) {
+    const int pagesLeft = Shown(ToolDlg) ? ToolDlg->Left.get() : right;
+    AlarmOffPanel->Left = std::max(0, std::min(right, pagesLeft) - AlarmOffPanel->Width.get());
   }
 
   // The docked-bottom column's width: up to the right edge.

@@ -370,7 +370,6 @@ void TForm1::ckNoAlarmClick(TObject*) {
   const bool rewrite = EditQuiet();
   if (standbyMode) {
     if (rewrite) edSafetyContour->Text = Metres(Settings.harbour_mode_safety_contour);
-    AlarmOffPanel->Left = MainPanel->Left - AlarmOffPanel->Width;
     AlarmOffPanel->Visible = true;
     AlarmOffPanel->BringToFront();
     ArrangePanels();

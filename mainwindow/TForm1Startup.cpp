@@ -168,6 +168,9 @@ bool TForm1::RunStartupStages() {
     CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
     MainLoopReady = true;
+    // The overview's scale from the look-ahead choice the settings gave
+    // (chosen while the loop was not ready, when it could not be applied).
+    UpdateOverviewScale();
     SplashProgress("All Created");
   }
 

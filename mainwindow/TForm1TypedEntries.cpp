@@ -102,6 +102,30 @@ struct TForm1::TypedEntry {
   void (*restore)(TForm1&, const Before&);
 };
 
+// The chart tab's shallow and deep contour rows: an edit, its up-down
+// (whole metres) and the chart display model's setting they change.
+template <TEdit* TForm1::*Edit, TUpDown* TForm1::*Ud, int Key>
+TForm1::TypedEntry TForm1::ContourRow(const char* what) {
+  return {[](const TForm1& f) { return f.*Edit; }, what,
+          [](const TForm1&, const std::string& t) { return Steps(ParseTypedNumber(t, {{"m", "M"}}), 1); },
+          [](const TForm1&) { return 0.0; }, [](const TForm1&) { return double(kContourMax); }, nullptr,
+          [](const TForm1&, double v) { return util::Format("%g m", v); }, nullptr,
+          [](const TForm1&) { return CurrentMapConfig ? CurrentMapConfig->GetDouble(Key) : 0.0; },
+          [](TForm1& f, double v) { (f.*Ud)->Position = static_cast<short>(v); },
+          [](TForm1& f) {
+            if (CurrentMapConfig) (f.*Edit)->Text = util::Format(" %g", CurrentMapConfig->GetDouble(Key));
+          },
+          [](const TForm1&, Before& b) { b[0] = CurrentMapConfig ? CurrentMapConfig->GetDouble(Key) : -1; },
+          [](TForm1& f, const Before& b) {
+            if (!CurrentMapConfig || b[0] < 0) return;
+            PutQuietly(f.*Ud, int(std::floor(b[0])));
+            if (CurrentMapConfig->GetDouble(Key) != b[0]) {
+              CurrentMapConfig->SetDouble(Key, b[0]);
+              f.ApplySettingsCountdown = 2;
+            }
+          }};
+}
+
 const TForm1::TypedEntry* TForm1::TypedEntryOf(const TForm1& form, const TObject* edit) {
   // The three safety values hang together (the contour never shallower
   // than the draught): a refusal in any of them gives all three back.
@@ -128,12 +152,6 @@ const TForm1::TypedEntry* TForm1::TypedEntryOf(const TForm1& form, const TObject
   static const auto metres = [](const TForm1&, const std::string& t) { return Steps(ParseTypedNumber(t, {{"m"}}), 1); };
   static const auto wholeMetres = [](const TForm1&, double v) { return util::Format("%d m", int(v)); };
   static const auto safetyTexts = [](TForm1& f) { f.LoadSafetyEditTexts(); };
-  // The chart tab's shallow and deep contour: setting 25 or 26 of the
-  // chart display model, whole metres in the up-down.
-  static const auto contourText = [](const TForm1&, double v) { return util::Format("%g m", v); };
-  static const auto readContour = [](const TForm1&, const std::string& t) {
-    return Steps(ParseTypedNumber(t, {{"m", "M"}}), 1);
-  };
 
   static const TypedEntry kEntries[] = {
       {[](const TForm1& f) { return f.edDraught; }, "Draught",
@@ -288,38 +306,8 @@ const TForm1::TypedEntry* TForm1::TypedEntryOf(const TForm1& form, const TObject
        },
        [](const TForm1& f, Before& b) { b[0] = f.udDRspd->Position; },
        [](TForm1& f, const Before& b) { f.udDRspd->Position = static_cast<short>(b[0]); }},
-      {[](const TForm1& f) { return f.edCSShallowCont; }, "Shallow contour", readContour,
-       [](const TForm1&) { return 0.0; }, [](const TForm1&) { return double(kContourMax); }, nullptr, contourText, nullptr,
-       [](const TForm1&) { return CurrentMapConfig ? CurrentMapConfig->GetDouble(kCfgShallowContour) : 0.0; },
-       [](TForm1& f, double v) { f.udCSShallowCont->Position = static_cast<short>(v); },
-       [](TForm1& f) {
-         if (CurrentMapConfig) f.edCSShallowCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgShallowContour));
-       },
-       [](const TForm1&, Before& b) { b[0] = CurrentMapConfig ? CurrentMapConfig->GetDouble(kCfgShallowContour) : -1; },
-       [](TForm1& f, const Before& b) {
-         if (!CurrentMapConfig || b[0] < 0) return;
-         PutQuietly(f.udCSShallowCont, int(std::floor(b[0])));
-         if (CurrentMapConfig->GetDouble(kCfgShallowContour) != b[0]) {
-           CurrentMapConfig->SetDouble(kCfgShallowContour, b[0]);
-           f.ApplySettingsCountdown = 2;
-         }
-       }},
-      {[](const TForm1& f) { return f.edCSDeepCont; }, "Deep contour", readContour, [](const TForm1&) { return 0.0; },
-       [](const TForm1&) { return double(kContourMax); }, nullptr, contourText, nullptr,
-       [](const TForm1&) { return CurrentMapConfig ? CurrentMapConfig->GetDouble(kCfgDeepContour) : 0.0; },
-       [](TForm1& f, double v) { f.udCSDeepCont->Position = static_cast<short>(v); },
-       [](TForm1& f) {
-         if (CurrentMapConfig) f.edCSDeepCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgDeepContour));
-       },
-       [](const TForm1&, Before& b) { b[0] = CurrentMapConfig ? CurrentMapConfig->GetDouble(kCfgDeepContour) : -1; },
-       [](TForm1& f, const Before& b) {
-         if (!CurrentMapConfig || b[0] < 0) return;
-         PutQuietly(f.udCSDeepCont, int(std::floor(b[0])));
-         if (CurrentMapConfig->GetDouble(kCfgDeepContour) != b[0]) {
-           CurrentMapConfig->SetDouble(kCfgDeepContour, b[0]);
-           f.ApplySettingsCountdown = 2;
-         }
-       }},
+      ContourRow<&TForm1::edCSShallowCont, &TForm1::udCSShallowCont, kCfgShallowContour>("Shallow contour"),
+      ContourRow<&TForm1::edCSDeepCont, &TForm1::udCSDeepCont, kCfgDeepContour>("Deep contour"),
   };
   if (!edit) return nullptr;
   for (const TypedEntry& entry : kEntries)

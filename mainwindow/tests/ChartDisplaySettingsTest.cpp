@@ -289,7 +289,11 @@ TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
   form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
   EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 9.0) << "nothing taken from \",\"";
 
-  // Page 4 shows page 1.
+  // Page 4 is not offered (its button showed "4" and chose page 1); set
+  // from the code, it shows page 1.
+  EXPECT_FALSE(form_->rbCSPage4->Visible);
+  for (TRadioButton* r : {form_->rbCSPage1, form_->rbCSPage2, form_->rbCSPage3})
+    EXPECT_TRUE(r->Visible) << r->Caption.get();
   form_->rbCSPage4->Checked = true;
   EXPECT_TRUE(form_->pnCSPage1->Visible);
   EXPECT_FALSE(form_->pnCSPage4->Visible);

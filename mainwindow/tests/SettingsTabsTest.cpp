@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
+#include "chartview/ScaleBands.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
@@ -358,6 +360,43 @@ TEST_F(SettingsTabsTest, ThePositionOffsetPanelOpensBesideTheToolPages) {
   form_->btnPosOffset->Down = false;
   form_->btnPosOffsetClick(form_->btnPosOffset);
   EXPECT_FALSE(offset->Visible);
+}
+
+// The overview opens at the scale of the stored look-ahead choice (5 min.
+// here); it used to keep its first scale, showing no chart, until the
+// choice was made again.
+TEST_F(SettingsTabsTest, TheOverviewStartsAtTheScaleOfTheStoredLookAhead) {
+  ASSERT_EQ(form_->cbFwd->ItemIndex.get(), 7);
+  const int level = LookAheadForChoice(7).overviewScaleLevel;
+  ASSERT_NE(form_->overview(), nullptr);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[level]));
+  // Another choice moves it, and the stored one brings it back.
+  form_->cbFwd->ItemIndex = 12;
+  form_->cbFwdChange(form_->cbFwd);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[LookAheadForChoice(12).overviewScaleLevel]));
+  form_->cbFwd->ItemIndex = 7;
+  form_->cbFwdChange(form_->cbFwd);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), long(kScaleTable[level]));
+}
+
+// The harbour mode panel comes up beside the tool pages while they show
+// (not over the Safety tab's tab row, edits and switches it is switched
+// from), and against the data panel once they are closed.
+TEST_F(SettingsTabsTest, TheHarbourModePanelOpensBesideTheToolPages) {
+  form_->ToolDlg->ActivePage = form_->TabSafety;
+  ASSERT_TRUE(form_->ToolDlg->Visible);
+  ASSERT_LT(form_->ToolDlg->Left.get(), form_->MainPanel->Left.get()) << "the case that showed the fault";
+  form_->ckNoAlarm->Checked = true;
+  TPanel* harbour = form_->AlarmOffPanel;
+  ASSERT_TRUE(harbour->Visible);
+  EXPECT_LE(harbour->Left + harbour->Width, form_->ToolDlg->Left.get());
+  EXPECT_GE(harbour->Left.get(), 0);
+  form_->toolHooks.toolPages(false);
+  EXPECT_EQ(harbour->Left + harbour->Width, form_->MainPanel->Left.get());
+  form_->toolHooks.toolPages(true);
+  EXPECT_LE(harbour->Left + harbour->Width, form_->ToolDlg->Left.get());
+  form_->ckNoAlarm->Checked = false;
+  EXPECT_FALSE(harbour->Visible);
 }
 
 // The control panel's texts, as its driver gets them.

@@ -20,6 +20,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/zeza/DisplayParameters.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
@@ -173,6 +174,45 @@ TEST_F(ChartPresentationTest, XFactorIsKeptPerPresentation) {
   EXPECT_EQ(ud->Position.get(), 15);
   EXPECT_EQ(XFactorShown(), "x1.5");
   EXPECT_EQ(Settings.user_res, userRes) << "without the overlay SDK the user presentation keeps its factor";
+}
+
+// The X-factor reaches the chart: two ticks after an arrow press the main
+// view draws its symbols at the screen's density scaled by the factor
+// (larger above x1.0, smaller below; x1.0 the screen's own). The up-down
+// used to change only its caption.
+TEST_F(ChartPresentationTest, TheXFactorSizesTheChartsSymbols) {
+  TUpDown* ud = form_->udXfact;
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  const int32_t screen = view->pixelsPerMetreX;
+  ASSERT_GT(screen, 0);
+  auto symbolDensity = [&] {
+    com::Variant v;
+    if (FAILED(view->GetDisplayParam(zeza::GEODP_PIXELS_PER_METRE, &v))) return 0;
+    return v.As<VT_I4>().value_or(0);
+  };
+  auto press = [&](int arrowY, int times) {
+    for (int i = 0; i < times; ++i) ClickAt(ud, ud->Width / 2, arrowY);
+  };
+  const int up = 3, down = ud->Height - 3;
+  struct Case {
+    int arrowY, presses, position;
+    int sign;  // of the density against the screen's; 0: the screen's own
+  };
+  for (const Case& c : {Case{up, 5, 15, 1}, Case{down, 5, 10, 0}, Case{down, 5, 5, -1}, Case{up, 2, 7, -1},
+                        Case{up, 3, 10, 0}}) {
+    press(c.arrowY, c.presses);
+    ASSERT_EQ(ud->Position.get(), c.position);
+    form_->ChartDisplaySecondTick();
+    form_->ChartDisplaySecondTick();
+    const int32_t d = symbolDensity();
+    if (c.sign == 0) {
+      EXPECT_EQ(d, 0) << "x1.0: the projection's density";
+    } else {
+      EXPECT_GT(d, 0) << c.position;
+      EXPECT_EQ(d > screen ? 1 : -1, c.sign) << c.position << ": " << d << " against " << screen;
+    }
+  }
 }
 
 // S-52 closes an open layers window and lets its button up; the legend

@@ -18,6 +18,7 @@
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/IniFile.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
@@ -367,6 +368,75 @@ TEST_F(LanguageWindowTest, TrackPeriodListIsRebuiltWithTheUnitWords) {
   Settings.tracks_hours_option_value = saved;
   TrackDlg->Free();
   TrackDlg = nullptr;
+}
+
+// The Data page's area question comes before a copy out and before a
+// delete alike: in both languages it tells the operator to draw the area
+// on the chart and does not ask to copy (it used to ask "Copy the chosen
+// data?" on the way to a delete). Cancel leaves nothing pending.
+TEST_F(LanguageWindowTest, TheDataPagesAreaQuestionAsksForTheAreaWhateverTheFunction) {
+  struct Case {
+    const char* language;
+    const char* chart;
+    const char* copy;
+  };
+  for (const Case& c : {Case{"english", "on the chart", "Copy"}, Case{"norsk", "i kartet", "Kopier"}}) {
+    Choose(c.language);
+    const int items = form_->rgDataData->Items->Count;
+    ASSERT_EQ(items, 3) << "to file, from file, delete: no other station in the test";
+    for (int item : {0, items - 1}) {
+      form_->rgDataData->ItemIndex = item;
+      form_->rgDataDataClick(form_->rgDataData);
+      ASSERT_TRUE(form_->ckDataArea->Checked) << c.language << " item " << item;
+      vcl::ScriptedDialogs dialogs;
+      dialogs.Answer(IDCANCEL);
+      form_->btnDataExecuteClick(form_->btnDataExecute);
+      ASSERT_EQ(dialogs.Requests.size(), 1u) << c.language << " item " << item;
+      const std::string& text = dialogs.Requests[0].text;
+      EXPECT_EQ(dialogs.Requests[0].caption, "Area");
+      EXPECT_NE(text.find(c.chart), std::string::npos) << c.language << ": " << text;
+      EXPECT_EQ(text.find(c.copy), std::string::npos) << c.language << ": " << text;
+      EXPECT_FALSE(form_->dataAreaPending);
+    }
+  }
+}
+
+// The Chart page's two period lists in the demo's languages read as the
+// periods they choose (the files' words were once those of another list:
+// "1 today days", "2 last days").
+TEST_F(LanguageWindowTest, TheChartPagesPeriodListsReadAsTheirPeriods) {
+  struct Case {
+    const char* language;
+    TComboBox* list;
+    int item;
+    const char* text;
+  };
+  TComboBox* dates = form_->cbCSDateDep;
+  TComboBox* review = form_->cbCSUpdate;
+  for (const Case& c : {Case{"english", dates, 0, "today"}, Case{"english", dates, 1, "1 day ahead"},
+                        Case{"english", dates, 2, "2 days ahead"}, Case{"english", dates, 6, "1 week ahead"},
+                        Case{"english", dates, 7, "2 weeks ahead"}, Case{"english", dates, 8, "1 month ahead"},
+                        Case{"english", dates, 9, "route date range"}, Case{"english", dates, 10, "custom date range"},
+                        Case{"english", review, 0, "off"}, Case{"english", review, 1, "1 day back"},
+                        Case{"english", review, 3, "2 weeks back"}, Case{"english", review, 7, "3 months back"},
+                        Case{"english", review, 9, "1 year back"}, Case{"english", review, 10, "custom date range"},
+                        Case{"norsk", dates, 0, "i dag"}, Case{"norsk", dates, 1, "1 dag frem"},
+                        Case{"norsk", dates, 7, "2 uker frem"}, Case{"norsk", dates, 9, "rutens datoperiode"},
+                        Case{"norsk", review, 0, "av"}, Case{"norsk", review, 2, "1 uke tilbake"},
+                        Case{"norsk", review, 10, "valgfri periode"}}) {
+    Choose(c.language);
+    ASSERT_EQ(c.list->Items->Count.get(), 11) << c.language;
+    EXPECT_EQ(std::string(c.list->Items->Strings[c.item]), c.text) << c.language << " " << c.list->Name.get();
+  }
+}
+
+// The one label over the shallow and the deep contour edits names both (it
+// read "shallow" alone, over the deep edit too).
+TEST_F(LanguageWindowTest, TheContourLabelNamesBothEdits) {
+  for (auto [language, text] : {std::pair{"english", "shallow (m) deep"}, std::pair{"norsk", "grunt (m) dypt"}}) {
+    Choose(language);
+    EXPECT_EQ(form_->lblCSContourShallowDeep->Caption.get(), text) << language;
+  }
 }
 
 class NoLanguageFileTest : public testing::StartedWindowTest {
