@@ -79,6 +79,10 @@ void WeatherPanelTakesClick(GeoPoint position) {
   ChartEvents.mainViewOverlayRedraw = true;
 }
 
+void WeatherPanelFollowsScale(double scale) {
+  if (WeatherDlg2 && WeatherDlg2->Visible) WeatherDlg2->ShowScaleHint(scale);
+}
+
 std::string WeatherCursorBoxText(GeoPoint position) {
   WeatherManager2* m = WeatherManagerInstance;
   const TWeatherDlg2* d = WeatherDlg2;

@@ -24,6 +24,9 @@ void WeatherPanelFollowsPointer(GeoPoint position);
 // the overlay shown: a "Cursor Pos" graph turns to "Map Center", and a
 // "Map Center" graph is shown, and marked, at the clicked position.
 void WeatherPanelTakesClick(GeoPoint position);
+// A new main frame at `scale`: the panel tells when the weather overlay is
+// not drawn at that scale.
+void WeatherPanelFollowsScale(double scale);
 // True with the mark's position while the timeline view is open with the
 // graph source "Map Center".
 bool WeatherMapCentreMark(GeoPoint* at);
