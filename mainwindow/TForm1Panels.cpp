@@ -103,6 +103,12 @@ void TForm1::ArrangePanels() {
   const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);
   for (TControl* c : DockedBottom())
     if (c) c->Left = dockLeft;
+  // The radar overlay's switches in the docked-bottom column, its message
+  // right of them (both are children of the chart panel).
+  if (pnRadar && MapPanel) {
+    pnRadar->Left = dockLeft - MapPanel->Left;
+    if (pnRadarMsg) pnRadarMsg->Left = dockLeft + (pnRadar->Visible ? pnRadar->Width.get() : 0) - MapPanel->Left;
+  }
   // The weather routing window's request page sits with the top row.
   if (SWRoutingDlg && SWRoutingDlg->IsRequestPageShown()) {
     SWRoutingDlg->Top = top;
@@ -156,6 +162,12 @@ void TForm1::ArrangePanels() {
   if (Shown(TideWin)) {
     u -= TideWin->Height;
     TideWin->Top = u;
+  }
+  // The radar switches and message stand on the stack, clear of the alert
+  // box and the notices along the chart's top.
+  if (MapPanel) {
+    if (pnRadar) pnRadar->Top = u - pnRadar->Height - MapPanel->Top;
+    if (pnRadarMsg) pnRadarMsg->Top = u - pnRadarMsg->Height - MapPanel->Top;
   }
 
   // The bottom-right stack: the alert list, the alert dialog above it.
