@@ -1024,7 +1024,8 @@ TEST_F(StagesTest, RouteEditorAndMonitoringMoveTheMainView) {
   PrimaryRoute = R_typ{};
 }
 
-// The editor's route-change mark and panel layout reach the window: a left
+// The editor's route-change mark and panel layout reach the window, and
+// route monitoring its "Standby Mode" box: a left
 // cell marks 1, a stepped default 2, the table filled again 0; a mark of 1
 // or 2 redraws the chart (the route follows the table); showing and hiding
 // the editor lays the panels out again.
@@ -1035,6 +1036,13 @@ TEST_F(StagesTest, RouteEditorMarksItsChangesOnTheWindow) {
   ASSERT_TRUE(StartupComplete);
   ASSERT_TRUE(static_cast<bool>(RouteEditorLink.routeChangeMark));
   ASSERT_TRUE(static_cast<bool>(RouteEditorLink.arrangePanels));
+  // Route monitoring reads "Standby Mode" (no off-track alert) from the
+  // window.
+  ASSERT_TRUE(static_cast<bool>(RouteMon.hooks.noAlarmChecked));
+  for (const bool standby : {true, false}) {
+    form_->ckNoAlarm->Checked = standby;
+    EXPECT_EQ(RouteMon.hooks.noAlarmChecked(), standby);
+  }
   GeoPoint centre;
   ASSERT_TRUE(RouteEditorLink.viewCentre(&centre));
   PrimaryRoute = R_typ{};
