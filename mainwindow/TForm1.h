@@ -715,6 +715,11 @@ class TForm1 : public vcl::TForm {
   void InstallOverlayHooks();
   // The route editor's view and window hooks (TForm1RouteEditor.cpp).
   void InstallRouteEditorHooks();
+  // The route editor's change mark: 0 once the leg table was filled again,
+  // 1 after a cell was left (committed), 2 after a default, the lane or
+  // the turn changed. A mark of 1 or 2 redraws the chart, whose route
+  // follows the table.
+  int routeChangeMark = 0;
   // The engage question (language texts AuxText 20 caption, 21 text; OK or
   // Cancel) with the route editor hidden first; true for OK.
   bool AskEngage();

@@ -20,6 +20,7 @@
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTrackBar.h"
+#include "platform/vcl/TUpDown.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/RouteMonitor.h"
 #include "sensors/SentenceInput.h"
@@ -232,6 +233,7 @@ void TForm1::tbBoatOffChange(TObject*) { Settings.boat_off = tbBoatOff->Position
 void TForm1::tbBoatSensChange(TObject*) { Settings.boat_sens = tbBoatSens->Position; }
 
 void TForm1::ShowDeadReckoningPanel() {
+  const bool starting = !pnDR->Visible;
   PosSource_typ& dr = PositionSources[2];
   dr.frozen = 0;
   dr.fixWord = kDeadReckoningTalker;
@@ -250,6 +252,26 @@ void TForm1::ShowDeadReckoningPanel() {
   txDRspd->Caption = log ? "STW" : "SOG";
   dr.sogMark = log ? 'D' : 'X';
   if (log) edDRspd->Text = "+0.0";
+  if (starting) {
+    // Dead reckoning goes on with the ship's present motion: on the heading
+    // (an offset of 0) or the course over ground, at the speed through the
+    // water (an offset of 0) or over ground. The 1 s tick's panel step then
+    // keeps these entries instead of measuring its offsets from a course
+    // and speed never set (the ship turned 30 degrees off and stopped).
+    const OwnShip_typ& o = OwnShipState;
+    drCourseMode = dr.cogMark;
+    drSpeedMode = dr.sogMark;
+    const int course = heading ? 0 : (static_cast<int>(std::lround(o.ownCog)) % 360 + 360) % 360;
+    const int tenths = log ? 0 : std::clamp(static_cast<int>(o.ownSog * 10), 0, 999);
+    udDRcrs->Position = static_cast<short>(course);
+    udDRspd->Position = static_cast<short>(tenths);
+    drCourse = heading ? o.heading : static_cast<float>(course);
+    drSpeed = log ? o.speedThroughWater : static_cast<float>(tenths * 0.1);
+    edDRcrs->Text = heading ? std::string("+0.0") : util::Format("%d", course);
+    edDRspd->Text = log ? std::string("+0.0") : util::Format("%.1f", tenths * 0.1);
+    dr.cog = drCourse;
+    dr.sog = drSpeed;
+  }
   pnDR->Show();
   pnDR->BringToFront();
   ArrangePanels();

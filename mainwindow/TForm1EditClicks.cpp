@@ -189,6 +189,13 @@ void TForm1::PlaceSymbol() {
     ToolEditing.symbolDraw = false;
     if (ChartToolLink.releaseEpButton) ChartToolLink.releaseEpButton();
     if (ChartToolLink.logPositionFix) ChartToolLink.logPositionFix(1, at);
+    // The marked EP stays on the chart: the user symbols are shown, as an
+    // EP made from lines of position shows them (it was drawn once, then
+    // gone with the next redraw while the symbol button was up).
+    for (TToolButton* b : {SymbolBtn, SymbolBtn2})
+      if (b) b->Down = true;
+    UpdateDataCopyOptions();
+    RequestChartRedraw(0);
   }
 }
 

@@ -106,6 +106,12 @@ void TForm1::ArrangePanels() {
   const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);
   for (TControl* c : DockedBottom())
     if (c) c->Left = dockLeft;
+  // The radar overlay's switches in the docked-bottom column, its message
+  // right of them (both are children of the chart panel).
+  if (pnRadar && MapPanel) {
+    pnRadar->Left = dockLeft - MapPanel->Left;
+    if (pnRadarMsg) pnRadarMsg->Left = dockLeft + (pnRadar->Visible ? pnRadar->Width.get() : 0) - MapPanel->Left;
+  }
   // The weather routing window's request page sits with the top row.
   if (SWRoutingDlg && SWRoutingDlg->IsRequestPageShown()) {
     SWRoutingDlg->Top = top;

@@ -9,6 +9,7 @@
 
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Ticks.h"
@@ -102,6 +103,8 @@ void TForm1::InstallRouteHooks() {
   hooks.mayRun = [this] { return !chartRedrawRequested; };
   hooks.askEngage = [this] { return AskEngage(); };
   hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
+  // "Standby Mode" ticked: no off-track alert.
+  hooks.noAlarmChecked = [this] { return ckNoAlarm && ckNoAlarm->Checked; };
   hooks.setChartScale = [this](int32_t scale) {
     if (mainView()) mainView()->SetScale(scale, 0);
   };

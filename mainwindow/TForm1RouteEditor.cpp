@@ -47,6 +47,11 @@ void TForm1::InstallRouteEditorHooks() {
     return vcl::TRect();
   };
   link.autoFollow = [this] { return AutoBtn && AutoBtn->Down; };
+  link.arrangePanels = [this] { ArrangePanels(); };
+  link.routeChangeMark = [this](int mark) {
+    routeChangeMark = mark;
+    if (mark != 0) RequestChartRedraw(0);
+  };
   link.chartMoved = [this] { RequestChartRedraw(0); };
   link.requestRedraw = [this] { RequestChartRedraw(0); };
   // The "Lane" box decides whether the route highlight notice shows.

@@ -78,6 +78,7 @@
 #include "mainwindow/MainTick.h"
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/WeatherGraphCalls.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
@@ -309,6 +310,7 @@ void TForm1::RefreshMainScene() {
   // A new frame keeps the button look while the mouse rests on a scale
   // panel.
   UpdateScaleStatus(zoomPanelHover);
+  WeatherPanelFollowsScale(viewScale);
 }
 
 void TForm1::TakeReadyMainFrame() {

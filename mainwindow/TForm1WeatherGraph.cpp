@@ -64,6 +64,25 @@ void WeatherPanelFollowsPointer(GeoPoint position) {
   }
 }
 
+void WeatherPanelTakesClick(GeoPoint position) {
+  TWeatherDlg2* d = WeatherDlg2;
+  if (!d || !WeatherOverlayShown() || !WeatherTimelineOpen(d)) return;
+  // A click pins the graph that follows the pointer to the clicked point:
+  // the graph's point is then held (and marked) as the map centre's is.
+  if (d->graphSource == kWeatherSourceCursor) {
+    d->cmbGraphType->ItemIndex = kWeatherSourceMapCentre;
+    d->graphSource = kWeatherSourceMapCentre;
+  }
+  if (d->graphSource != kWeatherSourceMapCentre) return;
+  weatherGraphPosition = position;
+  d->ShowPointGraph(position, true);
+  ChartEvents.mainViewOverlayRedraw = true;
+}
+
+void WeatherPanelFollowsScale(double scale) {
+  if (WeatherDlg2 && WeatherDlg2->Visible) WeatherDlg2->ShowScaleHint(scale);
+}
+
 std::string WeatherCursorBoxText(GeoPoint position) {
   WeatherManager2* m = WeatherManagerInstance;
   const TWeatherDlg2* d = WeatherDlg2;

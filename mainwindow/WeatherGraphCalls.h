@@ -20,6 +20,13 @@ namespace kovren {
 // cursor while its timeline view is open, and with the graph source
 // "Cursor Pos" the graph at that position.
 void WeatherPanelFollowsPointer(GeoPoint position);
+// A chart click (its closing steps) while the timeline view is open with
+// the overlay shown: a "Cursor Pos" graph turns to "Map Center", and a
+// "Map Center" graph is shown, and marked, at the clicked position.
+void WeatherPanelTakesClick(GeoPoint position);
+// A new main frame at `scale`: the panel tells when the weather overlay is
+// not drawn at that scale.
+void WeatherPanelFollowsScale(double scale);
 // True with the mark's position while the timeline view is open with the
 // graph source "Map Center".
 bool WeatherMapCentreMark(GeoPoint* at);

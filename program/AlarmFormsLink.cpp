@@ -36,6 +36,11 @@ void InstallAlarmFormsHooks() {
   h.releaseAlertButton = [] {
     if (Form1 && Form1->btnAlert) Form1->btnAlert->Down = false;
   };
+  // The route bar's route check button comes up with the dialog it opened
+  // (a push button here: nothing to release while it cannot stay down).
+  h.releaseRouteCheckButton = [] {
+    if (Form1 && Form1->btnRtDng) Form1->btnRtDng->Down = false;
+  };
   h.stopOwnShipFollowing = [] {
     if (!Form1 || !Form1->AutoBtn || !Form1->AutoBtn->Down) return;
     Form1->AutoBtn->Down = false;

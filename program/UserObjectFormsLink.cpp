@@ -111,6 +111,10 @@ void InstallBackupHooks(TForm1& form) {
     ImportUserData(o, path);
   };
   form.transferHooks.exportTransfer = [] { return WriteTransferData(false); };
+  // The route the editor works on: the active route (0 when none).
+  form.transferHooks.editedRouteId = [] {
+    return ActiveRoute && ActiveRoute->state != 0 ? static_cast<uint32_t>(ActiveRoute->number) : 0u;
+  };
   form.routeBarHooks.saveRouteSnapshot = [](const std::string& operation) {
     if (SaveRouteSnapshot(3, operation) && Form1) Form1->routeUndoAvailable = true;
   };

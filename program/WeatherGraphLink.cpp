@@ -10,6 +10,7 @@ namespace kovren {
 
 void InstallWeatherGraphHooks() {
   ChartClickLink.weatherPoint = [](GeoPoint position, bool) { WeatherPanelFollowsPointer(position); };
+  ChartClickLink.weatherClick = [](GeoPoint position) { WeatherPanelTakesClick(position); };
   RouteEditorLink.legsRecomputed = [](int route) {
     if (WeatherDlg2) WeatherDlg2->RouteLegsRecomputed(route);
   };

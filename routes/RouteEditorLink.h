@@ -60,8 +60,8 @@ struct RouteEditorHooks {
   // and what goes with it) move up by the editor's height when it shows,
   // and back down (0) when it hides.
   std::function<void(int editorHeight)> dockAbove;
-  // The main window's route-change mark (1 a cell was left, 2 a default or
-  // the zone changed).
+  // The main window's route-change mark (0 the leg table was filled again,
+  // 1 a cell was left, 2 a default or the zone changed).
   std::function<void(int mark)> routeChangeMark;
   // The object information window shows the route point `index` (stored
   // number `number`) of the object in IdBuffer; and hides when shown.

@@ -325,6 +325,7 @@ void TWpDlg::CommitNow() {
 bool TWpDlg::FillLegTable() {
   LegTimesResult times;
   if (!FillLegTimes(&times)) return false;
+  if (RouteEditorLink.routeChangeMark) RouteEditorLink.routeChangeMark(0);
   const R_typ& r = *ActiveRoute;
   const std::vector<LegTableRow> rows = LegTableRows(times);
   const int rowCount = std::max(static_cast<int>(rows.size()) + 1, 2);

@@ -163,19 +163,44 @@ TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
       form_->positionKnown = false;
       OwnShipState.headingValid = c.heading;
       OwnShipState.stwValid = c.log;
+      OwnShipState.heading = 290;
+      OwnShipState.ownCog = 291.4f;
+      OwnShipState.ownSog = 6.04f;
+      OwnShipState.speedThroughWater = 5.5f;
+      form_->drCourse = form_->drSpeed = 0;
+      form_->drCourseMode = form_->drSpeedMode = 'X';
       form_->ShowDeadReckoningPanel();
       EXPECT_TRUE(form_->pnDR->Visible);
       EXPECT_EQ(std::string(form_->txDRcrs->Caption), c.course);
       EXPECT_EQ(std::string(form_->txDRspd->Caption), c.speed);
       EXPECT_EQ(PositionSources[2].cogMark, c.courseMark);
       EXPECT_EQ(PositionSources[2].sogMark, c.speedMark);
-      EXPECT_EQ(std::string(form_->edDRcrs->Text), c.courseMark == 'D' ? "+0.0" : "");
-      EXPECT_EQ(std::string(form_->edDRspd->Text), c.speedMark == 'D' ? "+0.0" : "");
+      EXPECT_EQ(std::string(form_->edDRcrs->Text), c.courseMark == 'D' ? "+0.0" : "291");
+      EXPECT_EQ(std::string(form_->edDRspd->Text), c.speedMark == 'D' ? "+0.0" : "6.0");
       EXPECT_EQ(form_->edDRcrs->Height, 25);
       EXPECT_TRUE(form_->positionKnown);
       EXPECT_EQ(static_cast<COLORREF>(form_->pnDR->Color), CurrentColourScheme.panels[0].background);
       ASSERT_TRUE(form_->MainPanel->Visible);
       EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left) << "against the data panel";
+      // Dead reckoning goes on with the ship's motion: on the heading or
+      // the course over ground, at the water or ground speed; the 1 s
+      // tick's panel step keeps it so.
+      const float course = c.courseMark == 'D' ? 290.0f : 291.0f, speed = c.speedMark == 'D' ? 5.5f : 6.0f;
+      for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "started" : "after the tick's panel step");
+        EXPECT_NEAR(form_->drCourse, course, 1e-3);
+        EXPECT_NEAR(form_->drSpeed, speed, 1e-3);
+        EXPECT_NEAR(PositionSources[2].cog, course, 1e-3);
+        EXPECT_NEAR(PositionSources[2].sog, speed, 1e-3);
+        EXPECT_EQ(form_->udDRcrs->Position, c.courseMark == 'D' ? 0 : 291);
+        EXPECT_EQ(form_->udDRspd->Position, c.speedMark == 'D' ? 0 : 60);
+        form_->DeadReckoningPanelStates();
+      }
+      // Shown again while it shows (a further loss): the entries stay.
+      form_->udDRcrs->Position = c.courseMark == 'D' ? 5 : 200;
+      const float entered = form_->drCourse;
+      form_->ShowDeadReckoningPanel();
+      EXPECT_NEAR(form_->drCourse, entered, 1e-3);
     }
   }
 }

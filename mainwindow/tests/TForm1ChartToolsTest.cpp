@@ -412,6 +412,32 @@ TEST_F(ChartToolsTest, ASymbolIsPlacedAtThePointer) {
   EXPECT_FALSE(ToolEditing.objectEdit);
 }
 
+// "Mark EP": the placing click stores the EP symbol, releases the button,
+// logs the fix and shows the user symbols so that the mark stays on the
+// chart; a plain symbol leaves the symbol buttons as they are.
+TEST_F(ChartToolsTest, AMarkedEpStaysShown) {
+  for (const bool ep : {false, true}) {
+    SCOPED_TRACE(ep ? "Mark EP" : "a plain symbol");
+    bool epDown = ep;
+    std::vector<int> logged;
+    ChartToolLink.epButtonDown = [&] { return epDown; };
+    ChartToolLink.releaseEpButton = [&] { epDown = false; };
+    ChartToolLink.logPositionFix = [&](int kind, GeoPoint) { logged.push_back(kind); };
+    form_->SymbolBtn->Down = form_->SymbolBtn2->Down = false;
+    ToolEditing.symbolDraw = true;
+    ToolEditing.symbol = 54;
+    ToolEditing.symbolColour = 4;
+    BearingTools.cursorGeo = GeoOf(450, 320);
+    form_->PlaceSymbol();
+    EXPECT_EQ(static_cast<bool>(form_->SymbolBtn->Down), ep);
+    EXPECT_EQ(static_cast<bool>(form_->SymbolBtn2->Down), ep);
+    EXPECT_EQ(ToolEditing.symbolDraw, !ep);
+    EXPECT_FALSE(epDown);
+    EXPECT_EQ(logged, ep ? std::vector<int>{1} : std::vector<int>{});
+  }
+  ToolEditing.symbolDraw = false;
+}
+
 // The bearing tool's origin snaps to a drawn light within 19 pixels.
 TEST_F(ChartToolsTest, TheBearingOriginSnapsToANearbyLight) {
   form_->lights.resize(4);

@@ -2,6 +2,8 @@
 // boxes, the message map and the exit command with its two endings. Each
 // test makes a main window of its own.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <stdlib.h>
 
 #include <cmath>
@@ -1068,6 +1070,78 @@ TEST_F(StagesTest, RouteEditorAndMonitoringMoveTheMainView) {
   ASSERT_TRUE(RouteMon.hooks.setChartScale);
   RouteMon.hooks.setChartScale(25000);
   EXPECT_DOUBLE_EQ(view->GetScale(), 25000);
+  editor->Free();
+  PrimaryRoute = R_typ{};
+}
+
+// The editor's route-change mark and panel layout reach the window, and
+// route monitoring its "Standby Mode" box: a left
+// cell marks 1, a stepped default 2, the table filled again 0; a mark of 1
+// or 2 redraws the chart (the route follows the table); showing and hiding
+// the editor lays the panels out again.
+TEST_F(StagesTest, RouteEditorMarksItsChangesOnTheWindow) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_TRUE(static_cast<bool>(RouteEditorLink.routeChangeMark));
+  ASSERT_TRUE(static_cast<bool>(RouteEditorLink.arrangePanels));
+  // Route monitoring reads "Standby Mode" (no off-track alert) from the
+  // window.
+  ASSERT_TRUE(static_cast<bool>(RouteMon.hooks.noAlarmChecked));
+  for (const bool standby : {true, false}) {
+    form_->ckNoAlarm->Checked = standby;
+    EXPECT_EQ(RouteMon.hooks.noAlarmChecked(), standby);
+  }
+  GeoPoint centre;
+  ASSERT_TRUE(RouteEditorLink.viewCentre(&centre));
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  PrimaryRoute.number = 4;
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 2;
+  PrimaryRoute.wp[0].pos = centre;
+  PrimaryRoute.wp[1].pos = GeoPoint{centre.x + deg2nrm(0.05), centre.y + deg2nrm(0.05)};
+  auto* editor = new TWpDlg(nullptr);
+  ASSERT_TRUE(editor->FillLegTable());
+  EXPECT_EQ(form_->routeChangeMark, 0);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int mark;
+  };
+  const Step steps[] = {
+      {"a cell left", [&] { editor->GridSelectCell(6, 1); }, 1},
+      {"the table filled", [&] { editor->FillLegTable(); }, 0},
+      {"the zone stepped",
+       [&] {
+         bool allow = true;
+         editor->udEta->OnChangingEx(editor->udEta, allow, 3, vcl::updUp);
+       },
+       2},
+      {"the table filled again", [&] { editor->FillLegTable(); }, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    form_->chartRedrawRequested = false;
+    s.act();
+    EXPECT_EQ(form_->routeChangeMark, s.mark);
+    if (s.mark != 0) EXPECT_TRUE(form_->chartRedrawRequested) << "the chart's route follows the table";
+  }
+
+  // The editor shown and hidden: the panels are laid out for it each time.
+  int arranged = 0;
+  const auto arrange = RouteEditorLink.arrangePanels;
+  RouteEditorLink.arrangePanels = [&] {
+    ++arranged;
+    arrange();
+  };
+  editor->FormShow();
+  EXPECT_EQ(arranged, 1);
+  editor->FormHide();
+  EXPECT_EQ(arranged, 2);
+  RouteEditorLink.arrangePanels = arrange;
   editor->Free();
   PrimaryRoute = R_typ{};
 }

@@ -25,6 +25,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/OutputThreads.h"
@@ -254,6 +255,35 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0 && !form_->pnRadarMsg->Visible; }));
   EXPECT_FALSE(RadarManager->Stopped);
   EXPECT_TRUE(form_->RadarBtn->Down);
+}
+
+// The overlay's switches (high-light and transparency) and its message
+// stand at the chart's bottom left, the message right of the switches:
+// none lies under the alert box in the chart's top left corner.
+TEST_F(RadarWindowTest, TheSwitchesStandAtTheBottomLeftClearOfTheAlertBox) {
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  ASSERT_TRUE(form_->pnRadar->Visible);
+  form_->pnRadarMsg->Visible = true;
+  const auto screenRect = [&](TControl* c) {
+    return TRect(form_->MapPanel->Left + c->Left, form_->MapPanel->Top + c->Top,
+                 form_->MapPanel->Left + c->Left + c->Width, form_->MapPanel->Top + c->Top + c->Height);
+  };
+  const auto overlaps = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  const TRect switches = screenRect(form_->pnRadar), message = screenRect(form_->pnRadarMsg);
+  const TRect alertBox = screenRect(form_->Notice);
+  EXPECT_EQ(switches.Bottom, ScreenHeight) << "on the bottom line";
+  EXPECT_EQ(message.Bottom, ScreenHeight);
+  EXPECT_EQ(switches.Left, form_->MapPanel->Left.get());
+  EXPECT_EQ(message.Left, switches.Right) << "the message right of the switches";
+  for (const TRect& r : {switches, message}) EXPECT_FALSE(overlaps(r, alertBox)) << r.Top;
+  // Both sliders are inside their panel.
+  for (TControl* slider : {static_cast<TControl*>(form_->slRadarHiLi), static_cast<TControl*>(form_->slRadarTrans)})
+    EXPECT_LE(slider->Top + slider->Height, form_->pnRadar->Height);
+  form_->RadarBtn->Down = false;
+  form_->RadarExecute(form_->RadarBtn);
 }
 
 // Stage 1 run again (the settings reloaded) makes new views: the earlier

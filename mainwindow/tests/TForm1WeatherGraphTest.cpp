@@ -45,6 +45,7 @@ class WeatherGraphWindowTest : public testing::StartedWindowTest {
     dlg_ = std::make_unique<TWeatherDlg2>(nullptr);
     WeatherDlg2 = dlg_.get();
     ChartClickLink.weatherPoint = [](GeoPoint p, bool) { WeatherPanelFollowsPointer(p); };
+    ChartClickLink.weatherClick = [](GeoPoint p) { WeatherPanelTakesClick(p); };
     dlg_->Show();  // the state report takes the forecast's parameters
     dlg_->sbtTimeline->Down = true;
     dlg_->sbtTimeline->Click();
@@ -53,6 +54,7 @@ class WeatherGraphWindowTest : public testing::StartedWindowTest {
   }
   void TearDown() override {
     ChartClickLink.weatherPoint = nullptr;
+    ChartClickLink.weatherClick = nullptr;
     WeatherDlg2 = nullptr;
     dlg_.reset();
     LegTable = LegTableState{};
@@ -108,6 +110,41 @@ TEST_F(WeatherGraphWindowTest, TheMapCentreGraphIsMarkedOnTheChartAndFollowsAMov
   dlg_->sbtTimeline->Click();
   form_->ShowNewMainFrame();
   EXPECT_EQ(MarkPixels(Px(moved)), 0);
+}
+
+// A click on the chart pins the graph: "Cursor Pos" turns to "Map Center"
+// at the clicked point, which the mark then shows; "Vessel Pos" stays.
+TEST_F(WeatherGraphWindowTest, AChartClickPinsTheGraphAtTheClickedPoint) {
+  struct Case {
+    int source;
+    int sourceAfter;
+    bool pinned;
+  };
+  for (const Case c : {Case{2, 0, true}, Case{0, 0, true}, Case{1, 1, false}}) {
+    SCOPED_TRACE(c.source);
+    Source(c.source);
+    const GeoPoint before = weatherGraphPosition;
+    const GeoPoint clicked{deg2nrm(10.8), deg2nrm(59.1)};
+    ASSERT_NE(clicked, before);
+    ASSERT_TRUE(static_cast<bool>(ChartClickLink.weatherClick));
+    ChartClickLink.weatherClick(clicked);
+    EXPECT_EQ(dlg_->graphSource, c.sourceAfter);
+    EXPECT_EQ(dlg_->cmbGraphType->ItemIndex, c.sourceAfter);
+    EXPECT_EQ(weatherGraphPosition == clicked, c.pinned);
+    GeoPoint mark{};
+    EXPECT_EQ(WeatherMapCentreMark(&mark), c.pinned);
+    if (c.pinned) EXPECT_EQ(mark, clicked);
+    // Back to the map centre for the next case.
+    Source(0);
+  }
+  // With the timeline view closed a click leaves the graph alone.
+  Source(2);
+  dlg_->sbtTimeline->Down = false;
+  dlg_->sbtTimeline->Click();
+  const GeoPoint held = weatherGraphPosition;
+  ChartClickLink.weatherClick(GeoPoint{deg2nrm(10.9), deg2nrm(59.1)});
+  EXPECT_EQ(dlg_->graphSource, 2);
+  EXPECT_EQ(weatherGraphPosition, held);
 }
 
 TEST_F(WeatherGraphWindowTest, ThePointerDrivesTheReadOutAndTheCursorGraph) {

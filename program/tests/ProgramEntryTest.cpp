@@ -166,6 +166,35 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   util::SetProgramFolder("");
 }
 
+// The station link leaves the route in the editor out of the partner's
+// confirmations while its transfer is held off: the program tells it which
+// route that is (the active route; none without one).
+TEST(ProgramEntry, TheStationLinkKnowsTheEditedRoute) {
+  testing::TempFolder folder("kovren-editedroute");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_TRUE(static_cast<bool>(Form1->transferHooks.editedRouteId));
+  R_typ* const active = ActiveRoute;
+  const struct {
+    R_typ* route;
+    int number, state;
+    uint32_t edited;
+  } cases[] = {{&PrimaryRoute, 7, 1, 7u}, {&SecondaryRoute, 12, 2, 12u}, {&PrimaryRoute, 7, 0, 0u}};
+  for (const auto& c : cases) {
+    *c.route = R_typ{};
+    c.route->number = c.number;
+    c.route->state = c.state;
+    ActiveRoute = c.route;
+    EXPECT_EQ(Form1->transferHooks.editedRouteId(), c.edited) << c.number << " " << c.state;
+  }
+  ActiveRoute = active;
+  PrimaryRoute = R_typ{};
+  SecondaryRoute = R_typ{};
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
 // The main window's log buttons and the route bar's print button open the
 // text view on their files; the same buttons close it again.
 TEST(ProgramEntry, LogAndRoutePrintButtonsOpenTheTextView) {

@@ -24,6 +24,8 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   InstallProgramHandlers();
   ASSERT_NE(WeatherDlg2, nullptr);
   EXPECT_TRUE(static_cast<bool>(ChartClickLink.weatherPoint));
+  ASSERT_TRUE(static_cast<bool>(ChartClickLink.weatherClick)) << "the chart's clicks reach the panel";
+  ChartClickLink.weatherClick(GeoPoint{});  // no forecast, no timeline: nothing happens
   EXPECT_TRUE(static_cast<bool>(RouteEditorLink.legsRecomputed));
   RouteEditorLink.legsRecomputed(1);  // the panel is hidden: nothing follows
   ChartClickLink.weatherPoint(GeoPoint{}, false);  // no forecast, no timeline: nothing happens
@@ -36,6 +38,7 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   }
   vcl::Application->Finalize();
   ChartClickLink.weatherPoint = nullptr;
+  ChartClickLink.weatherClick = nullptr;
   RouteEditorLink.legsRecomputed = nullptr;
   util::SetProgramFolder("");
 }
@@ -67,6 +70,7 @@ TEST(WeatherPanelLink, TheDataPagesTakeTheSchemesColours) {
   ApplyColourScheme(kColourDay, false, ChartColours{});
   vcl::Application->Finalize();
   ChartClickLink.weatherPoint = nullptr;
+  ChartClickLink.weatherClick = nullptr;
   RouteEditorLink.legsRecomputed = nullptr;
   util::SetProgramFolder("");
 }

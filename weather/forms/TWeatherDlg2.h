@@ -98,7 +98,8 @@ class TWeatherDlg2 : public vcl::TForm {
   vcl::TSpeedButton* sbtEasyRain;
   vcl::TPanel* pnlRouteTime;  // its content: the departure pickers
   // Under the presets while no forecast is loaded: why they are greyed and
-  // where a forecast is loaded.
+  // where a forecast is loaded; with a forecast shown on a chart zoomed in
+  // beyond the weather layer's scales, that nothing is drawn there and why.
   vcl::TLabel* lblNoForecast = nullptr;
   vcl::TTabSheet* TabSheetVisCustom;
   vcl::TComboBox* cmbCustomArea;
@@ -171,6 +172,11 @@ class TWeatherDlg2 : public vcl::TForm {
   void FormShow(vcl::TObject* Sender);
   void FormHide(vcl::TObject* Sender);
   void ShowForecastState();
+  // The main chart's frame scale (denominator): with a forecast loaded the
+  // line under the presets tells, while the overlay is shown at a larger
+  // scale than the weather layer draws at, to zoom out; it hides again at
+  // the layer's scales. Without a forecast the line keeps its own text.
+  void ShowScaleHint(double scale);
   void ShowStatusMessage(const std::string& text);
   void ShowMessageWithOk(const std::string& text);
   void ShowMainPage();

@@ -12,6 +12,7 @@
 #include "routes/LegTimes.h"
 #include "texts/LngTexts.h"
 #include "weather/WeatherDLManager.h"
+#include "weather/WeatherViewLayer.h"
 #include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
@@ -41,6 +42,13 @@ std::string NoForecastMessage(const std::string& forecastError, const std::strin
 std::string NoForecastHint(bool dataPageReady) {
   return dataPageReady ? "No weather data has been loaded: open a forecast file under \"Data\"."
                        : "No weather data has been loaded, and the weather download component is not ready.";
+}
+
+// A scale denominator with its thousands apart: 1:500 000.
+std::string ScaleText(double scale) {
+  std::string digits = std::to_string(static_cast<long long>(scale + 0.5));
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), " ");
+  return "1:" + digits;
 }
 
 // The notes of an opening with a forecast, in their order; empty when
@@ -181,6 +189,19 @@ void TWeatherDlg2::ShowForecastState() {
     if ((!route1Points.empty() || !route2Points.empty()) && hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
     m->ShowOverlay();
   }
+  if (hooks.mainChartScale) ShowScaleHint(hooks.mainChartScale());
+}
+
+void TWeatherDlg2::ShowScaleHint(double scale) {
+  const WeatherManager2* m = WeatherManagerInstance;
+  if (!m || !m->IsDataLoaded()) return;
+  const bool zoomedIn = m->IsOverlayShown() && scale > 0 && scale < kWeatherLayerMinScale;
+  if (zoomedIn) {
+    const std::string text = "No weather is drawn at " + ScaleText(scale) + ": the weather overlay shows at " +
+                             ScaleText(kWeatherLayerMinScale) + " and smaller scales. Zoom out to see it.";
+    if (lblNoForecast->Caption.get() != text) lblNoForecast->Caption = text;
+  }
+  if (lblNoForecast->Visible != zoomedIn) lblNoForecast->Visible = zoomedIn;
 }
 
 // The language switch keeps the view button's two captions (empty until

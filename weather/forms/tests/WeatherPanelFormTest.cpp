@@ -256,6 +256,49 @@ TEST_F(WeatherPanelFormTest, OpeningShowsTheOverlayAndClosingHidesIt) {
   EXPECT_EQ(dlg_->Width, kWeatherPanelCompactWidth);
 }
 
+// A forecast shown on a chart zoomed in beyond the weather layer's scales
+// draws nothing: the line under the presets says so and how to see it, and
+// goes at the layer's scales, with the overlay hidden, and on opening at a
+// small scale. Without a forecast the line keeps telling where one comes
+// from.
+TEST_F(WeatherPanelFormTest, ALargeChartScaleSaysWhyNoWeatherIsDrawn) {
+  MakePanel();
+  double chartScale = 12000;
+  dlg_->hooks.mainChartScale = [&] { return chartScale; };
+  dlg_->Show();
+  ASSERT_TRUE(dlg_->lblNoForecast->Visible);
+  const std::string noForecast = dlg_->lblNoForecast->Caption;
+  dlg_->ShowScaleHint(12000);
+  EXPECT_EQ(dlg_->lblNoForecast->Caption.get(), noForecast) << "no forecast: the hint to load one stays";
+  dlg_->Hide();
+
+  LoadForecast();
+  dlg_->Show();
+  ASSERT_TRUE(manager_->IsOverlayShown());
+  EXPECT_TRUE(dlg_->lblNoForecast->Visible) << "opened at 1:12 000";
+  EXPECT_EQ(dlg_->lblNoForecast->Caption.get(),
+            "No weather is drawn at 1:12 000: the weather overlay shows at 1:500 000 and smaller scales. "
+            "Zoom out to see it.");
+  struct Case {
+    double scale;
+    bool shown;
+  };
+  for (const Case c : {Case{299999, true}, Case{499999, true}, Case{500000, false}, Case{3000000, false},
+                       Case{80000, true}, Case{0, false}}) {
+    dlg_->ShowScaleHint(c.scale);
+    EXPECT_EQ(dlg_->lblNoForecast->Visible, c.shown) << c.scale;
+  }
+  dlg_->ShowScaleHint(80000);
+  EXPECT_NE(dlg_->lblNoForecast->Caption.get().find("1:80 000"), std::string::npos);
+  manager_->HideOverlay();
+  dlg_->ShowScaleHint(80000);
+  EXPECT_FALSE(dlg_->lblNoForecast->Visible) << "the overlay is off: nothing is missing";
+  dlg_->Hide();
+  chartScale = 1000000;
+  dlg_->Show();
+  EXPECT_FALSE(dlg_->lblNoForecast->Visible) << "opened at 1:1 000 000";
+}
+
 TEST_F(WeatherPanelFormTest, OpeningHidesTheRoutingWindow) {
   MakePanel();
   LoadForecast();
