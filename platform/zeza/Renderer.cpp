@@ -345,6 +345,19 @@ void Renderer::Select(HPEN pen, HBRUSH brush) {
   }
 }
 
+void Renderer::SetBandClip(const ClipShape* shape) {
+  bandShape_ = shape;
+  if (!shape) return;
+  POINT rows[2] = {{0, shape->band.top}, {0, shape->band.bottom}};
+  DPtoLP(dc_, rows, 2);
+  bandLow_ = std::min(rows[0].y, rows[1].y);
+  bandHigh_ = std::max(rows[0].y, rows[1].y);
+}
+
+bool Renderer::ReachesBand(double y0, double y1, double margin) const {
+  return !bandShape_ || (y1 + margin >= bandLow_ && y0 - margin <= bandHigh_);
+}
+
 bool Renderer::PointVisible(double x, double y, double margin) const {
   return x >= clip_.left - margin && x <= clip_.right + margin && y >= clip_.top - margin &&
          y <= clip_.bottom + margin;
@@ -365,8 +378,12 @@ const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
   // its holder (nothing would keep its address from being reused) into the
   // renderer's own.
   ProjectedOutlines& store = kept_ && owner_ ? *kept_ : own_;
-  if (kept_ && !owner_)
+  if (kept_)
     if (auto it = kept_->byFeature.find(&f); it != kept_->byFeature.end()) return it->second.projected;
+  // (A lookup first: renderers of a frame's bands share the kept store
+  // and must not change it.)
+  if (&store != kept_)
+    if (auto it = store.byFeature.find(&f); it != store.byFeature.end()) return it->second.projected;
   auto [it, added] = store.byFeature.try_emplace(&f);
   if (!added) return it->second.projected;
   if (&store == kept_) it->second.feature = *owner_;
@@ -404,6 +421,21 @@ const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
   return p;
 }
 
+void Renderer::Prepare(const std::shared_ptr<const ChartFeature>& f, const Instr& in) {
+  switch (in.prim) {
+    case Prim::AreaColour:
+    case Prim::AreaPattern:
+    case Prim::Line:
+    case Prim::ComplexLine:
+      owner_ = &f;
+      Geometry(*f);
+      owner_ = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
 void Renderer::Draw(const ChartFeature& f, const Instr& in) {
   switch (in.prim) {
     case Prim::AreaColour:
@@ -421,7 +453,7 @@ void Renderer::Draw(const ChartFeature& f, const Instr& in) {
       frame_.Project(in.at, &x, &y);
       const SymbolDef& def = GetSymbol(in.symbol);
       double r = def.extent / 10.0 * pxPerMm_;
-      if (!PointVisible(x, y, r) || BlockedByKeepClear(x, y, r)) break;
+      if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) break;
       // Symbols with an orientation turn with the chart; others stay upright.
       double rot = in.rotation;
       if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
@@ -512,7 +544,7 @@ void Renderer::StrokePolygons(std::span<const POINT> pts, std::span<const int> c
 
 void Renderer::DrawArea(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 16)) return;
   FillPolygons(Points(g), Counts(g), in.colour, in.prim == Prim::AreaPattern ? in.symbol : 0);
 }
 
@@ -548,7 +580,7 @@ void Renderer::Polylines(std::span<const POINT> pts, std::span<const int> counts
 
 void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 16)) return;
   // Lines two pixels wide are three one-pixel passes (the wide pen's
   // outline stroking costs far more); dashed ones stay one pixel wide.
   bool thick = in.width == 2 && in.style == SOLID;
@@ -624,7 +656,7 @@ void LineMarks(uint16_t symbol, const std::vector<POINT>& pieces, const std::vec
 
 void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 64)) return;
   const std::span<const POINT> gPts = Points(g);
   double px = pxPerMm_;
   std::vector<POINT> pieces;
@@ -865,7 +897,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   auto one = [&](const GeoPoint& g, double depth) {
     double x, y;
     frame_.Project(g, &x, &y);
-    if (!PointVisible(x, y, 3 * height)) return;
+    if (!PointVisible(x, y, 3 * height) || !ReachesBand(y, y, 3 * height + 16)) return;
     if (BlockedByKeepClear(x, y, height)) return;
     int style = depth <= safetyDepth_ ? 1 : 0;
     bool drying = depth < 0;
@@ -918,7 +950,7 @@ void Renderer::DrawLightSectors(const Instr& in) {
   frame_.Project(in.at, &x, &y);
   double r = in.radiusMm * pxPerMm_;
   double leg = 25.0 * pxPerMm_;
-  if (!PointVisible(x, y, std::max(r, leg))) return;
+  if (!PointVisible(x, y, std::max(r, leg)) || !ReachesBand(y, y, std::max(r, leg) + 16)) return;
   // Sector limits are bearings from seaward towards the light: the sector
   // seen from the light runs clockwise from limit 1 + 180 to limit 2 + 180.
   double b1 = in.sector1 + 180.0, b2 = in.sector2 + 180.0;
@@ -957,7 +989,7 @@ void Renderer::DrawFlare(const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double len = 4.8 * pxPerMm_;
-  if (!PointVisible(x, y, len)) return;
+  if (!PointVisible(x, y, len) || !ReachesBand(y, y, 2 * len + 16)) return;
   static const float kFlare[] = {0, 0,     0.35f, 0.8f, 0.6f,  2.0f,  0.55f, 3.3f,  0.3f, 4.2f,
                                  0, 4.5f,  -0.3f, 4.2f, -0.55f, 3.3f, -0.6f, 2.0f, -0.35f, 0.8f};
   double c = std::cos(in.rotation * kDegToRad), s = std::sin(in.rotation * kDegToRad);
@@ -1021,7 +1053,7 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
-  if (!PointVisible(x, y, 6 * mm)) return;
+  if (!PointVisible(x, y, 6 * mm) || !ReachesBand(y, y, 12 * mm + 16)) return;
   uint16_t first = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   auto P = [&](double sx, double sy) {
     return POINT{static_cast<LONG>(std::lround(x + sx * mm)), static_cast<LONG>(std::lround(y + sy * mm))};
@@ -1103,7 +1135,7 @@ void Renderer::DrawTopmark(const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
-  if (!PointVisible(x, y, 8 * mm)) return;
+  if (!PointVisible(x, y, 8 * mm) || !ReachesBand(y, y, 16 * mm + 16)) return;
   uint16_t colour = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   double base = 5.2;  // above the buoy or beacon drawn at the same position
   auto P = [&](double sx, double sy) {
@@ -1306,10 +1338,18 @@ void Renderer::PrepareTextTarget() {
   if (!bmp || GetObjectA(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds)) return;
   if (ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits) return;
   RECT box{};
-  HRGN clip = CreateRectRgn(0, 0, 0, 0);
-  int has = GetClipRgn(dc_, clip);
-  int kind = has == 1 ? GetRgnBox(clip, &box) : SIMPLEREGION;
-  DeleteObject(clip);
+  int has = 0, kind = SIMPLEREGION;
+  if (bandShape_) {
+    // The clip without the band decides; the band only narrows it.
+    has = bandShape_->has ? 1 : 0;
+    kind = bandShape_->rect ? SIMPLEREGION : COMPLEXREGION;
+    box = bandShape_->box;
+  } else {
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    has = GetClipRgn(dc_, clip);
+    kind = has == 1 ? GetRgnBox(clip, &box) : SIMPLEREGION;
+    DeleteObject(clip);
+  }
   if (has == 1 && kind != SIMPLEREGION) return;
   TextTarget t;
   t.bits = static_cast<uint8_t*>(ds.dsBm.bmBits);
@@ -1318,6 +1358,7 @@ void Renderer::PrepareTextTarget() {
   t.bottomUp = ds.dsBmih.biHeight > 0;
   t.clip = RECT{0, 0, ds.dsBm.bmWidth, ds.dsBm.bmHeight};
   if (has == 1) IntersectRect(&t.clip, &t.clip, &box);
+  if (bandShape_) IntersectRect(&t.clip, &t.clip, &bandShape_->band);
   textTarget_ = t;
 }
 
