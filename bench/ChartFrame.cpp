@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -291,8 +292,14 @@ void BM_ChartFrame(benchmark::State& state) {
   Parameters params;
   IGeoDatabase* db = chart.db.get();
   int64_t datasets = 0;
+  // Where a frame's time goes: the backdrop copy, the collection of the
+  // datasets' objects (query and QueryDrawExt) and Play.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration copying{}, collecting{}, playing{};
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     CopyFrame(backdrop, frame);
+    const Clock::time_point copied = Clock::now();
     com::ComPtr<IGeoDatabaseQuery> query;
     db->CreateQuery(query.ReleaseAndGetAddressOf());
     query->SetArea(&cover, chart.scale * 5 / 6, chart.scale, 0xFFFFFFFF);
@@ -309,12 +316,24 @@ void BM_ChartFrame(benchmark::State& state) {
       }
       ++datasets;
     }
+    const Clock::time_point collected = Clock::now();
     if (draw->Play(&canvas, params.get()) != S_OK) {
       state.SkipWithError("Play failed");
       return;
     }
     draw->Finish();
+    const Clock::time_point played = Clock::now();
+    copying += copied - start;
+    collecting += collected - copied;
+    playing += played - collected;
   }
+  auto perFrame = [&](Clock::duration d) {
+    return benchmark::Counter(std::chrono::duration<double, std::milli>(d).count() /
+                              static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())));
+  };
+  state.counters["copy_ms"] = perFrame(copying);
+  state.counters["collect_ms"] = perFrame(collecting);
+  state.counters["play_ms"] = perFrame(playing);
   if (datasets != static_cast<int64_t>(state.iterations())) state.SkipWithError("expected one dataset a frame");
   // The chart covers most of the frame: most pixels differ from the backdrop.
   size_t drawn = 0;
@@ -325,6 +344,7 @@ void BM_ChartFrame(benchmark::State& state) {
 BENCHMARK(BM_ChartFrame)
     ->ArgName("threads")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
