@@ -13,6 +13,19 @@ namespace kovren::zeza::detail {
 
 namespace {
 
+// std::lround without the library call (the clipping and symbol code
+// rounds several times a point): halves away from zero, the same result
+// for every finite value in range.
+inline long RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 4.0e18)) return std::lround(v);
+  const double t = std::trunc(v);
+  const double f = v - t;  // exact
+  long r = static_cast<long>(t);
+  if (f >= 0.5) ++r;
+  else if (f <= -0.5) --r;
+  return r;
+}
+
 using namespace s52;
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
@@ -97,11 +110,11 @@ void ClipPolygon(const POINT* pts, size_t n, const RECT& r, std::vector<POINT>& 
   };
   auto atX = [](const POINT& a, const POINT& b, LONG x) {
     double t = (static_cast<double>(x) - a.x) / (static_cast<double>(b.x) - a.x);
-    return POINT{x, static_cast<LONG>(std::lround(a.y + t * (static_cast<double>(b.y) - a.y)))};
+    return POINT{x, static_cast<LONG>(RoundHalfAway(a.y + t * (static_cast<double>(b.y) - a.y)))};
   };
   auto atY = [](const POINT& a, const POINT& b, LONG y) {
     double t = (static_cast<double>(y) - a.y) / (static_cast<double>(b.y) - a.y);
-    return POINT{static_cast<LONG>(std::lround(a.x + t * (static_cast<double>(b.x) - a.x))), y};
+    return POINT{static_cast<LONG>(RoundHalfAway(a.x + t * (static_cast<double>(b.x) - a.x))), y};
   };
   pass([&](const POINT& p) { return p.x >= r.left; },
        [&](const POINT& a, const POINT& b) { return atX(a, b, r.left); });
@@ -153,8 +166,8 @@ void ClipPolyline(const POINT* pts, size_t n, const RECT& r, std::vector<POINT>&
       finish();
       continue;
     }
-    POINT a{static_cast<LONG>(std::lround(x0 + t0 * dx)), static_cast<LONG>(std::lround(y0 + t0 * dy))};
-    POINT b{static_cast<LONG>(std::lround(x0 + t1 * dx)), static_cast<LONG>(std::lround(y0 + t1 * dy))};
+    POINT a{static_cast<LONG>(RoundHalfAway(x0 + t0 * dx)), static_cast<LONG>(RoundHalfAway(y0 + t0 * dy))};
+    POINT b{static_cast<LONG>(RoundHalfAway(x0 + t1 * dx)), static_cast<LONG>(RoundHalfAway(y0 + t1 * dy))};
     if (open > 0 && t0 == 0) {
       out.push_back(b);
       ++open;
@@ -591,7 +604,7 @@ void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
 
 namespace {
 
-POINT Rounded(double x, double y) { return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}; }
+POINT Rounded(double x, double y) { return POINT{static_cast<LONG>(RoundHalfAway(x)), static_cast<LONG>(RoundHalfAway(y))}; }
 
 // A cable's wave along each clipped piece: 4 mm long, 0.6 mm high.
 void CableWave(const std::vector<POINT>& pieces, const std::vector<int>& counts, double px, std::vector<POINT>& wave,
@@ -721,7 +734,7 @@ void Renderer::DrawSymbol(uint16_t id, double x, double y, double rotationDeg) {
   auto at = [&](float sx, float sy) {
     // Clockwise turn in y-up coordinates.
     double px = (sx * c + sy * sn) * s, py = (-sx * sn + sy * c) * s;
-    return POINT{static_cast<LONG>(std::lround(x + px)), static_cast<LONG>(std::lround(y + py))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + px)), static_cast<LONG>(RoundHalfAway(y + py))};
   };
   HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HPEN nullPen = static_cast<HPEN>(GetStockObject(NULL_PEN));
@@ -734,8 +747,8 @@ void Renderer::DrawSymbol(uint16_t id, double x, double y, double rotationDeg) {
       for (int i = 0; i <= n; ++i) {
         double a = 2 * std::numbers::pi * i / n;
         POINT centre = at(p.xy[0], p.xy[1]);
-        pts.push_back(POINT{static_cast<LONG>(std::lround(centre.x + r * std::cos(a))),
-                            static_cast<LONG>(std::lround(centre.y + r * std::sin(a)))});
+        pts.push_back(POINT{static_cast<LONG>(RoundHalfAway(centre.x + r * std::cos(a))),
+                            static_cast<LONG>(RoundHalfAway(centre.y + r * std::sin(a)))});
       }
     } else {
       for (size_t i = 0; i + 1 < p.xy.size(); i += 2) pts.push_back(at(p.xy[i], p.xy[i + 1]));
@@ -765,7 +778,7 @@ struct DigitStamps {
 const DigitStamps& Stamps(double cell) {
   static std::mutex lock;
   static std::unordered_map<long, std::unique_ptr<DigitStamps>> sets;
-  long key = std::lround(cell * 1000.0);
+  long key = RoundHalfAway(cell * 1000.0);
   std::lock_guard lk(lock);
   auto it = sets.find(key);
   if (it != sets.end()) return *it->second;
@@ -797,8 +810,8 @@ const DigitStamps& Stamps(double cell) {
       for (const auto& stroke : DigitStrokes(i % 10)) {
         size_t before = pts.size();
         for (size_t j = 0; j + 1 < stroke.size(); j += 2)
-          pts.push_back(POINT{static_cast<LONG>(std::lround(stroke[j] * cell * k)),
-                              static_cast<LONG>(std::lround(stroke[j + 1] * cell * k))});
+          pts.push_back(POINT{static_cast<LONG>(RoundHalfAway(stroke[j] * cell * k)),
+                              static_cast<LONG>(RoundHalfAway(stroke[j + 1] * cell * k))});
         counts.push_back(static_cast<DWORD>(pts.size() - before));
       }
       // Bold: the strokes three times, a pixel apart.
@@ -872,7 +885,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   const uint32_t stampColour[2] = {pixelOf(colours_.rgb[SNDG1]), pixelOf(colours_.rgb[SNDG2])};
   auto stamp = [&](int index, double x0, double y0, int style) {
     const TextTarget& t = *textTarget_;
-    LONG ox = std::lround(x0) + probe[0].x, oy = probe[0].y - std::lround(y0);
+    LONG ox = RoundHalfAway(x0) + probe[0].x, oy = probe[0].y - RoundHalfAway(y0);
     for (const POINT& p : stamps->pixels[index]) {
       LONG x = ox + p.x, y = oy + p.y;
       if (x < t.clip.left || x >= t.clip.right || y < t.clip.top || y >= t.clip.bottom) continue;
@@ -889,8 +902,8 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     for (const auto& stroke : DigitStrokes(d)) {
       size_t before = pts[style].size();
       for (size_t i = 0; i + 1 < stroke.size(); i += 2)
-        pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0 + stroke[i] * cell * k)),
-                                   static_cast<LONG>(std::lround(y0 + stroke[i + 1] * cell * k))});
+        pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0 + stroke[i] * cell * k)),
+                                   static_cast<LONG>(RoundHalfAway(y0 + stroke[i + 1] * cell * k))});
       counts[style].push_back(static_cast<DWORD>(pts[style].size() - before));
     }
   };
@@ -912,9 +925,9 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     if (tenth >= 0) digit(tenth, x0 + n * advance, y0 - height * 0.3, 0.7, style);
     if (drying) {
       size_t before = pts[style].size();
-      pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0)), static_cast<LONG>(std::lround(y0 - cell))});
-      pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0 + n * advance)),
-                                 static_cast<LONG>(std::lround(y0 - cell))});
+      pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0)), static_cast<LONG>(RoundHalfAway(y0 - cell))});
+      pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0 + n * advance)),
+                                 static_cast<LONG>(RoundHalfAway(y0 - cell))});
       counts[style].push_back(static_cast<DWORD>(pts[style].size() - before));
     }
     if (in.style == DOT) {
@@ -961,7 +974,7 @@ void Renderer::DrawLightSectors(const Instr& in) {
   for (int i = 0; i <= steps; ++i) {
     double dx, dy;
     frame_.Direction(b1 + sweep * i / steps, &dx, &dy);
-    arc.push_back(POINT{static_cast<LONG>(std::lround(x + dx * r)), static_cast<LONG>(std::lround(y + dy * r))});
+    arc.push_back(POINT{static_cast<LONG>(RoundHalfAway(x + dx * r)), static_cast<LONG>(RoundHalfAway(y + dy * r))});
   }
   HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   Select(Pen(CHBLK, 1, DASH), nullBrush);
@@ -969,8 +982,8 @@ void Renderer::DrawLightSectors(const Instr& in) {
     if (sweep >= 360.0) break;
     double dx, dy;
     frame_.Direction(b, &dx, &dy);
-    POINT l[2] = {{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))},
-                  {static_cast<LONG>(std::lround(x + dx * leg)), static_cast<LONG>(std::lround(y + dy * leg))}};
+    POINT l[2] = {{static_cast<LONG>(RoundHalfAway(x)), static_cast<LONG>(RoundHalfAway(y))},
+                  {static_cast<LONG>(RoundHalfAway(x + dx * leg)), static_cast<LONG>(RoundHalfAway(y + dy * leg))}};
     Polyline(dc_, l, 2);
   }
   Select(Pen(CHBLK, 5, SOLID), nullBrush);
@@ -996,8 +1009,8 @@ void Renderer::DrawFlare(const Instr& in) {
   std::vector<POINT> shape;
   for (size_t i = 0; i + 1 < std::size(kFlare); i += 2) {
     double sx = kFlare[i] * pxPerMm_, sy = kFlare[i + 1] * pxPerMm_;
-    shape.push_back(POINT{static_cast<LONG>(std::lround(x + sx * c + sy * s)),
-                          static_cast<LONG>(std::lround(y - sx * s + sy * c))});
+    shape.push_back(POINT{static_cast<LONG>(RoundHalfAway(x + sx * c + sy * s)),
+                          static_cast<LONG>(RoundHalfAway(y - sx * s + sy * c))});
   }
   FillShape(shape, in.colour, CHBLK);
 }
@@ -1056,7 +1069,7 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   if (!PointVisible(x, y, 6 * mm) || !ReachesBand(y, y, 12 * mm + 16)) return;
   uint16_t first = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   auto P = [&](double sx, double sy) {
-    return POINT{static_cast<LONG>(std::lround(x + sx * mm)), static_cast<LONG>(std::lround(y + sy * mm))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + sx * mm)), static_cast<LONG>(RoundHalfAway(y + sy * mm))};
   };
   const OutlineRow& outline = in.bold    ? kSimplifiedOutline
                               : beacon   ? OutlineOf(kBeaconOutlines, in.symbol)
@@ -1112,11 +1125,11 @@ void Renderer::FillBanded(const std::vector<POINT>& shape, const Instr& in) {
     RECT slab;
     if (in.colourPattern == 1) {
       double h = static_cast<double>(y1 - y0) / n;
-      slab = RECT{x0 - 1, static_cast<LONG>(std::lround(y1 - (i + 1) * h)), x1 + 1,
-                  static_cast<LONG>(std::lround(y1 - i * h))};
+      slab = RECT{x0 - 1, static_cast<LONG>(RoundHalfAway(y1 - (i + 1) * h)), x1 + 1,
+                  static_cast<LONG>(RoundHalfAway(y1 - i * h))};
     } else {
       double w = static_cast<double>(x1 - x0) / n;
-      slab = RECT{static_cast<LONG>(std::lround(x0 + i * w)), y0 - 1, static_cast<LONG>(std::lround(x0 + (i + 1) * w)),
+      slab = RECT{static_cast<LONG>(RoundHalfAway(x0 + i * w)), y0 - 1, static_cast<LONG>(RoundHalfAway(x0 + (i + 1) * w)),
                   y1 + 1};
     }
     ClipPolygon(shape.data(), shape.size(), slab, piece);
@@ -1139,8 +1152,8 @@ void Renderer::DrawTopmark(const Instr& in) {
   uint16_t colour = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   double base = 5.2;  // above the buoy or beacon drawn at the same position
   auto P = [&](double sx, double sy) {
-    return POINT{static_cast<LONG>(std::lround(x + sx * mm)),
-                 static_cast<LONG>(std::lround(y + (base + sy) * mm))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + sx * mm)),
+                 static_cast<LONG>(RoundHalfAway(y + (base + sy) * mm))};
   };
   auto cone = [&](double y0, bool up) {
     std::vector<POINT> s = up ? std::vector<POINT>{P(-0.9, y0), P(0.9, y0), P(0, y0 + 1.4)}
@@ -1364,17 +1377,17 @@ void Renderer::PrepareTextTarget() {
 
 void Renderer::FlushText() {
   if (texts_.empty()) return;
-  int height = std::max(8, static_cast<int>(std::lround(2.6 * pxPerMm_)));
+  int height = std::max(8, static_cast<int>(RoundHalfAway(2.6 * pxPerMm_)));
   SelectObject(dc_, Font(height, false));
   SetTextAlign(dc_, TA_TOP | TA_LEFT);
   PrepareTextTarget();
   for (const PendingText& t : texts_) {
     SIZE ext = TextExtent(t.text, height);
-    POINT anchor{static_cast<LONG>(std::lround(t.x)), static_cast<LONG>(std::lround(t.y))};
+    POINT anchor{static_cast<LONG>(RoundHalfAway(t.x)), static_cast<LONG>(RoundHalfAway(t.y))};
     LPtoDP(dc_, &anchor, 1);
     double dx = t.dxMm * pxPerMm_, dy = -t.dyMm * pxPerMm_;  // device y grows down
-    LONG left = static_cast<LONG>(std::lround(anchor.x + dx - (t.align == 0 ? ext.cx / 2.0 : 0)));
-    LONG top = static_cast<LONG>(std::lround(anchor.y + dy - ext.cy / 2.0));
+    LONG left = static_cast<LONG>(RoundHalfAway(anchor.x + dx - (t.align == 0 ? ext.cx / 2.0 : 0)));
+    LONG top = static_cast<LONG>(RoundHalfAway(anchor.y + dy - ext.cy / 2.0));
     RECT box{left, top, left + ext.cx, top + ext.cy};
     bool clash = false;
     for (const RECT& p : placed_)
