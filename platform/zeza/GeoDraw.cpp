@@ -368,16 +368,11 @@ int DrawingThreads(int32_t setting) {
   return std::clamp(cpus, 1, kDefaultThreads);
 }
 
-// The bands a frame of `device` rows into `dc` is cut into (1: drawn on
-// the calling thread through `dc` itself).
-int BandCount(HDC dc, const RECT& device, int32_t setting) {
-  int n = std::min<LONG>(DrawingThreads(setting), (device.bottom - device.top) / kMinBandRows);
-  if (n <= 1) return 1;
-  // Only a memory DC's bitmap can be drawn through second DCs.
-  HDC probe = CreateSharedBitmapDC(dc);
-  if (!probe) return 1;
-  DeleteDC(probe);
-  return n;
+// The bands a frame of `device` rows is cut into (1: drawn on the calling
+// thread through the caller's DC itself). Only a memory DC's bitmap can be
+// drawn through second DCs: Play falls back to one band for any other.
+int BandCount(const RECT& device, int32_t setting) {
+  return std::max<LONG>(1, std::min<LONG>(DrawingThreads(setting), (device.bottom - device.top) / kMinBandRows));
 }
 
 uint64_t SortKey(const Instr& in, uint32_t dataSet, uint64_t seq) {
@@ -642,8 +637,7 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
   // A renderer with its clip for each band of the frame: one band (the
   // caller's DC itself) unless the frame is cut into bands drawn at once.
   struct Band {
-    HDC dc = nullptr;
-    bool shared = false;  // a second DC onto the frame's bitmap
+    HDC dc = nullptr;  // the caller's, or a second DC onto the frame's bitmap
     detail::Renderer::ClipShape shape;
     std::unique_ptr<detail::Renderer> renderer;
     std::unique_ptr<DataSetClip> clip;
@@ -657,13 +651,22 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     b.renderer->SetSafetyDepth(settings.safetyDepthM);
   };
   const RECT device = DeviceRect(dc, d.rect);
-  const int bands = BandCount(dc, device, d.threads);
-  std::vector<Band> parts(static_cast<size_t>(bands));
+  int bands = BandCount(device, d.threads);
   // The caller's DC keeps the renderer's modes for the layers drawn
   // between the steps, as with one band.
   Band main;
   main.dc = dc;
   setUp(main);
+  // The bands' DCs, made after the renderer's modes are set; one band
+  // when any cannot be made.
+  std::vector<Band> parts(static_cast<size_t>(bands > 1 ? bands : 0));
+  for (Band& b : parts) b.dc = CreateSharedBitmapDC(dc);
+  if (std::any_of(parts.begin(), parts.end(), [](const Band& b) { return !b.dc; })) {
+    for (Band& b : parts)
+      if (b.dc) DeleteDC(b.dc);
+    parts.clear();
+    bands = 1;
+  }
   if (bands == 1) {
     // The caller's clip region stays in force under the datasets' own.
     main.clip = std::make_unique<DataSetClip>(dc, d.dataSets);
@@ -675,8 +678,6 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     const LONG height = device.bottom - device.top;
     for (int i = 0; i < bands; ++i) {
       Band& b = parts[static_cast<size_t>(i)];
-      b.dc = CreateSharedBitmapDC(dc);
-      b.shared = true;
       // Whole rows of the bitmap; the first and last bands reach past the
       // frame, as one band's drawing may.
       RECT rows{-kFarPixels, device.top + static_cast<LONG>(height * i / bands), kFarPixels,
@@ -688,7 +689,6 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       b.renderer->SetBandClip(&b.shape);
     }
   }
-  if (bands == 1) parts.clear();
 
   auto inRegion = [&](HDC target, const FrameItem& it) {
     const FrameDataSet& ds = d.dataSets[it.dataSet];
