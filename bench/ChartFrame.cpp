@@ -2,11 +2,15 @@
 // draws it: the cached no-data backdrop copied in, one query over the
 // frame's area, QueryDrawExt for each dataset it meets, Play and Finish.
 // The chart is the NOAA test cell US4MD81M (Annapolis, 1:80000) when the
-// test data is there, else a synthetic dense cell of the same kind.
+// test data is there, else a synthetic dense cell of the same kind. The
+// argument is the drawing object's thread count (draw property 5): 1 draws
+// on the benchmark's thread alone, 4 cuts the frame into four bands drawn
+// at once (run under `taskset -c` with one and with four processors).
 // bench-deps: platform_zeza zeza_s57cellwriter
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +31,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoDraw.h"
+#include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tools/S57CellWriter.h"
@@ -250,6 +255,12 @@ void BM_ChartFrame(benchmark::State& state) {
   com::ComPtr<IGeoDraw> draw;
   presentation->CreateSymbology(GEODB_TYPE_DEFAULT, "S52", density, symbology.ReleaseAndGetAddressOf());
   presentation->GetDrawObject(draw.ReleaseAndGetAddressOf());
+  com::ComPtr<IGeoProperties> props;
+  if (FAILED(draw->QueryInterface(IGeoProperties::iid, reinterpret_cast<void**>(props.ReleaseAndGetAddressOf()))) ||
+      props->SetProperty(5, com::Variant::Of<VT_I4>(static_cast<int32_t>(state.range(0)))) != S_OK) {
+    state.SkipWithError("no thread count on the drawing object");
+    return;
+  }
   auto projection = GeoProjection::Create();
   auto viewport = MapViewport::Create();
   TGeoProjectionInit init;
@@ -281,8 +292,14 @@ void BM_ChartFrame(benchmark::State& state) {
   Parameters params;
   IGeoDatabase* db = chart.db.get();
   int64_t datasets = 0;
+  // Where a frame's time goes: the backdrop copy, the collection of the
+  // datasets' objects (query and QueryDrawExt) and Play.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration copying{}, collecting{}, playing{};
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     CopyFrame(backdrop, frame);
+    const Clock::time_point copied = Clock::now();
     com::ComPtr<IGeoDatabaseQuery> query;
     db->CreateQuery(query.ReleaseAndGetAddressOf());
     query->SetArea(&cover, chart.scale * 5 / 6, chart.scale, 0xFFFFFFFF);
@@ -299,12 +316,24 @@ void BM_ChartFrame(benchmark::State& state) {
       }
       ++datasets;
     }
+    const Clock::time_point collected = Clock::now();
     if (draw->Play(&canvas, params.get()) != S_OK) {
       state.SkipWithError("Play failed");
       return;
     }
     draw->Finish();
+    const Clock::time_point played = Clock::now();
+    copying += copied - start;
+    collecting += collected - copied;
+    playing += played - collected;
   }
+  auto perFrame = [&](Clock::duration d) {
+    return benchmark::Counter(std::chrono::duration<double, std::milli>(d).count() /
+                              static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())));
+  };
+  state.counters["copy_ms"] = perFrame(copying);
+  state.counters["collect_ms"] = perFrame(collecting);
+  state.counters["play_ms"] = perFrame(playing);
   if (datasets != static_cast<int64_t>(state.iterations())) state.SkipWithError("expected one dataset a frame");
   // The chart covers most of the frame: most pixels differ from the backdrop.
   size_t drawn = 0;
@@ -312,7 +341,16 @@ void BM_ChartFrame(benchmark::State& state) {
   if (drawn < size_t{kWidth} * kHeight / 2) state.SkipWithError("the frame is mostly empty");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_ChartFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChartFrame)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include "platform/gdi/Bitmaps.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/gdi/Dib_p.h"
 #include "platform/gdi/Draw_p.h"
@@ -85,6 +89,21 @@ PixelBuffer DibRows(const BITMAPINFOHEADER& h, const void* bits, int lines,
   return b;
 }
 
+namespace {
+
+// Threads a plain copy of `bytes` takes: one below 4 MB, else one a 2 MB
+// up to four, no more than the processors the thread may run on.
+int CopyThreads(size_t bytes) {
+  constexpr size_t kFrom = size_t(4) << 20, kEach = size_t(2) << 20;
+  if (bytes < kFrom) return 1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return std::clamp(std::min(cpus, static_cast<int>(bytes / kEach)), 1, 4);
+}
+
+}  // namespace
+
 bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const BlitSource* src,
                 int sx0, int sy0, int sx1, int sy1, DWORD rop, long long transparent) {
   uint8_t idx = static_cast<uint8_t>((rop >> 16) & 0xFF);
@@ -156,6 +175,36 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
   const RECT& cb = t.clip.bounds();
   int yStart = std::max(dt, static_cast<int>(cb.top));
   int yEnd = std::min(dt + adh, static_cast<int>(cb.bottom));
+  if (plainCopy) {
+    // Straight row copies; a large picture's rows are copied on several
+    // threads at once (memory, not the processor, limits one thread).
+    auto copyRows = [&](Clipper clip, int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        int sy = st + (y - dt);
+        if (sy < 0 || sy >= sb.height) continue;
+        clip.clipSpan(y, dl, dl + adw, [&](int x0, int x1) {
+          int a = x0, e = x1;
+          int sxa = sl + (a - dl);
+          if (sxa < 0) a -= sxa, sxa = 0;
+          if (sxa + (e - a) > sb.width) e = a + (sb.width - sxa);
+          if (a < e)
+            std::memcpy(reinterpret_cast<uint32_t*>(t.buf.row(y)) + a,
+                        reinterpret_cast<const uint32_t*>(sb.row(sy)) + sxa, size_t(e - a) * 4);
+        });
+      }
+    };
+    const int threads = yEnd > yStart ? CopyThreads(size_t(yEnd - yStart) * size_t(adw) * 4) : 1;
+    if (threads <= 1) {
+      copyRows(t.clip, yStart, yEnd);
+      return true;
+    }
+    std::vector<std::jthread> workers;
+    const int rows = yEnd - yStart;
+    for (int i = 1; i < threads; ++i)
+      workers.emplace_back(copyRows, t.clip, yStart + rows * i / threads, yStart + rows * (i + 1) / threads);
+    copyRows(t.clip, yStart, yStart + rows / threads);
+    return true;
+  }
   for (int y = yStart; y < yEnd; ++y) {
     long long ty = y - dt;
     if (mirrorY) ty = adh - 1 - ty;

@@ -330,6 +330,17 @@ HDC CreateCompatibleDC(HDC) {
   return ToHdc(dc);
 }
 
+HDC CreateSharedBitmapDC(HDC h) {
+  DeviceContext* from = DcFromHandle(h);
+  if (!from || !from->memory || !from->s.bitmap || from->s.bitmap->stock) return nullptr;
+  auto* dc = new DeviceContext();
+  dc->memory = true;
+  dc->s = from->s;
+  dc->retainState(dc->s);
+  dc->s.bitmap->selectedIn.fetch_add(1);
+  return ToHdc(dc);
+}
+
 BOOL DeleteDC(HDC h) {
   DeviceContext* dc = DcFromHandle(h);
   if (!dc) return FALSE;

@@ -65,6 +65,12 @@ void SetScreenSize(int width, int height);
 // A memory DC compatible with `dc` (null: the screen). It starts with a
 // 1 x 1 monochrome bitmap selected, as in Windows.
 HDC CreateCompatibleDC(HDC dc);
+// A second memory DC drawing into the bitmap selected in memory DC `dc`,
+// starting with a copy of its current state (objects, attributes, mapping,
+// clip; not its saved levels). Two such DCs may be drawn through on two
+// threads at once when their clips do not overlap. Null when `dc` is no
+// memory DC or holds only its stock bitmap. Freed with DeleteDC.
+HDC CreateSharedBitmapDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // The screen DC for window 0, else the GUI layer's window DC.
 HDC GetDC(HWND window);

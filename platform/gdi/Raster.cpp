@@ -205,6 +205,9 @@ Clipper::Clipper(const PixelBuffer& buf, const Region* clip) : clip_(clip) {
       return;
     }
     bounds_ = r;
+    // A clip of one rectangle is its bounds alone: spans and lines then
+    // take the paths of an unclipped surface.
+    if (clip_->bands().size() == 1 && clip_->spans().size() == 1) clip_ = nullptr;
   }
 }
 

@@ -1,6 +1,12 @@
 #include "platform/zeza/GeoDraw.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
+#include <barrier>
+#include <exception>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/gdi/Gdi.h"
@@ -232,14 +238,25 @@ double DrawnSafetyContour(const std::vector<std::shared_ptr<const ChartFeature>>
 }
 
 // The clip of the dataset being drawn, kept within the caller's own clip
-// region; selected again only when the dataset changes.
+// region; selected again only when the dataset changes. For a band of the
+// frame (`band`, device pixels), every clip is narrowed to the band and
+// `shape` tells the band's renderer what it would be without it.
 class DataSetClip {
  public:
-  DataSetClip(HDC dc, const std::vector<FrameDataSet>& sets)
-      : dc_(dc), sets_(sets), caller_(CreateRectRgn(0, 0, 0, 0)), work_(CreateRectRgn(0, 0, 0, 0)) {
+  DataSetClip(HDC dc, const std::vector<FrameDataSet>& sets, const RECT* band = nullptr,
+              detail::Renderer::ClipShape* shape = nullptr)
+      : dc_(dc), sets_(sets), caller_(CreateRectRgn(0, 0, 0, 0)), work_(CreateRectRgn(0, 0, 0, 0)), shape_(shape) {
     hasCaller_ = GetClipRgn(dc, caller_) == 1;
+    if (band && shape) {
+      band_ = CreateRectRgnIndirect(band);
+      banded_ = CreateRectRgn(0, 0, 0, 0);
+      shape_->band = *band;
+      Select(hasCaller_ ? caller_ : nullptr);
+    }
   }
   ~DataSetClip() {
+    if (band_) DeleteObject(band_);
+    if (banded_) DeleteObject(banded_);
     DeleteObject(work_);
     DeleteObject(caller_);
   }
@@ -253,16 +270,16 @@ class DataSetClip {
     selected_ = ds;
     HRGN r = ds >= 0 && !sets_[static_cast<size_t>(ds)].full ? sets_[static_cast<size_t>(ds)].region : nullptr;
     if (!r) {
-      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+      Select(hasCaller_ ? caller_ : nullptr);
       return;
     }
     CombineRgn(work_, r, r, RGN_COPY);
     if (hasCaller_) CombineRgn(work_, work_, caller_, RGN_AND);
-    SelectClipRgn(dc_, work_);
+    Select(work_);
   }
   // The caller's own clip again, as the frame leaves it.
   void Restore() {
-    SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+    Select(hasCaller_ ? caller_ : nullptr);
     selected_ = -1;
   }
   // A region of the caller's choice (device bytes; empty: none) within the
@@ -271,18 +288,37 @@ class DataSetClip {
     HRGN r = RegionFromBytes(bytes);
     if (r) {
       if (hasCaller_) CombineRgn(r, r, caller_, RGN_AND);
-      SelectClipRgn(dc_, r);
+      Select(r);
       DeleteObject(r);
     } else {
-      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+      Select(hasCaller_ ? caller_ : nullptr);
     }
     selected_ = -2;
   }
 
  private:
+  // Selects `clip` (null: none), within the band when there is one.
+  void Select(HRGN clip) {
+    if (!band_) {
+      SelectClipRgn(dc_, clip);
+      return;
+    }
+    shape_->has = clip != nullptr;
+    shape_->rect = true;
+    if (!clip) {
+      SelectClipRgn(dc_, band_);
+      return;
+    }
+    shape_->rect = GetRgnBox(clip, &shape_->box) == SIMPLEREGION;
+    CombineRgn(banded_, clip, band_, RGN_AND);
+    SelectClipRgn(dc_, banded_);
+  }
+
   HDC dc_;
   const std::vector<FrameDataSet>& sets_;
   HRGN caller_, work_;
+  HRGN band_ = nullptr, banded_ = nullptr;
+  detail::Renderer::ClipShape* shape_ = nullptr;
   bool hasCaller_ = false;
   int64_t selected_ = -2;  // dataset whose clip is selected; -1 none
 };
@@ -312,6 +348,31 @@ void DrawBoundariesAndHighlights(detail::Renderer& renderer, DataSetClip& clip, 
     for (const Instr& in : h.instructions) renderer.Draw(h.feature, in);
   }
   renderer.FlushText();
+}
+
+// Bands of a frame drawn at once: at most this many threads by default,
+// at least this many rows a band, and the far edge of the outer bands.
+constexpr int kDefaultThreads = 4;
+constexpr int kMaxThreads = 8;
+constexpr LONG kMinBandRows = 128;
+constexpr LONG kFarPixels = 1 << 20;
+
+// Threads a frame may draw on: the setting, else the processors this
+// thread may run on, at most kDefaultThreads.
+int DrawingThreads(int32_t setting) {
+  if (setting >= 1) return std::min<int>(setting, kMaxThreads);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                         : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cpus, 1, kDefaultThreads);
+}
+
+// The bands a frame of `device` rows is cut into (1: drawn on the calling
+// thread through the caller's DC itself). Only a memory DC's bitmap can be
+// drawn through second DCs: Play falls back to one band for any other.
+int BandCount(const RECT& device, int32_t setting) {
+  return std::max<LONG>(1, std::min<LONG>(DrawingThreads(setting), (device.bottom - device.top) / kMinBandRows));
 }
 
 uint64_t SortKey(const Instr& in, uint32_t dataSet, uint64_t seq) {
@@ -348,6 +409,7 @@ struct GeoDraw::Impl {
   // Properties.
   int32_t anchorX = 0, anchorY = 0, anchorSet = 0;
   HRGN keepClear = nullptr;
+  int32_t threads = 0;  // property 5
 
   std::vector<std::pair<uint32_t, com::ComPtr<IGeoDrawEvents>>> sinks;
   uint32_t nextCookie = 1;
@@ -558,51 +620,169 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
   detail::ColourSet colours;
   d.Colours(dc, settings.palette, &colours);
   int32_t density = settings.pixelsPerMetre ? settings.pixelsPerMetre : d.pixelsPerMetre;
-  detail::Renderer renderer(dc, *d.transform, d.rect, colours, density, settings);
   // The outlines of the last frame serve again while the view is the same.
   d.outlines.Begin(d.transform->init(), d.transform->rotationRad(), d.rect);
-  renderer.KeepOutlinesIn(&d.outlines);
-  renderer.SetKeepClear(d.keepClear);
-  if (d.anchorSet) renderer.SetPatternOrigin(POINT{d.anchorX, d.anchorY});
-  // Soundings are split by the safety depth.
-  renderer.SetSafetyDepth(settings.safetyDepthM);
 
-  // The caller's clip region stays in force under the datasets' own.
-  DataSetClip clip(dc, d.dataSets);
-  auto clipTo = [&](int64_t ds) { clip.To(ds); };
-  auto inRegion = [&](const FrameItem& it) {
+  // Where each priority's items begin in the drawing order.
+  std::array<size_t, 11> stepBegin{};
+  {
+    size_t k = 0;
+    for (int p = 0; p <= 9; ++p) {
+      stepBegin[static_cast<size_t>(p)] = k;
+      while (k < order.size() && d.items[order[k].second].in.priority == p) ++k;
+    }
+    stepBegin[10] = k;
+  }
+
+  // A renderer with its clip for each band of the frame: one band (the
+  // caller's DC itself) unless the frame is cut into bands drawn at once.
+  struct Band {
+    HDC dc = nullptr;  // the caller's, or a second DC onto the frame's bitmap
+    detail::Renderer::ClipShape shape;
+    std::unique_ptr<detail::Renderer> renderer;
+    std::unique_ptr<DataSetClip> clip;
+  };
+  auto setUp = [&](Band& b) {
+    b.renderer = std::make_unique<detail::Renderer>(b.dc, *d.transform, d.rect, colours, density, settings);
+    b.renderer->KeepOutlinesIn(&d.outlines);
+    b.renderer->SetKeepClear(d.keepClear);
+    if (d.anchorSet) b.renderer->SetPatternOrigin(POINT{d.anchorX, d.anchorY});
+    // Soundings are split by the safety depth.
+    b.renderer->SetSafetyDepth(settings.safetyDepthM);
+  };
+  const RECT device = DeviceRect(dc, d.rect);
+  int bands = BandCount(device, d.threads);
+  // The caller's DC keeps the renderer's modes for the layers drawn
+  // between the steps, as with one band.
+  Band main;
+  main.dc = dc;
+  setUp(main);
+  // The bands' DCs, made after the renderer's modes are set; one band
+  // when any cannot be made.
+  std::vector<Band> parts(static_cast<size_t>(bands > 1 ? bands : 0));
+  for (Band& b : parts) b.dc = CreateSharedBitmapDC(dc);
+  if (std::any_of(parts.begin(), parts.end(), [](const Band& b) { return !b.dc; })) {
+    for (Band& b : parts)
+      if (b.dc) DeleteDC(b.dc);
+    parts.clear();
+    bands = 1;
+  }
+  if (bands == 1) {
+    // The caller's clip region stays in force under the datasets' own.
+    main.clip = std::make_unique<DataSetClip>(dc, d.dataSets);
+  } else {
+    // What the bands draw is projected first: they only read the store.
+    for (const auto& [key, index] : order) main.renderer->Prepare(d.items[index].feature, d.items[index].in);
+    for (const Highlight& h : d.highlights)
+      for (const Instr& in : h.instructions) main.renderer->Prepare(h.feature, in);
+    const LONG height = device.bottom - device.top;
+    for (int i = 0; i < bands; ++i) {
+      Band& b = parts[static_cast<size_t>(i)];
+      // Whole rows of the bitmap; the first and last bands reach past the
+      // frame, as one band's drawing may.
+      RECT rows{-kFarPixels, device.top + static_cast<LONG>(height * i / bands), kFarPixels,
+                device.top + static_cast<LONG>(height * (i + 1) / bands)};
+      if (i == 0) rows.top = -kFarPixels;
+      if (i == bands - 1) rows.bottom = kFarPixels;
+      setUp(b);
+      b.clip = std::make_unique<DataSetClip>(b.dc, d.dataSets, &rows, &b.shape);
+      b.renderer->SetBandClip(&b.shape);
+    }
+  }
+
+  auto inRegion = [&](HDC target, const FrameItem& it) {
     const FrameDataSet& ds = d.dataSets[it.dataSet];
     if (ds.full || !it.in.hasAt) return true;
     POINT p = d.transform->ProjectRounded(it.in.at);
-    LPtoDP(dc, &p, 1);
+    LPtoDP(target, &p, 1);
     return PtInRegion(ds.region, p.x, p.y) != 0;
   };
-
-  size_t next = 0;
-  for (int p = 0; p <= 9; ++p) {
-    // The layers drawn between the steps see the caller's clip, not the
-    // last dataset's coverage.
-    clipTo(-1);
-    d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
-    while (next < order.size() && d.items[order[next].second].in.priority == p) {
-      const FrameItem& it = d.items[order[next++].second];
+  // The items of priority p into one band (after the step's event).
+  auto drawStep = [&](Band& b, int p) {
+    detail::Renderer& renderer = *b.renderer;
+    DataSetClip& clip = *b.clip;
+    for (size_t k = stepBegin[static_cast<size_t>(p)]; k < stepBegin[static_cast<size_t>(p) + 1]; ++k) {
+      const FrameItem& it = d.items[order[k].second];
       if (it.in.prim == detail::Prim::Text || it.in.prim == detail::Prim::Symbol) {
-        if (!inRegion(it)) continue;
+        if (!inRegion(b.dc, it)) continue;
         if (it.in.prim == detail::Prim::Text) {
           renderer.Draw(it.feature, it.in);
           continue;
         }
       }
-      clipTo(it.dataSet);
+      clip.To(it.dataSet);
       renderer.Draw(it.feature, it.in);
     }
     if (p == 8) {
-      clipTo(-1);
+      clip.To(-1);
       renderer.FlushText();
     }
     if (p == 9) DrawBoundariesAndHighlights(renderer, clip, d.dataSets, d.highlights, *d.transform, settings);
+  };
+
+  std::vector<std::exception_ptr> failed;
+  if (parts.empty()) {
+    for (int p = 0; p <= 9; ++p) {
+      // The layers drawn between the steps see the caller's clip, not the
+      // last dataset's coverage.
+      main.clip->To(-1);
+      d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
+      drawStep(main, p);
+    }
+    main.clip->Restore();
+  } else {
+    // The bands draw a step at once, the event sinks draw on this thread
+    // between the steps (all steps in one go when there are none).
+    const bool steps = !d.sinks.empty();
+    std::barrier sync(bands);
+    failed.assign(static_cast<size_t>(bands), nullptr);
+    // Band i's share of each step; a band that fails draws nothing more
+    // but still meets the others at each step.
+    auto bandStep = [&](int i, int p) {
+      if (failed[static_cast<size_t>(i)]) return;
+      try {
+        Band& b = parts[static_cast<size_t>(i)];
+        b.clip->To(-1);
+        drawStep(b, p);
+      } catch (...) {
+        failed[static_cast<size_t>(i)] = std::current_exception();
+      }
+    };
+    {
+      std::vector<std::jthread> workers;
+      workers.reserve(static_cast<size_t>(bands - 1));
+      for (int i = 1; i < bands; ++i)
+        workers.emplace_back([&, i] {
+          for (int p = 0; p <= 9; ++p) {
+            if (steps || p == 0) sync.arrive_and_wait();  // the step's event is done
+            bandStep(i, p);
+            if (steps || p == 9) sync.arrive_and_wait();  // the step is drawn
+          }
+        });
+      for (int p = 0; p <= 9; ++p) {
+        if (steps || p == 0) {
+          // (A sink that throws ends the frame once the bands meet.)
+          if (steps && !failed[0]) try {
+              d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
+            } catch (...) {
+              failed[0] = std::current_exception();
+            }
+          sync.arrive_and_wait();
+        }
+        bandStep(0, p);
+        if (steps || p == 9) sync.arrive_and_wait();
+      }
+    }
+    for (Band& b : parts) {
+      b.clip.reset();
+      b.renderer.reset();
+      DeleteDC(b.dc);
+    }
   }
-  clip.Restore();
+  main.clip.reset();
+  main.renderer.reset();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
   // Outlines of features the view no longer shows are let go with the
   // rest once they outnumber this frame's.
   if (d.outlines.byFeature.size() > 2 * d.items.size() + 1024) d.outlines.Clear();
@@ -756,6 +936,13 @@ HRESULT GeoDraw::SetProperty(int32_t id, const com::Variant& value) {
       }
       return S_OK;
     }
+    case 5: {
+      auto v = value.As<VT_I4>();
+      if (!v) return DISP_E_TYPEMISMATCH;
+      if (*v < 0 || *v > kMaxThreads) return E_INVALIDARG;
+      d.threads = *v;
+      return S_OK;
+    }
     default:
       return E_INVALIDARG;
   }
@@ -771,6 +958,7 @@ HRESULT GeoDraw::GetProperty(int32_t id, com::Variant* value) {
       *value = com::Variant::Of<VT_UI8>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(d.keepClear)));
       return S_OK;
     case 4: *value = com::Variant::Of<VT_I4>(d.anchorSet); return S_OK;
+    case 5: *value = com::Variant::Of<VT_I4>(d.threads); return S_OK;
     default: return E_INVALIDARG;
   }
 }

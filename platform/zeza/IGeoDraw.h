@@ -96,6 +96,14 @@ inline constexpr com::CLSID CLSID_GeoDisplayList =
 //         would cover it (the views put the own ship's surroundings there).
 //         The region is copied when set.
 //   4     anchor set (VT_I4 1) or not (0)
+//   5     drawing threads of Play (VT_I4): 0 (the default) as many as the
+//         process may run on, at most 4; 1 draws on the calling thread
+//         alone. With more than one, a frame drawn into a memory DC is cut
+//         into horizontal bands drawn at once, the picture the same as one
+//         thread's; the event sinks are called on the calling thread with
+//         the DC in the drawing's modes (transparent background, no clip
+//         but the caller's), but without the pen, brush or font the chart
+//         drawn before them selected: a layer selects its own.
 //
 // One thread at a time; the views give each drawing thread its own object.
 class IGeoDraw : public com::IUnknown {

@@ -13,6 +13,19 @@ namespace kovren::zeza::detail {
 
 namespace {
 
+// std::lround without the library call (the clipping and symbol code
+// rounds several times a point): halves away from zero, the same result
+// for every finite value in range.
+inline long RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 4.0e18)) return std::lround(v);
+  const double t = std::trunc(v);
+  const double f = v - t;  // exact
+  long r = static_cast<long>(t);
+  if (f >= 0.5) ++r;
+  else if (f <= -0.5) --r;
+  return r;
+}
+
 using namespace s52;
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
@@ -97,11 +110,11 @@ void ClipPolygon(const POINT* pts, size_t n, const RECT& r, std::vector<POINT>& 
   };
   auto atX = [](const POINT& a, const POINT& b, LONG x) {
     double t = (static_cast<double>(x) - a.x) / (static_cast<double>(b.x) - a.x);
-    return POINT{x, static_cast<LONG>(std::lround(a.y + t * (static_cast<double>(b.y) - a.y)))};
+    return POINT{x, static_cast<LONG>(RoundHalfAway(a.y + t * (static_cast<double>(b.y) - a.y)))};
   };
   auto atY = [](const POINT& a, const POINT& b, LONG y) {
     double t = (static_cast<double>(y) - a.y) / (static_cast<double>(b.y) - a.y);
-    return POINT{static_cast<LONG>(std::lround(a.x + t * (static_cast<double>(b.x) - a.x))), y};
+    return POINT{static_cast<LONG>(RoundHalfAway(a.x + t * (static_cast<double>(b.x) - a.x))), y};
   };
   pass([&](const POINT& p) { return p.x >= r.left; },
        [&](const POINT& a, const POINT& b) { return atX(a, b, r.left); });
@@ -153,8 +166,8 @@ void ClipPolyline(const POINT* pts, size_t n, const RECT& r, std::vector<POINT>&
       finish();
       continue;
     }
-    POINT a{static_cast<LONG>(std::lround(x0 + t0 * dx)), static_cast<LONG>(std::lround(y0 + t0 * dy))};
-    POINT b{static_cast<LONG>(std::lround(x0 + t1 * dx)), static_cast<LONG>(std::lround(y0 + t1 * dy))};
+    POINT a{static_cast<LONG>(RoundHalfAway(x0 + t0 * dx)), static_cast<LONG>(RoundHalfAway(y0 + t0 * dy))};
+    POINT b{static_cast<LONG>(RoundHalfAway(x0 + t1 * dx)), static_cast<LONG>(RoundHalfAway(y0 + t1 * dy))};
     if (open > 0 && t0 == 0) {
       out.push_back(b);
       ++open;
@@ -345,6 +358,19 @@ void Renderer::Select(HPEN pen, HBRUSH brush) {
   }
 }
 
+void Renderer::SetBandClip(const ClipShape* shape) {
+  bandShape_ = shape;
+  if (!shape) return;
+  POINT rows[2] = {{0, shape->band.top}, {0, shape->band.bottom}};
+  DPtoLP(dc_, rows, 2);
+  bandLow_ = std::min(rows[0].y, rows[1].y);
+  bandHigh_ = std::max(rows[0].y, rows[1].y);
+}
+
+bool Renderer::ReachesBand(double y0, double y1, double margin) const {
+  return !bandShape_ || (y1 + margin >= bandLow_ && y0 - margin <= bandHigh_);
+}
+
 bool Renderer::PointVisible(double x, double y, double margin) const {
   return x >= clip_.left - margin && x <= clip_.right + margin && y >= clip_.top - margin &&
          y <= clip_.bottom + margin;
@@ -365,8 +391,12 @@ const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
   // its holder (nothing would keep its address from being reused) into the
   // renderer's own.
   ProjectedOutlines& store = kept_ && owner_ ? *kept_ : own_;
-  if (kept_ && !owner_)
+  if (kept_)
     if (auto it = kept_->byFeature.find(&f); it != kept_->byFeature.end()) return it->second.projected;
+  // (A lookup first: renderers of a frame's bands share the kept store
+  // and must not change it.)
+  if (&store != kept_)
+    if (auto it = store.byFeature.find(&f); it != store.byFeature.end()) return it->second.projected;
   auto [it, added] = store.byFeature.try_emplace(&f);
   if (!added) return it->second.projected;
   if (&store == kept_) it->second.feature = *owner_;
@@ -404,6 +434,21 @@ const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
   return p;
 }
 
+void Renderer::Prepare(const std::shared_ptr<const ChartFeature>& f, const Instr& in) {
+  switch (in.prim) {
+    case Prim::AreaColour:
+    case Prim::AreaPattern:
+    case Prim::Line:
+    case Prim::ComplexLine:
+      owner_ = &f;
+      Geometry(*f);
+      owner_ = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
 void Renderer::Draw(const ChartFeature& f, const Instr& in) {
   switch (in.prim) {
     case Prim::AreaColour:
@@ -421,7 +466,7 @@ void Renderer::Draw(const ChartFeature& f, const Instr& in) {
       frame_.Project(in.at, &x, &y);
       const SymbolDef& def = GetSymbol(in.symbol);
       double r = def.extent / 10.0 * pxPerMm_;
-      if (!PointVisible(x, y, r) || BlockedByKeepClear(x, y, r)) break;
+      if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) break;
       // Symbols with an orientation turn with the chart; others stay upright.
       double rot = in.rotation;
       if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
@@ -512,7 +557,7 @@ void Renderer::StrokePolygons(std::span<const POINT> pts, std::span<const int> c
 
 void Renderer::DrawArea(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 16)) return;
   FillPolygons(Points(g), Counts(g), in.colour, in.prim == Prim::AreaPattern ? in.symbol : 0);
 }
 
@@ -548,7 +593,7 @@ void Renderer::Polylines(std::span<const POINT> pts, std::span<const int> counts
 
 void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 16)) return;
   // Lines two pixels wide are three one-pixel passes (the wide pen's
   // outline stroking costs far more); dashed ones stay one pixel wide.
   bool thick = in.width == 2 && in.style == SOLID;
@@ -559,7 +604,7 @@ void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
 
 namespace {
 
-POINT Rounded(double x, double y) { return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}; }
+POINT Rounded(double x, double y) { return POINT{static_cast<LONG>(RoundHalfAway(x)), static_cast<LONG>(RoundHalfAway(y))}; }
 
 // A cable's wave along each clipped piece: 4 mm long, 0.6 mm high.
 void CableWave(const std::vector<POINT>& pieces, const std::vector<int>& counts, double px, std::vector<POINT>& wave,
@@ -624,7 +669,7 @@ void LineMarks(uint16_t symbol, const std::vector<POINT>& pieces, const std::vec
 
 void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_) || !ReachesBand(g.box.top, g.box.bottom, 64)) return;
   const std::span<const POINT> gPts = Points(g);
   double px = pxPerMm_;
   std::vector<POINT> pieces;
@@ -689,7 +734,7 @@ void Renderer::DrawSymbol(uint16_t id, double x, double y, double rotationDeg) {
   auto at = [&](float sx, float sy) {
     // Clockwise turn in y-up coordinates.
     double px = (sx * c + sy * sn) * s, py = (-sx * sn + sy * c) * s;
-    return POINT{static_cast<LONG>(std::lround(x + px)), static_cast<LONG>(std::lround(y + py))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + px)), static_cast<LONG>(RoundHalfAway(y + py))};
   };
   HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HPEN nullPen = static_cast<HPEN>(GetStockObject(NULL_PEN));
@@ -702,8 +747,8 @@ void Renderer::DrawSymbol(uint16_t id, double x, double y, double rotationDeg) {
       for (int i = 0; i <= n; ++i) {
         double a = 2 * std::numbers::pi * i / n;
         POINT centre = at(p.xy[0], p.xy[1]);
-        pts.push_back(POINT{static_cast<LONG>(std::lround(centre.x + r * std::cos(a))),
-                            static_cast<LONG>(std::lround(centre.y + r * std::sin(a)))});
+        pts.push_back(POINT{static_cast<LONG>(RoundHalfAway(centre.x + r * std::cos(a))),
+                            static_cast<LONG>(RoundHalfAway(centre.y + r * std::sin(a)))});
       }
     } else {
       for (size_t i = 0; i + 1 < p.xy.size(); i += 2) pts.push_back(at(p.xy[i], p.xy[i + 1]));
@@ -733,7 +778,7 @@ struct DigitStamps {
 const DigitStamps& Stamps(double cell) {
   static std::mutex lock;
   static std::unordered_map<long, std::unique_ptr<DigitStamps>> sets;
-  long key = std::lround(cell * 1000.0);
+  long key = RoundHalfAway(cell * 1000.0);
   std::lock_guard lk(lock);
   auto it = sets.find(key);
   if (it != sets.end()) return *it->second;
@@ -765,8 +810,8 @@ const DigitStamps& Stamps(double cell) {
       for (const auto& stroke : DigitStrokes(i % 10)) {
         size_t before = pts.size();
         for (size_t j = 0; j + 1 < stroke.size(); j += 2)
-          pts.push_back(POINT{static_cast<LONG>(std::lround(stroke[j] * cell * k)),
-                              static_cast<LONG>(std::lround(stroke[j + 1] * cell * k))});
+          pts.push_back(POINT{static_cast<LONG>(RoundHalfAway(stroke[j] * cell * k)),
+                              static_cast<LONG>(RoundHalfAway(stroke[j + 1] * cell * k))});
         counts.push_back(static_cast<DWORD>(pts.size() - before));
       }
       // Bold: the strokes three times, a pixel apart.
@@ -840,7 +885,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   const uint32_t stampColour[2] = {pixelOf(colours_.rgb[SNDG1]), pixelOf(colours_.rgb[SNDG2])};
   auto stamp = [&](int index, double x0, double y0, int style) {
     const TextTarget& t = *textTarget_;
-    LONG ox = std::lround(x0) + probe[0].x, oy = probe[0].y - std::lround(y0);
+    LONG ox = RoundHalfAway(x0) + probe[0].x, oy = probe[0].y - RoundHalfAway(y0);
     for (const POINT& p : stamps->pixels[index]) {
       LONG x = ox + p.x, y = oy + p.y;
       if (x < t.clip.left || x >= t.clip.right || y < t.clip.top || y >= t.clip.bottom) continue;
@@ -857,15 +902,15 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     for (const auto& stroke : DigitStrokes(d)) {
       size_t before = pts[style].size();
       for (size_t i = 0; i + 1 < stroke.size(); i += 2)
-        pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0 + stroke[i] * cell * k)),
-                                   static_cast<LONG>(std::lround(y0 + stroke[i + 1] * cell * k))});
+        pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0 + stroke[i] * cell * k)),
+                                   static_cast<LONG>(RoundHalfAway(y0 + stroke[i + 1] * cell * k))});
       counts[style].push_back(static_cast<DWORD>(pts[style].size() - before));
     }
   };
   auto one = [&](const GeoPoint& g, double depth) {
     double x, y;
     frame_.Project(g, &x, &y);
-    if (!PointVisible(x, y, 3 * height)) return;
+    if (!PointVisible(x, y, 3 * height) || !ReachesBand(y, y, 3 * height + 16)) return;
     if (BlockedByKeepClear(x, y, height)) return;
     int style = depth <= safetyDepth_ ? 1 : 0;
     bool drying = depth < 0;
@@ -880,9 +925,9 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     if (tenth >= 0) digit(tenth, x0 + n * advance, y0 - height * 0.3, 0.7, style);
     if (drying) {
       size_t before = pts[style].size();
-      pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0)), static_cast<LONG>(std::lround(y0 - cell))});
-      pts[style].push_back(POINT{static_cast<LONG>(std::lround(x0 + n * advance)),
-                                 static_cast<LONG>(std::lround(y0 - cell))});
+      pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0)), static_cast<LONG>(RoundHalfAway(y0 - cell))});
+      pts[style].push_back(POINT{static_cast<LONG>(RoundHalfAway(x0 + n * advance)),
+                                 static_cast<LONG>(RoundHalfAway(y0 - cell))});
       counts[style].push_back(static_cast<DWORD>(pts[style].size() - before));
     }
     if (in.style == DOT) {
@@ -918,7 +963,7 @@ void Renderer::DrawLightSectors(const Instr& in) {
   frame_.Project(in.at, &x, &y);
   double r = in.radiusMm * pxPerMm_;
   double leg = 25.0 * pxPerMm_;
-  if (!PointVisible(x, y, std::max(r, leg))) return;
+  if (!PointVisible(x, y, std::max(r, leg)) || !ReachesBand(y, y, std::max(r, leg) + 16)) return;
   // Sector limits are bearings from seaward towards the light: the sector
   // seen from the light runs clockwise from limit 1 + 180 to limit 2 + 180.
   double b1 = in.sector1 + 180.0, b2 = in.sector2 + 180.0;
@@ -929,7 +974,7 @@ void Renderer::DrawLightSectors(const Instr& in) {
   for (int i = 0; i <= steps; ++i) {
     double dx, dy;
     frame_.Direction(b1 + sweep * i / steps, &dx, &dy);
-    arc.push_back(POINT{static_cast<LONG>(std::lround(x + dx * r)), static_cast<LONG>(std::lround(y + dy * r))});
+    arc.push_back(POINT{static_cast<LONG>(RoundHalfAway(x + dx * r)), static_cast<LONG>(RoundHalfAway(y + dy * r))});
   }
   HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   Select(Pen(CHBLK, 1, DASH), nullBrush);
@@ -937,8 +982,8 @@ void Renderer::DrawLightSectors(const Instr& in) {
     if (sweep >= 360.0) break;
     double dx, dy;
     frame_.Direction(b, &dx, &dy);
-    POINT l[2] = {{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))},
-                  {static_cast<LONG>(std::lround(x + dx * leg)), static_cast<LONG>(std::lround(y + dy * leg))}};
+    POINT l[2] = {{static_cast<LONG>(RoundHalfAway(x)), static_cast<LONG>(RoundHalfAway(y))},
+                  {static_cast<LONG>(RoundHalfAway(x + dx * leg)), static_cast<LONG>(RoundHalfAway(y + dy * leg))}};
     Polyline(dc_, l, 2);
   }
   Select(Pen(CHBLK, 5, SOLID), nullBrush);
@@ -957,15 +1002,15 @@ void Renderer::DrawFlare(const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double len = 4.8 * pxPerMm_;
-  if (!PointVisible(x, y, len)) return;
+  if (!PointVisible(x, y, len) || !ReachesBand(y, y, 2 * len + 16)) return;
   static const float kFlare[] = {0, 0,     0.35f, 0.8f, 0.6f,  2.0f,  0.55f, 3.3f,  0.3f, 4.2f,
                                  0, 4.5f,  -0.3f, 4.2f, -0.55f, 3.3f, -0.6f, 2.0f, -0.35f, 0.8f};
   double c = std::cos(in.rotation * kDegToRad), s = std::sin(in.rotation * kDegToRad);
   std::vector<POINT> shape;
   for (size_t i = 0; i + 1 < std::size(kFlare); i += 2) {
     double sx = kFlare[i] * pxPerMm_, sy = kFlare[i + 1] * pxPerMm_;
-    shape.push_back(POINT{static_cast<LONG>(std::lround(x + sx * c + sy * s)),
-                          static_cast<LONG>(std::lround(y - sx * s + sy * c))});
+    shape.push_back(POINT{static_cast<LONG>(RoundHalfAway(x + sx * c + sy * s)),
+                          static_cast<LONG>(RoundHalfAway(y - sx * s + sy * c))});
   }
   FillShape(shape, in.colour, CHBLK);
 }
@@ -1021,10 +1066,10 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
-  if (!PointVisible(x, y, 6 * mm)) return;
+  if (!PointVisible(x, y, 6 * mm) || !ReachesBand(y, y, 12 * mm + 16)) return;
   uint16_t first = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   auto P = [&](double sx, double sy) {
-    return POINT{static_cast<LONG>(std::lround(x + sx * mm)), static_cast<LONG>(std::lround(y + sy * mm))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + sx * mm)), static_cast<LONG>(RoundHalfAway(y + sy * mm))};
   };
   const OutlineRow& outline = in.bold    ? kSimplifiedOutline
                               : beacon   ? OutlineOf(kBeaconOutlines, in.symbol)
@@ -1080,11 +1125,11 @@ void Renderer::FillBanded(const std::vector<POINT>& shape, const Instr& in) {
     RECT slab;
     if (in.colourPattern == 1) {
       double h = static_cast<double>(y1 - y0) / n;
-      slab = RECT{x0 - 1, static_cast<LONG>(std::lround(y1 - (i + 1) * h)), x1 + 1,
-                  static_cast<LONG>(std::lround(y1 - i * h))};
+      slab = RECT{x0 - 1, static_cast<LONG>(RoundHalfAway(y1 - (i + 1) * h)), x1 + 1,
+                  static_cast<LONG>(RoundHalfAway(y1 - i * h))};
     } else {
       double w = static_cast<double>(x1 - x0) / n;
-      slab = RECT{static_cast<LONG>(std::lround(x0 + i * w)), y0 - 1, static_cast<LONG>(std::lround(x0 + (i + 1) * w)),
+      slab = RECT{static_cast<LONG>(RoundHalfAway(x0 + i * w)), y0 - 1, static_cast<LONG>(RoundHalfAway(x0 + (i + 1) * w)),
                   y1 + 1};
     }
     ClipPolygon(shape.data(), shape.size(), slab, piece);
@@ -1103,12 +1148,12 @@ void Renderer::DrawTopmark(const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
-  if (!PointVisible(x, y, 8 * mm)) return;
+  if (!PointVisible(x, y, 8 * mm) || !ReachesBand(y, y, 16 * mm + 16)) return;
   uint16_t colour = in.colourCount ? in.colours[0] : static_cast<uint16_t>(CHBLK);
   double base = 5.2;  // above the buoy or beacon drawn at the same position
   auto P = [&](double sx, double sy) {
-    return POINT{static_cast<LONG>(std::lround(x + sx * mm)),
-                 static_cast<LONG>(std::lround(y + (base + sy) * mm))};
+    return POINT{static_cast<LONG>(RoundHalfAway(x + sx * mm)),
+                 static_cast<LONG>(RoundHalfAway(y + (base + sy) * mm))};
   };
   auto cone = [&](double y0, bool up) {
     std::vector<POINT> s = up ? std::vector<POINT>{P(-0.9, y0), P(0.9, y0), P(0, y0 + 1.4)}
@@ -1306,10 +1351,18 @@ void Renderer::PrepareTextTarget() {
   if (!bmp || GetObjectA(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds)) return;
   if (ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits) return;
   RECT box{};
-  HRGN clip = CreateRectRgn(0, 0, 0, 0);
-  int has = GetClipRgn(dc_, clip);
-  int kind = has == 1 ? GetRgnBox(clip, &box) : SIMPLEREGION;
-  DeleteObject(clip);
+  int has = 0, kind = SIMPLEREGION;
+  if (bandShape_) {
+    // The clip without the band decides; the band only narrows it.
+    has = bandShape_->has ? 1 : 0;
+    kind = bandShape_->rect ? SIMPLEREGION : COMPLEXREGION;
+    box = bandShape_->box;
+  } else {
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    has = GetClipRgn(dc_, clip);
+    kind = has == 1 ? GetRgnBox(clip, &box) : SIMPLEREGION;
+    DeleteObject(clip);
+  }
   if (has == 1 && kind != SIMPLEREGION) return;
   TextTarget t;
   t.bits = static_cast<uint8_t*>(ds.dsBm.bmBits);
@@ -1318,22 +1371,23 @@ void Renderer::PrepareTextTarget() {
   t.bottomUp = ds.dsBmih.biHeight > 0;
   t.clip = RECT{0, 0, ds.dsBm.bmWidth, ds.dsBm.bmHeight};
   if (has == 1) IntersectRect(&t.clip, &t.clip, &box);
+  if (bandShape_) IntersectRect(&t.clip, &t.clip, &bandShape_->band);
   textTarget_ = t;
 }
 
 void Renderer::FlushText() {
   if (texts_.empty()) return;
-  int height = std::max(8, static_cast<int>(std::lround(2.6 * pxPerMm_)));
+  int height = std::max(8, static_cast<int>(RoundHalfAway(2.6 * pxPerMm_)));
   SelectObject(dc_, Font(height, false));
   SetTextAlign(dc_, TA_TOP | TA_LEFT);
   PrepareTextTarget();
   for (const PendingText& t : texts_) {
     SIZE ext = TextExtent(t.text, height);
-    POINT anchor{static_cast<LONG>(std::lround(t.x)), static_cast<LONG>(std::lround(t.y))};
+    POINT anchor{static_cast<LONG>(RoundHalfAway(t.x)), static_cast<LONG>(RoundHalfAway(t.y))};
     LPtoDP(dc_, &anchor, 1);
     double dx = t.dxMm * pxPerMm_, dy = -t.dyMm * pxPerMm_;  // device y grows down
-    LONG left = static_cast<LONG>(std::lround(anchor.x + dx - (t.align == 0 ? ext.cx / 2.0 : 0)));
-    LONG top = static_cast<LONG>(std::lround(anchor.y + dy - ext.cy / 2.0));
+    LONG left = static_cast<LONG>(RoundHalfAway(anchor.x + dx - (t.align == 0 ? ext.cx / 2.0 : 0)));
+    LONG top = static_cast<LONG>(RoundHalfAway(anchor.y + dy - ext.cy / 2.0));
     RECT box{left, top, left + ext.cx, top + ext.cy};
     bool clash = false;
     for (const RECT& p : placed_)

@@ -145,6 +145,23 @@ class Renderer {
   // from `store`, and this frame's are added to it. `store` must have been
   // begun for this renderer's view (ProjectedOutlines::Begin).
   void KeepOutlinesIn(ProjectedOutlines* store) { kept_ = store; }
+  // Projects into the kept store what Draw(f, in) would project, so that
+  // renderers of the frame's bands (below) only read it.
+  void Prepare(const std::shared_ptr<const ChartFeature>& f, const Instr& in);
+  // A renderer of one band of a frame: its device context draws into the
+  // frame's bitmap clipped to the band as well as to what `shape` tells.
+  // `shape` is the clip the frame would have without the band (kept up to
+  // date by the caller): whether text and soundings go straight into the
+  // bitmap is decided by it, as one renderer over the whole frame decides.
+  struct ClipShape {
+    bool has = false;    // a clip region is selected
+    bool rect = true;    // ... and it is one rectangle
+    RECT box{};          // its device bounds
+    RECT band{};         // the band's device rows (whole bitmap width)
+  };
+  // What lies wholly outside the band (with a margin around its reach) is
+  // not drawn by the band's renderer.
+  void SetBandClip(const ClipShape* shape);
   void FlushText();
   // Fills logical polygons (already projected) with a colour or a pattern.
   void FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
@@ -183,6 +200,9 @@ class Renderer {
   HFONT Font(int heightPx, bool bold);
   void Select(HPEN pen, HBRUSH brush);
   bool PointVisible(double x, double y, double marginPx) const;
+  // Whether drawing within `marginPx` of logical rows [y0, y1] may reach
+  // the band (always without one).
+  bool ReachesBand(double y0, double y1, double marginPx) const;
   bool BlockedByKeepClear(double x, double y, double radiusPx) const;
   // Polylines clipped to the clip rectangle, drawn with one call.
   // With `thick`, two pixels wide.
@@ -213,6 +233,8 @@ class Renderer {
   double pxPerMm_;
   double safetyDepth_ = 30.0;
   HRGN keepClear_ = nullptr;
+  const ClipShape* bandShape_ = nullptr;
+  double bandLow_ = 0, bandHigh_ = 0;  // the band's logical rows
   POINT patternOrigin_{0, 0};
   int savedDc_ = 0;
   int simplifyLevel_ = 0;

@@ -188,6 +188,93 @@ TEST(Blits, DibBitsRoundTripThroughGetAndSetDIBits) {
   EXPECT_EQ(e.px(2, 1), 0xA0B0C0u);
 }
 
+// A 32-bit top-down DIB section of w x h selected in a new memory DC.
+struct Dib {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* px = nullptr;
+  int w, h;
+  Dib(int width, int height) : w(width), h(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    px = static_cast<uint32_t*>(bits);
+    old = SelectObject(dc, bmp);
+  }
+  ~Dib() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+};
+
+TEST(Blits, LargeCopiesKeepEveryPixelOfTheClip) {
+  // 1920 x 1080 (8 MB, copied on several threads where the process may
+  // use them) through a clip of many pieces, offset in both directions.
+  Dib from(1920, 1080), to(1920, 1080);
+  for (int y = 0; y < from.h; ++y)
+    for (int x = 0; x < from.w; ++x) from.px[size_t(y) * from.w + x] = uint32_t(y) << 12 | uint32_t(x);
+  std::fill(to.px, to.px + size_t(to.w) * to.h, 0xABCDEFu);
+  HRGN clip = CreateEllipticRgn(100, 50, 1800, 1000);
+  HRGN hole = CreateRectRgn(600, 300, 900, 700);
+  CombineRgn(clip, clip, hole, RGN_DIFF);
+  SelectClipRgn(to.dc, clip);
+  ASSERT_TRUE(BitBlt(to.dc, 7, -3, 1900, 1080, from.dc, 0, 0, SRCCOPY));
+  SelectClipRgn(to.dc, nullptr);
+  size_t wrong = 0;
+  for (int y = 0; y < to.h; ++y)
+    for (int x = 0; x < to.w; ++x) {
+      int sx = x - 7, sy = y + 3;
+      bool copied = PtInRegion(clip, x, y) && sx >= 0 && sx < 1900 && sy >= 0 && sy < 1080;
+      wrong += to.at(x, y) != (copied ? from.at(sx, sy) : 0xABCDEFu);
+    }
+  EXPECT_EQ(wrong, 0u);
+  DeleteObject(hole);
+  DeleteObject(clip);
+}
+
+TEST(SharedBitmapDcs, DrawIntoTheSameBitmapWithTheStateTheyWereMadeWith) {
+  Dib d(64, 32);
+  std::fill(d.px, d.px + 64 * 32, 0u);
+  SetViewportOrgEx(d.dc, 10, 5, nullptr);
+  HRGN left = CreateRectRgn(0, 0, 32, 32);
+  SelectClipRgn(d.dc, left);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(d.dc, red);
+  HDC shared = CreateSharedBitmapDC(d.dc);
+  ASSERT_NE(shared, nullptr);
+  // The original's brush, origin and clip are the copy's.
+  RECT all{-10, -5, 54, 27};
+  FillRect(shared, &all, red);
+  EXPECT_EQ(d.at(0, 0), 0xFF0000u);
+  EXPECT_EQ(d.at(31, 31), 0xFF0000u);
+  EXPECT_EQ(d.at(32, 0), 0u) << "outside the clip the copy was made with";
+  // Each goes on with a state of its own.
+  SelectClipRgn(shared, nullptr);
+  SetPixel(shared, 50, 0, RGB(0, 0, 255));  // device (60, 5)
+  EXPECT_EQ(d.at(60, 5), 0x0000FFu);
+  EXPECT_EQ(SetPixel(d.dc, 50, 0, RGB(0, 255, 0)), CLR_INVALID) << "the original keeps its clip";
+  // The bitmap stays taken while either DC holds it.
+  HDC third = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(third, d.bmp), nullptr);
+  EXPECT_TRUE(DeleteDC(shared));
+  EXPECT_EQ(SelectObject(third, d.bmp), nullptr);
+  DeleteDC(third);
+  // Nothing to share: no DC, a DC that holds only its stock bitmap.
+  EXPECT_EQ(CreateSharedBitmapDC(nullptr), nullptr);
+  HDC bare = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(CreateSharedBitmapDC(bare), nullptr);
+  DeleteDC(bare);
+  SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+  DeleteObject(left);
+}
+
 TEST(Palettes, PaletteIndexColoursComeFromTheSelectedPalette) {
   std::vector<uint8_t> mem(sizeof(LOGPALETTE) + 4 * sizeof(PALETTEENTRY));
   auto* lp = reinterpret_cast<LOGPALETTE*>(mem.data());
