@@ -358,16 +358,18 @@ TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnd
   ASSERT_TRUE(testing::ClickOnScreen(display, kSplashLeft + 219, kSplashTop + 401 - 34 + 17));
   EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 60s)) << "Continue hides the splash";
   // "LOAD CHARTS" of the S-57 page the folder's examination chose, once
-  // the loader window is on the screen (its button face is light).
+  // the loader window is on the screen (its button face is light; all of
+  // the window's 1015 x 436 is client area: no frame).
   constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
+  constexpr int kLoadChartsY = kLoaderTop + 304;
   ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 60s));
   ASSERT_TRUE(WaitUntil(
       [&] {
         const auto cap = testing::CaptureScreen(display, 1280, 1024);
-        return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoaderTop + 274) & 0xFF) > 0xC0;
+        return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoadChartsY) & 0xFF) > 0xC0;
       },
       60s));
-  ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoaderTop + 274));
+  ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoadChartsY));
   ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 90s))
       << ImportLogs(folder_.path()) << dravel.Log();
   ASSERT_FALSE(Contains(ImportLogs(folder_.path()), "Loading completed")) << "the load ended before the close was tried";

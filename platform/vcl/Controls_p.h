@@ -83,6 +83,13 @@ QPixmap PixmapOf(TImageList* images, int index);
 // windows and nobody can answer a dialog.
 bool HeadlessPlatform();
 
+// False on an X server without a window manager (a bridge station's kiosk,
+// a test's Xvfb): no one draws a frame, so a window on the screen is its
+// client area alone, and the frame's metrics (caption, borders) are 0.
+// True elsewhere, headless too (the frame is counted as drawn there).
+// Decided once the GUI application exists (WindowFrames.cpp).
+bool WindowFramesDrawn();
+
 // The QApplication, made when missing (main thread). Raises
 // EInvalidOperation when the process already holds a non-widget Qt
 // application.

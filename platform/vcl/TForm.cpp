@@ -23,7 +23,8 @@ namespace kovren::vcl {
 namespace {
 
 // The frame Windows draws around a form of the style: border per side and
-// caption height.
+// caption height (0 where no window manager draws frames, as the metrics
+// say).
 struct Frame {
   int border = 0;
   int caption = 0;

@@ -4,7 +4,10 @@
 // Height include the frame as Windows draws it (caption SM_CYCAPTION, border
 // SM_CXDLGFRAME or SM_CXFRAME by BorderStyle, see WinUser.h), so
 // ClientWidth/ClientHeight are the inner size, as on Windows, on any
-// window manager (and headless, where no frame is drawn).
+// window manager (and headless, where no frame is drawn but it is counted).
+// On an X server without a window manager no frame is drawn, and those
+// metrics are 0: the window on the screen is the whole Width x Height, and
+// ClientWidth/ClientHeight are Width/Height (less the menu bar).
 //
 // Showing: Show (or Visible = true) fires OnShow, then shows the window;
 // Hide fires OnHide. Close asks OnCloseQuery, then OnClose with caHide

@@ -88,7 +88,7 @@ int GetSystemMetrics(int nIndex) {
     case SM_CYSCREEN:
     case SM_CYMAXIMIZED:
     case SM_CYVIRTUALSCREEN: return s.cy;
-    case SM_CYFULLSCREEN: return s.cy - 22;
+    case SM_CYFULLSCREEN: return s.cy - GetSystemMetrics(SM_CYCAPTION);
     case SM_XVIRTUALSCREEN:
     case SM_YVIRTUALSCREEN: return 0;
     case SM_CXVSCROLL:
@@ -97,14 +97,15 @@ int GetSystemMetrics(int nIndex) {
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 22;
-    case SM_CYSMCAPTION: return 16;
+    // The window frame: none without a window manager to draw it.
+    case SM_CYCAPTION: return WindowFramesDrawn() ? 22 : 0;
+    case SM_CYSMCAPTION: return WindowFramesDrawn() ? 16 : 0;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME: return WindowFramesDrawn() ? 3 : 0;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME: return WindowFramesDrawn() ? 4 : 0;
     case SM_CXEDGE:
     case SM_CYEDGE: return 2;
     case SM_CXICON:

@@ -3139,9 +3139,9 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   // 1:500 000 or smaller; the cell and the forecast show).
   for (const char* step : {"zoom1", "zoom2", "zoom3"}) click(2 * kButtonWidth + kButtonWidth / 2, 18, step);
   click(22 * kButtonWidth + kButtonWidth / 2, 18, "panel");
-  // "Data" on the compact panel (481 x 255 at the bottom left, its client
-  // area under the frame from 797).
-  click(276, 980, "data");
+  // "Data" on the compact panel (481 x 255 at the bottom left, all of it
+  // client area: no window manager, no frame), in its bottom row.
+  click(276, 1004, "data");
   // The Data pages: 1080 x 308; the wide pages right of the compact part.
   constexpr int kPageLeft = 481, kPageTop = 1024 - 308;
   // "Download New", then "Start Download" for the subscription (the only
@@ -3566,40 +3566,53 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
       for (int x = x0; x < x1; ++x, ++total) n += a.At(x, y) != b.At(x, y);
     return double(n) / total;
   };
+  // The window fills the bottom 260 pixels of the screen (no window
+  // manager, no frame), the chart's inspector the 212 above it: the buoy's
+  // query shows its rows there, and a click on one of them ("Buoy shape")
+  // picks the buoy.
   constexpr int kBuoyX = 682, kBuoyY = 573;
-  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
-  bool picked = false;
-  for (int i = 0; i < 6 && !picked; ++i) {
-    ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
-    ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
-    picked = WaitUntil([&] { return settle() && region(cap, opened, 720, 742, 840, 766) > 0.02; }, 8s);
-  }
-  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
-  ASSERT_TRUE(picked) << morvo.Log();
-  const ScreenCapture beforeDelete = cap;
+  constexpr int kWindowTop = 1024 - 260, kInspectorTop = kWindowTop - 212, kBuoyShapeRowY = kInspectorTop + 51;
   auto shown = [](const char* form) {
     return [form] {
       const win::HWND h = win::FindWindow(form, nullptr);
       return h != 0 && win::IsWindowVisible(h);
     };
   };
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
+  bool picked = false;
+  for (int i = 0; i < 6 && !picked; ++i) {
+    if (shown("TCM93Inspector")()) {
+      ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyShapeRowY));
+    } else {
+      ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
+      ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
+    }
+    // "Delete Object" turns on.
+    picked = WaitUntil([&] { return settle() && region(cap, opened, 720, kWindowTop + 8, 840, kWindowTop + 32) > 0.02; },
+                       8s);
+  }
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
+  ASSERT_TRUE(picked) << morvo.Log();
+  const ScreenCapture beforeDelete = cap;
   // (The window is as wide as the chart left of the data panel; its pages
-  // close up to it, and the questions over them are centred on them.)
-  ASSERT_TRUE(ClickOnScreen(display, 775, 753));  // "Delete Object"
+  // close up to it, and the questions over them are centred on them, their
+  // tops at the window's.)
+  ASSERT_TRUE(ClickOnScreen(display, 775, kWindowTop + 19));  // "Delete Object"
   ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 30s)) << "no question\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
-  ASSERT_TRUE(ClickOnScreen(display, 552, 928));  // "Yes"
+  ASSERT_TRUE(ClickOnScreen(display, 552, 933));  // "Yes"
   ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 30s)) << "no \"Modified By\"\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
-  ASSERT_TRUE(ClickOnScreen(display, 702, 889));  // the "Modified By" name
+  ASSERT_TRUE(ClickOnScreen(display, 702, 894));  // the "Modified By" name
   const ScreenCapture unnamed = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(TypeOnScreen(display, "Navigator A"));
-  ASSERT_TRUE(WaitForChange(display, unnamed, {545, 875, 878, 903}, 100, cap)) << "no name typed\n" << morvo.Log();
-  ASSERT_TRUE(ClickOnScreen(display, 734, 925));  // "OK"
+  ASSERT_TRUE(WaitForChange(display, unnamed, {545, 880, 878, 908}, 100, cap)) << "no name typed\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 734, 930));  // "OK"
   // The deletion is kept: the history lists the cell, the buoy and its record.
-  const bool listed = WaitUntil([&] { return settle() && region(cap, beforeDelete, 8, 772, 250, 950) > 0.01; }, 20s);
+  const bool listed = WaitUntil(
+      [&] { return settle() && region(cap, beforeDelete, 8, kWindowTop + 38, 250, kWindowTop + 216) > 0.01; }, 20s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");
   EXPECT_TRUE(listed) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -3685,7 +3698,8 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
 TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   // Where the inspector's controls lie in its window once the list view
-  // and the options are shown (the same fonts as on the X display).
+  // and the options are shown (the same fonts as on the X display; and, as
+  // there without a window manager, no frame: all of its size is client).
   auto offsetOf = [](vcl::TControl* c, vcl::TForm* f, int dx = -1) {
     const vcl::TPoint a = c->ClientToScreen(vcl::TPoint(0, 0)), o = f->ClientToScreen(vcl::TPoint(0, 0));
     return std::pair<int, int>(a.x - o.x + (dx < 0 ? c->Width / 2 : dx), a.y - o.y + c->Height / 2);
@@ -3694,6 +3708,9 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   int inspectorHeight = 0;
   {
     TNavtorAIOInspector form(nullptr);
+    const int width = form.Width, height = form.Height;
+    form.BorderStyle = vcl::bsNone;
+    form.SetBounds(form.Left, form.Top, width, height);
     form.Show();
     details = offsetOf(form.ButtonDetails, &form);
     form.ButtonOptions->Down = true;

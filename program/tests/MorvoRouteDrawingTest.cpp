@@ -65,10 +65,11 @@ struct Box {
   int x0, y0, x1, y1;
 };
 
-// The leg table docked along the bottom of the 1280 x 1024 screen: its
-// grid's rows (25 pixels apart, the header's middle at 765) and the speed
+// The leg table docked along the bottom of the 1280 x 1024 screen (its
+// window the whole height it is given: no window manager, no frame): its
+// grid's rows (25 pixels apart, the header's middle at 795) and the speed
 // column.
-constexpr int LegRowY(int row) { return 765 + 25 * row; }
+constexpr int LegRowY(int row) { return 795 + 25 * row; }
 constexpr int kSpeedColumnX = 425;
 constexpr Box kEtaColumn{655, LegRowY(1) - 10, 727, LegRowY(5) + 10};
 
