@@ -157,6 +157,17 @@ void TForm1::ArrangePanels() {
     u -= TideWin->Height;
     TideWin->Top = u;
   }
+  // The radar overlay's panel on top of it, at the docked column's left,
+  // and its message panel to the right of it: clear of the alert box and
+  // the chart notices at the chart's top (both are children of the chart
+  // panel, in its coordinates).
+  if (pnRadar && pnRadarMsg && MapPanel) {
+    const int chartLeft = MapPanel->Left, chartTop = MapPanel->Top;
+    pnRadar->Left = dockLeft - chartLeft;
+    pnRadar->Top = u - chartTop - pnRadar->Height;
+    pnRadarMsg->Left = dockLeft + (Shown(pnRadar) ? pnRadar->Width.get() : 0) - chartLeft;
+    pnRadarMsg->Top = u - chartTop - pnRadarMsg->Height;
+  }
 
   // The bottom-right stack: the alert list, the alert dialog above it.
   if (Shown(AlarmList)) {

@@ -258,6 +258,56 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   drop(Legend);
 }
 
+// The radar overlay's panel stands on the bottom line at the chart's left
+// (above the tide window when it shows, above the first docked dialog), its
+// message panel right of it (at the left edge while the overlay's panel is
+// hidden): neither reaches the alert box, its list button or the chart
+// notices' row at the chart's top.
+TEST_F(FrameTest, TheRadarPanelsStandAtTheBottomLeftClearOfTheAlertBox) {
+  TideWin = new TTideWin(nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
+  TideWin->SetBounds(0, 0, 300, 120);
+  QueryDlg->SetBounds(0, 0, 400, 190);
+  form_->iTimers1->TimerEnabled[1] = true;
+  TPanel* const radar = form_->pnRadar;
+  TPanel* const message = form_->pnRadarMsg;
+  TPanel* const chart = form_->MapPanel;
+  ASSERT_TRUE(radar && message && chart);
+  form_->Notice->Visible = true;
+  form_->btnAlert->Visible = true;
+  struct Case {
+    bool radarShown, tide, query;
+    int bottom;  // the screen row the panels stand on
+  };
+  for (const Case& k : {Case{true, false, false, 1024}, Case{false, false, false, 1024},
+                        Case{true, true, false, 1024 - 120}, Case{true, true, true, 1024 - 190 - 120},
+                        Case{true, false, true, 1024 - 190}}) {
+    SCOPED_TRACE(::testing::Message() << (k.radarShown ? "overlay panel" : "message alone") << (k.tide ? ", tide" : "")
+                                      << (k.query ? ", query" : ""));
+    radar->Visible = k.radarShown;
+    TideWin->Visible = k.tide;
+    QueryDlg->Visible = k.query;
+    form_->ArrangePanels();
+    EXPECT_EQ(radar->Left, 0);
+    EXPECT_EQ(chart->Top + radar->Top + radar->Height, k.bottom);
+    EXPECT_EQ(chart->Top + message->Top + message->Height, k.bottom);
+    EXPECT_EQ(message->Left.get(), k.radarShown ? radar->Width.get() : 0);
+    // Clear of the controls at the chart's top (same parent).
+    const int messageTop = message->Top, radarTop = radar->Top;
+    for (TControl* c : std::initializer_list<TControl*>{form_->Notice, form_->btnAlert}) {
+      const int cBottom = c->Top + c->Height;
+      EXPECT_LT(cBottom, std::min(messageTop, radarTop)) << c->Name.get();
+    }
+  }
+  form_->Notice->Visible = false;
+  form_->btnAlert->Visible = false;
+  radar->Visible = false;
+  TideWin->Free();
+  TideWin = nullptr;
+  QueryDlg->Free();
+  QueryDlg = nullptr;
+}
+
 // The message panel stands above the alert stack where the alert list,
 // widened for its texts, reaches under it; a narrow list leaves it on the
 // bottom line.
