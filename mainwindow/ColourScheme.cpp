@@ -5,6 +5,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/vcl/Legibility.h"
 #include "mainwindow/SchemeLegibility.h"
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
@@ -108,6 +109,10 @@ std::array<PanelColourPair, 16> PanelPairs(int mode, const ChartColours& c, cons
   p[4] = p[7] = p[0];
   p[5] = p[8] = p[14] = p[2];
   p[12] = p[15] = p[6];
+  // Every pair reads: a text short of 4.5:1 against its own background (the
+  // day's acknowledged alarm, red on the chart's grey, gave 1.3:1) is moved
+  // away from it, keeping its hue.
+  for (PanelColourPair& pair : p) pair.text = vcl::WithContrast(pair.text, pair.background, kPanelTextContrast);
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mainwindow/ColourScheme.h"
+#include "platform/vcl/Legibility.h"
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "platform/vcl/TTreeView.h"
 #include "routes/RouteEditorLink.h"
@@ -134,9 +135,12 @@ TEST(ColourSchemeTest, DerivedSchemesFollowTheChartColours) {
   EXPECT_EQ(at(day, COLOR_INFOTEXT), c.BKAJ2);
   // Panel pairs: day dark text on the bright colour, night the bright
   // colour on its pale shade; the repeated pairs follow their originals.
-  EXPECT_EQ(day.panels[0].text, c.CHBLK);
+  // (Each text as far from its background as 4.5:1 needs: this sample's
+  // colours are darker than a chart's.)
   EXPECT_EQ(day.panels[0].background, ScaleColour(c.CHRED, 1.15f, 1, 1));
-  EXPECT_EQ(night.panels[0].text, ScaleColour(c.CHRED, 1.15f, 1, 1));
+  EXPECT_EQ(day.panels[0].text, vcl::WithContrast(c.CHBLK, day.panels[0].background, kPanelTextContrast));
+  EXPECT_EQ(night.panels[0].text,
+            vcl::WithContrast(ScaleColour(c.CHRED, 1.15f, 1, 1), night.panels[0].background, kPanelTextContrast));
   EXPECT_EQ(night.panels[9].background, c.OUTLW);
   EXPECT_EQ(day.panels[9].background, c.CHGRD);
   for (const ColourScheme* s : {&day, &night}) {
@@ -144,6 +148,19 @@ TEST(ColourSchemeTest, DerivedSchemesFollowTheChartColours) {
     for (int k : {5, 8, 14}) EXPECT_EQ(s->panels[k].text, s->panels[2].text);
     for (int k : {12, 15}) EXPECT_EQ(s->panels[k].background, s->panels[6].background);
   }
+  // Each pair reads at 4.5:1 or better, in every mode and presentation;
+  // a text moved to get there keeps its hue (the day's acknowledged alarm:
+  // a darker red on the chart's grey).
+  for (bool fixed : {false, true})
+    for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+      const ColourScheme s = MakeColourScheme(mode, fixed, c);
+      for (size_t k = 0; k < s.panels.size(); ++k)
+        EXPECT_GE(vcl::ContrastRatio(s.panels[k].text, s.panels[k].background), kPanelTextContrast - 1e-6)
+            << "mode " << mode << (fixed ? " fixed" : " derived") << " pair " << k;
+    }
+  const ColourValue ackText = day.panels[9].text;
+  const int red = ackText & 0xFF, green = (ackText >> 8) & 0xFF, blue = (ackText >> 16) & 0xFF;
+  EXPECT_TRUE(red > green + 0x30 && red > blue + 0x30) << "still red: " << std::hex << ackText;
   EXPECT_EQ(night.glyphs[kGlyphBlack], c.OUTLW);
   EXPECT_EQ(night.glyphs[kGlyphGrey], ScaleColour(c.NODTA, 0.8f, 0.8f, 0.8f));
   EXPECT_EQ(MakeColourScheme(kColourDusk, false, c).glyphs[kGlyphGrey], ScaleColour(c.NODTA, 0.65f, 0.65f, 0.65f));
