@@ -35,6 +35,7 @@
 #include "mainwindow/WeatherGraphCalls.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/UserObjects.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
@@ -139,6 +140,7 @@ void TForm1::RefreshChartDisplay() {
     OverlayColours[zeza::s52::SHIPS] = ProgramColour.token[kSHIPS];
     OverlayColours[zeza::s52::PSTRK] = ProgramColour.token[kPSTRK];
   }
+  FollowPaletteInUserObjectColours(mode);
   if (positionKnown) {
     d.toScreen(OwnShipPoint, &OwnShipPixel);
     d.toScreen(ShipPlacement.secondaryShipPoint, &SecondaryShipPixel);

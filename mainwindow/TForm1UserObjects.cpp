@@ -15,6 +15,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "shell/RhumbBearingDistance.h"
 
 namespace kovren {
@@ -90,6 +91,25 @@ double Deg(int32_t v) { return nrm2deg(v); }
 TColor UserColour(int index) {
   if (index < 0 || index >= kUserColourCount) return Token(Colour::NINFO);
   return Token(kUserColourTokens[static_cast<size_t>(index)]);
+}
+
+void FollowPaletteInUserObjectColours(int mode) {
+  ResetUserObjectColours();
+  if (mode < 1 || mode > 2) return;
+  UserObjectColours_typ& c = UserObjectColours;
+  const TColor red = UserColour(1), blue = UserColour(2), green = UserColour(3), yellow = UserColour(4),
+               magenta = UserColour(5), black = UserColour(6), orange = UserColour(7);
+  for (int k = 1; k <= 7; ++k) c.table[k] = UserColour(k);
+  c.table[10] = red;
+  c.table[12] = yellow;
+  c.ownTrack = c.route = c.route1Label = c.standardRed = red;
+  c.secondTrack = green;
+  c.highlight = orange;
+  c.label = black;
+  c.route1Current = magenta;
+  c.route2Label = blue;
+  c.route2Current = Token(Colour::RESBL);
+  c.hatchBackground = Token(Colour::CHWHT);
 }
 
 int NormaliseUserColour(int colour) {

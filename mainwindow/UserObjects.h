@@ -35,6 +35,14 @@ inline constexpr int kSymbolGlyph = 16;
 // The colour of object colour table entry 0..20 in the current palette.
 vcl::TColor UserColour(int index);
 
+// The stored objects' drawing colours (routes/forms' UserObjectColours)
+// for colour mode `mode`: by day their start colours, at dusk and night
+// the current palette's colours of the same user colours (red, blue,
+// green, yellow, magenta, black, orange), so that no day red or white of a
+// stored track, route or label glares on the night chart. Called with the
+// overlay colours of each rendering pass.
+void FollowPaletteInUserObjectColours(int mode);
+
 // The colour index an object is drawn with (100 taken off), or -1 when it
 // is outside 0..40 and the object is not drawn.
 int NormaliseUserColour(int colour);
