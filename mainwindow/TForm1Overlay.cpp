@@ -35,7 +35,6 @@
 #include "mainwindow/WeatherGraphCalls.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
-#include "mainwindow/UserObjects.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
@@ -140,7 +139,6 @@ void TForm1::RefreshChartDisplay() {
     OverlayColours[zeza::s52::SHIPS] = ProgramColour.token[kSHIPS];
     OverlayColours[zeza::s52::PSTRK] = ProgramColour.token[kPSTRK];
   }
-  FollowPaletteInUserObjectColours(mode);
   if (positionKnown) {
     d.toScreen(OwnShipPoint, &OwnShipPixel);
     d.toScreen(ShipPlacement.secondaryShipPoint, &SecondaryShipPixel);

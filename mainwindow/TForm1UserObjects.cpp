@@ -93,13 +93,20 @@ TColor UserColour(int index) {
   return Token(kUserColourTokens[static_cast<size_t>(index)]);
 }
 
-void FollowPaletteInUserObjectColours(int mode) {
+void FollowPaletteInUserObjectColours(int mode, const uint8_t table[189]) {
+  if (!table) return;
   ResetUserObjectColours();
   if (mode < 1 || mode > 2) return;
+  const auto token = [table](Colour t) {
+    const int i = static_cast<int>(t);
+    if (i < 0 || i >= zeza::s52::kStandardTokenCount) return TColor(0);
+    return static_cast<TColor>(RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+  };
+  const auto user = [&](int k) { return token(kUserColourTokens[static_cast<size_t>(k)]); };
   UserObjectColours_typ& c = UserObjectColours;
-  const TColor red = UserColour(1), blue = UserColour(2), green = UserColour(3), yellow = UserColour(4),
-               magenta = UserColour(5), black = UserColour(6), orange = UserColour(7);
-  for (int k = 1; k <= 7; ++k) c.table[k] = UserColour(k);
+  for (int k = 1; k <= 7; ++k) c.table[k] = user(k);
+  const TColor red = user(1), blue = user(2), green = user(3), yellow = user(4), magenta = user(5), black = user(6),
+               orange = user(7);
   c.table[10] = red;
   c.table[12] = yellow;
   c.ownTrack = c.route = c.route1Label = c.standardRed = red;
@@ -108,8 +115,8 @@ void FollowPaletteInUserObjectColours(int mode) {
   c.label = black;
   c.route1Current = magenta;
   c.route2Label = blue;
-  c.route2Current = Token(Colour::RESBL);
-  c.hatchBackground = Token(Colour::CHWHT);
+  c.route2Current = token(Colour::RESBL);
+  c.hatchBackground = token(Colour::CHWHT);
 }
 
 int NormaliseUserColour(int colour) {
