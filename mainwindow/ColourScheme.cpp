@@ -110,6 +110,10 @@ std::array<PanelColourPair, 16> PanelPairs(int mode, const ChartColours& c, cons
   p[4] = p[7] = p[0];
   p[5] = p[8] = p[14] = p[2];
   p[12] = p[15] = p[6];
+  // Every pair reads: a text short of 4.5:1 against its own background (the
+  // day's acknowledged alarm, red on the chart's grey, gave 1.3:1) is moved
+  // away from it, keeping its hue.
+  for (PanelColourPair& pair : p) pair.text = vcl::WithContrast(pair.text, pair.background, kPanelTextContrast);
   return p;
 }
 
@@ -373,11 +377,6 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   // colours no brighter than the scheme's surfaces, texts readable on
   // what they are drawn over.
   vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme));
-  // The routes', tracks' and user objects' own colours on the chart: no
-  // brighter at dusk and night than the scheme's red.
-  SchemeUserObjectColours(mode == kColourDay ? 1.0
-                                             : vcl::RelativeLuminance(static_cast<COLORREF>(
-                                                   CurrentColourScheme.glyphs[kGlyphRed])));
   // The route editor's highlighted row and attention cells.
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);

@@ -54,6 +54,8 @@ struct PanelColourPair {
   ColourValue text = 0;
   ColourValue background = 0;
 };
+// The contrast every panel pair's text keeps against its background.
+inline constexpr double kPanelTextContrast = 4.5;
 
 // Everything one scheme sets.
 struct ColourScheme {

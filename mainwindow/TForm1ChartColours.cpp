@@ -9,6 +9,7 @@
 #include "chartview/ProgramColours.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/UserObjects.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
@@ -31,6 +32,7 @@ void TForm1::LoadChartColours(int palette) {
   if (haveTable) {
     LoadProgramColours(table, Settings.pres_mode, palette, &ProgramColour);
     ProgramColour.symbol245 = CurrentColourScheme.glyphs[kGlyphOrange];
+    FollowPaletteInUserObjectColours(palette, table);
   }
   // Under INT 1 at dusk and night the own ship and its past track take the
   // scheme's own-ship colour.

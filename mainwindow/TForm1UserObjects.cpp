@@ -15,6 +15,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "shell/RhumbBearingDistance.h"
 
 namespace kovren {
@@ -90,6 +91,32 @@ double Deg(int32_t v) { return nrm2deg(v); }
 TColor UserColour(int index) {
   if (index < 0 || index >= kUserColourCount) return Token(Colour::NINFO);
   return Token(kUserColourTokens[static_cast<size_t>(index)]);
+}
+
+void FollowPaletteInUserObjectColours(int mode, const uint8_t table[189]) {
+  if (!table) return;
+  ResetUserObjectColours();
+  if (mode < 1 || mode > 2) return;
+  const auto token = [table](Colour t) {
+    const int i = static_cast<int>(t);
+    if (i < 0 || i >= zeza::s52::kStandardTokenCount) return TColor(0);
+    return static_cast<TColor>(RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+  };
+  const auto user = [&](int k) { return token(kUserColourTokens[static_cast<size_t>(k)]); };
+  UserObjectColours_typ& c = UserObjectColours;
+  for (int k = 1; k <= 7; ++k) c.table[k] = user(k);
+  const TColor red = user(1), blue = user(2), green = user(3), yellow = user(4), magenta = user(5), black = user(6),
+               orange = user(7);
+  c.table[10] = red;
+  c.table[12] = yellow;
+  c.ownTrack = c.route = c.route1Label = c.standardRed = red;
+  c.secondTrack = green;
+  c.highlight = orange;
+  c.label = black;
+  c.route1Current = magenta;
+  c.route2Label = blue;
+  c.route2Current = token(Colour::RESBL);
+  c.hatchBackground = token(Colour::CHWHT);
 }
 
 int NormaliseUserColour(int colour) {

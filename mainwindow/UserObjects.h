@@ -35,6 +35,15 @@ inline constexpr int kSymbolGlyph = 16;
 // The colour of object colour table entry 0..20 in the current palette.
 vcl::TColor UserColour(int index);
 
+// The stored objects' drawing colours (routes/forms' UserObjectColours)
+// for colour mode `mode`: by day their start colours, at dusk and night
+// the colours of the same user colours (red, blue, green, yellow, magenta,
+// black, orange) in `table`, the chart's colour table of that mode (63
+// tokens, red, green, blue each), so that no day red or white of a stored
+// track, route or label glares on the night chart. Called where the
+// program takes the chart colours of a new mode (LoadChartColours).
+void FollowPaletteInUserObjectColours(int mode, const uint8_t table[189]);
+
 // The colour index an object is drawn with (100 taken off), or -1 when it
 // is outside 0..40 and the object is not drawn.
 int NormaliseUserColour(int colour);

@@ -261,18 +261,20 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
 }
 
 // The radar overlay's switches and its message lie in the chart's bottom
-// left corner, on the tide window when it shows and right of the side tool
-// bar when that is used: never over the alert box and the alert button at
-// the chart's top left, and the message beside the switches.
+// left corner, on the tide window and the first docked dialog when they
+// show and right of the side tool bar when that is used: never over the
+// alert box and the alert button at the chart's top left; the message
+// beside the switches, or at the left edge while the switches are hidden.
 TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
   TideWin = new TTideWin(nullptr);
   TideWin->SetBounds(0, 0, 300, 120);
+  QueryDlg = new TQueryDlg(nullptr);
+  QueryDlg->SetBounds(0, 0, 400, 190);
   form_->iTimers1->TimerEnabled[1] = true;
   form_->Notice->Visible = true;
   form_->PlaceAlertBox();
   TPanel* radar = form_->pnRadar;
   TPanel* message = form_->pnRadarMsg;
-  radar->Visible = true;
   message->Visible = true;
   // The bounds of a control on the chart panel in the window's pixels.
   auto onWindow = [this](TControl* c) {
@@ -283,22 +285,29 @@ TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
     return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
   };
   struct Case {
-    bool sideBar, tide;
+    bool sideBar, tide, query, radarShown;
+    int bottom;  // the screen row both stand on
   };
-  for (const Case& k : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+  for (const Case& k : {Case{false, false, false, true, 1024}, Case{false, true, false, true, 1024 - 120},
+                        Case{true, false, false, true, 1024}, Case{false, false, false, false, 1024},
+                        Case{false, true, true, true, 1024 - 190 - 120}, Case{false, false, true, true, 1024 - 190}}) {
     SCOPED_TRACE(::testing::Message() << (k.sideBar ? "side tool bar" : "top tool bar")
-                                      << (k.tide ? ", tide window shown" : ""));
+                                      << (k.tide ? ", tide window shown" : "") << (k.query ? ", query" : "")
+                                      << (k.radarShown ? "" : ", message alone"));
     UseToolBar2 = k.sideBar;
     form_->ToolBar2->Visible = k.sideBar;
     form_->MapPanel->Left = k.sideBar ? form_->ToolBar2->Width.get() : 0;
     TideWin->Visible = k.tide;
+    QueryDlg->Visible = k.query;
+    radar->Visible = k.radarShown;
     form_->ArrangePanels();
     form_->PlaceAlertBox();
     const TRect r = onWindow(radar), m = onWindow(message);
-    EXPECT_EQ(r.Left, k.sideBar ? form_->ToolBar2->Width.get() : 0);
-    EXPECT_EQ(r.Bottom, k.tide ? TideWin->Top.get() : 1024);
-    EXPECT_EQ(m.Left, r.Right) << "the message beside the switches";
-    EXPECT_EQ(m.Bottom, r.Bottom);
+    const int left = k.sideBar ? form_->ToolBar2->Width.get() : 0;
+    EXPECT_EQ(r.Left, left);
+    EXPECT_EQ(r.Bottom, k.bottom);
+    EXPECT_EQ(m.Left, k.radarShown ? r.Right : left) << "the message beside the switches";
+    EXPECT_EQ(m.Bottom, k.bottom);
     for (TControl* top : std::initializer_list<TControl*>{form_->Notice, form_->btnAlert})
       for (const TRect& mine : {r, m}) EXPECT_TRUE(apart(mine, onWindow(top))) << top->Name.get();
     EXPECT_GE(radar->Top.get(), 0) << "on the chart panel";
@@ -306,8 +315,11 @@ TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
   UseToolBar2 = false;
   form_->ToolBar2->Visible = false;
   form_->MapPanel->Left = 0;
+  radar->Visible = false;
   TideWin->Free();
   TideWin = nullptr;
+  QueryDlg->Free();
+  QueryDlg = nullptr;
 }
 
 // The message panel stands above the alert stack where the alert list,

@@ -5,10 +5,12 @@
 // colours 21..40, areas on a rotated chart and the weather area limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/UserObjects.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
@@ -169,6 +171,60 @@ TEST_F(UserObjectsTest, AreaOnARotatedChartIsAQuadrilateral) {
   // The corners of the box around the quadrilateral lie outside it.
   EXPECT_EQ(ObjectsAt(box.left + 3, box.top + 3), clWhite);
   EXPECT_EQ(ObjectsAt(box.right - 3, box.bottom - 3), clWhite);
+}
+
+// The stored objects' colours (tracks, routes, labels) follow the colour
+// mode: by day the start colours, at dusk and night the palette's user
+// colours, none of them brighter than the palette's own (a day red of
+// 255 on the night chart glares); back to day, the start colours again.
+TEST(UserObjectColoursTest, FollowThePaletteAtDuskAndNightAndComeBackByDay) {
+  ResetUserObjectColours();
+  const UserObjectColours_typ start = UserObjectColours;
+  const auto brightest = [](TColor c) { return std::max({c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF}); };
+  for (int mode : {0, 1, 2, 0}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    // The chart's colour table of the mode, as a chart view gives it.
+    const zeza::s52::ColourTable& colours = zeza::s52::DefaultTable(kPalettes[mode]);
+    uint8_t table[189] = {};
+    for (int i = 0; i < 63; ++i) {
+      table[3 * i] = GetRValue(colours[i]);
+      table[3 * i + 1] = GetGValue(colours[i]);
+      table[3 * i + 2] = GetBValue(colours[i]);
+    }
+    const auto token = [&](Colour t) { return static_cast<TColor>(colours[static_cast<size_t>(t)] & 0xFFFFFF); };
+    FollowPaletteInUserObjectColours(mode, table);
+    const UserObjectColours_typ& c = UserObjectColours;
+    if (mode == 0) {
+      EXPECT_EQ(c.ownTrack, start.ownTrack);
+      EXPECT_EQ(c.ownTrack, RGB(255, 0, 0));
+      for (int k = 1; k <= 30; ++k) EXPECT_EQ(c.table[k], start.table[k]) << k;
+      continue;
+    }
+    struct Named {
+      const char* name;
+      TColor colour, palette;
+    };
+    const Named named[] = {{"own track", c.ownTrack, token(Colour::DNGHL)},
+                           {"route", c.route, token(Colour::DNGHL)},
+                           {"second track", c.secondTrack, token(Colour::ARPAT)},
+                           {"highlight", c.highlight, token(Colour::UINFO)},
+                           {"label", c.label, token(Colour::SNDG2)},
+                           {"route 2 label", c.route2Label, token(Colour::UINFB)},
+                           {"table 1", c.table[1], token(Colour::DNGHL)},
+                           {"table 4", c.table[4], token(Colour::CHYLW)},
+                           {"table 10", c.table[10], token(Colour::DNGHL)},
+                           {"table 12", c.table[12], token(Colour::CHYLW)}};
+    for (const Named& n : named) {
+      EXPECT_EQ(n.colour, n.palette) << n.name;
+      EXPECT_LT(brightest(n.colour), 255u) << n.name;
+    }
+    for (TColor t : {c.ownTrack, c.route, c.route1Label, c.standardRed}) EXPECT_NE(t, RGB(255, 0, 0));
+  }
+  // Without a table the colours stay as they were.
+  UserObjectColours.ownTrack = RGB(1, 2, 3);
+  FollowPaletteInUserObjectColours(2, nullptr);
+  EXPECT_EQ(UserObjectColours.ownTrack, RGB(1, 2, 3));
+  ResetUserObjectColours();
 }
 
 TEST(LimitRectangleAreaTest, KeepsProportionsAndSize) {

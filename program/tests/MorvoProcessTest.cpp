@@ -1450,8 +1450,9 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
         },
         timeout);
   };
-  // The chart panel right of the radar panel and below the message panel.
-  constexpr int kLeft = 200, kTop = 100, kRight = 960, kBottom = 1000;
+  // The chart panel below the alert box and the notices, right of and above
+  // the radar panels on the bottom line.
+  constexpr int kLeft = 200, kTop = 100, kRight = 960, kBottom = 990;
   // The island's land (its buff), sampled from the chart alone.
   std::vector<std::pair<int, int>> land;
   ScreenCapture chart;
@@ -1493,14 +1494,29 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
     echoes();
     return echoed * 20 < int(land.size());
   };
-  // The radar message panel: its caption centred in it (a notice standing
-  // behind the hidden panel has its text elsewhere). The caption's width,
-  // 0 while no message shows.
-  constexpr int kMsgLeft = 163, kMsgTop = 42, kMsgRight = 478, kMsgBottom = 66;
+  // The radar message panel on the bottom line, right of the overlay's
+  // panel (150 wide), or at the left edge once the layout ran with the
+  // overlay's panel gone. It shows where the rows above and below its
+  // caption are its face, one colour that the chart had not there; its
+  // caption is the dark columns between them, centred in it. The caption's
+  // width, 0 while no message shows.
+  constexpr int kMsgWidth = 320, kMsgTop = 1024 - 28, kMsgBottom = 1024;
   auto message = [&] {
-    const auto [first, last] = CaptionColumns(cap, kMsgLeft, kMsgTop, kMsgRight, kMsgBottom);
-    const int centre = (first + last) / 2;
-    return first >= 0 && std::abs(centre - (kMsgLeft + kMsgRight) / 2) <= 6 ? last - first : 0;
+    for (const int panelLeft : {150, 0}) {
+      const int face = kMsgTop + 3, under = kMsgBottom - 4, left = panelLeft + 3, right = panelLeft + kMsgWidth - 3;
+      const uint32_t colour = cap.At((left + right) / 2, face);
+      int same = 0, total = 0;
+      for (int x = left; x < right; ++x)
+        for (const int y : {face, under}) {
+          ++total;
+          same += cap.At(x, y) == colour && chart.At(x, y) != colour;
+        }
+      if (same * 20 < total * 19) continue;
+      const auto [first, last] = CaptionColumns(cap, left, face + 1, right, under);
+      const int centre = (first + last) / 2;
+      if (first >= 0 && std::abs(centre - (left + right) / 2) <= 6) return last - first;
+    }
+    return 0;
   };
   auto state = [&] {
     return "message width " + std::to_string(message()) + ", echoed " + std::to_string(echoed) + " of " +
@@ -1520,9 +1536,8 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << state();
   EXPECT_LT(seaChanged, 20) << state();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
-  // The overlay's slider panel at the chart's top left while the button is
-  // down (below the notices that may stand over its top).
-  constexpr Area kSliders{8, 76, 150, 102};
+  // The overlay's slider panel at the bottom left while the button is down.
+  constexpr Area kSliders{8, 1024 - 60, 146, 1024 - 4};
   const ScreenCapture withSliders = cap;
   auto slidersGone = [&] {
     return ChangedPixels(cap, withSliders, kSliders) * 2 > (kSliders.right - kSliders.left) * (kSliders.bottom - kSliders.top);
@@ -1541,7 +1556,10 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   // on a busy machine later, as the program polls the radar every 5 s.
   const auto silentAt = std::chrono::steady_clock::now();
   radar.Command("silent");
-  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 60s)) << "no lost connection\n" << state();
+  const bool lost = watch([&] { return message() > connecting + 30; }, 60s);
+  // The screen with the message (or what showed instead) is kept.
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-lost-connection.png");
+  ASSERT_TRUE(lost) << "no lost connection\n" << state();
   EXPECT_GE(std::chrono::steady_clock::now() - silentAt, 2500ms) << "the silence was told before 3 s had passed";
   EXPECT_TRUE(watch(noEchoes, 30s)) << state();
   // Silence released the button: the slider panel went with it.

@@ -77,17 +77,4 @@ void ResetUserObjectColours() {
   UserObjectColours = c;
 }
 
-void SchemeUserObjectColours(double ceiling) {
-  ResetUserObjectColours();
-  if (ceiling >= 1) return;
-  UserObjectColours_typ& c = UserObjectColours;
-  const auto dim = [ceiling](vcl::TColor& colour) {
-    colour = static_cast<vcl::TColor>(vcl::DimToLuminance(static_cast<COLORREF>(colour), ceiling));
-  };
-  for (vcl::TColor& colour : c.table) dim(colour);
-  for (vcl::TColor* colour : {&c.ownTrack, &c.secondTrack, &c.route, &c.highlight, &c.label, &c.route1Label,
-                              &c.route1Current, &c.route2Label, &c.route2Current, &c.hatchBackground, &c.standardRed})
-    dim(*colour);
-}
-
 }  // namespace kovren

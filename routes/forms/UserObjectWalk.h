@@ -170,10 +170,6 @@ extern UserObjectColours_typ UserObjectColours;
 // The start-up values (1 red, 2 blue, 3 green, 4 yellow, 5 magenta, 6 black,
 // 10 red, 12 yellow).
 void ResetUserObjectColours();
-// The start-up values under a colour scheme: each no brighter than
-// `ceiling` (relative luminance, hue kept); 1 (by day) leaves them as they
-// start.
-void SchemeUserObjectColours(double ceiling);
 
 // --- vessel watch ---------------------------------------------------------------
 // The four positions of a movement (A, C, B, D): the main test is B-A, with
