@@ -666,6 +666,9 @@ void InstallObjectListHooks(TForm1& form) {
     if (ListDlg && ListDlg->Visible) ListDlg->FormShow(ListDlg);
   };
   ChartToolLink.reverseCaption = [] { return DbObj ? DbObj->btnRetour->Caption.get() : std::string("Retour"); };
+  // A pick or a right click ends the choice: the walk's select flag goes
+  // with it, so no later pick reads the object chosen here.
+  ChartToolLink.objectDialogSelectCleared = [] { PickState.objectSelected = false; };
   UserDatabaseLink.objectListPass = [](vcl::TCanvas* canvas) {
     if (!DbObj) return;
     DbObj->CollectRouteChoice(canvas);
