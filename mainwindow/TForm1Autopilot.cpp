@@ -143,6 +143,11 @@ void TForm1::CreateAutopilotControls() {
   };
 
   AutopilotUi.headingButtonClick = [this] { btnApHdgClick(nullptr); };
+  // Outside track mode the wheel-over distance is the operator's, as set in
+  // the ship tab.
+  AutopilotUi.wheelOverControl = [this] {
+    return udWheelover ? static_cast<int>(udWheelover->Position) : static_cast<int>(Settings.wol_dist);
+  };
   TrackControlUi.warn = [](const std::string& text, const std::string& caption) {
     MoveCursorToMessageAnchor();
     ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
@@ -151,6 +156,7 @@ void TForm1::CreateAutopilotControls() {
 
 void TForm1::ReleaseAutopilotHooks() {
   AutopilotUi.headingButtonClick = nullptr;
+  AutopilotUi.wheelOverControl = nullptr;
   TrackControlUi.warn = nullptr;
 }
 

@@ -547,6 +547,16 @@ void InstallObjectDialogHooks() {
     if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
   };
   h.leftToolBarShown = [] { return UseToolBar2; };
+  h.markTrackPoint = [](const PointRecord& p) {
+    // The picked point's tick goes on the chart picture whatever the
+    // track's interval (the every-minute style), across the point's course.
+    TForm1* f = Form1;
+    if (!f || !f->chartPicture()->chartBitmap()) return;
+    const GeoPoint at{deg2nrm(p.lon / kUnitsPerDegree), deg2nrm(p.lat / kUnitsPerDegree)};
+    POINT px{};
+    if (!ChartDisplay.toScreen || !ChartDisplay.toScreen(at, &px)) return;
+    DrawTimeTick(f->chartPicture()->chartBitmap()->Canvas, p.w[kPtCog], 3, p.time, px.x, px.y);
+  };
   h.objectSelectionChanged = [] {
     // The main window's copy of the dialog's selection (marks of a hidden
     // colour join it).
@@ -656,6 +666,9 @@ void InstallObjectListHooks(TForm1& form) {
     if (ListDlg && ListDlg->Visible) ListDlg->FormShow(ListDlg);
   };
   ChartToolLink.reverseCaption = [] { return DbObj ? DbObj->btnRetour->Caption.get() : std::string("Retour"); };
+  // A pick or a right click ends the choice: the walk's select flag goes
+  // with it, so no later pick reads the object chosen here.
+  ChartToolLink.objectDialogSelectCleared = [] { PickState.objectSelected = false; };
   UserDatabaseLink.objectListPass = [](vcl::TCanvas* canvas) {
     if (!DbObj) return;
     DbObj->CollectRouteChoice(canvas);

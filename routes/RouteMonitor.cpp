@@ -335,6 +335,7 @@ void RouteMonitor::Publish(RouteMonitorValues& out) const {
   out.holdOffOver = engageCountdown == 0;
   out.trackMode = Autopilot.state == 'T';
   out.inTurn = inTurnZone;
+  out.trackStopMark = trackStopMark;
   out.activeIndex = toWaypoint;
   out.courseToSteer = values.courseToSteer;
   out.bearingToWaypoint = values.bearingToTurnStart;
@@ -350,6 +351,7 @@ void RouteMonitor::Publish(RouteMonitorValues& out) const {
 
 void RouteMonitor::InstallRouteLink() {
   RouteLink.monitor = [this](RouteMonitorValues& out) { Publish(out); };
+  RouteLink.setTrackStopMark = [this](int32_t mark) { trackStopMark = mark; };
 }
 
 }  // namespace kovren

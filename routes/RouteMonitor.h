@@ -73,6 +73,7 @@ class RouteMonitor {
   bool inTurnZone = false;
   bool onTurnArc = false;
   int engageCountdown = 0;
+  int32_t trackStopMark = 0;   // set when the autopilot left track mode; the track button waits for it to clear
   int holdoff = 0;
   bool courseDifferenceRaised = false;
   int nextWaypointHandover = 0;

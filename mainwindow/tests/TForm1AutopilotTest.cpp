@@ -21,6 +21,7 @@
 #include "platform/vcl/TLabel.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TUpDown.h"
 #include "platform/win/TimeZone.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
@@ -291,6 +292,19 @@ TEST_F(AutopilotTest, HeadingButtonAndItsCountdowns) {
   EXPECT_TRUE(form_->pnAutopilot->Visible) << "an autopilot is connected";
   EXPECT_TRUE(form_->btnApTrack->Enabled);
   EXPECT_FALSE(form_->btnApHdg->Enabled);
+}
+
+TEST_F(AutopilotTest, OutsideTrackModeTheWheelOverIsTheShipTabsControl) {
+  ASSERT_TRUE(AutopilotUi.wheelOverControl);
+  for (short v : {short(-1), short(0), short(37), short(100)}) {
+    form_->udWheelover->Position = v;
+    EXPECT_EQ(AutopilotUi.wheelOverControl(), v);
+  }
+  form_->Free();
+  EXPECT_FALSE(AutopilotUi.wheelOverControl) << "gone with the window";
+  form_ = new TForm1(nullptr);
+  form_->udWheelover->Position = 12;
+  EXPECT_EQ(AutopilotUi.wheelOverControl(), 12) << "the hook follows the window that is there";
 }
 
 TEST(TimeZoneText, SignWithTheHoursAndTensOfMinutes) {

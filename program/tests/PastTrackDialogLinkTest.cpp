@@ -260,6 +260,8 @@ TEST_F(PastTrackDialogLinkTest, AClickOnAPastTrackInRoutePickModeLoadsItsRoute) 
   EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
   EXPECT_EQ(ActiveRoute->number, made);
   EXPECT_EQ(ActiveRoute->count, 2);
+  ASSERT_TRUE(ChartToolLink.objectDialogSelectCleared);
+  EXPECT_FALSE(PickState.objectSelected) << "the pick clears the object dialog's select flag";
 }
 
 }  // namespace

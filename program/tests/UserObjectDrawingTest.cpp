@@ -30,6 +30,7 @@
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
@@ -234,6 +235,26 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_GT(Count(after, kWaypointLabel, 440, 115, 500, 165), 20) << "W 1";
   EXPECT_GT(Count(after, kWaypointLabel, 640, 265, 700, 315), 20) << "W 3";
 
+}
+
+TEST_F(UserObjectDrawingTest, TheObjectInformationsTrackPointGetsItsTickOnTheChartPicture) {
+  // The object information marks the track point it shows; the tick is
+  // drawn whatever the track's tick interval (minute 7 is on none of them).
+  ASSERT_TRUE(UserObjectFormsLink.markTrackPoint);
+  Form1->ShowNewMainFrame();
+  const std::vector<TColor> before = Snapshot();
+  PointRecord p;
+  Units(300, 300, p.lat, p.lon);
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_min = 7;
+  p.time = static_cast<uint32_t>(std::mktime(&local));
+  p.w[kPtCog] = 900;  // east: the tick runs north and south
+  UserObjectFormsLink.markTrackPoint(p);
+  const std::vector<TColor> after = Snapshot();
+  EXPECT_GT(Changed(before, after, 295, 290, 306, 311), 5) << "a tick across the point";
+  EXPECT_EQ(Changed(before, after, 0, 0, 250, 250), 0) << "nothing away from the point";
 }
 
 TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {

@@ -333,6 +333,20 @@ TEST_F(RouteMonitorTest, RouteLinkReadsThePublishedValues) {
   EXPECT_TRUE(v.holdOffOver);
 }
 
+TEST_F(RouteMonitorTest, TheTrackStopMarkSetThroughTheLinkIsWhatTheLinkReads) {
+  // The autopilot sets the mark when it leaves track mode and clears it when
+  // track control is accepted; the track button reads it back.
+  RouteMon.InstallRouteLink();
+  ASSERT_TRUE(RouteLink.setTrackStopMark);
+  Engage(onLeg_);
+  EXPECT_EQ(CurrentRouteMonitorValues().trackStopMark, 0);
+  RouteLink.setTrackStopMark(1);
+  EXPECT_EQ(RouteMon.trackStopMark, 1);
+  EXPECT_EQ(CurrentRouteMonitorValues().trackStopMark, 1);
+  RouteLink.setTrackStopMark(0);
+  EXPECT_EQ(CurrentRouteMonitorValues().trackStopMark, 0);
+}
+
 TEST_F(RouteMonitorTest, ATurnArcLeftFromAnEarlierActivationNeverReadsBeforeTheFirstWaypoint) {
   Engage(onLeg_);
   RouteMon.toWaypoint = 1;

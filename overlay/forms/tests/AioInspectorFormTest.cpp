@@ -285,6 +285,40 @@ TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
   EXPECT_EQ(f->PageControl->ActivePage.get(), f->PictureTab);
 }
 
+// The window fills both of the panel's hooks; the tab kept from before comes
+// back with its page when a notice is picked.
+TEST_F(AioInspectorFormTest, ThePickedNoticeShowsTheKeptTabWithItsPage) {
+  auto* f = form_.get();
+  ASSERT_TRUE(f->panel->controls.tabChanged);
+  ASSERT_TRUE(f->panel->controls.showFound);
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  Application->ProcessMessages();
+  auto rowOf = [&](const std::string& name) {
+    for (int r = 1; r < f->FeatureGrid->RowCount; ++r)
+      if (f->FeatureGrid->Cells[0][r].get() == name) return r;
+    return -1;
+  };
+  auto select = [&](int row) {
+    bool can = true;
+    f->FeatureGridSelectCell(f->FeatureGrid, 0, row, can);
+  };
+  const int withPicture = rowOf("T 1/26"), plain = rowOf("P 2/26");
+  ASSERT_GT(withPicture, 0);
+  ASSERT_GT(plain, 0);
+  select(withPicture);
+  int pictureTab = -1;
+  for (int i = 0; i < f->TabControl->Tabs->Count; ++i)
+    if (f->TabControl->TabObject(i) == kImageTabBase) pictureTab = i;
+  ASSERT_GT(pictureTab, 0) << "the notice has a picture";
+  select(plain);
+  f->lastTabIndex = pictureTab;
+  f->PageControl->ActivePage = f->AttrTab;
+  select(withPicture);
+  EXPECT_EQ(f->TabControl->TabIndex.get(), pictureTab);
+  EXPECT_EQ(f->PageControl->ActivePage.get(), f->PictureTab) << "the page follows the tab the panel chose";
+}
+
 // "Query Chart" hides the inspector and hands its pick position with the
 // chart objects there to the chart object inspector.
 TEST_F(AioInspectorFormTest, QueryChartHandsThePickToTheChartObjectInspector) {
