@@ -16,8 +16,11 @@
 //                             peak resident size, VmHWM, 30 s after the
 //                             start-up), "start_MB" and "end_MB" (resident
 //                             size then and <seconds> later) and
-//                             "growth_pct" (goals: peak within 150 MB,
-//                             growth within 5 % over an hour)
+//                             "growth_pct", and "max_MB" (the highest
+//                             resident size seen, read every second over
+//                             the <seconds>); goals: peak within 150 MB,
+//                             growth within 5 % over an hour (/3600; run
+//                             it alone with --benchmark_filter)
 //
 // Both run the real programs of this build (bin/), under Xvfb for the idle
 // one (the chart is drawn as on a screen).
@@ -28,8 +31,8 @@
 #include <sys/times.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -195,22 +199,45 @@ void BM_MorvoStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_MorvoStartUp)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The demo voyage's player on COM1, an X server of its own and morvo3 on
+// `folder` drawing on it, up to the start-up line; all stopped when it
+// goes. `error` says what failed (empty when running).
+class RunningMorvo {
+ public:
+  RunningMorvo(const std::string& folder, const std::string& log)
+      : player_({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log") {
+    kovren::testing::WaitForPlayerOnCom1(folder, 10s);
+    if (!xvfb_.ok()) {
+      error_ = "no X server";
+      return;
+    }
+    std::vector<std::string> env = MorvoEnv(folder, "xcb");
+    env.push_back(xvfb_.DisplayVariable());
+    morvo_ = std::make_unique<ChildProcess>(std::vector<std::string>{Bin() + "/morvo3", "/NOSPLASH"}, env, ".", log);
+    if (!morvo_->WaitForLog(kStartUpLine, 120s)) error_ = "no start-up line";
+  }
+  ~RunningMorvo() {
+    if (morvo_) Close(*morvo_);
+    player_.Kill();
+    player_.WaitExit(10s);
+  }
+  const char* error() const { return error_.empty() ? nullptr : error_.c_str(); }
+  pid_t pid() const { return morvo_->pid(); }
+
+ private:
+  ChildProcess player_;
+  kovren::testing::Xvfb xvfb_;
+  std::unique_ptr<ChildProcess> morvo_;
+  std::string error_;
+};
+
 void BM_MorvoIdleCpu(benchmark::State& state) {
   if (!kovren::testing::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
   const std::string& folder = DemoFolder(static_cast<int>(state.range(0)));
   if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
   for (auto _ : state) {
-    ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
-    kovren::testing::WaitForPlayerOnCom1(folder, 10s);
-    kovren::testing::Xvfb xvfb;
-    if (!xvfb.ok()) return state.SkipWithError("no X server");
-    std::vector<std::string> env = MorvoEnv(folder, "xcb");
-    env.push_back(xvfb.DisplayVariable());
-    ChildProcess morvo({Bin() + "/morvo3", "/NOSPLASH"}, env, ".", folder + "/idle.log");
-    if (!morvo.WaitForLog(kStartUpLine, 120s)) {
-      Close(morvo);
-      return state.SkipWithError("no start-up line");
-    }
+    RunningMorvo morvo(folder, folder + "/idle.log");
+    if (morvo.error()) return state.SkipWithError(morvo.error());
     std::this_thread::sleep_for(10s);  // the first frames and the first fixes
     const double before = ProcessCpuSeconds(morvo.pid());
     const auto start = std::chrono::steady_clock::now();
@@ -219,9 +246,6 @@ void BM_MorvoIdleCpu(benchmark::State& state) {
     const double cores = (ProcessCpuSeconds(morvo.pid()) - before) / wall;
     state.SetIterationTime(wall);
     state.counters["cores"] = cores;
-    Close(morvo);
-    player.Kill();
-    player.WaitExit(10s);
   }
 }
 BENCHMARK(BM_MorvoIdleCpu)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -276,38 +300,33 @@ void BM_MorvoMemory(benchmark::State& state) {
   const std::string& folder = DemoFolder(1, aisPort);
   if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
   for (auto _ : state) {
-    ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
-    kovren::testing::WaitForPlayerOnCom1(folder, 10s);
-    kovren::testing::Xvfb xvfb;
-    if (!xvfb.ok()) return state.SkipWithError("no X server");
-    std::vector<std::string> env = MorvoEnv(folder, "xcb");
-    env.push_back(xvfb.DisplayVariable());
-    ChildProcess morvo({Bin() + "/morvo3", "/NOSPLASH"}, env, ".", folder + "/memory.log");
-    if (!morvo.WaitForLog(kStartUpLine, 120s)) {
-      Close(morvo);
-      return state.SkipWithError("no start-up line");
-    }
+    RunningMorvo morvo(folder, folder + "/memory.log");
+    if (morvo.error()) return state.SkipWithError(morvo.error());
     std::atomic<bool> stop{false};
     std::thread traffic(SendAisTraffic, aisPort, std::cref(stop));
     // The first fixes, frames and the whole fleet's first reports.
     std::this_thread::sleep_for(30s);
     const double peak = StatusKb(morvo.pid(), "VmHWM"), first = StatusKb(morvo.pid(), "VmRSS");
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
+    // The resident size every second: the kernel's high-water mark is
+    // only brought up to date now and then, so it can read lower later.
+    double highest = std::max(peak, first);
+    for (const auto end = start + std::chrono::seconds(state.range(0)); std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(1s);
+      highest = std::max({highest, StatusKb(morvo.pid(), "VmRSS"), StatusKb(morvo.pid(), "VmHWM")});
+    }
     const double last = StatusKb(morvo.pid(), "VmRSS");
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     stop = true;
     traffic.join();
     state.counters["peak_MB"] = peak / 1024;
+    state.counters["max_MB"] = highest / 1024;
     state.counters["start_MB"] = first / 1024;
     state.counters["end_MB"] = last / 1024;
     state.counters["growth_pct"] = first > 0 ? (last - first) * 100 / first : 0;
-    Close(morvo);
-    player.Kill();
-    player.WaitExit(10s);
   }
 }
-BENCHMARK(BM_MorvoMemory)->Arg(120)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MorvoMemory)->Arg(120)->Arg(3600)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -320,10 +320,11 @@ void MapView::DrawOneFrame(zeza::GeoCanvas& ctx) {
   Scene::Key key = CurrentKey();
   key.centre = frame.centre;
   key.scale = static_cast<int32_t>(frame.scale);
-  HDC windowDc = window_ ? GetDC(window_) : nullptr;
+  // The back scene is a picture of its own: no window DC is taken for it
+  // (one would make the window keep a picture of its size that it never
+  // shows, and draw the window from this thread).
   bool changed = true;
-  HDC dc = back_.Prepare(windowDc, client, key, &changed);
-  if (windowDc) ReleaseDC(window_, windowDc);
+  HDC dc = back_.Prepare(nullptr, client, key, &changed);
   if (!dc) return;
   RECT centred = CentreRect(client);
   int originX = (client.right - client.left + 1) / 2, originY = (client.bottom - client.top) / 2;

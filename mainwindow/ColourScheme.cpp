@@ -369,14 +369,15 @@ vcl::LegibilityRule LegibilityRuleOf(int mode, const ColourScheme& scheme) {
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   CurrentColourScheme = MakeColourScheme(mode, fixedColours, chart);
   CurrentColourMode = mode;
+  // Every control's own colours and texts follow the scheme too: explicit
+  // colours no brighter than the scheme's surfaces, texts readable on
+  // what they are drawn over. The rule is set first and the system colours
+  // after it, so every control is recoloured once, under both.
+  vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme), false);
   // This process's system colour table: the desktop and other programs keep
   // theirs.
   SetSysColors(kSchemeColourCount, SchemeColourIndexes.data(),
                CurrentColourScheme.system.data());
-  // Every control's own colours and texts follow the scheme too: explicit
-  // colours no brighter than the scheme's surfaces, texts readable on
-  // what they are drawn over.
-  vcl::SetLegibilityRule(LegibilityRuleOf(mode, CurrentColourScheme));
   // The route editor's highlighted row and attention cells.
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);

@@ -8,6 +8,10 @@
 #include "mainwindow/ColourScheme.h"
 #include "platform/vcl/Legibility.h"
 #include "chartview/forms/TViewGroupsDlg.h"
+#include "platform/vcl/Legibility.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTreeView.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/forms/UserObjectWalk.h"
@@ -86,6 +90,45 @@ TEST(ColourSchemeTest, FixedSchemesSetTheProgramsSystemColours) {
   // Back to day: the day colours again.
   ApplyColourScheme(kColourDay, true, chart);
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xC0C0C0u);
+}
+
+// A control that counts the system colour changes it is told of.
+struct CountingPanel : vcl::TPanel {
+  using vcl::TPanel::TPanel;
+  int colourChanges = 0;
+  void WndProc(vcl::TMessage& m) override {
+    if (m.Msg == WM_SYSCOLORCHANGE) ++colourChanges;
+    vcl::TPanel::WndProc(m);
+  }
+};
+
+// A scheme change recolours every control once (each recolouring walks
+// every control of the program), and under the new scheme's rule: the
+// panel's explicit colour dimmed at dusk and night, as given by day.
+TEST(ColourSchemeTest, ASchemeChangeRecoloursEveryControlOnceUnderItsRule) {
+  const ChartColours chart = SampleChart();
+  auto form = std::make_unique<vcl::TForm>(nullptr);
+  auto* panel = new CountingPanel(form.get());
+  panel->Parent = form.get();
+  panel->SetBounds(0, 0, 60, 40);
+  panel->BevelOuter = vcl::bvNone;
+  panel->Color = vcl::clWhite;
+  form->SetBounds(0, 0, 80, 60);
+  form->Show();
+  for (int mode : {kColourNight, kColourDusk, kColourDay}) {
+    SCOPED_TRACE(mode);
+    panel->colourChanges = 0;
+    ApplyColourScheme(mode, true, chart);
+    EXPECT_EQ(panel->colourChanges, 1);
+    std::unique_ptr<vcl::TBitmap> image(form->GetFormImage());
+    const COLORREF shown = vcl::ColorToRGB(image->Canvas->Pixels[30][20]);
+    EXPECT_EQ(shown, vcl::SurfaceRGB(vcl::clWhite));
+    if (mode == kColourDay)
+      EXPECT_EQ(shown, RGB(255, 255, 255));
+    else
+      EXPECT_LE(vcl::RelativeLuminance(shown), vcl::RelativeLuminance(chart.CHWHT) + 1e-9)
+          << "white dimmed to the chart's white of the mode";
+  }
 }
 
 // The viewing groups dialog's tree and pictures take the scheme's window

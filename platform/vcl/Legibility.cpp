@@ -1,6 +1,7 @@
 #include "platform/vcl/Legibility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/vcl/Controls_p.h"
@@ -17,9 +18,18 @@ LegibilityRule g_rule;
 // from what is drawn.
 constexpr double kDrawingMargin = 2.5;
 
+// The linear light of an sRGB channel, taken from a table made once (the
+// contrast searches ask for thousands a recolouring).
 double Linear(int channel) {
-  const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  return table[static_cast<size_t>(channel & 0xFF)];
 }
 
 COLORREF Mix(COLORREF from, COLORREF to, double k, bool roundUp) {
@@ -53,10 +63,10 @@ COLORREF FirstOnTheWay(COLORREF from, COLORREF to, bool roundUp, Good good) {
 
 const LegibilityRule& CurrentLegibilityRule() { return g_rule; }
 
-void SetLegibilityRule(const LegibilityRule& rule) {
+void SetLegibilityRule(const LegibilityRule& rule, bool recolour) {
   g_rule = rule;
   g_rule.surfaceCeiling = std::clamp(g_rule.surfaceCeiling, 0.0, 1.0);
-  TControl::Impl::SystemColoursChanged();
+  if (recolour) TControl::Impl::SystemColoursChanged();
 }
 
 double RelativeLuminance(COLORREF c) {

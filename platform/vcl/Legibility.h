@@ -33,9 +33,11 @@ struct LegibilityRule {
   double disabledContrast = 0;   // disabled text (3 in a dark scheme)
 };
 
-// The rule in force; SetLegibilityRule recolours every control.
+// The rule in force; SetLegibilityRule recolours every control, unless
+// `recolour` is false (the caller changes the system colours next, which
+// recolours every control once under the new rule).
 const LegibilityRule& CurrentLegibilityRule();
-void SetLegibilityRule(const LegibilityRule& rule);
+void SetLegibilityRule(const LegibilityRule& rule, bool recolour = true);
 
 // Relative luminance of a colour (0 black .. 1 white).
 double RelativeLuminance(COLORREF c);

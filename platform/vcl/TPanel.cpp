@@ -1,6 +1,7 @@
 #include "platform/vcl/TPanel.h"
 
 #include <QGroupBox>
+#include <typeinfo>
 
 #include "platform/vcl/Controls_p.h"
 
@@ -74,6 +75,14 @@ TPanel::TPanel(TComponent* AOwner)
   d_->width = 185;
   d_->height = 41;
   d_->applyGeometry();
+  // A panel without bevels, frame or caption shows its colour alone (the
+  // border is drawn in that colour too): it keeps no picture of its size
+  // until something draws on its canvas. A class made from TPanel may draw
+  // more in its own Paint.
+  d_->paintsNothing = [this] {
+    return typeid(*this) == typeid(TPanel) && border_ != bsSingle && outer_ == bvNone && inner_ == bvNone &&
+           d_->text.empty();
+  };
 }
 
 void TPanel::Paint() {

@@ -6,6 +6,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoCover.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/GeoObject.h"
 #include "platform/zeza/Geodesy.h"
@@ -74,6 +75,10 @@ HRESULT ChartLegend::Bind(IGeoDataSet* dataSet, com::IUnknown* catalogue, const 
   const detail::S57Codes& c = detail::S57Codes::Get();
   int32_t mQual = c.Class("M_QUAL"), mAccy = c.Class("M_ACCY"), mSdat = c.Class("M_SDAT"),
           mVdat = c.Class("M_VDAT"), mUnit = c.Class("M_UNIT"), magvar = c.Class("MAGVAR");
+  // Only the meta classes are read (the store skips every other object of
+  // the area).
+  if (auto* concrete = dynamic_cast<GeoDatabaseQuery*>(q.get()))
+    concrete->RestrictClasses({mQual, mAccy, mSdat, mVdat, mUnit, magvar});
   int32_t catzoc = c.Attr("CATZOC"), posacc = c.Attr("POSACC"), verdat = c.Attr("VERDAT"),
           duni = c.Attr("DUNI"), huni = c.Attr("HUNI"), valmag = c.Attr("VALMAG"),
           ryrmgv = c.Attr("RYRMGV"), valacm = c.Attr("VALACM");

@@ -597,7 +597,7 @@ util::Result<std::vector<StoredObject>> ChartStore::ObjectsAfter(
 }
 
 util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
-    const GeoRect& rect, std::span<const int64_t> dataSets) const {
+    const GeoRect& rect, std::span<const int64_t> dataSets, std::span<const int32_t> classes) const {
   std::vector<StoredObject> out;
   if (dataSets.empty()) return out;
   auto lease = d_->Acquire();
@@ -613,6 +613,12 @@ util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
   for (size_t i = 0; i < dataSets.size(); ++i)
     sql += detail::Cat({i ? "," : "", std::to_string(dataSets[i])});
   sql += ")";
+  if (!classes.empty()) {
+    sql += " AND o.class IN (";
+    for (size_t i = 0; i < classes.size(); ++i)
+      sql += detail::Cat({i ? "," : "", std::to_string(classes[i])});
+    sql += ")";
+  }
   sqlite3_stmt* s = c.Prepare(sql);
   if (!s) return util::MakeError(SqlError(c.db, "objects in area"));
   StatementScope scope(s);

@@ -112,10 +112,12 @@ class ChartStore {
                                                        size_t limit,
                                                        std::span<const int32_t> classes = {}) const;
   // Objects of the given datasets whose bounds meet `rect` (west <= east:
-  // it must not cross 180 degrees), read through the spatial index. An
-  // object may come more than once when its bounds cross 180 degrees.
+  // it must not cross 180 degrees), read through the spatial index; only
+  // classes in `classes` when it is not empty. An object may come more
+  // than once when its bounds cross 180 degrees.
   util::Result<std::vector<StoredObject>> ObjectsInRect(const GeoRect& rect,
-                                                        std::span<const int64_t> dataSets) const;
+                                                        std::span<const int64_t> dataSets,
+                                                        std::span<const int32_t> classes = {}) const;
 
   // What ReadAreaObjects found.
   struct AreaObjects {

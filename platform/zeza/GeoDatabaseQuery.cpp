@@ -156,7 +156,7 @@ bool GeoDatabaseQuery::LoadNextDataSet() {
     int64_t ids[] = {d.id};
     std::unordered_set<int64_t> seen;
     for (const GeoRect& r : AreaRects()) {
-      auto found = context_.store->ObjectsInRect(r, ids);
+      auto found = context_.store->ObjectsInRect(r, ids, setup_.classes);
       if (!found) {
         util::OutputDebugString(detail::Cat({"GeoDatabaseQuery: ", found.error()}));
         failed_ = true;

@@ -60,6 +60,12 @@ class GeoDatabaseQuery final : public com::ComObject<IGeoDatabaseQuery, IGeoProp
     return setup_.viewingGroups;
   }
   const DatabaseContext& context() const { return context_; }
+  // Only objects of these classes come from Next (all when empty): the
+  // store reads no other rows. The presentation does not look at it.
+  void RestrictClasses(std::vector<int32_t> classes) {
+    setup_.classes = std::move(classes);
+    prepared_ = false;
+  }
 
  private:
   // The set-up a clone copies.
@@ -75,6 +81,7 @@ class GeoDatabaseQuery final : public com::ComObject<IGeoDatabaseQuery, IGeoProp
     uint32_t highestUsage = 0;
     uint32_t options = 0x202;
     std::shared_ptr<const detail::ViewingGroupState> viewingGroups;
+    std::vector<int32_t> classes;  // empty: every class
   };
 
   // Reads the candidates of the next dataset into `pending_`; false when no

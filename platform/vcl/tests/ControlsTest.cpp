@@ -16,6 +16,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Controls_p.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -659,6 +660,97 @@ TEST_F(ControlsTest, AFormWithoutOnPaintShowsItsColourWithoutASurface) {
   img.reset(form->GetFormImage());
   EXPECT_NE(form->impl()->surface, nullptr);
   EXPECT_EQ(px(70, 70), static_cast<COLORREF>(clMaroon));
+}
+
+// A panel that shows only its colour (no bevel, frame or caption) keeps no
+// picture of its size, and shows the same colour as a drawn panel, by day
+// and dimmed at night; a panel with more to draw, or of a class with its
+// own Paint, still draws it.
+struct MarkedPanel : TPanel {
+  using TPanel::TPanel;
+  void Paint() override {
+    TPanel::Paint();
+    Canvas->Brush->Color = clRed;
+    Canvas->FillRect(TRect(0, 0, 6, 6));
+  }
+};
+
+TEST_F(ControlsTest, AColourOnlyPanelShowsItsColourWithoutASurface) {
+  form->BorderStyle = bsNone;
+  form->SetBounds(0, 0, 400, 60);
+  form->Color = clNavy;
+  struct Case {
+    const char* what;
+    std::function<TPanel*()> make;
+    bool keepsPicture;
+  };
+  const Case cases[] = {
+      {"no bevel", [&] {
+         auto* p = Make<TPanel>();
+         p->BevelOuter = bvNone;
+         return static_cast<TPanel*>(p);
+       }, false},
+      {"border width only", [&] {
+         auto* p = Make<TPanel>();
+         p->BevelOuter = bvNone;
+         p->BorderWidth = 3;
+         return static_cast<TPanel*>(p);
+       }, false},
+      {"raised bevel", [&] { return static_cast<TPanel*>(Make<TPanel>()); }, true},
+      {"inner bevel", [&] {
+         auto* p = Make<TPanel>();
+         p->BevelOuter = bvNone;
+         p->BevelInner = bvLowered;
+         return static_cast<TPanel*>(p);
+       }, true},
+      {"single frame", [&] {
+         auto* p = Make<TPanel>();
+         p->BevelOuter = bvNone;
+         p->BorderStyle = bsSingle;
+         return static_cast<TPanel*>(p);
+       }, true},
+      {"caption", [&] {
+         auto* p = Make<TPanel>();
+         p->BevelOuter = bvNone;
+         p->Caption = "GPS";
+         return static_cast<TPanel*>(p);
+       }, true},
+      {"own Paint", [&] {
+         auto* p = Make<MarkedPanel>();
+         p->BevelOuter = bvNone;
+         return static_cast<TPanel*>(p);
+       }, true},
+  };
+  std::vector<TPanel*> panels;
+  int left = 0;
+  for (const Case& c : cases) {
+    TPanel* p = c.make();
+    p->SetBounds(left, 0, 50, 50);
+    p->Color = clLime;
+    panels.push_back(p);
+    left += 56;
+  }
+  form->Show();
+  struct Rule {
+    const char* when;
+    LegibilityRule rule;
+  };
+  for (const Rule& r : {Rule{"day", LegibilityRule{}}, Rule{"night", LegibilityRule{0.03, 4.5, 3.0}}}) {
+    SetLegibilityRule(r.rule);
+    for (TPanel* p : panels) p->Invalidate();
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> img(form->GetFormImage());
+    const COLORREF lime = SurfaceRGB(clLime);
+    for (size_t i = 0; i < panels.size(); ++i) {
+      SCOPED_TRACE(std::string(cases[i].what) + " by " + r.when);
+      const int x = panels[i]->Left;
+      EXPECT_EQ(ColorToRGB(img->Canvas->Pixels[x + 25][40]), lime) << "the panel's colour, as drawn";
+      EXPECT_EQ(panels[i]->impl()->surface != nullptr, cases[i].keepsPicture);
+    }
+    EXPECT_EQ(ColorToRGB(img->Canvas->Pixels[panels[6]->Left + 2][2]), SurfaceRGB(clRed)) << "the class's own Paint";
+    EXPECT_NE(ColorToRGB(img->Canvas->Pixels[panels[2]->Left][20]), lime) << "the raised bevel";
+  }
+  SetLegibilityRule(LegibilityRule{});
 }
 
 // A disabled speed button shows its one glyph in the shadow grey, as the

@@ -3,6 +3,7 @@
 // second opening and concurrent threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/util/ByteReader.h"
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IEnumGeoObjectRelations.h"
@@ -513,6 +515,56 @@ TEST_F(GeoDatabaseTest, QueriesByAreaScaleAndFilter) {
   EXPECT_EQ(options->SetProperty(0, com::Variant::Of<VT_UI4>(0x212)), S_OK);
   ASSERT_EQ(options->GetProperty(0, &v), S_OK);
   EXPECT_EQ(*v.Get<VT_UI4>(), 0x212u);
+}
+
+// A query restricted to classes gives the objects of those classes that
+// the unrestricted query gives, in the same order, across 180 degrees too;
+// a clone keeps the restriction and an empty one lifts it.
+TEST_F(GeoDatabaseTest, AQueryRestrictedToClassesGivesOnlyThoseOfTheArea) {
+  ComPtr<IGeoDatabaseQuery> q;
+  ASSERT_EQ(db()->CreateQuery(q.ReleaseAndGetAddressOf()), S_OK);
+  auto* concrete = dynamic_cast<GeoDatabaseQuery*>(q.get());
+  ASSERT_NE(concrete, nullptr);
+  auto keys = [](IGeoDatabaseQuery* query) {
+    std::vector<std::pair<int32_t, ObjectKey>> out;
+    IGeoObject* o = nullptr;
+    while (query->Next(1, &o, nullptr) == S_OK) {
+      int32_t c = 0;
+      ObjectKey k;
+      o->GetClassCode(&c);
+      o->GetKey(&k);
+      out.emplace_back(c, k);
+      o->Release();
+    }
+    return out;
+  };
+  struct Case {
+    GeoCover area;
+    std::vector<int32_t> classes;
+  };
+  const Case cases[] = {
+      {CoverDeg(10.661, 59.087, 10.663, 59.089), {302, 159}},
+      {CoverDeg(10.661, 59.087, 10.663, 59.089), {42}},
+      {CoverDeg(10.661, 59.087, 10.663, 59.089), {153}},  // none of them there
+      {CoverDeg(179.94, -16.96, -179.99, -16.94), {153}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classes.front());
+    ASSERT_EQ(q->SetArea(&c.area, 0, 0, 0xFFFFFFFF), S_OK);
+    concrete->RestrictClasses({});
+    std::vector<std::pair<int32_t, ObjectKey>> want;
+    for (const auto& k : keys(q.get()))
+      if (std::find(c.classes.begin(), c.classes.end(), k.first) != c.classes.end()) want.push_back(k);
+    concrete->RestrictClasses(c.classes);
+    EXPECT_EQ(keys(q.get()), want);
+    ComPtr<IGeoDatabaseQuery> clone;
+    ASSERT_EQ(q->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(keys(clone.get()), want);
+  }
+  ASSERT_EQ(q->Reset(), S_OK);
+  EXPECT_EQ(keys(q.get()).size(), 1u) << "the rock across 180 degrees";
+  concrete->RestrictClasses({});
+  EXPECT_EQ(keys(q.get()).size(), 2u) << "the rock and its cell's coverage";
 }
 
 TEST_F(GeoDatabaseTest, HandlesStandForDatabasesInObjectEntries) {
