@@ -50,6 +50,7 @@
 #include "platform/win/WSocket.h"
 #include "platform/win/WSocketServer.h"
 #include "routes/LineFiles.h"
+#include "sensors/AisPortOutput.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
@@ -557,6 +558,8 @@ TForm1::~TForm1() {
   MapBox->OnPaint = nullptr;
   Application->OnShowHint = nullptr;
   TargetSentenceLink.chartOrientationIndex = nullptr;
+  TargetSentenceLink.followsRadarOrientation = nullptr;
+  AisPortLink.writeNetworkSocket = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   MapConfigHooks configHooks = GetMapConfigHooks();

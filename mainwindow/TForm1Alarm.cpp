@@ -83,6 +83,11 @@ AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
   v.textSize = c.boxTextSize;
   v.unacknowledgedAlarm = c.alarmShown && !c.shownAcknowledged;
   v.shownAcknowledged = c.shownAcknowledged;
+  if (c.shownAlert) v.number = c.shownAlert->number;
+  if (c.alarmShown)
+    v.state = c.unacknowledgedAlarm ? 3 : 2;
+  else
+    v.state = v.text.empty() ? 0 : 1;
   if (c.alarmShown)
     v.colourPair = c.unacknowledgedAlarm ? kPairUnacknowledged : kPairAlarmAnswered;
   else if (!c.shownAcknowledged)

@@ -49,6 +49,12 @@ struct AlertBoxView {
   // The box shows nothing, a summary, or an alert already acknowledged:
   // nothing on it waits for an answer.
   bool shownAcknowledged = true;
+  // The box's state as the conning display is told it: 3 an alarm shown
+  // while an alarm waits for an answer, 2 an alarm shown otherwise (or a
+  // summary), 1 any other text, 0 nothing shown; and the ALR number of the
+  // alert shown (0 for a summary or nothing).
+  int state = 0;
+  int32_t number = 0;
 };
 AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
 extern AlertBoxView AlertBoxShown;

@@ -11,6 +11,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "shell/Settings.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 
@@ -44,6 +45,9 @@ void InstallAreaCheckHooks() {
     return true;
   };
   AlertLink.chartDatabaseOpen = [] { return MapManagerInstance && MapManagerInstance->GetDatabaseCount() > 0; };
+  // The anchor watch holds the area check while the docking window keeps
+  // the watch and the anchor is not dragging.
+  AlertLink.anchorWatchHolding = [] { return DockingForm && !DockingForm->anchor.dragging; };
 }
 
 // The two anti-grounding lists of the reporting view (else the main view)

@@ -178,6 +178,9 @@ void TForm1::CreateDisplayCommandControls() {
   }
   // The sentence input reads which radar the chart follows.
   TargetSentenceLink.chartOrientationIndex = [this] { return DispMode->ItemIndex.get(); };
+  // In the relative-motion modes the view turns with the radar's heading
+  // and rotation: a change of either redraws it.
+  TargetSentenceLink.followsRadarOrientation = [this] { return relativeMotion; };
 }
 
 // --- colour scheme and brilliance ---------------------------------------------------

@@ -40,6 +40,7 @@
 #include "platform/win/WSocketServer.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
+#include "sensors/AisPortOutput.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -97,6 +98,21 @@ void TForm1::CreateNetworkComponents() {
     // A line past the limit: the input is closed and opened again by the next second.
     s->OnLineLimitExceeded = [](win::TWSocket* sender, int, bool&) { sender->Close(); };
   }
+  // The own AIS unit on network input 1..4 (AIS port 12..15): sentences go
+  // out on a connected input; one the network refuses is closed, and the
+  // next second opens it again.
+  AisPortLink.writeNetworkSocket = [this](int socket, const std::string& text) {
+    if (socket < 0 || socket >= static_cast<int>(WSocketIn.size())) return false;
+    win::TWSocket* s = WSocketIn[static_cast<size_t>(socket)].get();
+    if (!s || s->State() != win::wsConnected) return false;
+    try {
+      if (s->SendStr(text) == static_cast<int>(text.size())) return true;
+    } catch (const std::exception& e) {
+      NoteSocketFailure(util::Format("network input %d", socket + 1), e);
+    }
+    s->CloseDelayed();
+    return false;
+  };
   WSocket5 = std::make_shared<win::TWSocket>();
   WSocket5->Proto = "udp";
   WSocket5->Addr = "255.255.255.255";

@@ -8,12 +8,14 @@
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "routes/RouteMonitor.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -136,12 +138,29 @@ void InstallAutopilotReports() {
   a.rateSliderMoving = [] { return APForm && (APForm->rateChanging || APForm->countdown >= 0); };
 }
 
+// What the periodic output tells the conning display and the autopilot:
+// the alert box as the main window shows it ($DOZEZ), and the bearing of
+// the autopilot panel while it shows a set course (RMB).
+void InstallOutputSources() {
+  PeriodicOutputSources.alertBox = [](int32_t& state, int32_t& number, std::string& text) {
+    state = AlertBoxShown.state;
+    number = AlertBoxShown.number;
+    text = AlertBoxShown.text;
+  };
+  PeriodicOutputSources.autopilotPanelBearing = [](double& bearingDeg) {
+    if (!APForm || !APForm->Visible || TAPForm::SetCourse() < 0) return false;
+    bearingDeg = TAPForm::SetCourse();
+    return true;
+  };
+}
+
 }  // namespace
 
 void InstallConningWindowsHooks() {
   InstallWindowNeeds();
   InstallMainWindowCalls();
   InstallAutopilotReports();
+  InstallOutputSources();
 }
 
 }  // namespace kovren

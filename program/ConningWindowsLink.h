@@ -1,7 +1,8 @@
 // The docking conning window and the autopilot panel in morvo3: their
 // needs of the main window (colours, layout, buttons, redraws, keys), the
 // main window's conning buttons, chart clicks and key commands reaching
-// them, the sentence input's autopilot reports, and the start-up settings.
+// them, the sentence input's autopilot reports, the start-up settings, and
+// what the periodic output reads of the alert box and the autopilot panel.
 // The program fills them once the forms exist.
 //
 // Threads: main thread only.

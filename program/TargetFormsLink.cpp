@@ -1,5 +1,8 @@
 #include "program/TargetFormsLink.h"
 
+#include <cstring>
+
+#include "alerts/AlertHooks.h"
 #include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
@@ -13,10 +16,16 @@
 #include "targets/forms/TArpaDlg.h"
 #include "chartview/MapView.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
 
 namespace kovren {
 
 namespace {
+
+// The redraw cause of targets leaving the table.
+constexpr int kDroppedTargetsRedraw = 32;
+
 void InstallAisListHooks() {
   AisListHooks& h = AisListLink;
   h.targetDrawn = [](int slot) { return IsTargetShown(slot, false, 0); };
@@ -49,6 +58,12 @@ void InstallTargetFormsHooks() {
   // An edited target (text, activation, colour, released) is redrawn with
   // the overlays on the next tick.
   h.requestOverlayRedraw = [] { ChartEvents.mainViewOverlayRedraw = true; };
+  // The caption of a radar target names its radar by the description of
+  // the radar's target input.
+  h.radarName = [](int radar) {
+    const SensorEntry_typ& e = Settings.sensor[radar == 1 ? kEntryRadarTargets2 : kEntryRadarTargets1];
+    return std::string(e.txt, strnlen(e.txt, sizeof e.txt));
+  };
   h.refreshAlertList = [] {
     if (AlarmList && AlarmList->Visible) AlarmList->RefreshList();
   };
@@ -78,6 +93,14 @@ void InstallTargetFormsHooks() {
     if (Form1) Form1->ArrangePanels();
   };
   InstallAisListHooks();
+  // Acknowledging the loss of the AIS sensor dropped the lost AIS targets:
+  // a target window on one of them closes, and the chart is drawn again.
+  AlertLink.dropLostTargets = [] {
+    const int slot = SelectedTargetIndex;
+    if (ArpaDlg && ArpaDlg->Visible && slot >= 0 && slot < kTargetSlotCount && TargetTable[slot].number == -1)
+      ArpaDlg->Hide();
+    if (Form1) Form1->RequestChartRedraw(kDroppedTargetsRedraw);
+  };
   if (!Form1) return;
   // The right button on either AIS tool button shows or hides the list.
   for (vcl::TControl* button : {static_cast<vcl::TControl*>(Form1->AisBtn), static_cast<vcl::TControl*>(Form1->AisBtn2)})

@@ -1,7 +1,7 @@
 // Sentences to the own AIS unit on its port: the port of the AIS sensor
 // entry (entry 12). Ports 0..11 are the serial ports COM1..COM12, written
-// directly; 12..15 are the main window's network sockets 1..4, written
-// through the hook the network input fills (unset: nothing is written).
+// directly; 12..15 are the main window's network inputs 1..4, written
+// through the hook the main window fills (unset: nothing is written).
 //
 // Threads: main thread only.
 #pragma once

@@ -131,8 +131,9 @@ struct PeriodicOutputInputs {
 // Where the main program supplies the values that do not live in the shell
 // tables. Each is optional.
 struct PeriodicOutputHooks {
-  // The alert box: state code (2 or 3, 0 none), the top alert's number and
-  // text.
+  // The alert box: state code (3 an alarm waiting for an answer, 2 another
+  // alarm or a summary, 1 any other alert, 0 none), the top alert's number
+  // and text.
   std::function<void(int32_t& state, int32_t& number, std::string& text)> alertBox;
   // The autopilot panel is shown, and the bearing it shows.
   std::function<bool(double& bearingDeg)> autopilotPanelBearing;

@@ -101,6 +101,10 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
   EXPECT_EQ(PortBreakTicks, 0) << "the first alarm only switches the relay on";
   EXPECT_EQ(AlertBoxShown.colourPair, 0) << "unacknowledged";
   EXPECT_FALSE(AlertBoxShown.text.empty());
+  EXPECT_EQ(AlertBoxShown.state, 3) << "the conning display is told of an alarm waiting";
+  ASSERT_TRUE(manager_->GetAlert(alarm1 + 1000, alarm1));
+  EXPECT_NE(AlertBoxShown.number, 0);
+  EXPECT_EQ(AlertBoxShown.number, manager_->GetAlert(alarm1 + 1000, alarm1)->number);
 
   manager_->RaiseAlert(alarm2 + 1000, alarm2, "");
   EXPECT_EQ(PortBreakTicks, 25) << "a new alarm is signalled again";
@@ -111,12 +115,14 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
   manager_->AcknowledgeAll();
   EXPECT_TRUE(AlarmRelayState.on) << "active alarms keep the relay on";
   EXPECT_EQ(AlertBoxShown.colourPair, 4) << "an alarm shown, none unanswered";
+  EXPECT_EQ(AlertBoxShown.state, 2);
   manager_->ClearAlert(alarm1 + 1000, alarm1);
   manager_->ClearAlert(alarm2 + 1000, alarm2);
   manager_->RaiseAlert(caution + 1000, caution, "");
   manager_->AcknowledgeAll();
   EXPECT_FALSE(AlarmRelayState.on) << "no alarm, nothing unacknowledged";
   EXPECT_EQ(AlertBoxShown.colourPair, 6) << "acknowledged caution";
+  EXPECT_EQ(AlertBoxShown.state, 1);
 
   StandbyMode = true;
   manager_->RaiseAlert(alarm1 + 1000, alarm1, "");
@@ -126,6 +132,8 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
   RefreshAlertBox();
   EXPECT_EQ(AlertBoxShown.colourPair, -1);
   EXPECT_TRUE(AlertBoxShown.text.empty());
+  EXPECT_EQ(AlertBoxShown.state, 0);
+  EXPECT_EQ(AlertBoxShown.number, 0);
   AlarmRelayState = {};
 }
 

@@ -339,10 +339,12 @@ TEST_F(DisplayCommandsTest, OrientationTurnsTheViewAndChoosesTheRadar) {
   PickNext(form_->DispMode);  // head up
   EXPECT_DOUBLE_EQ(view_->rotation(), 45);
   EXPECT_FALSE(form_->relativeMotion);
+  EXPECT_FALSE(FollowsRadarOrientation()) << "a radar's heading change leaves head up alone";
   PickNext(form_->DispMode);
   PickNext(form_->DispMode);  // relative motion on radar 1
   ASSERT_EQ(form_->DispMode->ItemIndex, 3);
   EXPECT_TRUE(form_->relativeMotion);
+  EXPECT_TRUE(FollowsRadarOrientation()) << "the view turns with the radar";
   EXPECT_EQ(form_->radarOffsetComputations, 0) << "radar 1 was the reference already";
   EXPECT_EQ(form_->Arpa1Btn->ImageIndex, 36);
   const PolarOffset_typ radar1 = ShipOffsets.radarInUse;
@@ -358,6 +360,7 @@ TEST_F(DisplayCommandsTest, OrientationTurnsTheViewAndChoosesTheRadar) {
   // The right button on "Std" returns to north up.
   Click(form_->StdBtn, mbRight);
   EXPECT_EQ(form_->DispMode->ItemIndex, 0);
+  EXPECT_FALSE(FollowsRadarOrientation());
   EXPECT_EQ(form_->DispMode2->ItemIndex, 0);
   EXPECT_DOUBLE_EQ(view_->rotation(), 0);
 }

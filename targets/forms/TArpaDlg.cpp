@@ -142,6 +142,7 @@ TArpaDlg::~TArpaDlg() {
   // The hooks hold this window: nothing may reach it once it is gone.
   TargetHooks.targetWindowVisible = nullptr;
   TargetHooks.targetWindowSlot = nullptr;
+  TargetHooks.targetWindowSecondSlot = nullptr;
   TargetHooks.setTargetWindowSlot = nullptr;
   TargetHooks.repaintTargetWindow = nullptr;
   TargetHooks.refreshTargetWindow = nullptr;
@@ -436,6 +437,8 @@ void TArpaDlg::BuildOwnPane() {
 void TArpaDlg::InstallHooks() {
   TargetHooks.targetWindowVisible = [this] { return Visible.get(); };
   TargetHooks.targetWindowSlot = [] { return SelectedTargetIndex; };
+  // A radar target's window also shows the AIS data of its partner.
+  TargetHooks.targetWindowSecondSlot = [] { return AisPartnerIndex; };
   TargetHooks.setTargetWindowSlot = [](int slot) { SelectedTargetIndex = slot; };
   TargetHooks.repaintTargetWindow = [this] { Update(); };
   TargetHooks.refreshTargetWindow = [this] { Update(); };

@@ -50,6 +50,7 @@
 #include "platform/win/WSocket.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
+#include "sensors/AisPortOutput.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -246,6 +247,39 @@ TEST_F(NetworkTest, TcpInputSentencesReachTheShipAndTheLinkIsKeptAlive) {
   // The radar route sender is open towards its configured address.
   EXPECT_EQ(form_->WSocket5->Addr, "127.0.0.1");
   EXPECT_TRUE(PumpUntil([&] { return form_->WSocket5->State() == win::wsConnected; }));
+}
+
+// The own AIS unit on a network input: what goes to the AIS port (12..15)
+// goes out on that input's connection; an input not connected writes
+// nothing and says so.
+TEST_F(NetworkTest, TheAisPortOnANetworkInputSendsOnItsConnection) {
+  win::TWSocket server;
+  server.Addr = "127.0.0.1";
+  server.Port = "0";
+  std::unique_ptr<win::TWSocket> peer;
+  std::string fromForm;
+  server.OnSessionAvailable = [&](win::TWSocket* s, uint16_t) {
+    peer = std::make_unique<win::TWSocket>();
+    peer->Dup(s->Accept());
+    peer->OnDataAvailable = [&](win::TWSocket* p, uint16_t) { fromForm += p->ReceiveStr(); };
+  };
+  server.Listen();
+  const uint8_t oldAisPort = Settings.sensor[kEntryAis].port;
+  Settings.sensor[kEntryAis].port = 14;  // AIS port 13: network input 2
+  EXPECT_FALSE(WriteToAisPort("$AIVSD,,,,,,,,,")) << "input 2 is not connected yet";
+  Settings.port_active[14] = true;
+  std::strcpy(Settings.tcp_adr[2], "127.0.0.1");
+  Settings.tcp_port[2] = std::stoi(server.GetXPort());
+  Second();
+  ASSERT_TRUE(PumpUntil([&] { return peer && peer->State() == win::wsConnected; }));
+  ASSERT_TRUE(PumpUntil([&] { return form_->WSocketIn[1]->State() == win::wsConnected; }));
+  EXPECT_TRUE(WriteToAisPort("$AIVSD,,,,,,,,,"));
+  ASSERT_TRUE(PumpUntil([&] { return fromForm.find("$AIVSD,,,,,,,,,*") != std::string::npos; })) << fromForm;
+  EXPECT_NE(fromForm.find("\r\n"), std::string::npos);
+  Settings.sensor[kEntryAis].port = 13;  // network input 1: not enabled
+  EXPECT_FALSE(WriteToAisPort("$AIVSD,,,,,,,,,"));
+  Settings.sensor[kEntryAis].port = oldAisPort;
+  Settings.port_active[14] = false;
 }
 
 // The radars' datagrams come from fixed addresses: they are sent from

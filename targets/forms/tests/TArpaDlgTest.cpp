@@ -451,6 +451,20 @@ TEST_F(TArpaDlgTest, TheWindowsHooksEndWithIt) {
   EXPECT_FALSE(AisAlarmShown());
 }
 
+// The target input repaints the window for either record it shows: the
+// target chosen and the AIS partner of a radar target.
+TEST_F(TArpaDlgTest, TheAisPartnerOfTheTargetShownIsTheWindowsSecondSlot) {
+  AisPartnerIndex = 17;
+  EXPECT_EQ(TargetWindowSecondSlot(), 17);
+  AisPartnerIndex = -1;
+  EXPECT_EQ(TargetWindowSecondSlot(), -1);
+  AisPartnerIndex = 17;
+  ArpaDlg = nullptr;
+  dlg_.reset();
+  EXPECT_EQ(TargetWindowSecondSlot(), -1);
+  AisPartnerIndex = -1;
+}
+
 TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
   struct Case {
     const char* what;
