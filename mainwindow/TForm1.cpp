@@ -322,7 +322,6 @@ void TForm1::CreateToolBars(int W, int H) {
   // splash's size, and the buttons keep their width meanwhile, the first
   // ones showing, instead of their captions crowding over each other.
   ToolBar1->ButtonWidth = (W - 202) / std::max(visibleToolButtonCount, 1);
-  btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   CreateRadarPanel();
   ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);

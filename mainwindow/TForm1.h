@@ -190,7 +190,7 @@ class TForm1 : public vcl::TForm {
       *EventMarkBtn2, *ToolBtn2, *DefBtn2;
   // "Query ais database": down while the AIS ship database window shows
   // (the program fills its click).
-  vcl::TToolButton* btnAisDb;
+  vcl::TSpeedButton* btnAisDb;
   vcl::TToolButton* tbSeparator;  // fills ToolBar1 up to the scale panel
   vcl::TPanel* ZoomPanel;         // the displayed scale, on ToolBar1
   vcl::TPanel* pnLogo;            // below the side toolbar's buttons on a tall screen

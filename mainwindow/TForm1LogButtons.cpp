@@ -73,19 +73,22 @@ void TForm1::CreateLogPage() {
     (*p.button)->Caption = p.caption;
     (*p.button)->OnClick = Bind(this, &TForm1::LogButtonClick);
   }
-  // The three switches in the columns of the buttons above, within the
+  // The switches in the columns of the buttons above, within the
   // page's width.
-  const auto toggle = [this](TSpeedButton** b, const char* caption, int left, int group) {
+  const auto toggle = [this](TSpeedButton** b, const char* caption, int left, int top, int group) {
     *b = new TSpeedButton(this);
     (*b)->Parent = TabLog;
-    (*b)->SetBounds(left, 96, 78, 26);
+    (*b)->SetBounds(left, top, 78, 26);
     (*b)->Caption = caption;
     (*b)->GroupIndex = group;
     (*b)->AllowAllUp = true;
   };
-  toggle(&btnReplay, "Replay", 4, 11);
-  toggle(&btnScreenshots, "Screenshots", 86, 12);
-  toggle(&btnTide, "Tide", 168, 13);
+  toggle(&btnReplay, "Replay", 4, 96, 11);
+  toggle(&btnScreenshots, "Screenshots", 86, 96, 12);
+  toggle(&btnTide, "Tide", 168, 96, 13);
+  // The AIS ship database beside "DR fix" (its click is the target forms').
+  toggle(&btnAisDb, "AIS data", 168, 62, 16);
+  btnAisDb->Hint = "Query ais database";
   btnTide->OnClick = Bind(this, &TForm1::btnTideClick);
   dtLogDate->OnChange = Bind(this, &TForm1::dtLogDateChange);
   btnReplay->OnClick = Bind(this, &TForm1::btnReplayClick);

@@ -111,6 +111,14 @@ TEST_F(FrameTest, ToolbarOf1280PixelsWithEveryOptionalButtonLosesTheWorldButton)
   EXPECT_EQ(form_->tbSeparator->Width.get(), 1280 - 35 * 30 - 201);
   EXPECT_FALSE(form_->ToolBtnX->Visible);
   EXPECT_EQ(form_->ToolBtnX->Left + form_->ToolBtnX->Width, form_->MiniPanel->Width.get());
+  // Every shown button ends left of the scale field (the AIS database's
+  // button stood under it with its caption cut: it is on the Log page).
+  for (int i = 0; i < form_->ToolBar1->ButtonCount; ++i) {
+    TToolButton* b = form_->ToolBar1->Buttons[i];
+    if (!b->Visible || b->Style == tbsSeparator) continue;
+    EXPECT_LE(b->Left + b->Width, form_->ZoomPanel->Left.get()) << b->Caption.get();
+  }
+  EXPECT_EQ(form_->btnAisDb->Parent, form_->TabLog);
 }
 
 // Under the splash the window has the splash's size; its tool bar is laid
