@@ -12,6 +12,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
@@ -251,7 +252,12 @@ int DrawDepthUnitLabel(TCanvas* canvas, int right, int bottom) {
   canvas->Font->Style = TFontStyles() << fsBold;
   const TSize size = MeasureBoxedLabel(canvas, kText);
   const int x = right - size.cx - 11, y = bottom - size.cy - 6;
-  DrawBoxedLabel(canvas, x, Token(Colour::SNDG2), kText, static_cast<TColor>(clBtnFace), y);
+  // SNDG2 on the button face: at night the two are close (about 1.5:1),
+  // so the text keeps 4.5:1 against the face, its hue kept.
+  const COLORREF face = ColorToRGB(clBtnFace);
+  const TColor text = static_cast<TColor>(
+      vcl::WithContrast(static_cast<COLORREF>(ColorToRGB(Token(Colour::SNDG2))), face, 4.5));
+  DrawBoxedLabel(canvas, x, text, kText, static_cast<TColor>(clBtnFace), y);
   return x;
 }
 

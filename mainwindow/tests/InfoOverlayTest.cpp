@@ -3,11 +3,15 @@
 // of the newest dots only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
@@ -115,5 +119,37 @@ TEST_F(InfoOverlayPiecesTest, TrailsOfTheNewestDots) {
   EXPECT_EQ(DrawTargetTrails(bitmap_.Canvas, s), 0);
 }
 
+
+// The depth unit label ("meter", SNDG2 on the button face) stays readable
+// in every palette: at night both are dark, and the text keeps 4.5:1
+// against the face.
+TEST_F(InfoOverlayPiecesTest, DepthUnitLabelReadsInEveryPalette) {
+  const int index = COLOR_BTNFACE;
+  const COLORREF dayFace = GetSysColor(index);
+  struct Case {
+    int palette;
+    COLORREF face;
+  } cases[] = {{zeza::s52::DAY_BRIGHT, dayFace}, {zeza::s52::DUSK, RGB(40, 40, 40)}, {zeza::s52::NIGHT, RGB(14, 14, 14)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.palette);
+    OverlayColours = zeza::s52::DefaultTable(k.palette);
+    ASSERT_TRUE(SetSysColors(1, &index, &k.face));
+    bitmap_.Canvas->Brush->Color = clWhite;
+    bitmap_.Canvas->FillRect(TRect(0, 0, 400, 300));
+    const int left = DrawDepthUnitLabel(bitmap_.Canvas, 400, 300);
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, 400);
+    // The strongest contrast of a pixel in the label's box against the face.
+    double best = 0;
+    for (int y = 250; y < 300; ++y)
+      for (int x = left; x < 400; ++x) {
+        const COLORREF p = static_cast<COLORREF>(bitmap_.Canvas->Pixels[x][y]);
+        if (p == RGB(255, 255, 255)) continue;
+        best = std::max(best, vcl::ContrastRatio(p, k.face));
+      }
+    EXPECT_GE(best, 4.5);
+  }
+  ASSERT_TRUE(SetSysColors(1, &index, &dayFace));
+}
 }  // namespace
 }  // namespace kovren
