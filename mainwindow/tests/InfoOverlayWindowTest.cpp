@@ -24,6 +24,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Ticks.h"
@@ -159,7 +160,10 @@ TEST_F(InfoOverlayWindowTest, QuickPassLeavesOutLabelBarArrowAndNotices) {
     EXPECT_EQ(DifferIn(&clean, &quick, bar), 0) << "no scale bar";
     EXPECT_EQ(DifferIn(&clean, &quick, arrow), 0) << "no north arrow";
     form_->DrawInfoOverlay(full.Canvas, false);
-    EXPECT_GT(CountIn(&full, corner, Token(Colour::SNDG2)), 10) << "the label's text";
+    // SNDG2, moved away from the face where the two are close (dusk, night).
+    const TColor text = static_cast<TColor>(vcl::WithContrast(static_cast<COLORREF>(ColorToRGB(Token(Colour::SNDG2))),
+                                                              ColorToRGB(clBtnFace), 4.5));
+    EXPECT_GT(CountIn(&full, corner, text), 10) << "the label's text";
     EXPECT_GT(CountIn(&full, corner, static_cast<TColor>(ColorToRGB(clBtnFace))), 100) << "its box";
     EXPECT_GT(DifferIn(&clean, &full, bar), 50);
     EXPECT_GT(CountIn(&full, arrow, Token(Colour::DNGHL)), 20);
