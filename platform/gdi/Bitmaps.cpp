@@ -211,16 +211,6 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
     int sy = needS ? st + static_cast<int>(((2 * ty + 1) * ash) / (2LL * adh)) : 0;
     if (needS && (sy < 0 || sy >= sb.height)) continue;
     t.clip.clipSpan(y, dl, dl + adw, [&](int x0, int x1) {
-      if (plainCopy) {
-        int a = x0, e = x1;
-        int sxa = sl + (a - dl);
-        if (sxa < 0) a -= sxa, sxa = 0;
-        if (sxa + (e - a) > sb.width) e = a + (sb.width - sxa);
-        if (a < e)
-          std::memcpy(reinterpret_cast<uint32_t*>(t.buf.row(y)) + a,
-                      reinterpret_cast<const uint32_t*>(sb.row(sy)) + sxa, size_t(e - a) * 4);
-        return;
-      }
       for (int x = x0; x < x1; ++x) {
         uint32_t s = 0;
         if (needS) {

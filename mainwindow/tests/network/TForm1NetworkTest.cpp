@@ -216,20 +216,31 @@ class NetworkTest : public ::testing::Test {
   TForm1* form_ = nullptr;
 };
 
+// A TCP server on loopback that keeps the form's connection as `peer`
+// and collects what the form sends.
+struct LoopbackPeer {
+  LoopbackPeer() {
+    server.Addr = "127.0.0.1";
+    server.Port = "0";
+    server.OnSessionAvailable = [this](win::TWSocket* s, uint16_t) {
+      peer = std::make_unique<win::TWSocket>();
+      peer->Dup(s->Accept());
+      peer->OnDataAvailable = [this](win::TWSocket* p, uint16_t) { fromForm += p->ReceiveStr(); };
+    };
+    server.Listen();
+  }
+  win::TWSocket server;
+  std::unique_ptr<win::TWSocket> peer;
+  std::string fromForm;
+};
+
 // --- sentence inputs --------------------------------------------------------------
 
 TEST_F(NetworkTest, TcpInputSentencesReachTheShipAndTheLinkIsKeptAlive) {
-  win::TWSocket server;
-  server.Addr = "127.0.0.1";
-  server.Port = "0";
-  std::unique_ptr<win::TWSocket> peer;
-  std::string fromForm;
-  server.OnSessionAvailable = [&](win::TWSocket* s, uint16_t) {
-    peer = std::make_unique<win::TWSocket>();
-    peer->Dup(s->Accept());
-    peer->OnDataAvailable = [&](win::TWSocket* p, uint16_t) { fromForm += p->ReceiveStr(); };
-  };
-  server.Listen();
+  LoopbackPeer link;
+  win::TWSocket& server = link.server;
+  std::unique_ptr<win::TWSocket>& peer = link.peer;
+  std::string& fromForm = link.fromForm;
   Settings.port_active[13] = true;
   std::strcpy(Settings.tcp_adr[1], "127.0.0.1");
   Settings.tcp_port[1] = std::stoi(server.GetXPort());
@@ -253,17 +264,10 @@ TEST_F(NetworkTest, TcpInputSentencesReachTheShipAndTheLinkIsKeptAlive) {
 // goes out on that input's connection; an input not connected writes
 // nothing and says so.
 TEST_F(NetworkTest, TheAisPortOnANetworkInputSendsOnItsConnection) {
-  win::TWSocket server;
-  server.Addr = "127.0.0.1";
-  server.Port = "0";
-  std::unique_ptr<win::TWSocket> peer;
-  std::string fromForm;
-  server.OnSessionAvailable = [&](win::TWSocket* s, uint16_t) {
-    peer = std::make_unique<win::TWSocket>();
-    peer->Dup(s->Accept());
-    peer->OnDataAvailable = [&](win::TWSocket* p, uint16_t) { fromForm += p->ReceiveStr(); };
-  };
-  server.Listen();
+  LoopbackPeer link;
+  win::TWSocket& server = link.server;
+  std::unique_ptr<win::TWSocket>& peer = link.peer;
+  std::string& fromForm = link.fromForm;
   const uint8_t oldAisPort = Settings.sensor[kEntryAis].port;
   Settings.sensor[kEntryAis].port = 14;  // AIS port 13: network input 2
   EXPECT_FALSE(WriteToAisPort("$AIVSD,,,,,,,,,")) << "input 2 is not connected yet";
