@@ -16,9 +16,17 @@ constexpr double kMaxReach = 1024;
 constexpr size_t kMaxPoints = 1024;
 // Origins far out are left to the direct stroke (its coordinate clamp).
 constexpr double kMaxOrigin = double(1 << 20);
-// Remembered spans per thread; all are forgotten when they exceed this.
-constexpr size_t kByteBudget = size_t(8) << 20;
-constexpr size_t kMaxShapes = 16384;
+// Remembered spans per thread. When a new shape would pass either, the
+// shapes not drawn from memory since the last such sweep are forgotten
+// (a shape drawn twice in one pass and never again goes at the first);
+// when the rest still pass them, all are.
+constexpr size_t kByteBudget = size_t(2) << 20;
+constexpr size_t kMaxShapes = kRememberedStrokeShapes;
+// A shape is remembered when it is drawn the second time: the hashes of
+// shapes drawn once are kept in a table of this many slots (a newer hash
+// takes the slot of an older one). A shape drawn only once, such as a
+// track's polyline that grows by a point on every pass, costs no memory.
+constexpr size_t kSeenSlots = 4096;
 
 struct RelSpan {
   int32_t y, x0, x1;
@@ -27,14 +35,40 @@ struct RelSpan {
 struct Shape {
   std::vector<uint64_t> key;
   std::vector<RelSpan> spans;
+  uint32_t drawn = 0;  // the sweep count when last drawn from memory
 };
 
 struct Memo {
   std::unordered_map<uint64_t, Shape> shapes;
   size_t bytes = 0;
+  uint32_t sweep = 0;
+  uint64_t hits = 0;
+  std::vector<uint64_t> seen;  // kSeenSlots hashes once first needed
+  std::vector<RelSpan> once;   // the spans of a shape not remembered
   std::vector<uint64_t> key;
   std::vector<std::vector<PointD>> moved;
 };
+
+size_t SizeOf(const Shape& e) { return e.key.size() * sizeof(uint64_t) + e.spans.size() * sizeof(RelSpan); }
+
+// Makes room for a shape of `more` bytes.
+void MakeRoom(Memo& m, size_t more) {
+  auto over = [&] { return m.bytes + more > kByteBudget || m.shapes.size() >= kMaxShapes; };
+  if (!over()) return;
+  for (auto it = m.shapes.begin(); it != m.shapes.end();) {
+    if (it->second.drawn != m.sweep) {
+      m.bytes -= SizeOf(it->second);
+      it = m.shapes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ++m.sweep;
+  if (over()) {
+    m.shapes.clear();
+    m.bytes = 0;
+  }
+}
 
 Memo& TheMemo() {
   thread_local Memo m;
@@ -122,25 +156,41 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
   if (!MakeKey(m, paths, closed, spec, &fx, &fy)) return false;
   const uint64_t h = Hash(m.key);
   auto it = m.shapes.find(h);
-  if (it == m.shapes.end() || it->second.key != m.key) {
-    if (m.bytes > kByteBudget || m.shapes.size() >= kMaxShapes) {
-      m.shapes.clear();
-      m.bytes = 0;
-      it = m.shapes.end();
+  const std::vector<RelSpan>* spans;
+  if (it != m.shapes.end() && it->second.key == m.key) {
+    it->second.drawn = m.sweep;
+    ++m.hits;
+    spans = &it->second.spans;
+  } else {
+    if (m.seen.empty()) m.seen.assign(kSeenSlots, 0);
+    uint64_t& slot = m.seen[h % kSeenSlots];
+    if (slot != h) {
+      // Drawn for the first time (as far as the table knows): scanned the
+      // same way, painted and not kept.
+      slot = h;
+      m.once.clear();
+      Scan(m, closed, spec, &m.once);
+      spans = &m.once;
+    } else {
+      Shape s;
+      s.key = m.key;
+      Scan(m, closed, spec, &s.spans);
+      s.spans.shrink_to_fit();
+      if (it != m.shapes.end()) {
+        m.bytes -= SizeOf(it->second);
+        m.shapes.erase(it);
+      }
+      MakeRoom(m, SizeOf(s));
+      s.drawn = m.sweep - 1;
+      m.bytes += SizeOf(s);
+      it = m.shapes.emplace(h, std::move(s)).first;
+      spans = &it->second.spans;
     }
-    Shape s;
-    s.key = m.key;
-    Scan(m, closed, spec, &s.spans);
-    s.spans.shrink_to_fit();
-    auto size = [](const Shape& e) { return e.key.size() * sizeof(uint64_t) + e.spans.size() * sizeof(RelSpan); };
-    if (it != m.shapes.end()) m.bytes -= size(it->second);
-    m.bytes += size(s);
-    it = m.shapes.insert_or_assign(h, std::move(s)).first;
   }
   const int ox = static_cast<int>(fx), oy = static_cast<int>(fy);
   const RECT& b = t.clip.bounds();
   SpanPainter sp(t.buf, t.clip, paint);
-  for (const RelSpan& s : it->second.spans) {
+  for (const RelSpan& s : *spans) {
     const int y = s.y + oy;
     if (y < b.top) continue;
     if (y >= b.bottom) break;
@@ -153,8 +203,13 @@ void ForgetRememberedStrokes() {
   Memo& m = TheMemo();
   m.shapes.clear();
   m.bytes = 0;
+  m.hits = 0;
+  m.seen.clear();
+  m.once = {};
 }
 
 size_t RememberedStrokeCount() { return TheMemo().shapes.size(); }
+size_t RememberedStrokeBytes() { return TheMemo().bytes; }
+uint64_t RememberedStrokeHits() { return TheMemo().hits; }
 
 }  // namespace kovren::gdi

@@ -5,7 +5,8 @@
 // marks, short lines) thousands of times a frame at different places. The
 // stroke of a path is computed with the path moved so that its first point
 // lies in the pixel at the origin, scan converted there, and its spans are
-// kept per thread under the moved path and the pen's geometry. Drawing it
+// kept per thread under the moved path and the pen's geometry once it has
+// been drawn twice (a shape drawn once, like a growing track, is not kept). Drawing it
 // again anywhere shifts the spans by whole pixels, which the exact integer
 // scan conversion does itself for a whole-pixel move; so a shape looks the
 // same wherever it is drawn. (The stroker computes in floating point: at
@@ -14,6 +15,8 @@
 // about 1e-12 of a sampling boundary.)
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/Draw_p.h"
@@ -27,9 +30,16 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
                            const std::vector<bool>& closed, const StrokeSpec& spec,
                            const Paint& paint);
 
+// Most shapes remembered by one thread.
+inline constexpr size_t kRememberedStrokeShapes = 4096;
+
 // Forgets this thread's remembered strokes (tests and memory pressure).
 void ForgetRememberedStrokes();
 // Strokes remembered by this thread.
 size_t RememberedStrokeCount();
+// Bytes of the spans and keys this thread remembers.
+size_t RememberedStrokeBytes();
+// Strokes this thread painted from memory since it last forgot them.
+uint64_t RememberedStrokeHits();
 
 }  // namespace kovren::gdi
