@@ -16,17 +16,15 @@ constexpr double kMaxReach = 1024;
 constexpr size_t kMaxPoints = 1024;
 // Origins far out are left to the direct stroke (its coordinate clamp).
 constexpr double kMaxOrigin = double(1 << 20);
-// Remembered spans per thread. When a new shape would pass either, the
-// shapes not drawn from memory since the last such sweep are forgotten
-// (a shape drawn twice in one pass and never again goes at the first);
-// when the rest still pass them, all are.
-constexpr size_t kByteBudget = size_t(2) << 20;
+// Remembered spans per thread. When a new shape would pass either, a sweep
+// forgets the shapes not drawn from memory since the last sweep, and those
+// remembered since then and drawn from memory only once (a shape drawn
+// twice in one pass and never again): a track's polyline, which grows by a
+// point on every pass and so is a new shape each time, goes, while the
+// shapes drawn every pass stay. When the rest still fill three quarters of
+// either, all go.
+constexpr size_t kByteBudget = kRememberedStrokeBytes;
 constexpr size_t kMaxShapes = kRememberedStrokeShapes;
-// A shape is remembered when it is drawn the second time: the hashes of
-// shapes drawn once are kept in a table of this many slots (a newer hash
-// takes the slot of an older one). A shape drawn only once, such as a
-// track's polyline that grows by a point on every pass, costs no memory.
-constexpr size_t kSeenSlots = 4096;
 
 struct RelSpan {
   int32_t y, x0, x1;
@@ -35,7 +33,9 @@ struct RelSpan {
 struct Shape {
   std::vector<uint64_t> key;
   std::vector<RelSpan> spans;
+  uint32_t born = 0;   // the sweep count when remembered
   uint32_t drawn = 0;  // the sweep count when last drawn from memory
+  uint32_t again = 0;  // times drawn from memory in that sweep's time
 };
 
 struct Memo {
@@ -43,8 +43,6 @@ struct Memo {
   size_t bytes = 0;
   uint32_t sweep = 0;
   uint64_t hits = 0;
-  std::vector<uint64_t> seen;  // kSeenSlots hashes once first needed
-  std::vector<RelSpan> once;   // the spans of a shape not remembered
   std::vector<uint64_t> key;
   std::vector<std::vector<PointD>> moved;
 };
@@ -56,7 +54,8 @@ void MakeRoom(Memo& m, size_t more) {
   auto over = [&] { return m.bytes + more > kByteBudget || m.shapes.size() >= kMaxShapes; };
   if (!over()) return;
   for (auto it = m.shapes.begin(); it != m.shapes.end();) {
-    if (it->second.drawn != m.sweep) {
+    const Shape& e = it->second;
+    if (e.drawn != m.sweep || (e.born == m.sweep && e.again < 2)) {
       m.bytes -= SizeOf(it->second);
       it = m.shapes.erase(it);
     } else {
@@ -64,7 +63,8 @@ void MakeRoom(Memo& m, size_t more) {
     }
   }
   ++m.sweep;
-  if (over()) {
+  // Without a quarter left free the sweeps would come ever sooner.
+  if (m.bytes + more > kByteBudget / 4 * 3 || m.shapes.size() >= kMaxShapes / 4 * 3) {
     m.shapes.clear();
     m.bytes = 0;
   }
@@ -158,34 +158,26 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
   auto it = m.shapes.find(h);
   const std::vector<RelSpan>* spans;
   if (it != m.shapes.end() && it->second.key == m.key) {
-    it->second.drawn = m.sweep;
+    Shape& e = it->second;
+    if (e.drawn != m.sweep) e.drawn = m.sweep, e.again = 0;
+    ++e.again;
     ++m.hits;
     spans = &it->second.spans;
   } else {
-    if (m.seen.empty()) m.seen.assign(kSeenSlots, 0);
-    uint64_t& slot = m.seen[h % kSeenSlots];
-    if (slot != h) {
-      // Drawn for the first time (as far as the table knows): scanned the
-      // same way, painted and not kept.
-      slot = h;
-      m.once.clear();
-      Scan(m, closed, spec, &m.once);
-      spans = &m.once;
-    } else {
-      Shape s;
-      s.key = m.key;
-      Scan(m, closed, spec, &s.spans);
-      s.spans.shrink_to_fit();
-      if (it != m.shapes.end()) {
-        m.bytes -= SizeOf(it->second);
-        m.shapes.erase(it);
-      }
-      MakeRoom(m, SizeOf(s));
-      s.drawn = m.sweep - 1;
-      m.bytes += SizeOf(s);
-      it = m.shapes.emplace(h, std::move(s)).first;
-      spans = &it->second.spans;
+    Shape s;
+    s.key = m.key;
+    Scan(m, closed, spec, &s.spans);
+    s.spans.shrink_to_fit();
+    if (it != m.shapes.end()) {
+      m.bytes -= SizeOf(it->second);
+      m.shapes.erase(it);
     }
+    MakeRoom(m, SizeOf(s));
+    s.born = m.sweep;
+    s.drawn = m.sweep - 1;
+    m.bytes += SizeOf(s);
+    it = m.shapes.emplace(h, std::move(s)).first;
+    spans = &it->second.spans;
   }
   const int ox = static_cast<int>(fx), oy = static_cast<int>(fy);
   const RECT& b = t.clip.bounds();
@@ -204,8 +196,6 @@ void ForgetRememberedStrokes() {
   m.shapes.clear();
   m.bytes = 0;
   m.hits = 0;
-  m.seen.clear();
-  m.once = {};
 }
 
 size_t RememberedStrokeCount() { return TheMemo().shapes.size(); }

@@ -5,8 +5,7 @@
 // marks, short lines) thousands of times a frame at different places. The
 // stroke of a path is computed with the path moved so that its first point
 // lies in the pixel at the origin, scan converted there, and its spans are
-// kept per thread under the moved path and the pen's geometry once it has
-// been drawn twice (a shape drawn once, like a growing track, is not kept). Drawing it
+// kept per thread under the moved path and the pen's geometry. Drawing it
 // again anywhere shifts the spans by whole pixels, which the exact integer
 // scan conversion does itself for a whole-pixel move; so a shape looks the
 // same wherever it is drawn. (The stroker computes in floating point: at
@@ -32,6 +31,8 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
 
 // Most shapes remembered by one thread.
 inline constexpr size_t kRememberedStrokeShapes = 4096;
+// Most bytes of spans and keys remembered by one thread.
+inline constexpr size_t kRememberedStrokeBytes = size_t(2) << 20;
 
 // Forgets this thread's remembered strokes (tests and memory pressure).
 void ForgetRememberedStrokes();

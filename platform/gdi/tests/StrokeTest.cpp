@@ -209,25 +209,24 @@ TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
 // A pass draws a wide line that is the same every time (a chart's line)
 // and a track whose polyline grows by a point on every pass, once or twice
 // a pass (a halo and the line in one pen). The track's shapes never come
-// again: the memory must not keep growing with them, and the line must be
-// drawn from memory on every pass after its first two, sweeps or not.
+// again: the memory must stay within its bounds, and the line must be
+// drawn from memory on every pass after its first, sweeps or not.
 TEST(Stroke, AGrowingTrackDoesNotFillTheMemoryAndALineDrawnEveryPassStaysRemembered) {
   const PenCase pen{"round", false, 0, 0, PS_SOLID};
   const PathCase line{"line", {{5, 40}, {60, 12}, {70, 50}}, false};
   struct Case {
     const char* name;
     int trackDraws;  // a pass
-    size_t most;     // shapes remembered at any time
   } const cases[] = {
-      {"track drawn once a pass", 1, 1},
-      {"track drawn twice a pass", 2, kRememberedStrokeShapes},
+      {"track drawn once a pass", 1},
+      {"track drawn twice a pass", 2},
   };
   const int passes = int(kRememberedStrokeShapes) + 1500;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetRememberedStrokes();
     Dib32 scratch(80, 80, kStrokeWhite);
-    size_t most = 0;
+    size_t most = 0, mostBytes = 0;
     for (int pass = 0; pass < passes; ++pass) {
       // 2 to 401 points zigzagging down, the last one nudged every 400
       // passes: a new shape every pass.
@@ -238,9 +237,12 @@ TEST(Stroke, AGrowingTrackDoesNotFillTheMemoryAndALineDrawnEveryPassStaysRemembe
       DrawThroughGdi(scratch, pen, 3, line, POINT{0, 0}, nullptr);
       for (int d = 0; d < c.trackDraws; ++d) DrawThroughGdi(scratch, pen, 2, track, POINT{0, 0}, nullptr);
       most = std::max(most, RememberedStrokeCount());
+      mostBytes = std::max(mostBytes, RememberedStrokeBytes());
     }
-    EXPECT_LE(most, c.most);
-    EXPECT_EQ(RememberedStrokeHits(), uint64_t(passes - 2)) << "the line from memory on every later pass";
+    EXPECT_LE(most, kRememberedStrokeShapes);
+    EXPECT_LE(mostBytes, kRememberedStrokeBytes);
+    EXPECT_EQ(RememberedStrokeHits(), uint64_t(passes - 1 + (c.trackDraws - 1) * passes))
+        << "the line from memory on every later pass, the track's second drawing of a pass";
     Dib32 want(80, 80, kStrokeWhite), got(80, 80, kStrokeWhite);
     PaintDirect(want, line.pts, false, SpecOf(pen, 3), RECT{0, 0, 80, 80});
     DrawThroughGdi(got, pen, 3, line, POINT{0, 0}, nullptr);
