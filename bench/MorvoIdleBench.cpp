@@ -18,7 +18,9 @@
 //                             size then and <seconds> later) and
 //                             "growth_pct", and "max_MB" (the highest
 //                             resident size seen, read every second over
-//                             the <seconds>); goals: peak within 150 MB,
+//                             the <seconds>), "slope_kB_min" (the
+//                             least-squares slope of those readings, kB a
+//                             minute; /600 runs ten minutes); goals: peak within 150 MB,
 //                             growth within 5 % over an hour (/3600; run
 //                             it alone with --benchmark_filter)
 //
