@@ -18,7 +18,9 @@
 //                             size then and <seconds> later) and
 //                             "growth_pct", and "max_MB" (the highest
 //                             resident size seen, read every second over
-//                             the <seconds>); goals: peak within 150 MB,
+//                             the <seconds>), "slope_kB_min" (the
+//                             least-squares slope of those readings, kB a
+//                             minute; /600 runs ten minutes); goals: peak within 150 MB,
 //                             growth within 5 % over an hour (/3600; run
 //                             it alone with --benchmark_filter)
 //
@@ -311,9 +313,15 @@ void BM_MorvoMemory(benchmark::State& state) {
     // The resident size every second: the kernel's high-water mark is
     // only brought up to date now and then, so it can read lower later.
     double highest = std::max(peak, first);
+    // The slope of a least-squares line through the readings (kB a minute):
+    // steady growth shows in it long before it does in the end's reading.
+    double n = 0, st = 0, sr = 0, stt = 0, str = 0;
     for (const auto end = start + std::chrono::seconds(state.range(0)); std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(1s);
-      highest = std::max({highest, StatusKb(morvo.pid(), "VmRSS"), StatusKb(morvo.pid(), "VmHWM")});
+      const double rss = StatusKb(morvo.pid(), "VmRSS");
+      highest = std::max({highest, rss, StatusKb(morvo.pid(), "VmHWM")});
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+      n += 1, st += t, sr += rss, stt += t * t, str += t * rss;
     }
     const double last = StatusKb(morvo.pid(), "VmRSS");
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -324,9 +332,11 @@ void BM_MorvoMemory(benchmark::State& state) {
     state.counters["start_MB"] = first / 1024;
     state.counters["end_MB"] = last / 1024;
     state.counters["growth_pct"] = first > 0 ? (last - first) * 100 / first : 0;
+    const double spread = n * stt - st * st;
+    state.counters["slope_kB_min"] = n > 1 && spread > 0 ? (n * str - st * sr) / spread : 0;
   }
 }
-BENCHMARK(BM_MorvoMemory)->Arg(120)->Arg(3600)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MorvoMemory)->Arg(120)->Arg(600)->Arg(3600)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -16,9 +16,15 @@ constexpr double kMaxReach = 1024;
 constexpr size_t kMaxPoints = 1024;
 // Origins far out are left to the direct stroke (its coordinate clamp).
 constexpr double kMaxOrigin = double(1 << 20);
-// Remembered spans per thread; all are forgotten when they exceed this.
-constexpr size_t kByteBudget = size_t(8) << 20;
-constexpr size_t kMaxShapes = 16384;
+// Remembered spans per thread. When a new shape would pass either, a sweep
+// forgets the shapes not drawn from memory since the last sweep, and those
+// remembered since then and drawn from memory only once (a shape drawn
+// twice in one pass and never again): a track's polyline, which grows by a
+// point on every pass and so is a new shape each time, goes, while the
+// shapes drawn every pass stay. When the rest still fill three quarters of
+// either, all go.
+constexpr size_t kByteBudget = kRememberedStrokeBytes;
+constexpr size_t kMaxShapes = kRememberedStrokeShapes;
 
 struct RelSpan {
   int32_t y, x0, x1;
@@ -27,14 +33,42 @@ struct RelSpan {
 struct Shape {
   std::vector<uint64_t> key;
   std::vector<RelSpan> spans;
+  uint32_t born = 0;   // the sweep count when remembered
+  uint32_t drawn = 0;  // the sweep count when last drawn from memory
+  uint32_t again = 0;  // times drawn from memory in that sweep's time
 };
 
 struct Memo {
   std::unordered_map<uint64_t, Shape> shapes;
   size_t bytes = 0;
+  uint32_t sweep = 0;
+  uint64_t hits = 0;
   std::vector<uint64_t> key;
   std::vector<std::vector<PointD>> moved;
 };
+
+size_t SizeOf(const Shape& e) { return e.key.size() * sizeof(uint64_t) + e.spans.size() * sizeof(RelSpan); }
+
+// Makes room for a shape of `more` bytes.
+void MakeRoom(Memo& m, size_t more) {
+  auto over = [&] { return m.bytes + more > kByteBudget || m.shapes.size() >= kMaxShapes; };
+  if (!over()) return;
+  for (auto it = m.shapes.begin(); it != m.shapes.end();) {
+    const Shape& e = it->second;
+    if (e.drawn != m.sweep || (e.born == m.sweep && e.again < 2)) {
+      m.bytes -= SizeOf(it->second);
+      it = m.shapes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ++m.sweep;
+  // Without a quarter left free the sweeps would come ever sooner.
+  if (m.bytes + more > kByteBudget / 4 * 3 || m.shapes.size() >= kMaxShapes / 4 * 3) {
+    m.shapes.clear();
+    m.bytes = 0;
+  }
+}
 
 Memo& TheMemo() {
   thread_local Memo m;
@@ -122,25 +156,33 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
   if (!MakeKey(m, paths, closed, spec, &fx, &fy)) return false;
   const uint64_t h = Hash(m.key);
   auto it = m.shapes.find(h);
-  if (it == m.shapes.end() || it->second.key != m.key) {
-    if (m.bytes > kByteBudget || m.shapes.size() >= kMaxShapes) {
-      m.shapes.clear();
-      m.bytes = 0;
-      it = m.shapes.end();
-    }
+  const std::vector<RelSpan>* spans;
+  if (it != m.shapes.end() && it->second.key == m.key) {
+    Shape& e = it->second;
+    if (e.drawn != m.sweep) e.drawn = m.sweep, e.again = 0;
+    ++e.again;
+    ++m.hits;
+    spans = &it->second.spans;
+  } else {
     Shape s;
     s.key = m.key;
     Scan(m, closed, spec, &s.spans);
     s.spans.shrink_to_fit();
-    auto size = [](const Shape& e) { return e.key.size() * sizeof(uint64_t) + e.spans.size() * sizeof(RelSpan); };
-    if (it != m.shapes.end()) m.bytes -= size(it->second);
-    m.bytes += size(s);
-    it = m.shapes.insert_or_assign(h, std::move(s)).first;
+    if (it != m.shapes.end()) {
+      m.bytes -= SizeOf(it->second);
+      m.shapes.erase(it);
+    }
+    MakeRoom(m, SizeOf(s));
+    s.born = m.sweep;
+    s.drawn = m.sweep - 1;
+    m.bytes += SizeOf(s);
+    it = m.shapes.emplace(h, std::move(s)).first;
+    spans = &it->second.spans;
   }
   const int ox = static_cast<int>(fx), oy = static_cast<int>(fy);
   const RECT& b = t.clip.bounds();
   SpanPainter sp(t.buf, t.clip, paint);
-  for (const RelSpan& s : it->second.spans) {
+  for (const RelSpan& s : *spans) {
     const int y = s.y + oy;
     if (y < b.top) continue;
     if (y >= b.bottom) break;
@@ -153,8 +195,11 @@ void ForgetRememberedStrokes() {
   Memo& m = TheMemo();
   m.shapes.clear();
   m.bytes = 0;
+  m.hits = 0;
 }
 
 size_t RememberedStrokeCount() { return TheMemo().shapes.size(); }
+size_t RememberedStrokeBytes() { return TheMemo().bytes; }
+uint64_t RememberedStrokeHits() { return TheMemo().hits; }
 
 }  // namespace kovren::gdi

@@ -14,6 +14,8 @@
 // about 1e-12 of a sampling boundary.)
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/Draw_p.h"
@@ -27,9 +29,18 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
                            const std::vector<bool>& closed, const StrokeSpec& spec,
                            const Paint& paint);
 
+// Most shapes remembered by one thread.
+inline constexpr size_t kRememberedStrokeShapes = 4096;
+// Most bytes of spans and keys remembered by one thread.
+inline constexpr size_t kRememberedStrokeBytes = size_t(2) << 20;
+
 // Forgets this thread's remembered strokes (tests and memory pressure).
 void ForgetRememberedStrokes();
 // Strokes remembered by this thread.
 size_t RememberedStrokeCount();
+// Bytes of the spans and keys this thread remembers.
+size_t RememberedStrokeBytes();
+// Strokes this thread painted from memory since it last forgot them.
+uint64_t RememberedStrokeHits();
 
 }  // namespace kovren::gdi

@@ -183,18 +183,20 @@ TEST(Stroke, PensWiderThanTheReachAreStrokedDirectly) {
 }
 
 TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
-  // More distinct shapes than are kept: the memory starts again, and a
-  // shape drawn after that still has the direct stroke's pixels.
+  // More distinct shapes than are kept, each drawn twice (so remembered):
+  // the memory is swept, and a shape drawn after that still has the direct
+  // stroke's pixels.
   ForgetRememberedStrokes();
   const PenCase pen{"round", false, 0, 0, PS_SOLID};
   Dib32 scratch(64, 64, kStrokeWhite);
   size_t most = 0;
-  for (int i = 0; i < 17000; ++i) {
+  for (int i = 0; i < int(kRememberedStrokeShapes) + 1000; ++i) {
     const PathCase path{"line", {{2, 2}, {2 + i % 131, 2 + i / 131}}, false};
+    DrawThroughGdi(scratch, pen, 2, path, POINT{0, 0}, nullptr);
     DrawThroughGdi(scratch, pen, 2, path, POINT{0, 0}, nullptr);
     most = std::max(most, RememberedStrokeCount());
   }
-  EXPECT_LE(most, 16384u);
+  EXPECT_LE(most, kRememberedStrokeShapes);
   EXPECT_LT(RememberedStrokeCount(), most);
   const PathCase path{"zigzag", {{10, 60}, {40, 20}, {45, 70}}, false};
   Dib32 want(80, 80, kStrokeWhite), got(80, 80, kStrokeWhite);
@@ -202,6 +204,50 @@ TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
   DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);
   DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);
   EXPECT_EQ(FirstDifference(got, want), "");
+}
+
+// A pass draws a wide line that is the same every time (a chart's line)
+// and a track whose polyline grows by a point on every pass, once or twice
+// a pass (a halo and the line in one pen). The track's shapes never come
+// again: the memory must stay within its bounds, and the line must be
+// drawn from memory on every pass after its first, sweeps or not.
+TEST(Stroke, AGrowingTrackDoesNotFillTheMemoryAndALineDrawnEveryPassStaysRemembered) {
+  const PenCase pen{"round", false, 0, 0, PS_SOLID};
+  const PathCase line{"line", {{5, 40}, {60, 12}, {70, 50}}, false};
+  struct Case {
+    const char* name;
+    int trackDraws;  // a pass
+  } const cases[] = {
+      {"track drawn once a pass", 1},
+      {"track drawn twice a pass", 2},
+  };
+  const int passes = int(kRememberedStrokeShapes) + 1500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetRememberedStrokes();
+    Dib32 scratch(80, 80, kStrokeWhite);
+    size_t most = 0, mostBytes = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+      // 2 to 401 points zigzagging down, the last one nudged every 400
+      // passes: a new shape every pass.
+      PathCase track{"track", {}, false};
+      const int points = 2 + pass % 400;
+      for (int k = 0; k < points; ++k) track.pts.push_back(POINT{k % 2 ? 30 : 10, 2 + k});
+      track.pts.back().x += 1 + pass / 400;
+      DrawThroughGdi(scratch, pen, 3, line, POINT{0, 0}, nullptr);
+      for (int d = 0; d < c.trackDraws; ++d) DrawThroughGdi(scratch, pen, 2, track, POINT{0, 0}, nullptr);
+      most = std::max(most, RememberedStrokeCount());
+      mostBytes = std::max(mostBytes, RememberedStrokeBytes());
+    }
+    EXPECT_LE(most, kRememberedStrokeShapes);
+    EXPECT_LE(mostBytes, kRememberedStrokeBytes);
+    EXPECT_EQ(RememberedStrokeHits(), uint64_t(passes - 1 + (c.trackDraws - 1) * passes))
+        << "the line from memory on every later pass, the track's second drawing of a pass";
+    Dib32 want(80, 80, kStrokeWhite), got(80, 80, kStrokeWhite);
+    PaintDirect(want, line.pts, false, SpecOf(pen, 3), RECT{0, 0, 80, 80});
+    DrawThroughGdi(got, pen, 3, line, POINT{0, 0}, nullptr);
+    EXPECT_EQ(FirstDifference(got, want), "");
+  }
 }
 
 // One-pixel styled lines: the dash position runs on over the segments of a
