@@ -148,6 +148,10 @@ void TForm1::CreateAutopilotControls() {
   AutopilotUi.wheelOverControl = [this] {
     return udWheelover ? static_cast<int>(udWheelover->Position) : static_cast<int>(Settings.wol_dist);
   };
+  // A wheel-over distance the autopilot input changed is drawn on the next
+  // tick. The autopilot panel's own hooks are the program's, which owns the
+  // panel.
+  AutopilotUi.requestRedraw = [this] { RequestChartRedraw(0); };
   TrackControlUi.warn = [](const std::string& text, const std::string& caption) {
     MoveCursorToMessageAnchor();
     ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
@@ -157,6 +161,7 @@ void TForm1::CreateAutopilotControls() {
 void TForm1::ReleaseAutopilotHooks() {
   AutopilotUi.headingButtonClick = nullptr;
   AutopilotUi.wheelOverControl = nullptr;
+  AutopilotUi.requestRedraw = nullptr;
   TrackControlUi.warn = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -305,6 +306,39 @@ TEST_F(AutopilotTest, OutsideTrackModeTheWheelOverIsTheShipTabsControl) {
   form_ = new TForm1(nullptr);
   form_->udWheelover->Position = 12;
   EXPECT_EQ(AutopilotUi.wheelOverControl(), 12) << "the hook follows the window that is there";
+}
+
+// Outside track mode a status report takes the wheel-over distance from the
+// ship tab's control; only a distance that changed redraws the chart.
+TEST_F(AutopilotTest, AWheelOverTheAutopilotReportChangedRedrawsTheChart) {
+  ASSERT_TRUE(AutopilotUi.requestRedraw);
+  std::strcpy(Settings.tc_station_id, "0A1B2C3D");
+  const std::string status = "$PANZSTA,A,C,,,,A,,0A1B2C3D,0";
+  SentenceContext ctx;
+  ctx.raw = status;
+  struct Case {
+    int16_t stored;
+    short control;
+    bool redraw;
+  } cases[] = {{20, 37, true}, {37, 37, false}, {20, -1, true}, {-1, -1, false}, {-1, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stored << " -> " << c.control);
+    // The control first: its own change handling stores the distance.
+    form_->udWheelover->Position = c.control;
+    Settings.wol_dist = c.stored;
+    form_->chartRedrawRequested = false;
+    HandlePanzs(ctx);
+    EXPECT_EQ(Settings.wol_dist, c.control);
+    EXPECT_EQ(form_->chartRedrawRequested.load(), c.redraw);
+  }
+  pty_.Drain(200);
+  form_->Free();
+  EXPECT_FALSE(AutopilotUi.requestRedraw) << "gone with the window";
+  form_ = new TForm1(nullptr);
+  form_->udWheelover->Position = 6;
+  Settings.wol_dist = 5;
+  HandlePanzs(ctx);
+  EXPECT_TRUE(form_->chartRedrawRequested.load()) << "the hook follows the window that is there";
 }
 
 TEST(TimeZoneText, SignWithTheHoursAndTensOfMinutes) {

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "alerts/AlertHooks.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "platform/instruments/TiDisplay.h"
+#include "platform/instruments/TiSlider.h"
 #include "platform/instruments/TiTimers.h"
+#include "sensors/AutopilotSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
 #include "tools/forms/TAPForm.h"
@@ -70,6 +74,93 @@ TEST(ConningWindowsLinkTest, TheAutopilotPanelsCourseIsTheBearingWhileItShowsOne
   APForm->Free();
   APForm = nullptr;
   Autopilot = AutopilotState_typ{};
+}
+
+// What the autopilot input asks of the autopilot panel reaches the panel
+// the program made: its visibility, its heading, set course and rate
+// instruments, and whether the operator holds the knob or moves the slider.
+TEST(ConningWindowsLinkTest, TheAutopilotInputDrivesTheRealAutopilotPanel) {
+  InstallConningWindowsHooks();
+  APForm = new TAPForm(nullptr);
+  APForm->iTimers1->Enabled = false;
+  TAPForm& w = *APForm;
+  // Quiet controls: no knob turn, no slider move, the countdown run out.
+  const auto quiet = [&w] {
+    w.knobChanged = false;
+    w.rateChanging = false;
+    w.countdown = -5;
+  };
+  const AutopilotUiHooks& a = AutopilotUi;
+  struct Case {
+    const char* member;
+    bool filled;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"windowVisible", bool(a.windowVisible),
+       [&] {
+         w.Hide();
+         EXPECT_FALSE(a.windowVisible());
+         w.Show();
+         EXPECT_TRUE(a.windowVisible());
+       }},
+      {"showWindow", bool(a.showWindow),
+       [&] {
+         a.showWindow(false);
+         EXPECT_FALSE(w.Visible);
+         a.showWindow(true);
+         EXPECT_TRUE(w.Visible);
+       }},
+      {"showHeading", bool(a.showHeading),
+       [&] {
+         a.showHeading(123.5f);
+         EXPECT_DOUBLE_EQ(w.iHdg->Value, 123.5);
+       }},
+      {"showSetCourse", bool(a.showSetCourse),
+       [&] {
+         a.showSetCourse(47.5f);
+         EXPECT_DOUBLE_EQ(w.iSetCourse->Value, 47.5);
+         w.knobChanged = true;
+         a.showSetCourse(90);
+         EXPECT_DOUBLE_EQ(w.iSetCourse->Value, 47.5) << "the operator's course stays while the knob is held";
+       }},
+      {"showRateOfTurn", bool(a.showRateOfTurn),
+       [&] {
+         a.showRateOfTurn(17);
+         EXPECT_DOUBLE_EQ(w.iSlider1->Position, 17);
+         EXPECT_FALSE(w.rateChanging) << "the autopilot's rate is no operator's move";
+         EXPECT_LT(w.countdown, 0) << "no rate command follows";
+       }},
+      {"setCourseKnobHeld", bool(a.setCourseKnobHeld),
+       [&] {
+         EXPECT_FALSE(a.setCourseKnobHeld());
+         w.knobChanged = true;
+         EXPECT_TRUE(a.setCourseKnobHeld());
+       }},
+      {"rateSliderMoving", bool(a.rateSliderMoving),
+       [&] {
+         EXPECT_FALSE(a.rateSliderMoving());
+         w.rateChanging = true;
+         EXPECT_TRUE(a.rateSliderMoving()) << "dragged";
+         w.rateChanging = false;
+         w.countdown = 0;
+         EXPECT_TRUE(a.rateSliderMoving()) << "let go, its command still waiting";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    ASSERT_TRUE(c.filled) << "the program leaves it empty";
+    quiet();
+    c.check();
+  }
+  w.Hide();
+  APForm->Free();
+  APForm = nullptr;
+  EXPECT_FALSE(a.windowVisible()) << "no panel";
+  a.showWindow(true);
+  a.showHeading(1);
+  EXPECT_FALSE(a.setCourseKnobHeld());
+  EXPECT_FALSE(a.rateSliderMoving());
 }
 
 // The anchor watch holds the area check only while the docking window keeps
