@@ -336,6 +336,17 @@ class ZoneViewTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Writes the cells of `text` and imports the first into the open store
+  // (as the loader does while the manager has it open).
+  void ImportCell(const std::string& text) {
+    auto writer = zeza::GeoDatabase::Create();
+    ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
+    auto written = zeza::tools::WriteS57Cells(text, (folder_.path() / "cells").string());
+    ASSERT_TRUE(written) << written.error();
+    auto report = zeza::ImportS57Cell(*writer->store(), written->front());
+    ASSERT_TRUE(report) << report.error();
+  }
+
   test::ChartFolder folder_{false, kCompiledCell};
   MapManager manager_;
   std::unique_ptr<vcl::TForm> form_;
@@ -645,19 +656,11 @@ TEST_F(ZoneViewTest, ChartScaleAtAPositionFollowsANewEditionOfTheCell) {
     EXPECT_EQ(view_.GetChartScaleAt(&compiled), 12000u);
     EXPECT_EQ(view_.GetChartScaleAt(&rest), 30000u);
   }
-  {
-    auto writer = zeza::GeoDatabase::Create();
-    ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
-    auto written = zeza::tools::WriteS57Cells(
-        "cell XX5CSCL1 scale=30000 usage=5 edition=2\n"
-        "M_COVR area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 CATCOV=1 id=1\n"
-        "DEPARE area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 DRVAL1=5 DRVAL2=20 id=2\n"
-        "M_CSCL area 11.00,59.50 11.05,59.50 11.05,59.53 11.00,59.53 CSCALE=8000 id=3\n",
-        (folder_.path() / "cells").string());
-    ASSERT_TRUE(written) << written.error();
-    auto report = zeza::ImportS57Cell(*writer->store(), written->front());
-    ASSERT_TRUE(report) << report.error();
-  }
+  ImportCell("cell XX5CSCL1 scale=30000 usage=5 edition=2\n"
+             "M_COVR area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 CATCOV=1 id=1\n"
+             "DEPARE area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 DRVAL1=5 DRVAL2=20 id=2\n"
+             "M_CSCL area 11.00,59.50 11.05,59.50 11.05,59.53 11.00,59.53 CSCALE=8000 id=3\n");
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(manager_.ReloadBase(test::kS57Name), S_OK);
   view_.CenterAt(&compiled);
   EXPECT_EQ(view_.GetChartScaleAt(&compiled), 8000u);
@@ -669,18 +672,10 @@ TEST_F(ZoneViewTest, ReloadBaseAfterAnImportKeepsOneEntryInTheView) {
   // loader does; the open store sees it at once), then ReloadBase: the view
   // keeps one entry of the database and answers from the new cell.
   const GeoPoint there = ZoneDeg(12.05, 60.03);
-  {
-    auto writer = zeza::GeoDatabase::Create();
-    ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
-    auto written = zeza::tools::WriteS57Cells(
-        "cell XX5LATE1 scale=15000 usage=5\n"
-        "M_COVR area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 CATCOV=1 id=1\n"
-        "DEPARE area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 DRVAL1=5 DRVAL2=20 id=2\n",
-        (folder_.path() / "cells").string());
-    ASSERT_TRUE(written) << written.error();
-    auto report = zeza::ImportS57Cell(*writer->store(), written->front());
-    ASSERT_TRUE(report) << report.error();
-  }
+  ImportCell("cell XX5LATE1 scale=15000 usage=5\n"
+             "M_COVR area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 CATCOV=1 id=1\n"
+             "DEPARE area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 DRVAL1=5 DRVAL2=20 id=2\n");
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(view_.databases().size(), 1u);
   EXPECT_EQ(manager_.ReloadBase(test::kS57Name), S_OK);
   EXPECT_EQ(view_.databases().size(), 1u);
