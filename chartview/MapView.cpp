@@ -341,6 +341,7 @@ int MapView::EndUpdate(bool quiet) {
   // asks the drawing thread for a frame.
   {
     std::lock_guard<util::CritSection> guard(*swapLock_);
+    ++viewGeneration_;
     front_.MarkDirty();
   }
   frontSceneDirty_ = true;

@@ -890,6 +890,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::atomic<double> piracyFrom_{0}, piracyTo_{1e9};
   std::atomic<uint8_t> piracyTypeBits_{0xFF};  // bit n-1: type n shown
   Scene::Key CurrentKey() const;
+  // The front scene's change count, read under the swap lock.
+  uint64_t FrontGeneration() const;
   void RequestFrame();
   void ReleaseThreadObjects(zeza::GeoCanvas& ctx);
   // The drawing thread's events; the thread holds them too, so they stay
@@ -936,6 +938,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::atomic<int> updateCount_{0};
   std::atomic<uint64_t> redrawCount_{0};
   std::atomic<bool> frontSceneDirty_{false};
+  // Finished changes (non-quiet EndUpdate calls), counted under the swap
+  // lock: a scene drawn before the latest count is out of date even when
+  // its view key is the same.
+  std::atomic<uint64_t> viewGeneration_{0};
   bool backgroundDrawing_ = false;
 
   // --- flags shared with the drawing side

@@ -212,7 +212,13 @@ Scene::Key MapView::CurrentKey() const {
   k.pixelDensity = static_cast<int32_t>(pixelsPerMetreX);
   k.palette = palette_;
   k.databaseCount = static_cast<int32_t>(databases_.size());
+  k.generation = viewGeneration_.load();
   return k;
+}
+
+uint64_t MapView::FrontGeneration() const {
+  std::lock_guard<util::CritSection> guard(*swapLock_);
+  return front_.generation;
 }
 
 void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
@@ -271,6 +277,10 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
       RECT client = ClientRect();
       Scene::Key now = CurrentKey();
       if (back_.IsValidFor(client, now)) {
+        PresentFrame(true, 0);
+      } else if (back_.IsValidFor(client, now, false) && back_.generation > FrontGeneration()) {
+        // A change came while the frame was drawn: the frame still shows
+        // more of it than the front does, and the next one follows.
         PresentFrame(true, 0);
       } else if (back_.state == Scene::kStatePrepared) {
         ++framesDropped_;

@@ -48,11 +48,11 @@ HBITMAP CreateDibSection(HDC dc, int32_t width, int32_t height, int32_t bitsPerP
   return CreateCompatibleBitmap(dc, width, height);
 }
 
-bool Scene::IsValidFor(const RECT& rect, const Key& key) const {
+bool Scene::IsValidFor(const RECT& rect, const Key& key, bool sameGeneration) const {
   return dc && rect.right - rect.left == width && rect.bottom - rect.top == height &&
          key.centre.x == centre.x && key.centre.y == centre.y && key.scale == scale &&
          key.rotation == rotation && key.pixelDensity == pixelDensity && key.palette == palette &&
-         key.databaseCount == databaseCount && !Dirty();
+         key.databaseCount == databaseCount && (!sameGeneration || key.generation == generation) && !Dirty();
 }
 
 namespace {
@@ -112,6 +112,7 @@ HDC Scene::Prepare(HDC reference, const RECT& rect, const Key& key, bool* change
   pixelDensity = key.pixelDensity;
   palette = key.palette;
   databaseCount = key.databaseCount;
+  generation = key.generation;
   state = kStatePrepared;
   displayList = nullptr;
   if (!info && FAILED(CreateKernelObject(zeza::CLSID_GeoInfo, info))) info = nullptr;
@@ -136,6 +137,7 @@ void Scene::Swap(Scene& a, Scene& b) {
   std::swap(a.drawnRect, b.drawnRect);
   std::swap(a.palette, b.palette);
   std::swap(a.databaseCount, b.databaseCount);
+  std::swap(a.generation, b.generation);
   std::swap(a.bits, b.bits);
   std::swap(a.bitsPerPixel, b.bitsPerPixel);
   a.state = kStateFront;
@@ -157,6 +159,7 @@ void Scene::Free() {
   drawnRect = RECT{0, 0, 0, 0};
   palette = nullptr;
   databaseCount = 0;
+  generation = 0;
   bitsPerPixel = 0;
 }
 

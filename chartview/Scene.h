@@ -42,6 +42,8 @@ struct Scene {
   RECT drawnRect{0, 0, 0, 0};
   HPALETTE palette = nullptr;
   int32_t databaseCount = 0;
+  // The view's change count the scene was drawn at (see Key).
+  uint64_t generation = 0;
   void* bits = nullptr;
   int32_t bitsPerPixel = 0;
 
@@ -58,6 +60,10 @@ struct Scene {
     int32_t pixelDensity = 0;
     HPALETTE palette = nullptr;
     int32_t databaseCount = 0;
+    // The view's count of finished changes (every EndUpdate that asks for
+    // a redraw): a scene drawn before a change is not the view as it is,
+    // even when centre, scale and the rest are the same.
+    uint64_t generation = 0;
   };
 
   // The memory DC of a scene prepared for `rect` and `key`, or null (a
@@ -67,7 +73,9 @@ struct Scene {
   HDC Prepare(HDC reference, const RECT& rect, const Key& key, bool* changed);
   // True when the scene has a DC, the rectangle's size and the key equal
   // the scene's (rotation compared exactly) and the dirty bit is clear.
-  bool IsValidFor(const RECT& rect, const Key& key) const;
+  // Without `sameGeneration` the key's change count is not compared: the
+  // scene shows the same view, drawn before the latest changes.
+  bool IsValidFor(const RECT& rect, const Key& key, bool sameGeneration = true) const;
   void MarkDirty() { state |= kDirtyBit; }
   bool Dirty() const { return (state & kDirtyBit) != 0; }
   // Exchanges the two records whole (ownership travels with them); a ends

@@ -176,6 +176,31 @@ TEST_F(DrawingThreadTest, HeldFrameNeverBlocksViewChangesAndTheLastStateIsShown)
   EXPECT_EQ(k.scale, static_cast<int32_t>(view_.scale));
 }
 
+// A change that keeps centre, scale and rotation (the display category)
+// made while a frame is drawn: that frame shows the view before it, and
+// the frame after it must reach the screen too, not only the first.
+TEST_F(DrawingThreadTest, AChangeMadeDuringAFrameReachesTheScreenWithTheNextFrame) {
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing() && view_.IsViewUnchanged(0); }));
+  const std::set<uint32_t> standard = FrontColours();
+  view_.SetDrawStepObserver([this](int) { gate_.Pass(); });
+  gate_.Arm();
+  view_.Refresh();
+  ASSERT_TRUE(WaitUntil([&] { return gate_.Held(); })) << "the drawing thread never reached Play";
+  view_.SetDisplayCategory(0);
+  view_.SetDrawStepObserver(nullptr);
+  gate_.Open();
+  ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing() && view_.IsViewUnchanged(0) == 1; }));
+  const std::set<uint32_t> shown = FrontColours();
+  // A frame drawn afresh for the same state shows the same.
+  const uint64_t presented = view_.FramesPresented();
+  view_.Refresh();
+  ASSERT_TRUE(
+      WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing() && view_.IsViewUnchanged(0); }));
+  const std::set<uint32_t> fresh = FrontColours();
+  ASSERT_NE(fresh, standard) << "the base display must look different for this test to show anything";
+  EXPECT_EQ(shown, fresh) << "the front still shows the frame drawn before the change";
+}
+
 TEST_F(DrawingThreadTest, UpdateLockRequestsOneFrameForNestedChanges) {
   ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing() && FrontShowsView(); }));
   const uint64_t redraws = view_.RedrawCount();
