@@ -1,6 +1,7 @@
 #include "platform/zeza/GeoDraw.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/BandCuts_p.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/GeoDisplayList.h"
@@ -368,6 +370,13 @@ int DrawingThreads(int32_t setting) {
   return std::clamp(cpus, 1, kDefaultThreads);
 }
 
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // The bands a frame of `device` rows is cut into (1: drawn on the calling
 // thread through the caller's DC itself). Only a memory DC's bitmap can be
 // drawn through second DCs: Play falls back to one band for any other.
@@ -410,6 +419,9 @@ struct GeoDraw::Impl {
   int32_t anchorX = 0, anchorY = 0, anchorSet = 0;
   HRGN keepClear = nullptr;
   int32_t threads = 0;  // property 5
+  // The last banded frame's cuts and its bands' drawing times: the next
+  // frame's bands are cut to take about the same.
+  detail::BandHistory bands;
 
   std::vector<std::pair<uint32_t, com::ComPtr<IGeoDrawEvents>>> sinks;
   uint32_t nextCookie = 1;
@@ -667,6 +679,7 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     parts.clear();
     bands = 1;
   }
+  std::vector<int32_t> cuts;
   if (bands == 1) {
     // The caller's clip region stays in force under the datasets' own.
     main.clip = std::make_unique<DataSetClip>(dc, d.dataSets);
@@ -675,13 +688,12 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     for (const auto& [key, index] : order) main.renderer->Prepare(d.items[index].feature, d.items[index].in);
     for (const Highlight& h : d.highlights)
       for (const Instr& in : h.instructions) main.renderer->Prepare(h.feature, in);
-    const LONG height = device.bottom - device.top;
+    cuts = detail::BandCuts(device.top, device.bottom, bands, d.bands);
     for (int i = 0; i < bands; ++i) {
       Band& b = parts[static_cast<size_t>(i)];
       // Whole rows of the bitmap; the first and last bands reach past the
       // frame, as one band's drawing may.
-      RECT rows{-kFarPixels, device.top + static_cast<LONG>(height * i / bands), kFarPixels,
-                device.top + static_cast<LONG>(height * (i + 1) / bands)};
+      RECT rows{-kFarPixels, cuts[static_cast<size_t>(i)], kFarPixels, cuts[static_cast<size_t>(i) + 1]};
       if (i == 0) rows.top = -kFarPixels;
       if (i == bands - 1) rows.bottom = kFarPixels;
       setUp(b);
@@ -736,10 +748,14 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     const bool steps = !d.sinks.empty();
     std::barrier sync(bands);
     failed.assign(static_cast<size_t>(bands), nullptr);
+    std::vector<double> costs(static_cast<size_t>(bands), 0.0);
     // Band i's share of each step; a band that fails draws nothing more
-    // but still meets the others at each step.
+    // but still meets the others at each step. Its processor time is what
+    // the next frame's cuts balance (the time on the clock would count the
+    // moments another program had the core).
     auto bandStep = [&](int i, int p) {
       if (failed[static_cast<size_t>(i)]) return;
+      const double began = ThreadCpuMs();
       try {
         Band& b = parts[static_cast<size_t>(i)];
         b.clip->To(-1);
@@ -747,6 +763,7 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       } catch (...) {
         failed[static_cast<size_t>(i)] = std::current_exception();
       }
+      costs[static_cast<size_t>(i)] += ThreadCpuMs() - began;
     };
     {
       std::vector<std::jthread> workers;
@@ -778,6 +795,7 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       b.renderer.reset();
       DeleteDC(b.dc);
     }
+    d.bands = detail::BandHistory{device.top, device.bottom, std::move(cuts), std::move(costs)};
   }
   main.clip.reset();
   main.renderer.reset();

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/zeza/BandCuts_p.h"
 #include "platform/zeza/DisplayParameters.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/S57Import.h"
@@ -145,8 +148,11 @@ class BandedFrameTest : public ::testing::Test {
     bool keepClear;  // a keep-clear region around the centre
     bool sink;       // a layer drawn between the steps
   };
-  // Draws `v` with `threads` into `target` through a new drawing object.
-  void DrawView(const View& v, int32_t threads, RenderTarget& target, const com::DISPPARAMS* params) {
+  // Draws `v` with `threads` into `target` through a new drawing object,
+  // `frames` times (from the second frame on, the bands are cut where the
+  // last frame's work balances them).
+  void DrawView(const View& v, int32_t threads, RenderTarget& target, const com::DISPPARAMS* params,
+                int frames = 1) {
     ChartFrame frame;
     SetThreads(frame, threads);
     frame.SetView(v.lon, v.lat, v.scale, v.rotation);
@@ -171,11 +177,14 @@ class BandedFrameTest : public ::testing::Test {
       DeleteObject(a);
       DeleteObject(b);
     }
-    EXPECT_EQ(frame.Draw(target, db_->geoDatabase(), params), S_OK);
+    for (int i = 0; i < frames; ++i) {
+      if (i > 0) target.Clear(RGB(255, 0, 255));
+      EXPECT_EQ(frame.Draw(target, db_->geoDatabase(), params), S_OK);
+    }
     SelectClipRgn(target.dc(), nullptr);
     if (keep) DeleteObject(keep);
     if (v.sink) {
-      EXPECT_EQ(sink->drawn, 1);
+      EXPECT_EQ(sink->drawn, frames);
       frame.draw->Unadvise(cookie);
     }
   }
@@ -198,9 +207,11 @@ class BandedFrameTest : public ::testing::Test {
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) drawn += one.Pixel(x, y) != RGB(255, 0, 255);
       ASSERT_GT(drawn, width * height / 4) << "the frame is mostly empty";
-      for (int32_t threads : {2, 3, 4}) {
-        SCOPED_TRACE(::testing::Message() << threads << " threads");
-        DrawView(v, threads, many, p.get());
+      // Each band count as a first frame (even cuts) and as a third one
+      // (cuts moved to balance the bands' work).
+      for (auto [threads, frames] : {std::pair{2, 1}, {3, 1}, {4, 1}, {2, 3}, {4, 3}}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads, frame " << frames);
+        DrawView(v, threads, many, p.get(), frames);
         int differing = 0, firstX = -1, firstY = -1;
         for (int y = 0; y < height; ++y)
           for (int x = 0; x < width; ++x)
@@ -267,6 +278,49 @@ TEST_F(BandedFrameTest, TheThreadCountIsAPropertyOfTheDrawingObject) {
     ASSERT_EQ(props->GetProperty(5, &v), S_OK);
     EXPECT_EQ(v.Get<VT_I4>(), c.after);
   }
+}
+
+// Where the next frame is cut, from the last one's cuts and costs.
+TEST(BandCutsTest, CutsMoveMostOfTheWayTowardsBandsOfEqualWork) {
+  using detail::BandCuts;
+  using detail::BandHistory;
+  using Cuts = std::vector<int32_t>;
+  const struct {
+    const char* what;
+    int bands;
+    BandHistory last;
+    Cuts expected;
+  } cases[] = {
+      {"no last frame: even", 4, {}, {0, 270, 540, 810, 1080}},
+      {"equal work stays", 4, {0, 1080, {0, 270, 540, 810, 1080}, {5, 5, 5, 5}}, {0, 270, 540, 810, 1080}},
+      // 12 of 16 in the top band: the balanced cuts are 90, 180, 270;
+      // three quarters of the way from 270, 540, 810.
+      {"busy top band", 4, {0, 1080, {0, 270, 540, 810, 1080}, {12, 2, 1, 1}}, {0, 135, 270, 405, 1080}},
+      {"two bands, busy bottom", 2, {0, 1000, {0, 500, 1000}, {1, 3}}, {0, 625, 1000}},
+      {"other rows: even", 2, {0, 900, {0, 450, 900}, {1, 3}}, {0, 500, 1000}},
+      {"other band count: even", 2, {0, 1000, {0, 333, 666, 1000}, {1, 1, 3}}, {0, 500, 1000}},
+      {"a band without a cost: even", 2, {0, 1000, {0, 500, 1000}, {0, 3}}, {0, 500, 1000}},
+      // All the work in the last rows: the bands below the first keep 32
+      // rows each.
+      {"narrowest bands", 4, {0, 200, {0, 50, 100, 150, 200}, {1e-9, 1e-9, 1e-9, 100}}, {0, 104, 136, 168, 200}},
+      {"one band", 1, {0, 1080, {0, 1080}, {7}}, {0, 1080}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t bottom = c.expected.back();
+    EXPECT_EQ(BandCuts(0, bottom, c.bands, c.last), c.expected);
+  }
+  // Repeated on a fixed spread of work (three quarters of it in the top
+  // quarter of the rows), the bands' shares come within a few per cent.
+  auto workAbove = [](double y) { return y < 270 ? y * 3 : 810 + (y - 270) / 3; };
+  BandHistory h{0, 1080, BandCuts(0, 1080, 4, {}), {}};
+  for (int frame = 0; frame < 12; ++frame) {
+    h.costs.clear();
+    for (size_t i = 0; i + 1 < h.cuts.size(); ++i) h.costs.push_back(workAbove(h.cuts[i + 1]) - workAbove(h.cuts[i]));
+    h.cuts = BandCuts(0, 1080, 4, h);
+  }
+  for (size_t i = 0; i + 1 < h.cuts.size(); ++i)
+    EXPECT_NEAR(workAbove(h.cuts[i + 1]) - workAbove(h.cuts[i]), 270, 270 * 0.03) << "band " << i;
 }
 
 }  // namespace
