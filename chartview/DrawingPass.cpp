@@ -105,7 +105,7 @@ void MapView::DrawCatalogueLayer(HDC dc, const RECT& area, zeza::GeoCanvas* ctx)
     layer->Draw(dc, &view, area.left, area.top, area.right, area.bottom, GetColour(kCHMGD, -1),
                 GetColour(kCHMGF, -1), GetColour(kCHBLK, -1));
   } catch (...) {
-    Report("<MapView->BackgroundDraw> Chart catalogue drawing exception");
+    Report("<MapView->BackgroundDraw> Boundary Drawing exception");
   }
 }
 
@@ -131,9 +131,13 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
     if (queryFilters_[0]) ApplyViewingGroups(&viewingGroups);
     createQueries(queries, q, 0, ctx->projection);
     if (ctx->info) {
-      com::ComPtr<zeza::IGeoInfo> info;
-      if (SUCCEEDED(ctx->info->QueryInterface(zeza::IGeoInfo::iid, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) && info)
-        info->Clear();
+      try {
+        com::ComPtr<zeza::IGeoInfo> info;
+        if (SUCCEEDED(ctx->info->QueryInterface(zeza::IGeoInfo::iid, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) && info)
+          info->Clear();
+      } catch (...) {
+        Report("<MapView->BackgroundDraw> IGeoInfo::Clear exception");
+      }
     }
     PrepareFrameHighlights(&highlights, frame.scale);
     DrawQueries(queries, ctx, frame, viewingGroups, scene);
