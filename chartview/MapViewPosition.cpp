@@ -42,7 +42,8 @@ RECT MapView::ClientRect() const {
 
 int MapView::SetOwnShip(GeoPoint position, double heading, double speed, bool autoFlag,
                         double turnAngle) {
-  if (!initialised_ || !projection_) return 1;
+  // A view whose drawing thread is being stopped is left alone.
+  if (!initialised_ || !projection_ || stopping_.load()) return 1;
   std::unique_lock values(agValuesLock_);
   ownShip_ = position;
   ownShipDeg_[0] = nrm2deg(position.y);

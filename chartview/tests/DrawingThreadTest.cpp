@@ -225,6 +225,10 @@ TEST_F(DrawingThreadTest, StartAndStopAnswerWhetherAThreadExists) {
   EXPECT_TRUE(view_.StopBackgroundDraw());
   EXPECT_FALSE(view_.StopBackgroundDraw());
   EXPECT_FALSE(view_.BackgroundDrawRunning());
+  // While stopped, the own ship is not taken.
+  const GeoPoint ship{deg2nrm(10.65), deg2nrm(59.09)};
+  EXPECT_EQ(view_.SetOwnShip(ship, 90, 10, false, 0), 1);
+  EXPECT_FALSE(view_.ownShipSet());
   // Stopped before the thread ran its first frame, it still ends.
   EXPECT_TRUE(view_.StartBackgroundDraw());
   EXPECT_TRUE(view_.StopBackgroundDraw());
