@@ -171,6 +171,7 @@ SDKResult NavtorAIOLayerRenderer::SetRenderedFeatures(const RenderedFeatureMap& 
   try {
     kovren::util::cLock guard(&lock_);
     if (&table != &renderedFeatures_) renderedFeatures_ = table;
+    ++tablesStored_;
     return sdk::SDK_OK;
   } catch (...) {
     return sdk::SDK_E_INTERNAL;
@@ -451,13 +452,28 @@ SDKResult NavtorAIOLayerRenderer::GetRenderTargetFactory(
 }
 
 SDKResult NavtorAIOLayerRenderer::Render(const kovren::zeza::GeoCanvas* canvas, HDC dc) {
-  ClearRenderedFeatures();
+  // The table of the last pass stays while this one draws, so a pick or a
+  // query made meanwhile finds the notices on the screen; a pass that
+  // stores no table of its own (a failure, nothing to draw) leaves it
+  // empty when it ends.
+  uint64_t stored;
+  {
+    kovren::util::cLock guard(&lock_);
+    stored = tablesStored_;
+  }
+  SDKResult result = sdk::SDK_E_INTERNAL;
   try {
     std::string failure;
-    return RenderSteps(canvas, dc, &failure);
+    result = RenderSteps(canvas, dc, &failure);
   } catch (...) {
-    return sdk::SDK_E_INTERNAL;
   }
+  bool storedNone;
+  {
+    kovren::util::cLock guard(&lock_);
+    storedNone = tablesStored_ == stored;
+  }
+  if (storedNone) ClearRenderedFeatures();
+  return result;
 }
 
 SDKResult NavtorAIOLayerRenderer::RenderSteps(const kovren::zeza::GeoCanvas* canvas, HDC dc,

@@ -201,6 +201,9 @@ class NavtorAIOLayerRenderer : public IAIOLayerRenderer {
   sdk::ColorF selectionColour_{0, 0, 0, 0};
   sdk::SDKRefPtr<sdk::gfx::I2DRenderTargetBrush> selectionBrush_;
   RenderedFeatureMap renderedFeatures_;
+  // Tables stored so far (SetRenderedFeatures): a render pass that stored
+  // none empties the table when it ends.
+  uint64_t tablesStored_ = 0;
   // Written by the main thread, read by the drawing thread.
   std::atomic<bool> showT_{true}, showP_{true}, showEP_{true}, showNI_{true}, showAreas_{true},
       showAreaFill_{true}, showTexts_{true};
