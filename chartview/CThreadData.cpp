@@ -1,5 +1,9 @@
 #include "chartview/CThreadData.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 
@@ -21,6 +25,10 @@ bool CThreadData::Start(void* parameter, ThreadProc proc) {
   std::shared_ptr<util::Event> ended = ended_;
   try {
     thread_ = std::thread([this, parameter, proc, ended] {
+      // The lowest priority: the user interface, the sensors and the
+      // drawing come first. A thread that may not lower itself works as is.
+      errno = 0;
+      (void)nice(19);
       proc(this, parameter);
       ended->Set();
     });

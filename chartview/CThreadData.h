@@ -32,7 +32,8 @@ class CThreadData final : public com::ComObject<com::IUnknown> {
   ~CThreadData() override;
 
   // False when a thread runs already or cannot be made; otherwise a new
-  // wake event (manual reset, signalled), the run flag on, and the thread.
+  // wake event (manual reset, signalled), the run flag on, and the thread,
+  // which runs at the lowest priority (nice 19).
   bool Start(void* parameter, ThreadProc proc);
   // False when no thread runs. Otherwise the run flag off, the event set,
   // and the thread joined: up to 10 s while the main thread's queue is

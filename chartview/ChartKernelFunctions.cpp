@@ -9,10 +9,12 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Text.h"
 #include "platform/zeza/DatasetInfo.h"
+#include "platform/zeza/GeoCover.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IManualUpdate.h"
 
 namespace kovren {
 
@@ -41,7 +43,32 @@ void Put(T* out, T v) {
 HRESULT QueryGeoDatabase(com::IUnknown* object, zeza::IGeoDatabase** out) {
   if (!object || !out) return E_INVALIDARG;
   *out = nullptr;
+  com::ComPtr<zeza::IManualUpdate> manual;
+  if (SUCCEEDED(object->QueryInterface(zeza::IManualUpdate::iid,
+                                       reinterpret_cast<void**>(manual.ReleaseAndGetAddressOf()))) &&
+      manual)
+    return manual->GetDatabase(out, nullptr);
   return object->QueryInterface(zeza::IGeoDatabase::iid, reinterpret_cast<void**>(out));
+}
+
+uint32_t GetFirstDatasetOfficialFlag(zeza::IGeoDatabase* db, const GeoRect& area) {
+  if (!db) return 0;
+  try {
+    com::ComPtr<zeza::IGeoDataSetIterator> it;
+    if (FAILED(db->GetDataSetIterator(it.ReleaseAndGetAddressOf())) || !it) return 0;
+    GeoCover cover;
+    GeoCover__asn_GeoRect(&cover, &area);
+    it->Reset();
+    if (FAILED(it->Select(&cover, 0, 0xFFFFFFFFu))) return 0;
+    for (;;) {
+      ObjectKey key;
+      uint32_t fetched = 0;
+      if (FAILED(it->NextKeys(1, &key, &fetched)) || fetched == 0) return 0;
+      if (auto info = ReadInfo(db, key)) return info->unofficial == 0 ? kOfficialFirstDatasetFlag : 0;
+    }
+  } catch (...) {
+    return 0;
+  }
 }
 
 HRESULT GetDatasetInfoEx(zeza::IGeoDatabase* db, const ObjectKey& dataset, uint32_t* scale,

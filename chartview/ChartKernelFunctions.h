@@ -19,10 +19,15 @@ class IGeoDataSet;
 class IGeoObject;
 }  // namespace zeza
 
-// The database of a kernel object (a database, or anything that answers
-// IGeoDatabase). E_INVALIDARG when an argument is missing. (No manual-update
-// object exists in this kernel, so there is no other route to a database.)
+// The database of a kernel object: for a manual-update object the database
+// it is attached to, else the object's IGeoDatabase. E_INVALIDARG when an
+// argument is missing.
 HRESULT QueryGeoDatabase(com::IUnknown* object, zeza::IGeoDatabase** out);
+
+// The query flag of official data: 16 when the first dataset covering the
+// rectangle (any scale) whose record reads is not marked unofficial, else 0.
+inline constexpr uint32_t kOfficialFirstDatasetFlag = 16;
+uint32_t GetFirstDatasetOfficialFlag(zeza::IGeoDatabase* db, const GeoRect& area);
 
 // The information record of a dataset: outputs optional; E_INVALIDARG when
 // the database is missing or the record does not read, else S_OK.

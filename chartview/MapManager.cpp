@@ -10,6 +10,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/IManualUpdate.h"
 #include "platform/zeza/IGeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoPresentation.h"
 
@@ -65,6 +66,12 @@ int MapManager::Init(const std::string& defaultDatabase) {
 
 void ReleaseDatabaseRecord(TMapGeoDatabase& record) {
   record.updateListCache.reset();
+  // The manual-update object lets go of the database and of what it staged.
+  if (record.manualUpdate) {
+    com::ComPtr<zeza::IManualUpdate> manual;
+    if (SUCCEEDED(record.manualUpdate.As(manual)) && manual) manual->Attach(nullptr, 0);
+  }
+  record.manualUpdate = nullptr;
   record.changeInterface = nullptr;
   record.database = nullptr;
   record.plainDatabase = nullptr;

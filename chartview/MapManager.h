@@ -156,6 +156,11 @@ class MapManager {
   // symbologies: Color\Standard.pal uncalibrated, then Color\Brisca.pal
   // calibrated (ApplyCalibratedPalettes); failures are ignored.
   void CalibratePaletteFiles();
+  // The 20 window colours of the chart loader window for a palette number:
+  // the system colours, given only when the calibrated table of that number
+  // (INT-1 when `mode` is 0, else S-52) can be had; otherwise false with an
+  // empty table.
+  bool UpdateSystemColours(int32_t palette, std::vector<COLORREF>* table, uint8_t mode);
 
   // --- supplementary data sets -----------------------------------------------------------
   void GetSupplementaryData(const std::string& name, std::vector<TMapSupplementaryData>* list);

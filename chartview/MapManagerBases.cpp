@@ -133,6 +133,7 @@ void MapManager::AttachManualUpdates(TMapGeoDatabase& record) {
   if (SUCCEEDED(manual->GetOptions(&options)))
     manual->SetOptions(options | zeza::kManualUpdateShowCorrections);
   if (FAILED(manual->Attach(record.plainDatabase.get(), 0))) return;
+  record.manualUpdate = com::ComPtr<com::IUnknown>(manual.get());
   com::ComPtr<zeza::IGeoDatabase> corrected;
   if (FAILED(manual.As(corrected)) || !corrected) {
     Log("<MapManager::AddBase> IManualUpdate->QueryInterface(IID_IGeoDatabase...  failed for (" +

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chartview/ChartFunctions.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DateTime.h"
@@ -118,8 +119,13 @@ void MapManager::GetSupplementaryData(const std::string& name,
   list->clear();
   const TMapGeoDatabase* r = Find(name);
   if (!r || !r->plainDatabase) return;
-  // The overlay entry of "(S63-GB)" and "CAES" needs the overlay SDK, which
-  // is not available here (SDK level 0).
+  // "(S63-GB)" and "CAES" offer the information overlay, which the main
+  // view draws with the overlay SDK; "(S63-GB)" offers nothing else.
+  MapView* main = FindView(27);
+  if (SdkLevel() > 0 && main && IsOfficialOverlayBase(name))
+    list->push_back({name, "Admiralty Information Overlay (AIO)",
+                     "Information on temporary and preliminary notices to mariners.",
+                     kOverlayDataType, main->overlayDisplay()});
   if (name == "(S63-GB)") return;
   auto s = SwitchOf(r);
   if (!s) return;
@@ -168,7 +174,7 @@ bool MapManager::SetSupplementaryVisible(const std::string& name, int32_t type, 
   if (MapView* main = FindView(27); main && IsOfficialOverlayBase(name) && type == kOverlayDataType) {
     main->setOverlayDisplay(on);
     if (store) StoreSwitch(name, type, on);
-    return false;  // the overlay layers are never ready without the overlay SDK
+    return main->overlayReady() && main->overlayDisplay();
   }
   auto s = SwitchOf(r);
   if (!s) return false;

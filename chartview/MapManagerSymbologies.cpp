@@ -5,6 +5,7 @@
 
 #include "chartview/CalibratedPalettes.h"
 #include "chartview/ChartFunctions.h"
+#include "chartview/ColorCalibrator.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -48,6 +49,24 @@ struct PaletteBuild {
     return -1;
   }
 };
+
+// The .pal file of a symbology's topic: "<Path>\<topic>.pal" of the first
+// registered topic of its database type whose "Name" is the topic; empty
+// when there is none or it names no folder.
+std::string TopicPalFile(const TMapSymbolization& s) {
+  const com::Guid type = s.type == com::Guid{} ? DefaultType() : s.type;
+  const std::string key = TopicsKey(type);
+  std::vector<std::string> topics;
+  ReadRegistryKeyNames(key, topics);
+  for (const std::string& t : topics) {
+    if (ReadRegistryString(key + "\\" + t, "Name") != s.topic) continue;
+    std::string folder = util::ToPosixSeparators(ReadRegistryString(key + "\\" + t, "Path"));
+    if (folder.empty()) return {};
+    if (!folder.ends_with('/')) folder += '/';
+    return folder + s.topic + ".pal";
+  }
+  return {};
+}
 
 HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
   if (entries.empty()) return nullptr;
@@ -261,6 +280,24 @@ void MapManager::CalibratePaletteFiles() {
   }
 }
 
+bool MapManager::UpdateSystemColours(int32_t palette, std::vector<COLORREF>* table, uint8_t mode) {
+  if (!table) return false;
+  table->resize(20, 0);
+  std::vector<tagCALCOLOR> calibrated;
+  if (ColorCalibrator::GetCalibratedTable(static_cast<unsigned>(palette), &calibrated, mode == 0 ? 1 : 0) != 0 ||
+      calibrated.empty()) {
+    table->clear();
+    return false;
+  }
+  // Entry -> system colour; the entries not named are the window text.
+  static constexpr std::pair<size_t, int> kEntries[] = {
+      {0, COLOR_WINDOWTEXT}, {7, COLOR_BTNFACE},     {8, COLOR_BTNSHADOW}, {15, COLOR_WINDOW},
+      {16, COLOR_WINDOWTEXT}, {17, COLOR_BTNSHADOW}, {18, COLOR_BTNFACE},  {19, COLOR_WINDOW}};
+  std::fill(table->begin(), table->end(), static_cast<COLORREF>(GetSysColor(COLOR_WINDOWTEXT)));
+  for (const auto& [entry, index] : kEntries) (*table)[entry] = GetSysColor(index);
+  return true;
+}
+
 void MapManager::UseProductPalette(bool on) {
   if (on == productPalette_) return;
   productPalette_ = on;
@@ -282,7 +319,14 @@ HRESULT MapManager::BuildOwnPalette(int32_t index, HPALETTE* out) {
     if (FAILED(s.symbology.As(table))) continue;
     std::vector<PalColour> colours;
     int32_t start = 0;
-    if (ReadPalFile(index, s.topic, colours, &start, build.file) == 0) {
+    int32_t n = ReadPalFile(index, s.topic, colours, &start, build.file);
+    if (n == 0) {
+      // The topic's own colour file, where the kernel registered the topic.
+      const std::string own = TopicPalFile(s);
+      colours.clear();
+      if (!own.empty()) n = ReadPalFile(index, s.topic, colours, &start, own);
+    }
+    if (n == 0) {
       colours.clear();
       uint32_t count = 0;
       if (SUCCEEDED(table->GetColourCount(&count)) && count) {

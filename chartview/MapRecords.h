@@ -29,6 +29,9 @@ struct TMapGeoDatabase {
   com::ComPtr<zeza::IGeoDatabase> plainDatabase;
   com::ComPtr<com::IUnknown> changeInterface;  // told when databases go away
   com::ComPtr<com::IUnknown> companion;        // bound to the database
+  // The manual-update object attached to the plain database (null when it
+  // could not be made); detached when the record is released.
+  com::ComPtr<com::IUnknown> manualUpdate;
   bool ownDataSets = false;                    // HasOwnDataSets
   std::unique_ptr<TMapUpdateListCache> updateListCache;
 

@@ -133,7 +133,7 @@ int MapView::Init(HWND window, int viewId, const TMapViewInitialValues* metrics)
     pixelsPerMetreX = pixelsPerMetreY = density;
     for (auto* lock : {&queryLock_, &drawLock_, &legLock_, &dangerLock_, &resultLock_, &zoneLock_})
       *lock = std::make_unique<util::CritSection>();
-    overlayDisplay_ = false;
+    aioShown = false;
   } catch (const std::exception&) {
     Report("<MapView::Init> Exception (other), starting UnInit");
     UnInit();

@@ -585,8 +585,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void setPiracyLayer(bool on) { piracyLayer_ = on; }
   bool wideScaleLimit() const { return wideScaleLimit_.load(); }
   void setWideScaleLimit(bool on) { wideScaleLimit_ = on; }
-  bool overlayDisplay() const { return overlayDisplay_.load(); }
-  void setOverlayDisplay(bool on) { overlayDisplay_ = on; }
+  // The operator's choice to show the information overlay (aioShown) and
+  // whether its layers exist (aioLayersOn); it is drawn when both are set.
+  bool overlayDisplay() const { return aioShown.load(); }
+  void setOverlayDisplay(bool on) { aioShown = on; }
+  bool overlayReady() const { return aioLayersOn_.load(); }
   int displayCategory() const { return displayCategory_.load(); }
   bool settingsSwitch() const { return settingsSwitch_; }
   bool mixedDatabases() const { return mixed_; }
@@ -945,8 +948,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool backgroundDrawing_ = false;
 
   // --- flags shared with the drawing side
-  std::atomic<bool> overlayReady_{false};
-  std::atomic<bool> overlayDisplay_{false};
   std::atomic<bool> piracyLayer_{false};
   std::atomic<bool> wideScaleLimit_{false};
   std::atomic<int> displayCategory_{2};

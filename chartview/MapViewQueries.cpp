@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chartview/ChartFunctions.h"
+#include "chartview/ChartKernelFunctions.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/QueriesShuffle.h"
@@ -69,7 +70,10 @@ HRESULT MapView::SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& 
   com::ComPtr<zeza::IGeoProperties> options;
   if (SUCCEEDED(hr) && SUCCEEDED(holder.As(options))) {
     bool separate = d.datasetKind || (mixed_ && scale <= 5000000);
-    options->SetProperty(zeza::GEOQUERY_OPTION_FLAGS, com::Variant::Of<VT_UI4>(separate ? 0x212u : 0x202u));
+    uint32_t value = separate ? 0x212u : 0x202u;
+    // Official data first in the area: the kernel is told so.
+    if (!cover.rects().empty()) value |= GetFirstDatasetOfficialFlag(d.database.get(), cover.rects().front());
+    options->SetProperty(zeza::GEOQUERY_OPTION_FLAGS, com::Variant::Of<VT_UI4>(value));
   }
   zeza::IViewingGroupFilter* filter = nullptr;
   if (is3 && queryFilters_[1]) filter = queryFilters_[1].get();

@@ -13,6 +13,7 @@
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoInfo.h"
+#include "platform/zeza/IGeoInfo.h"
 
 namespace kovren {
 
@@ -34,17 +35,6 @@ uint32_t HandleOf(zeza::IGeoDatabase* db) {
 // Chart datasets: the types whose compilation scales the scale questions
 // compare.
 bool IsChartDatasetType(int32_t type) { return type == 0 || type == 1 || type == 2 || type == 189; }
-
-// The scene object's catalogue filter state (the kernel's scene object may
-// answer it; ours does not, and the state then reads 0).
-class ICatalogueFilterState : public com::IUnknown {
- public:
-  static constexpr com::IID iid = com::Guid::Literal("{F7C18CDD-FDB8-460A-AA00-0E90D3AC06FD}");
-  virtual HRESULT GetState(int32_t* state) = 0;
-
- protected:
-  ~ICatalogueFilterState() = default;
-};
 
 bool OfficialInfo(const zeza::DatasetInfo& info) {
   static constexpr uint32_t kForeign[] = {3000, 3001, 3005, 3008, 3011, 65535, 4294967295u};
@@ -227,9 +217,9 @@ int32_t MapView::GetCatalogueFilterState() {
   }
   if (!info) return 0;
   void* raw = nullptr;
-  if (FAILED(info->QueryInterface(ICatalogueFilterState::iid, &raw)) || !raw) return 0;
-  com::ComPtr<ICatalogueFilterState> state;
-  state.Attach(static_cast<ICatalogueFilterState*>(raw));
+  if (FAILED(info->QueryInterface(zeza::ICatalogueFilterState::iid, &raw)) || !raw) return 0;
+  com::ComPtr<zeza::ICatalogueFilterState> state;
+  state.Attach(static_cast<zeza::ICatalogueFilterState*>(raw));
   int32_t value = 0;
   return SUCCEEDED(state->GetState(&value)) ? value : 0;
 }

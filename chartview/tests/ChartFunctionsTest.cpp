@@ -1,8 +1,11 @@
 // Chart family tests, the position text, ring tests, cell names, update
 // dates and the worker object.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "chartview/CThreadData.h"
@@ -122,6 +125,23 @@ TEST(CThreadDataTest, StartsStopsAndStartsAgain) {
   EXPECT_EQ(worker->QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out),
             E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
+}
+
+// The worker runs at the lowest priority.
+void NiceWorker(CThreadData* worker, void* parameter) {
+  errno = 0;
+  static_cast<std::atomic<int>*>(parameter)->store(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+  while (worker->RunFlag()) worker->WaitForWake();
+}
+TEST(CThreadDataTest, TheWorkerRunsAtTheLowestPriority) {
+  using kovren::testing::WaitUntil;
+  using namespace std::chrono_literals;
+  auto worker = com::MakeCom<CThreadData>();
+  std::atomic<int> nice{-100};
+  ASSERT_TRUE(worker->Start(&nice, NiceWorker));
+  ASSERT_TRUE(WaitUntil([&] { return nice.load() != -100; }, 30s, 2ms));
+  EXPECT_EQ(nice.load(), 19);
+  EXPECT_TRUE(worker->Stop());
 }
 
 // A worker whose pass k waits until `finish` is k or more.

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "chartview/AioLayers.h"
 #include "chartview/ChartFunctions.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/TMapUpdateListCache.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "chartview/tools/ColourFileWriter.h"
+#include "platform/navtor/SdkConfig.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
@@ -22,6 +27,7 @@
 #include "platform/zeza/IManualUpdate.h"
 #include "platform/zeza/ManualCorrections.h"
 #include "platform/zeza/ZezaObjects.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren {
 namespace {
@@ -165,6 +171,30 @@ TEST_F(MapManagerTest, AddAndRemoveBases) {
   EXPECT_TRUE(manager_.databases().empty());
   EXPECT_FALSE(manager_.HasNonS63Base());
   EXPECT_TRUE(Logged("<MapManager::RemoveBase> Database ((S57)) successfully removed"));
+}
+
+// A database that goes (closed alone or with the manager) detaches its
+// manual-update object, which then holds neither the database nor what it
+// staged.
+TEST_F(MapManagerTest, AClosedDatabaseDetachesItsManualUpdates) {
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "RemoveBase" : "UnInit");
+    ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+    ASSERT_EQ(manager_.databases().size(), 1u);
+    com::ComPtr<zeza::IManualUpdate> manual;
+    ASSERT_EQ(manager_.databases().front().manualUpdate.As(manual), S_OK);
+    com::ComPtr<zeza::IGeoDatabase> attached;
+    ASSERT_EQ(manual->GetDatabase(attached.ReleaseAndGetAddressOf(), nullptr), S_OK);
+    EXPECT_EQ(attached.get(), manager_.databases().front().plainDatabase.get());
+    attached = nullptr;
+    if (alone) {
+      ASSERT_EQ(manager_.RemoveBase(test::kS57Name), 1);
+    } else {
+      manager_.UnInit();
+    }
+    EXPECT_EQ(manual->GetDatabase(attached.ReleaseAndGetAddressOf(), nullptr), E_UNEXPECTED);
+    manager_.UnInit();
+  }
 }
 
 TEST_F(MapManagerTest, ADatabaseBeingUpdatedIsNotOpened) {
@@ -391,6 +421,38 @@ TEST_F(MapManagerViewTest, PalettesDayDuskAndNight) {
   EXPECT_EQ(e.peBlue, 56);
 }
 
+// Without the manager's palette file the colours come from the topic's own
+// file, where the kernel registered the topic.
+TEST_F(MapManagerViewTest, WithoutThePaletteFileTheTopicsOwnFileServes) {
+  const std::string topicFile = (folder_.path() / "Color" / "S52.pal").string();
+  auto firstNight = [](const std::string& file, const std::string& colour) {
+    util::TIniFile pal(file);
+    const std::string night = pal.ReadString("S52", "Night", "");
+    ASSERT_FALSE(night.empty()) << file;
+    pal.WriteString("S52", "Night", colour + night.substr(night.find(';')));
+  };
+  firstNight(manager_.PaletteFilePath(), "RGB(12,34,56)");
+  firstNight(topicFile, "RGB(65,43,21)");
+  const struct {
+    const char* what;
+    bool managerFile;
+    uint8_t red, green, blue;
+  } cases[] = {
+      {"the manager's palette file", true, 12, 34, 56},
+      {"the topic's own file", false, 65, 43, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.managerFile) std::filesystem::remove(manager_.PaletteFilePath());
+    ASSERT_EQ(manager_.LoadPalette(4), S_OK);
+    PALETTEENTRY e{};
+    ASSERT_EQ(GetPaletteEntries(view_.palette(), 0, 1, &e), 1u);
+    EXPECT_EQ(e.peRed, c.red);
+    EXPECT_EQ(e.peGreen, c.green);
+    EXPECT_EQ(e.peBlue, c.blue);
+  }
+}
+
 TEST_F(MapManagerViewTest, TideSetIsListedSwitchedAndRemembered) {
   std::vector<TMapSupplementaryData> list;
   manager_.GetSupplementaryData(test::kS57Name, &list);
@@ -462,6 +524,143 @@ TEST_F(MapManagerViewTest, AcronymsOfTheDictionary) {
   size_t first = list.size();
   ASSERT_TRUE(manager_.GetAcronyms(&list));
   EXPECT_EQ(list.size(), 2 * first);
+}
+
+// The chart loader window's 20 colours: the system colours, given only when
+// the calibrated table of the palette (INT-1 for mode 0, S-52 otherwise) is
+// there.
+TEST(MapManagerColoursTest, SystemColoursOnlyWithACalibratedTable) {
+  testing::TempFolder tmp{"system-colours"};
+  util::SetProgramFolder(tmp.str());
+  MapManager manager;
+  std::vector<COLORREF> table{1, 2, 3};
+  EXPECT_FALSE(manager.UpdateSystemColours(1, &table, 1)) << "no colour folder";
+  EXPECT_TRUE(table.empty());
+  const auto colour = [&](const char* name) { return (tmp.path() / "Color" / name).string(); };
+  ASSERT_TRUE(colourfiles::WriteColourFolder(colour(""), colourfiles::SrgbDisplay()).ok());
+  // Only the ready palettes of dusk are left: S-52 without INT-1.
+  for (const char* name : {"DUSK.MON", "S52-DUSK.COL", "INT1-DUSK.PAL"}) std::filesystem::remove(colour(name));
+  const int indexes[] = {COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_WINDOW};
+  COLORREF saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = GetSysColor(indexes[i]);
+  const COLORREF mine[4] = {0x000011u, 0x002200u, 0x330000u, 0x444444u};
+  ASSERT_TRUE(SetSysColors(4, indexes, mine));
+  const struct {
+    int32_t palette;
+    uint8_t mode;
+    bool given;
+  } cases[] = {{1, 1, true}, {3, 1, true}, {1, 0, false}, {0, 0, true}, {5, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.palette) + " mode " + std::to_string(c.mode));
+    table.assign(25, 7);
+    EXPECT_EQ(manager.UpdateSystemColours(c.palette, &table, c.mode), c.given);
+    if (!c.given) {
+      EXPECT_TRUE(table.empty());
+      continue;
+    }
+    ASSERT_EQ(table.size(), 20u);
+    const std::map<size_t, COLORREF> named = {{0, mine[0]},  {7, mine[1]},  {8, mine[2]},  {15, mine[3]},
+                                              {16, mine[0]}, {17, mine[2]}, {18, mine[1]}, {19, mine[3]}};
+    for (size_t i = 0; i < 20; ++i) {
+      auto it = named.find(i);
+      EXPECT_EQ(table[i], it == named.end() ? mine[0] : it->second) << "entry " << i;
+    }
+  }
+  SetSysColors(4, indexes, saved);
+  util::SetProgramFolder("");
+}
+
+// Fake overlay renderers: the main view's overlay layers exist.
+struct ReadyOverlay : AioFeatureRenderer {
+  bool Draw(const zeza::GeoCanvas&, HDC) override { return true; }
+  bool FillCellList(AioCellList* cells) override {
+    (*cells)["GB5X01NE"].CellName = "GB5X01NE";
+    return true;
+  }
+  bool RenderedFeatures(std::vector<AioFeature>*) override { return true; }
+  bool HitTest(POINT, std::vector<AioFeatureId>*) override { return true; }
+  bool SetDisplayFlags(const std::array<bool, 7>&) override { return true; }
+  void Select(AioFeatureId) override {}
+  void ClearSelection() override {}
+};
+struct OverlayLayers : AioLayerManager {
+  Result MakeRenderers(std::shared_ptr<AioFeatureRenderer>* f, std::shared_ptr<AioTextRenderer>* t) override {
+    *f = std::make_shared<ReadyOverlay>();
+    *t = std::make_shared<ReadyOverlay>();
+    return result;
+  }
+  Result result = Result::kAvailable;
+};
+
+// The information overlay entry of the official overlay databases: listed
+// (first) only with the overlay SDK; "(S63-GB)" lists nothing else; the
+// switch sets the main view's display flag, stores it, and answers whether
+// the overlay is drawn.
+TEST(MapManagerOverlayTest, TheOverlayEntryOfTheOfficialOverlayBases) {
+  testing::TempFolder sdkDir{"overlay-sdk"};
+  std::ofstream(sdkDir / "s57_senc_converter") << "#!/bin/sh\n";
+  std::ofstream(sdkDir / "sdk_config.xml")
+      << "<navtor_sdk><global><version><sdk_version>1.5.4</sdk_version></version></global>"
+         "<tools><s57_senc_converter kind=\"path\">s57_senc_converter</s57_senc_converter></tools></navtor_sdk>";
+  const struct {
+    const char* name;
+    bool sdk, layersReady;
+    bool overlayListed, ownSetsListed;
+  } cases[] = {{"(S63-GB)", true, true, true, false},  {"(S63-GB)", false, true, false, false},
+               {"CAES", true, true, true, true},       {"CAES", false, true, false, true},
+               {"CAES", true, false, true, true},      {test::kS57Name, true, true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.sdk ? " with" : " without") + " the SDK" +
+                 (c.layersReady ? "" : ", no overlay data"));
+    sdk::base::SDKSetConfigFile((sdkDir / (c.sdk ? "sdk_config.xml" : "none.xml")).string());
+    CheckSdkVersion();
+    ASSERT_EQ(SdkLevel() > 0, c.sdk);
+    test::ChartFolder folder(false, {}, c.name);
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    MapManager manager;
+    ASSERT_EQ(manager.Init(c.name), 1);
+    auto form = test::MakeViewForm(320, 240);
+    MapView view;
+    auto layers = std::make_shared<OverlayLayers>();
+    if (!c.layersReady) layers->result = AioLayerManager::Result::kNoOverlayData;
+    view.SetAioSupport(SdkLevel(), layers);
+    ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+    values.scale = 30000;
+    ASSERT_EQ(manager.AddView(&view, &values), 1);
+
+    std::vector<TMapSupplementaryData> list;
+    manager.GetSupplementaryData(c.name, &list);
+    const bool overlayFirst = !list.empty() && list.front().type == kOverlayDataType;
+    EXPECT_EQ(overlayFirst, c.overlayListed);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                            [](const TMapSupplementaryData& d) { return d.type == kOverlayDataType; }),
+              c.overlayListed ? 1 : 0);
+    EXPECT_EQ(list.size() > (c.overlayListed ? 1u : 0u), c.ownSetsListed);
+    if (overlayFirst) {
+      EXPECT_EQ(list.front().database, c.name);
+      EXPECT_EQ(list.front().title, "Admiralty Information Overlay (AIO)");
+      EXPECT_EQ(list.front().description, "Information on temporary and preliminary notices to mariners.");
+      EXPECT_EQ(list.front().visible, view.overlayDisplay());
+    }
+    if (IsOfficialOverlayBase(c.name)) {
+      util::TIniFile ini(util::ProgramPath(".\\Supplementary.ini"));
+      EXPECT_FALSE(manager.SetSupplementaryVisible(c.name, kOverlayDataType, false, true));
+      EXPECT_FALSE(view.overlayDisplay());
+      EXPECT_EQ(ini.ReadString(c.name, "80", ""), "0");
+      // Drawn only when the layers exist: with the SDK and overlay data.
+      EXPECT_EQ(manager.SetSupplementaryVisible(c.name, kOverlayDataType, true, true), c.sdk && c.layersReady);
+      EXPECT_TRUE(view.overlayDisplay());
+      EXPECT_EQ(ini.ReadString(c.name, "80", ""), "1");
+      manager.GetSupplementaryData(c.name, &list);
+      if (c.overlayListed) EXPECT_TRUE(list.front().visible);
+    }
+    manager.RemoveView(27);
+    manager.UnInit();
+  }
+  sdk::base::SDKSetConfigFile("");
+  CheckSdkVersion();
 }
 
 }  // namespace

@@ -62,6 +62,27 @@ class ScaleQuestionsTest : public ::testing::Test {
   MapView view_;
 };
 
+// The scene tells whether the view's object filter hid chart objects of
+// the frame on screen: a class switched off by the display overrides (depth areas) does,
+// one forced on does not, and the next frame without overrides is clear.
+TEST_F(ScaleQuestionsTest, TheFilterStateOfTheFrameOnScreen) {
+  Start();
+  EXPECT_EQ(view_.GetCatalogueFilterState(), 0) << "no frame yet";
+  const struct {
+    int32_t depthAreas;  // the override of class 42 (DEPARE)
+    double scale;
+    int32_t state;
+  } cases[] = {{-1, 28000, 1}, {1, 25000, 0}, {-1, 22000, 1}, {0, 30000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depthAreas);
+    DisplayParameters overrides;
+    *overrides.FieldAddress(42) = c.depthAreas;
+    view_.SetDisplayParameters(overrides);
+    ShowAt(kApproach, c.scale);
+    EXPECT_EQ(view_.GetCatalogueFilterState(), c.state);
+  }
+}
+
 TEST_F(ScaleQuestionsTest, ChartsOnScreenAnswerScaleQuestions) {
   Start();
   ShowAt(kApproach, 30000);
@@ -75,7 +96,7 @@ TEST_F(ScaleQuestionsTest, ChartsOnScreenAnswerScaleQuestions) {
   EXPECT_EQ(view_.CompareWithBestScale(&kApproach, 7), -1);  // 1:30000 is smaller than 1:22000
   EXPECT_TRUE(view_.IsCatalogueChartOfficial(&kApproach));
   EXPECT_TRUE(view_.IsOfficialChartAt(&kApproach));
-  EXPECT_EQ(view_.GetCatalogueFilterState(), 0);  // our scene object does not tell one
+  EXPECT_EQ(view_.GetCatalogueFilterState(), 0);  // nothing hidden by the view's filter
   EXPECT_EQ(view_.GetChartAt(10.65, 59.09, nullptr, &key), E_INVALIDARG);
 
   // Drawn charts against the view's scale: a chart of larger scale than

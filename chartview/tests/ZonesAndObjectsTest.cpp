@@ -9,6 +9,7 @@
 
 #include "chartview/ChartFunctions.h"
 #include "chartview/ChartKernelFunctions.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/MapViewEvents.h"
@@ -24,11 +25,16 @@
 #include "platform/gdi/Regions.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/GeoCover.h"
+#include "platform/zeza/GeoInfo.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoDraw.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/IManualUpdate.h"
 #include "platform/zeza/ObjectEntry.h"
 
 namespace kovren {
@@ -644,6 +650,47 @@ TEST_F(ZoneViewTest, DatasetReadersAndClassTests) {
   EXPECT_FALSE(IsHazardOrAreaClass(nullptr));
   EXPECT_EQ(IsOfficialDatabase(db_.get()), view_.IsOfficialChartAt(&kBuoy));
   EXPECT_FALSE(IsOfficialDatabase(nullptr));
+}
+
+// The official-data flag of an area and the query option it goes into;
+// a manual-update object leads to the database it is attached to.
+TEST_F(ZoneViewTest, OfficialFlagOfAnAreaAndTheDatabaseOfAManualUpdate) {
+  const struct {
+    const char* what;
+    GeoRect area;
+    uint32_t flag;
+  } cases[] = {
+      {"the approach chart", GeoRect{deg2nrm(10.66), deg2nrm(59.07), deg2nrm(10.68), deg2nrm(59.09)}, 16},
+      {"open ocean, no chart", GeoRect{deg2nrm(-40.1), deg2nrm(10.0), deg2nrm(-40.0), deg2nrm(10.1)}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GetFirstDatasetOfficialFlag(db_.get(), c.area), c.flag);
+    // The query builder's option: the view's kind of query with the flag.
+    com::ComPtr<zeza::IGeoDatabaseQuery> q;
+    ASSERT_EQ(db_->CreateQuery(q.ReleaseAndGetAddressOf()), S_OK);
+    TMapViewDatabase d;
+    d.name = test::kS57Name;
+    d.database = db_;
+    GeoCover cover;
+    GeoCover__asn_GeoRect(&cover, &c.area);
+    ASSERT_EQ(view_.SetUpQuery(q.get(), d, cover, 30000, 30000, -1, 0, 1, false, false), S_OK);
+    com::ComPtr<zeza::IGeoProperties> options;
+    ASSERT_EQ(q.As(options), S_OK);
+    com::Variant v;
+    ASSERT_EQ(options->GetProperty(zeza::GEOQUERY_OPTION_FLAGS, &v), S_OK);
+    EXPECT_EQ(v.As<VT_UI4>().value_or(0), 0x202u | c.flag);
+  }
+  EXPECT_EQ(GetFirstDatasetOfficialFlag(nullptr, cases[0].area), 0u);
+
+  com::ComPtr<zeza::IManualUpdate> manual;
+  ASSERT_EQ(CreateKernelObject(zeza::CLSID_ManualUpdate, manual), S_OK);
+  com::ComPtr<zeza::IGeoDatabase> found;
+  EXPECT_LT(QueryGeoDatabase(manual.get(), found.ReleaseAndGetAddressOf()), 0) << "not attached";
+  EXPECT_EQ(found.get(), nullptr);
+  ASSERT_EQ(manual->Attach(db_.get(), 0), S_OK);
+  ASSERT_EQ(QueryGeoDatabase(manual.get(), found.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(zeza::DatabaseHandle(found.get()), zeza::DatabaseHandle(db_.get()));
 }
 
 // The compilation-scale areas of a dataset are read once and kept: the

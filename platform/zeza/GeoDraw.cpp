@@ -171,6 +171,7 @@ HRESULT ClaimFrameRegion(HDC dc, const RECT& frameRect, HRGN claimed, const Stor
 struct Selection {
   std::vector<std::shared_ptr<const ChartFeature>> features;
   std::vector<const detail::ViewingGroupState*> groups;
+  bool filtered = false;  // a query filter excluded an object
 };
 
 bool SelectObjects(const DatabaseContext& context, const StoredDataSet& dataSet, IGeoDatabaseQuery* const* queries,
@@ -214,7 +215,10 @@ bool SelectObjects(const DatabaseContext& context, const StoredDataSet& dataSet,
         int32_t verdict = GEOFILTER_INCLUDE;
         HRESULT hr = filter->QueryObjectVisibility(object.get(), &verdict);
         if (SUCCEEDED(hr) && verdict == GEOFILTER_STOP) break;
-        if (SUCCEEDED(hr) && verdict == GEOFILTER_EXCLUDE) continue;
+        if (SUCCEEDED(hr) && verdict == GEOFILTER_EXCLUDE) {
+          out.filtered = true;
+          continue;
+        }
       }
       out.features.push_back(f);
       out.groups.push_back(groups);
@@ -550,6 +554,8 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
 
   Selection selection;
   if (!SelectObjects(context, dataSet, queries, count, t, settings, selection)) return E_FAIL;
+  if (selection.filtered)
+    if (auto info = GeoInfo::From(canvas.info)) info->NoteFilteredObject();
   const auto& selected = selection.features;
   const auto& selectedGroups = selection.groups;
 

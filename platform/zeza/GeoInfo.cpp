@@ -63,7 +63,20 @@ GeoInfo::DataSet* GeoInfo::FindDataSet(IGeoDatabase* database, const ObjectKey& 
 HRESULT GeoInfo::Clear() {
   std::lock_guard lk(lock_);
   databases_.clear();
+  catalogueFilter_ = CATALOGUE_FILTER_NONE;
   return S_OK;
+}
+
+HRESULT GeoInfo::GetState(int32_t* state) {
+  if (!state) return E_POINTER;
+  std::lock_guard lk(lock_);
+  *state = catalogueFilter_;
+  return S_OK;
+}
+
+void GeoInfo::NoteFilteredObject() {
+  std::lock_guard lk(lock_);
+  catalogueFilter_ = CATALOGUE_FILTER_OBJECTS_HIDDEN;
 }
 
 HRESULT GeoInfo::GetDatabaseCount(uint32_t* count) {

@@ -1,4 +1,5 @@
-// The frame record object (class CLSID_GeoInfo): IGeoInfo.
+// The frame record object (class CLSID_GeoInfo): IGeoInfo and
+// ICatalogueFilterState.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,7 @@ struct ChartFeature;
 
 // Any thread may call it (IGeoInfo.h); the presentation fills it through
 // the methods below while it collects a frame.
-class GeoInfo final : public com::ComObject<IGeoInfo> {
+class GeoInfo final : public com::ComObject<IGeoInfo, ICatalogueFilterState> {
  public:
   static com::ComPtr<GeoInfo> Create();
   // The GeoInfo behind an object that answers IGeoInfo; null for another
@@ -38,6 +39,10 @@ class GeoInfo final : public com::ComObject<IGeoInfo> {
                      com::Variant* depth) override;
   HRESULT GetDataSetBounds(IGeoDatabase* database, const ObjectKey* dataSet, int32_t flags,
                            com::SafeArray* bounds) override;
+  HRESULT GetState(int32_t* state) override;
+
+  // A query filter hid an object of the frame (kept until Clear).
+  void NoteFilteredObject();
 
   // Records a dataset drawn in the frame: its region (RGNDATA bytes of the
   // device pixels it shows in), the keys of its objects drawn (any order)
@@ -68,6 +73,7 @@ class GeoInfo final : public com::ComObject<IGeoInfo> {
 
   std::mutex lock_;
   std::vector<Database> databases_;
+  int32_t catalogueFilter_ = CATALOGUE_FILTER_NONE;
 };
 
 // The handle of a database (0 for null or one without).

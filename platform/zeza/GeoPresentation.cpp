@@ -7,6 +7,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/S52Colours.h"
 #include "platform/zeza/WeatherSymbology.h"
 
 namespace kovren::zeza {
@@ -72,6 +73,8 @@ HRESULT GeoPresentation::BuildPalette(HPALETTE* palette, int32_t index, int32_t 
   for (auto& s : list) {
     s52::ColourTable table = s->Table(index);
     std::vector<COLORREF> fromFile = ReadPalColours(path, s->topic(), index);
+    // Without a section of its own there, the topic's registered file.
+    if (fromFile.empty()) fromFile = ReadPalColours(RegisteredTopicPalFile(s->topic()), s->topic(), index);
     std::vector<GeoColourEntry> fileEntries;
     for (size_t i = 0; i < fromFile.size() && i < table.size(); ++i) {
       table[i] = fromFile[i];

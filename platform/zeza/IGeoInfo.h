@@ -61,4 +61,20 @@ class IGeoInfo : public com::IUnknown {
   ~IGeoInfo() = default;
 };
 
+// The catalogue filter state of a frame, answered by the frame record:
+// whether a query filter (IGeoDatabaseQueryFilter) hid chart objects the
+// frame would otherwise have drawn.
+inline constexpr int32_t CATALOGUE_FILTER_NONE = 0;
+inline constexpr int32_t CATALOGUE_FILTER_OBJECTS_HIDDEN = 1;
+
+class ICatalogueFilterState : public com::IUnknown {
+ public:
+  static constexpr com::IID iid = com::Guid::Literal("{F7C18CDD-FDB8-460A-AA00-0E90D3AC06FD}");
+  // One of CATALOGUE_FILTER_*; NONE after Clear.
+  virtual HRESULT GetState(int32_t* state) = 0;
+
+ protected:
+  ~ICatalogueFilterState() = default;
+};
+
 }  // namespace kovren::zeza

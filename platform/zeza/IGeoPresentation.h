@@ -54,7 +54,8 @@ class IPaletteBuilder : public com::IUnknown {
 
   // A GDI palette of the colours of palette `index` (0..4) of every
   // symbology the presentation made: the colours of each symbology's
-  // section of the .pal file (SetPalFilePath), else its built-in ones; pure
+  // section of the .pal file (SetPalFilePath), else of the topic's own file
+  // (RegisteredTopicPalFile, S52Colours.h), else its built-in ones; pure
   // white becomes (224, 224, 224) and pure black (1, 1, 1), as the program's
   // own palettes have them; a colour used twice has one entry. Each
   // symbology's colour-index table is set to its colours' entries. The

@@ -6,6 +6,7 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/IGeoDatabase.h"
 
@@ -157,6 +158,17 @@ util::Result<void> WriteDefaultPalFiles(const std::string& folder) {
     if (!written) return util::MakeError(written.message);
   }
   return {};
+}
+
+std::string RegisteredTopicPalFile(std::string_view topic) {
+  if (topic.empty()) return {};
+  const std::string key = "SOFTWARE\\Z-Eza\\Topics\\" + GEODB_TYPE_DEFAULT.ToString() + "\\Pres\\" +
+                          std::string(topic);
+  auto folder = win::RegReadString(win::HKEY_LOCAL_MACHINE, key, "Path");
+  if (!folder || folder->empty()) return {};
+  std::string path = util::ToPosixSeparators(*folder);
+  if (!path.ends_with('/')) path += '/';
+  return path + std::string(topic) + ".pal";
 }
 
 util::Result<void> RegisterPresentationTopics(const std::string& palFolder) {

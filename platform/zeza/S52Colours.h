@@ -85,6 +85,11 @@ std::vector<COLORREF> ParsePalColourList(std::string_view list);
 // and renamed). The error names the file that could not be written.
 util::Result<void> WriteDefaultPalFiles(const std::string& folder);
 
+// The presentation's own .pal file of a topic of the default chart database
+// type, as RegisterPresentationTopics registered it: "<Path>/<topic>.pal";
+// empty when the topic is not registered or names no folder.
+std::string RegisteredTopicPalFile(std::string_view topic);
+
 // Registers the presentation topics of the default chart database type in
 // the registry, where the program looks them up: HKLM
 // "SOFTWARE\Z-Eza\Topics\{4C0D7C80-BE95-11D2-8D71-008048C219D3}\Pres\S52"
