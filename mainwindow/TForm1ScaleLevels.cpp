@@ -13,7 +13,10 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/forms/TDbObj.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "shell/GlobalTables.h"
@@ -69,6 +72,11 @@ void TForm1::SetChartScaleLevel(bool step) {
   if (Settings.pres_mode == 1 && (scaleLevel <= 12) != (lastAppliedScaleLevel <= 12)) ApplyChartDisplaySettings();
   if (zoomFrame && current > 0) DrawZoomFrame(current, scale);
   zoomFrame = true;
+  // A sorted list of the user objects window is refilled for the new scale.
+  if (DbObj && DbObj->Visible && DbObj->rbSort->Checked && DbObj->lbListObj->Items->Count > 0) {
+    DbObj->listDirty = true;
+    DbObj->FillObjectList();
+  }
 }
 
 void TForm1::DrawZoomFrame(double current, double next) {

@@ -26,6 +26,8 @@
 #include "chartview/TMapViewingGroup.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
+#include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
@@ -356,6 +358,32 @@ TEST_F(ChartDisplayTest, ScaleLevelsOfTheMainViewAndTheOverview) {
   EXPECT_TRUE(form_->Wbtn->Down);
   EXPECT_FALSE(form_->Dbtn->Enabled);
   EXPECT_EQ(form_->scaleBandIndex, 17);
+  // The user objects window's sorted list is filled again at a new scale
+  // (here with a route the walk found since it was filled).
+  auto made = std::make_unique<TDbObj>(nullptr);
+  TDbObj* list = made.get();
+  DbObj = list;
+  ObjectPickState = 2;
+  ObjectPickType = 2;
+  list->Show();
+  Rselect_typ route;
+  route.name = "Harbour approach";
+  route.id = 7;
+  list->entries = {route};
+  ObjectPickType = 102;
+  list->collectPending = false;
+  list->FillObjectList();
+  ASSERT_EQ(list->lbListObj->Items->Count, 1);
+  route.name = "Anchorage";
+  route.id = 8;
+  list->entries.push_back(route);
+  form_->scaleLevel = 9;
+  form_->SetChartScaleLevel(false);
+  EXPECT_EQ(list->lbListObj->Items->Count, 2);
+  list->Hide();
+  DbObj = nullptr;
+  ObjectPickType = 0;
+  ObjectPickState = 0;
 }
 
 
