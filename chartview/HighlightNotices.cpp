@@ -26,7 +26,7 @@ bool LookAheadNotice(int32_t word, std::string* text) {
     list += list.empty() ? "Special condition area" : ", special condition area";
   else if (areas != kAreas)
     list += list.empty() ? "Some special condition area" : ", some special condition area";
-  if (text) *text = util::Format("%s highlights are Off.\nClick to select highlighting", list.c_str());
+  if (text) *text = util::Format("%s higlights are Off.\nClick to select highlighting", list.c_str());
   return true;
 }
 
@@ -51,11 +51,11 @@ bool RouteNotice(int32_t word, const RouteNoticeContext& c, std::string* text) {
   }
   std::string t;
   if (contour && hazards && !none && !all)
-    t = "Some route special condition area highlights are Off.\nClick to select highlighting";
+    t = "Some route special condition area higlights are Off.\nClick to select highlighting";
   else if (contour || hazards || all)
-    t = util::Format("Route %s highlights are Off.\nClick to select highlighting", list.c_str());
+    t = util::Format("Route %s higlights are Off.\nClick to select highlighting", list.c_str());
   else
-    t = util::Format("Route %s highlights are Off. Click to select highlighting", list.c_str());
+    t = util::Format("Route %s higlights are Off. Click to select highlighting", list.c_str());
   if (text) *text = t;
   return true;
 }

@@ -19,11 +19,11 @@ TEST(HighlightNoticesTest, LookAheadTexts) {
   };
   const Case cases[] = {
       {-1, false, ""},
-      {kAll, true, " highlights are Off.\nClick to select highlighting"},
-      {0x30000, true, "Special condition area highlights are Off.\nClick to select highlighting"},
-      {0x20000, true, "Navigational hazards, special condition area highlights are Off.\nClick to select highlighting"},
+      {kAll, true, " higlights are Off.\nClick to select highlighting"},
+      {0x30000, true, "Special condition area higlights are Off.\nClick to select highlighting"},
+      {0x20000, true, "Navigational hazards, special condition area higlights are Off.\nClick to select highlighting"},
       {0x20010, true,
-       "Navigational hazards, some special condition area highlights are Off.\nClick to select highlighting"},
+       "Navigational hazards, some special condition area higlights are Off.\nClick to select highlighting"},
   };
   for (const Case& k : cases) {
     std::string text;
@@ -39,11 +39,11 @@ TEST(HighlightNoticesTest, RouteTexts) {
     std::string text;
   };
   const Case cases[] = {
-      {kAll & ~0x10000, "Route navigational hazards highlights are Off.\nClick to select highlighting"},
-      {0, "Route crossing safety contour, navigational hazards,\nspecial condition area highlights are Off. "
+      {kAll & ~0x10000, "Route navigational hazards higlights are Off.\nClick to select highlighting"},
+      {0, "Route crossing safety contour, navigational hazards,\nspecial condition area higlights are Off. "
           "Click to select highlighting"},
-      {0x30010, "Some route special condition area highlights are Off.\nClick to select highlighting"},
-      {0x10000 | 0x1FFE, "Route crossing safety contour highlights are Off.\nClick to select highlighting"},
+      {0x30010, "Some route special condition area higlights are Off.\nClick to select highlighting"},
+      {0x10000 | 0x1FFE, "Route crossing safety contour higlights are Off.\nClick to select highlighting"},
   };
   for (const Case& k : cases) {
     std::string text;
