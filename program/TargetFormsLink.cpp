@@ -64,6 +64,10 @@ void InstallTargetFormsHooks() {
     const SensorEntry_typ& e = Settings.sensor[radar == 1 ? kEntryRadarTargets2 : kEntryRadarTargets1];
     return std::string(e.txt, strnlen(e.txt, sizeof e.txt));
   };
+  // The colour panels choose the colour a target's past track is drawn
+  // in; that colour is drawn only while AIS tracks are drawn as lines, so
+  // the panels are offered only then.
+  h.showColourPanels = [] { return Settings.ais_track_line; };
   h.refreshAlertList = [] {
     if (AlarmList && AlarmList->Visible) AlarmList->RefreshList();
   };
