@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TButton.h"
@@ -15,6 +17,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
 
 namespace kovren {
@@ -162,6 +165,46 @@ TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   resize = true;
   dlg_->FormCanResize(nullptr, w, h, resize);
   EXPECT_TRUE(resize);
+}
+
+// The filter panel: the period choice under "Time Period" and the type
+// switches under "Incident Types", every control whole inside its heading
+// and none over another, the panel whole in the compact window.
+TEST_F(TPiracyInfoTest, TheFilterPanelHoldsThePeriodAndTheTypesUnderTheirHeadings) {
+  dlg_->ShowIncidents({});
+  EXPECT_EQ(dlg_->GroupBoxFilter->Caption.get(), "Time Period");
+  EXPECT_EQ(dlg_->GroupBoxTypes->Caption.get(), "Incident Types");
+  std::vector<TControl*> period = {dlg_->RadioButtonAll, dlg_->RadioButtonLastWeeks, dlg_->RadioButtonMonth,
+                                   dlg_->UpDownWeeks, dlg_->UpDownMonth};
+  std::vector<TControl*> types(dlg_->CheckBoxType.begin(), dlg_->CheckBoxType.end());
+  auto inside = [](const TRect& inner, const TRect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+  };
+  auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (auto [group, members] : {std::pair{dlg_->GroupBoxFilter, &period}, std::pair{dlg_->GroupBoxTypes, &types}}) {
+    SCOPED_TRACE(group->Caption.get());
+    const TRect room = group->ClientRect;
+    for (size_t i = 0; i < members->size(); ++i) {
+      TControl* c = (*members)[i];
+      EXPECT_EQ(c->Parent, group) << c->Caption.get();
+      EXPECT_TRUE(inside(c->BoundsRect.get(), room)) << c->Caption.get();
+      for (size_t j = i + 1; j < members->size(); ++j)
+        EXPECT_FALSE(overlap(c->BoundsRect.get(), (*members)[j]->BoundsRect.get()))
+            << c->Caption.get() << " / " << (*members)[j]->Caption.get();
+    }
+  }
+  std::vector<TControl*> panel = {dlg_->GroupBoxFilter, dlg_->ButtonPiracyNote, dlg_->ButtonSelectAll,
+                                  dlg_->GroupBoxTypes};
+  const TRect room(0, 0, dlg_->PanelLeft->Width, dlg_->ClientHeight);
+  for (size_t i = 0; i < panel.size(); ++i) {
+    EXPECT_TRUE(inside(panel[i]->BoundsRect.get(), room)) << panel[i]->Caption.get();
+    for (size_t j = i + 1; j < panel.size(); ++j)
+      EXPECT_FALSE(overlap(panel[i]->BoundsRect.get(), panel[j]->BoundsRect.get()))
+          << panel[i]->Caption.get() << " / " << panel[j]->Caption.get();
+  }
 }
 
 TEST_F(TPiracyInfoTest, AnOldChartKernelHasNoPiracy) {
