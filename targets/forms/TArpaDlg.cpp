@@ -356,14 +356,14 @@ void TArpaDlg::BuildKeyboard() {
   };
   std::vector<std::vector<TiKey>> rows = {letters("1234567890"), letters("QWERTYUIOP"), letters("ASDFGHJKL"),
                                           letters("ZXCVBNM"), {}};
-  rows[0].push_back(TiKey{"Bksp", static_cast<WORD>(VK_BACK), 1});
+  rows[0].push_back(TiKey{"Bksp", static_cast<WORD>(VK_BACK), 2});
   rows[1].push_back(TiKey{"-", static_cast<WORD>(VK_OEM_MINUS), 1});
   rows[2].push_back(TiKey{"/", static_cast<WORD>(VK_OEM_2), 1});
   rows[2].push_back(TiKey{".", static_cast<WORD>(VK_OEM_PERIOD), 1});
   rows[3].push_back(TiKey{",", static_cast<WORD>(VK_OEM_COMMA), 1});
   rows[3].push_back(TiKey{"Left", static_cast<WORD>(VK_LEFT), 2});
   rows[3].push_back(TiKey{"Right", static_cast<WORD>(VK_RIGHT), 2});
-  rows[4].push_back(TiKey{"Space", static_cast<WORD>(VK_SPACE), 11});
+  rows[4].push_back(TiKey{"Space", static_cast<WORD>(VK_SPACE), 12});
   iKeyBoard1 = new instruments::TiKeyBoard(this);
   iKeyBoard1->Parent = this;
   iKeyBoard1->SetBounds(2, kKeyboardTop, kClientWidth - 4, kKeyboardHeight);
