@@ -35,6 +35,7 @@
 #include "targets/AisMessages.h"
 #include "targets/StationData.h"
 #include "targets/TargetWindowTexts.h"
+#include "targets/forms/OperatorInput.h"
 
 namespace kovren {
 
@@ -142,6 +143,7 @@ TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
     if (Visible && index >= 0 && index < kTargetSlotCount && Record(index).kind != kTargetKindAisOther) Update();
   };
   InstallHooks();
+  NoteActivityOnOperatorInput(this);
 }
 
 TArpaDlg::~TArpaDlg() {

@@ -11,6 +11,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
+#include "targets/forms/OperatorInput.h"
 
 namespace kovren {
 
@@ -59,6 +60,7 @@ TPiracyInfo::TPiracyInfo(TComponent* Owner) : TForm(Owner) {
   };
   OnClose = Bind(this, &TPiracyInfo::FormClose);
   OnCanResize = Bind(this, &TPiracyInfo::FormCanResize);
+  NoteActivityOnOperatorInput(this);
 }
 
 void TPiracyInfo::Build() {

@@ -30,6 +30,7 @@
 #include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AisSentences.h"
+#include "sensors/SensorSupervision.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "sensors/tests/PtyPorts.h"
@@ -482,6 +483,41 @@ TEST_F(TArpaDlgTest, TheOnScreenKeyboardTypesIntoTheMessageAndTheVoyageFields) {
   EXPECT_EQ(PanelEntryMode, 0);
   EXPECT_FALSE(dlg_->iKeyBoard1->Visible.get());
   ResetPanelEntryState();
+}
+
+// The bridge watch counts the operator's work in the window: a press on
+// any of its controls or a key typed into it; what the program itself does
+// to the window (a new target shown, a refresh, a text received) is not.
+TEST_F(TArpaDlgTest, TouchesAndKeysInTheWindowAreOperatorActivity) {
+  TargetTable[5].number = 219000005;
+  TargetTable[5].kind = kTargetKindAis;
+  TargetTable[5].status = 'T';
+  NoteTargetTableChanged();
+  SelectedTargetIndex = 5;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool operatorWork;
+  };
+  const Case cases[] = {
+      {"the window shows a target", [&] { dlg_->ShowTarget(); }, false},
+      {"the window refreshes", [&] { dlg_->Update(); }, false},
+      {"a text arrives", [&] { dlg_->ShowMessage(5, "12.03.26  10:00  219000005  Ad.Safe", "HELLO"); }, false},
+      {"a press on I N F O", [&] { dlg_->btnAis->DoMouseDown(mbLeft, TShiftState(), 3, 3); }, true},
+      {"a press on a colour panel", [&] { dlg_->colourPanels[2]->DoMouseDown(mbLeft, TShiftState(), 1, 1); }, true},
+      {"a press on a value of the kinematics", [&] { dlg_->Panel1.txArpaDst->DoMouseDown(mbLeft, TShiftState(), 1, 1); },
+       true},
+      {"a key typed into the info text",
+       [&] { win::SendMessage(dlg_->edArpaId->Handle, WM_KEYDOWN, static_cast<WPARAM>('A'), 0); }, true},
+      {"a touch on the on-screen keyboard", [&] { dlg_->iKeyBoard1->DoMouseDown(mbLeft, TShiftState(), 5, 5); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = LastOperatorAction();
+    usleep(1000);
+    c.act();
+    EXPECT_EQ(LastOperatorAction() != before, c.operatorWork);
+  }
 }
 
 // Opening the window brings the pointer to "Close"; closing it takes the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
+#include "sensors/SensorSupervision.h"
 
 namespace kovren {
 namespace {
@@ -204,6 +207,22 @@ TEST_F(TPiracyInfoTest, TheFilterPanelHoldsThePeriodAndTheTypesUnderTheirHeading
     for (size_t j = i + 1; j < panel.size(); ++j)
       EXPECT_FALSE(overlap(panel[i]->BoundsRect.get(), panel[j]->BoundsRect.get()))
           << panel[i]->Caption.get() << " / " << panel[j]->Caption.get();
+  }
+}
+
+// Choosing in the window counts for the bridge watch; a pick on the chart
+// that fills it counts where it is made, not here.
+TEST_F(TPiracyInfoTest, ChoicesInTheWindowAreOperatorActivity) {
+  auto before = LastOperatorAction();
+  usleep(1000);
+  dlg_->ShowIncidents(Ids({1, 2}));
+  EXPECT_EQ(LastOperatorAction(), before);
+  for (TControl* c : {static_cast<TControl*>(dlg_->CheckBoxType[0]), static_cast<TControl*>(dlg_->RadioButtonAll),
+                      static_cast<TControl*>(dlg_->TabControlInfo), static_cast<TControl*>(dlg_->MemoInfo)}) {
+    before = LastOperatorAction();
+    usleep(1000);
+    c->DoMouseDown(mbLeft, TShiftState(), 2, 2);
+    EXPECT_NE(LastOperatorAction(), before) << c->ClassName();
   }
 }
 
