@@ -76,25 +76,26 @@ void TPiracyInfo::Build() {
     g->Caption = caption;
     return g;
   };
-  GroupBoxFilter = group("Time Period", 0, 86);
+  // Under each heading (a line of the window's font) rows of 21 pixels.
+  GroupBoxFilter = group("Time Period", 0, 88);
   GroupBoxTypes = group("Incident Types", 116, 110);
   auto radio = [this](const char* caption, int top) {
     auto* r = new TRadioButton(this);
     r->Parent = GroupBoxFilter;
-    r->SetBounds(8, top, 176, 22);
+    r->SetBounds(8, top, 176, 21);
     r->Caption = caption;
     return r;
   };
-  RadioButtonAll = radio("All", 18);
-  RadioButtonLastWeeks = radio("Latest 12 weeks", 40);
-  RadioButtonMonth = radio("January 2011", 62);
+  RadioButtonAll = radio("All", 24);
+  RadioButtonLastWeeks = radio("Latest 12 weeks", 45);
+  RadioButtonMonth = radio("January 2011", 66);
   RadioButtonAll->OnClick = Bind(this, &TPiracyInfo::RadioButtonAllClick);
   RadioButtonLastWeeks->OnClick = Bind(this, &TPiracyInfo::RadioButtonLastWeeksClick);
   RadioButtonMonth->OnClick = Bind(this, &TPiracyInfo::RadioButtonMonthClick);
   auto updown = [this](int top, short max, short position) {
     auto* u = new TUpDown(this);
     u->Parent = GroupBoxFilter;
-    u->SetBounds(186, top, 40, 22);
+    u->SetBounds(186, top, 40, 21);
     u->Orientation = udHorizontal;
     u->Min = 1;
     u->Max = max;
@@ -102,8 +103,8 @@ void TPiracyInfo::Build() {
     u->Wrap = false;
     return u;
   };
-  UpDownWeeks = updown(40, 40, 12);
-  UpDownMonth = updown(62, 12, 12);
+  UpDownWeeks = updown(45, 40, 12);
+  UpDownMonth = updown(66, 12, 12);
   UpDownWeeks->OnClick = [this](TObject*, TUDBtnType) { UpDownWeeksClick(UpDownWeeks); };
   UpDownMonth->OnClick = [this](TObject*, TUDBtnType) { UpDownMonthClick(UpDownMonth); };
   auto button = [this](const char* caption, int left, int top) {
@@ -113,10 +114,10 @@ void TPiracyInfo::Build() {
     b->Caption = caption;
     return b;
   };
-  ButtonPiracyNote = button("Piracy Note", 8, 89);
-  ButtonHideDetails = button("Hide Details", 108, 89);
+  ButtonPiracyNote = button("Piracy Note", 8, 90);
+  ButtonHideDetails = button("Hide Details", 108, 90);
   ButtonHideDetails->Visible = false;
-  ButtonSelectAll = button("Select All", 208, 89);
+  ButtonSelectAll = button("Select All", 208, 90);
   ButtonPiracyNote->OnClick = Bind(this, &TPiracyInfo::ButtonPiracyNoteClick);
   ButtonHideDetails->OnClick = [this](TObject*) { HideDetails(true); };
   ButtonSelectAll->OnClick = Bind(this, &TPiracyInfo::ButtonSelectAllClick);
@@ -128,7 +129,7 @@ void TPiracyInfo::Build() {
   for (int i = 0; i < 8; ++i) {
     auto* c = new TCheckBox(this);
     c->Parent = GroupBoxTypes;
-    c->SetBounds(8 + kColumn[i] * 148, 18 + kRow[i] * 22, 146, 22);
+    c->SetBounds(8 + kColumn[i] * 148, 24 + kRow[i] * 21, 146, 21);
     c->Caption = kTypeCaptions[i];
     const int type = i + 1;
     c->OnClick = [this, type](TObject*) { CheckBoxTypeClick(type); };

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -189,7 +191,12 @@ TEST_F(TPiracyInfoTest, TheFilterPanelHoldsThePeriodAndTheTypesUnderTheirHeading
   };
   for (auto [group, members] : {std::pair{dlg_->GroupBoxFilter, &period}, std::pair{dlg_->GroupBoxTypes, &types}}) {
     SCOPED_TRACE(group->Caption.get());
-    const TRect room = group->ClientRect;
+    // Below the heading's line of text.
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas->Font->Assign(group->Font);
+    TRect room = group->ClientRect;
+    room.Top = probe.Canvas->TextHeight(group->Caption);
     for (size_t i = 0; i < members->size(); ++i) {
       TControl* c = (*members)[i];
       EXPECT_EQ(c->Parent, group) << c->Caption.get();
