@@ -59,6 +59,12 @@ TEST(TargetFormsLinkTest, TheColourPanelsFollowTheTrackLineSetting) {
       EXPECT_EQ(ArpaDlg->colourPanels[i]->Visible.get(), lines) << "colour " << i + 1;
   }
   Settings.ais_track_line = saved;
+  // Closing it puts the pointer back on the target through the main
+  // window's chart; with no main window there is no chart to find it on.
+  ASSERT_TRUE(TargetWindowLink.targetOnScreen);
+  POINT screen{-1, -1};
+  EXPECT_FALSE(TargetWindowLink.targetOnScreen(TargetTable[slot], screen));
+  EXPECT_EQ(screen, (POINT{-1, -1}));
   ArpaDlg->Free();
   ArpaDlg = nullptr;
   SelectedTargetIndex = -1;
