@@ -464,6 +464,8 @@ void TForm1::CreateSidePanels(int W, int H) {
   ServBox->Parent = ServPanel;
   ServBox->Align = alClient;
   Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
+  Notice->Hint = "Help / message area";
+  Notice->ShowHint = true;
   Notice->Visible = false;
   btnAlert = new TSpeedButton(this);
   btnAlert->Parent = MapPanel;

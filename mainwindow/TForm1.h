@@ -1100,8 +1100,6 @@ class TForm1 : public vcl::TForm {
   AlertBlink alertBlink;
   HarbourRefresh harbourRefresh;
   TripOdometer tripOdometer;
-  // The blink phase the alert list draws with (0 or 1).
-  int alertListBlinkPhase = 0;
   // The harbour-mode panel's colours, taken every tenth tick in standby.
   PanelColourPair harbourColours;
   // --- the chart settings panel (TForm1ChartSettings.cpp) ---------------------------

@@ -2,6 +2,7 @@
 // counters, the blink of the alert message area and the alert list, the
 // harbour-mode panel's colours and the trip distance.
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
@@ -49,7 +50,7 @@ void TForm1::iThreadTimers1Timer2(TObject*) {
         CurrentColourScheme.panels[static_cast<size_t>(alertTopIsAlarm ? kAlarmPairs[pair] : kWarningPairs[pair])];
     if (Notice->Color != static_cast<TColor>(c.background)) Notice->Color = static_cast<TColor>(c.background);
     if (Notice->Font->Color != static_cast<TColor>(c.text)) Notice->Font->Color = static_cast<TColor>(c.text);
-    alertListBlinkPhase = pair;
+    if (AlarmList) AlarmList->SetBlinkPhase(pair);
   }
 
   if (harbourRefresh.Advance() && ckNoAlarm->Checked) {

@@ -15,6 +15,7 @@
 #include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "chartview/MapView.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
@@ -64,6 +65,10 @@ void InstallTargetFormsHooks() {
     const SensorEntry_typ& e = Settings.sensor[radar == 1 ? kEntryRadarTargets2 : kEntryRadarTargets1];
     return std::string(e.txt, strnlen(e.txt, sizeof e.txt));
   };
+  // The colour panels choose the colour a target's past track is drawn
+  // in; that colour is drawn only while AIS tracks are drawn as lines, so
+  // the panels are offered only then.
+  h.showColourPanels = [] { return Settings.ais_track_line; };
   h.refreshAlertList = [] {
     if (AlarmList && AlarmList->Visible) AlarmList->RefreshList();
   };
@@ -82,6 +87,14 @@ void InstallTargetFormsHooks() {
   };
   // Stale station data in the scheme's red.
   h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
+  // A target inside the main view: its pixel on the chart's paint box.
+  h.targetOnScreen = [](const Arpa_typ& t, POINT& screen) {
+    if (!Form1 || !Form1->mainView() || !Form1->MapBox) return false;
+    if (!Form1->mainView()->IsPointVisible(t.pos.x, t.pos.y)) return false;
+    const vcl::TPoint p = Form1->MapBox->ClientToScreen(vcl::TPoint(t.screenX, t.screenY));
+    screen = POINT{p.x, p.y};
+    return true;
+  };
   h.simulatedTargetWindow = [](bool show) {
     if (!SimDlg) return;
     if (show)

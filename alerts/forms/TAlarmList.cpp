@@ -54,10 +54,11 @@ std::string AlertListStatus(const TAlarm& a) {
   return a.acknowledged && a.priority >= 2 ? "Acknowledged" : "Active";
 }
 
-int AlertListColourEntry(const TAlarm& a) {
-  if (a.priority >= 3) return a.acknowledged ? kAlertColourAcknowledgedAlarm : kAlertColourUnacknowledgedAlarm;
+int AlertListColourEntry(const TAlarm& a, int blinkPhase) {
+  const int phase = blinkPhase == 1 ? 1 : 0;
+  if (a.priority >= 3) return a.acknowledged ? kAlertColourAcknowledgedAlarm : kAlertColourUnacknowledgedAlarm + phase;
   if (a.priority == 2)
-    return a.acknowledged ? kAlertColourAcknowledgedWarning : kAlertColourUnacknowledgedWarning;
+    return a.acknowledged ? kAlertColourAcknowledgedWarning : kAlertColourUnacknowledgedWarning + phase;
   return kAlertColourCaution;
 }
 
@@ -120,6 +121,11 @@ void TAlarmList::RefreshList() {
   }
 }
 
+void TAlarmList::SetBlinkPhase(int phase) {
+  blinkPhase = phase == 1 ? 1 : 0;
+  Grid->Repaint();
+}
+
 void TAlarmList::FitAlertColumn() {
   // The alert column holds its longest text whole ("Sleeping AIS targets
   // hidden (DIST above 10 NM)" is wider than the design's column): it and
@@ -148,7 +154,7 @@ void TAlarmList::GridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDra
   // The empty row of an empty list takes the grid's caution colours.
   AlertColourPair pair = AlarmFormsAlertColour(kAlertColourCaution);
   if (ARow - 1 < static_cast<int>(alertCopy.size()))
-    pair = AlarmFormsAlertColour(AlertListColourEntry(alertCopy[ARow - 1]));
+    pair = AlarmFormsAlertColour(AlertListColourEntry(alertCopy[ARow - 1], blinkPhase));
   canvas->Brush->Style = bsSolid;
   canvas->Brush->Color = static_cast<TColor>(pair.background);
   canvas->Font->Color = static_cast<TColor>(pair.text);

@@ -24,14 +24,16 @@ namespace kovren {
 inline constexpr int kAlertListRowHeight = 24;
 inline constexpr int kAlertListBaseHeight = 212;
 int AlertListFormHeight(int gridRows);
-// The alert colour table entry of an alert's row: 0 unacknowledged alarm,
-// 9 acknowledged alarm, 2 / 10 the same for warnings, 11 cautions (priority
-// 1 or 0). Silencing does not change it.
 // The Status column: "Silenced", "Acknowledged" (an alarm or warning the
 // operator answered), "Active", or nothing for a rectified alert not yet
 // acknowledged.
 std::string AlertListStatus(const TAlarm& alert);
-int AlertListColourEntry(const TAlarm& alert);
+// The alert colour table entry of an alert's row: 0 unacknowledged alarm,
+// 9 acknowledged alarm, 2 / 10 the same for warnings, 11 cautions (priority
+// 1 or 0). Unacknowledged rows blink with the alert message area: in blink
+// phase 1 they take the second pair of their kind (1 alarm, 3 warning).
+// Silencing does not change it.
+int AlertListColourEntry(const TAlarm& alert, int blinkPhase = 0);
 
 // Set by a click on a special-area alert: the object inspector keeps the
 // chart highlight on the alert's object until the next chart redraw.
@@ -48,6 +50,12 @@ class TAlarmList : public vcl::TForm {
   // Refills alertCopy and the grid from the alert manager, and sizes and
   // places the form on the main window's bottom edge.
   void RefreshList();
+
+  // The blink phase (0 or 1) the rows of unacknowledged alerts are drawn
+  // in, set by the main window's 200 ms display tick with the message area.
+  int blinkPhase = 0;
+  // Sets the phase and repaints the grid.
+  void SetBlinkPhase(int phase);
 
   void FormShow(vcl::TObject* Sender);
   void FormHide(vcl::TObject* Sender);

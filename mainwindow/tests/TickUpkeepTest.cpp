@@ -12,11 +12,14 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/AlarmFormsLink.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/DynamicLibrary.h"
 #include "platform/util/Ticks.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TChart.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -25,6 +28,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/NameBaseLibrary.h"
 #include "platform/win/sim/DriverSims.h"
+#include "platform/zeza/S52Colours.h"
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "targets/forms/TArpaDlg.h"
@@ -229,6 +233,70 @@ TEST_F(TickUpkeepTest, NameBaseMarkBlinksOnTheChart) {
   lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(0);
   NameBaseLinked = false;
   NameBaseLink = win::NameBaseLibrary{};
+}
+
+// While an alarm or warning waits for its answer, the 200 ms tick blinks
+// the message area and the alert list together: the first pair of the
+// top alert's kind for 5 ticks, the second for 7, and the list's rows of
+// unanswered alerts in the same pair of their own kind; an answered row
+// keeps its colours.
+TEST_F(TickUpkeepTest, TheAlertListBlinksWithTheMessageArea) {
+  // A manager of the test's own (the window frees it), without the
+  // start-up's sensor alerts.
+  delete std::exchange(AlarmManagerInstance, new AlarmManager);
+  // The day scheme from the chart kernel's day palette (the test's view
+  // has no chart table of its own).
+  const ColourScheme savedScheme = CurrentColourScheme;
+  {
+    const auto& table = zeza::s52::DefaultTable(0);
+    uint8_t rgb[189] = {};
+    for (int i = 0; i < 63; ++i)
+      for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = (table[i] >> (8 * k)) & 0xFF;
+    CurrentColourScheme = MakeColourScheme(kColourDay, false, ChartColoursFromTable(rgb));
+  }
+  AlarmFormsLink.alertColour = [](int entry) {
+    return AlertColourPair{CurrentColourScheme.panels[static_cast<size_t>(entry)].text,
+                           CurrentColourScheme.panels[static_cast<size_t>(entry)].background};
+  };
+  AlarmManagerInstance->RaiseAlert(1264, 264, "");  // an alarm, answered below
+  AlarmManagerInstance->RaiseAlert(1526, 526, "");  // a warning
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");  // an alarm
+  AlarmManagerInstance->AcknowledgeAlert(1264, 264);
+  auto list = std::make_unique<TAlarmList>(nullptr);
+  AlarmList = list.get();
+  list->Show();
+  ASSERT_EQ(list->alertCopy.size(), 3u);
+  // Newest first: the alarm, the warning, the answered alarm.
+  const int firstPair[3] = {0, 2, 9}, secondPair[3] = {1, 3, 9};
+  auto rowBackground = [&](int row) {
+    std::unique_ptr<TBitmap> image(list->GetFormImage());
+    const TRect r = list->Grid->CellRect(1, row);
+    const int ox = list->Grid->ClientOrigin.get().x - list->ClientOrigin.get().x;
+    const int oy = list->Grid->ClientOrigin.get().y - list->ClientOrigin.get().y;
+    return static_cast<uint32_t>(image->Canvas->Pixels[r.Right - 3 + ox][r.Top + 3 + oy]);
+  };
+  const auto& pairs = CurrentColourScheme.panels;
+  ASSERT_NE(pairs[0].background, pairs[1].background);
+  ASSERT_NE(pairs[2].background, pairs[3].background);
+  std::string phases;
+  for (int tick = 1; tick <= 24; ++tick) {
+    form_->iThreadTimers1Timer2(nullptr);
+    phases += static_cast<char>('0' + list->blinkPhase);
+    if (tick != 1 && tick != 6) continue;
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    const int* entries = tick == 1 ? firstPair : secondPair;
+    const PanelColourPair& notice = pairs[tick == 1 ? 0 : 1];
+    EXPECT_EQ(static_cast<uint32_t>(form_->Notice->Color.get()), notice.background);
+    EXPECT_EQ(static_cast<uint32_t>(form_->Notice->Font->Color.get()), notice.text);
+    for (int row = 1; row <= 3; ++row)
+      EXPECT_EQ(rowBackground(row), pairs[static_cast<size_t>(entries[row - 1])].background) << "row " << row;
+  }
+  EXPECT_EQ(phases, "000001111111000001111111");
+  EXPECT_EQ(form_->Notice->Hint.get(), "Help / message area");
+  AlarmList = nullptr;
+  list.reset();
+  AlarmFormsLink = AlarmFormsHooks{};
+  CurrentColourScheme = savedScheme;
 }
 
 // The key panels' lamps through the panel driver simulator.

@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
 #include "targets/TargetSelection.h"
+#include "platform/vcl/TPanel.h"
 #include "targets/forms/TArpaDlg.h"
 
 namespace kovren {
@@ -32,6 +33,42 @@ TEST(TargetFormsLinkTest, TheRadarsAreNamedByTheirTargetInputs) {
   EXPECT_EQ(TargetWindowLink.radarName(1), std::string(sizeof radar2.txt, 'x'));
   radar1 = saved1;
   radar2 = saved2;
+  TargetWindowLink = {};
+}
+
+// The track colour panels of the target window are offered while the
+// targets' past tracks are drawn as lines, in their own colours.
+TEST(TargetFormsLinkTest, TheColourPanelsFollowTheTrackLineSetting) {
+  InstallTargetFormsHooks();
+  InitTargetTable();
+  ArpaDlg = new TArpaDlg(nullptr);
+  const int slot = 7;
+  TargetTable[slot].number = 219000007;
+  TargetTable[slot].kind = kTargetKindAis;
+  TargetTable[slot].status = 'T';
+  SelectedTargetIndex = slot;
+  const bool saved = Settings.ais_track_line;
+  for (bool lines : {true, false, true}) {
+    SCOPED_TRACE(lines ? "tracks as lines" : "tracks as dots");
+    Settings.ais_track_line = lines;
+    ArpaDlg->Hide();
+    ArpaDlg->ShowTarget();
+    ASSERT_TRUE(ArpaDlg->Visible);
+    ASSERT_TRUE(ArpaDlg->gbTrack->Visible);
+    for (size_t i = 0; i < ArpaDlg->colourPanels.size(); ++i)
+      EXPECT_EQ(ArpaDlg->colourPanels[i]->Visible.get(), lines) << "colour " << i + 1;
+  }
+  Settings.ais_track_line = saved;
+  // Closing it puts the pointer back on the target through the main
+  // window's chart; with no main window there is no chart to find it on.
+  ASSERT_TRUE(TargetWindowLink.targetOnScreen);
+  POINT screen{-1, -1};
+  EXPECT_FALSE(TargetWindowLink.targetOnScreen(TargetTable[slot], screen));
+  EXPECT_EQ(screen, (POINT{-1, -1}));
+  ArpaDlg->Free();
+  ArpaDlg = nullptr;
+  SelectedTargetIndex = -1;
+  InitTargetTable();
   TargetWindowLink = {};
 }
 

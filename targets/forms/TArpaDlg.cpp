@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "alerts/AlarmManager.h"
+#include "platform/instruments/TiKeyBoard.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TTimer.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "sensors/AisPortOutput.h"
@@ -33,6 +35,7 @@
 #include "targets/AisMessages.h"
 #include "targets/StationData.h"
 #include "targets/TargetWindowTexts.h"
+#include "targets/forms/OperatorInput.h"
 
 namespace kovren {
 
@@ -55,6 +58,10 @@ constexpr int kKinematicsHeight = 6 * kKinematicsRow + 2;
 constexpr int kControlsTop = kHeaderHeight + kKinematicsHeight;
 constexpr int kControlsHeight = 60;
 constexpr int kPanesTop = kControlsTop + kControlsHeight + 1;
+// The on-screen keyboard fills the strip the editing panes add to the
+// window (FullHeight less InfoHeight) under the panes.
+constexpr int kKeyboardHeight = 108;
+constexpr int kKeyboardTop = kClientHeight - kKeyboardHeight - 2;
 constexpr const char* kAlarmCaption = "ALARM -- ALARM -- ALARM -- ALARM";
 
 bool ValidIndex(int index) { return index >= 0 && index < kTargetTableSize; }
@@ -136,6 +143,7 @@ TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
     if (Visible && index >= 0 && index < kTargetSlotCount && Record(index).kind != kTargetKindAisOther) Update();
   };
   InstallHooks();
+  NoteActivityOnOperatorInput(this);
 }
 
 TArpaDlg::~TArpaDlg() {
@@ -290,7 +298,7 @@ void TArpaDlg::BuildControls() {
 
 void TArpaDlg::BuildPanes() {
   const int top = kPanesTop + 27;
-  const int height = kClientHeight - top;
+  const int height = kKeyboardTop - top;
   auto pane = [&] { return MakePanel(this, this, 0, top, kClientWidth, height); };
   pnAis = pane();
   pnMmsi = PaneRow(this, pnAis, 0, "MMSI:");
@@ -334,8 +342,57 @@ void TArpaDlg::BuildPanes() {
 
   pnMess = pane();
   BuildMessagePane();
-  pnOwn = MakePanel(this, this, 0, kPanesTop, kClientWidth, kClientHeight - kPanesTop);
+  pnOwn = MakePanel(this, this, 0, kPanesTop, kClientWidth, kKeyboardTop - kPanesTop);
   BuildOwnPane();
+  BuildKeyboard();
+}
+
+void TArpaDlg::BuildKeyboard() {
+  // Letters, digits and the signs a message or a destination takes; the
+  // keys send what a typed key sends.
+  using instruments::TiKey;
+  auto letters = [](const char* keys) {
+    std::vector<TiKey> row;
+    for (const char* k = keys; *k; ++k) row.push_back(TiKey{std::string(1, *k), static_cast<WORD>(*k), 1});
+    return row;
+  };
+  std::vector<std::vector<TiKey>> rows = {letters("1234567890"), letters("QWERTYUIOP"), letters("ASDFGHJKL"),
+                                          letters("ZXCVBNM"), {}};
+  rows[0].push_back(TiKey{"Bksp", static_cast<WORD>(VK_BACK), 2});
+  rows[1].push_back(TiKey{"-", static_cast<WORD>(VK_OEM_MINUS), 1});
+  rows[2].push_back(TiKey{"/", static_cast<WORD>(VK_OEM_2), 1});
+  rows[2].push_back(TiKey{".", static_cast<WORD>(VK_OEM_PERIOD), 1});
+  rows[3].push_back(TiKey{",", static_cast<WORD>(VK_OEM_COMMA), 1});
+  rows[3].push_back(TiKey{"Left", static_cast<WORD>(VK_LEFT), 2});
+  rows[3].push_back(TiKey{"Right", static_cast<WORD>(VK_RIGHT), 2});
+  rows[4].push_back(TiKey{"Space", static_cast<WORD>(VK_SPACE), 12});
+  iKeyBoard1 = new instruments::TiKeyBoard(this);
+  iKeyBoard1->Parent = this;
+  iKeyBoard1->SetBounds(2, kKeyboardTop, kClientWidth - 4, kKeyboardHeight);
+  iKeyBoard1->SetKeys(rows);
+  iKeyBoard1->Visible = false;
+  // Before the key goes out (and after, as the key may have moved it).
+  iKeyBoard1->OnMouseDown = Bind(this, &TArpaDlg::iKeyBoard1MouseUp);
+  iKeyBoard1->OnMouseUp = Bind(this, &TArpaDlg::iKeyBoard1MouseUp);
+}
+
+void TArpaDlg::ShowKeyboardFor(TWinControl* control) {
+  iKeyBoard1->TargetHandle = control->Handle;
+  iKeyBoard1->Visible = true;
+}
+
+void TArpaDlg::VoyageFieldEnter(TObject* Sender) {
+  if (auto* control = dynamic_cast<TWinControl*>(Sender)) iKeyBoard1->TargetHandle = control->Handle;
+}
+
+void TArpaDlg::iKeyBoard1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  // A key typed into the destination goes on at its end, not before it.
+  if (iKeyBoard1->TargetHandle != cmbDest->Handle) return;
+  const int length = static_cast<int>(cmbDest->Text.get().size());
+  if (cmbDest->SelStart == 0 && length > 0) {
+    cmbDest->SelLength = 0;
+    cmbDest->SelStart = length;
+  }
 }
 
 void TArpaDlg::BuildMessagePane() {
@@ -424,6 +481,10 @@ void TArpaDlg::BuildOwnPane() {
   edDraught->OnChange = Bind(this, &TArpaDlg::edDraughtChange);
   edPersons = mask(172, "Persons:", "9999;1;_", 50);
   edPersons->OnChange = Bind(this, &TArpaDlg::edPersonsChange);
+  cmbDest->OnChange = Bind(this, &TArpaDlg::cmbDestChange);
+  for (TWinControl* field : {static_cast<TWinControl*>(cmbDest), static_cast<TWinControl*>(edEta),
+                             static_cast<TWinControl*>(edDraught), static_cast<TWinControl*>(edPersons)})
+    field->OnEnter = Bind(this, &TArpaDlg::VoyageFieldEnter);
   btnSet = MakeButton(this, pnOwn, 80, 204, 90, "Set");
   btnSet->Hint = "Change AIS voyage related data";
   btnSet->ShowHint = true;
@@ -760,6 +821,7 @@ void TArpaDlg::btnNewClick(TObject*) {
   memoTxt->Lines->Text = "";
   if (memoTxt->CanFocus()) memoTxt->SetFocus();
   SetInfoHeight(FullHeight);
+  ShowKeyboardFor(memoTxt);
   cmbMess->Text = SelectedTargetIndex == kOwnSlot ? "Broadcast message" : "Message to " + pnMmsi->Caption.get();
 }
 
@@ -810,6 +872,7 @@ void TArpaDlg::btnSendClick(TObject*) {
 
 void TArpaDlg::btnOwnClick(TObject*) {
   SetInfoHeight(FullHeight);
+  ShowKeyboardFor(cmbDest);
   EditLock = true;
   pnOwn->Visible = true;
   pnOwn->BringToFront();
@@ -817,9 +880,10 @@ void TArpaDlg::btnOwnClick(TObject*) {
   cmbType->ItemIndex = TypeIndex;
   cmbStatus->ItemIndex = StatusIndex < kNavStatusEntries ? StatusIndex : kNavStatusEntries - 1;
   const AisStaticBlock& own = Record(kOwnSlot).aisStatic;
-  cmbDest->Text = std::string(own.destination, strnlen(own.destination, sizeof own.destination));
+  // The list first: refilling it empties the edit.
   cmbDest->Items->Clear();
   for (const std::string& d : DestinationHistory) cmbDest->Items->Add(d);
+  cmbDest->Text = std::string(own.destination, strnlen(own.destination, sizeof own.destination));
   if (CargoIndex == 6) CargoIndex = 0;
   const bool cargo = TypeIndex == 0 || TypeIndex == 9 || (TypeIndex >= 18 && TypeIndex <= 21);
   if (!cargo) CargoIndex = 0;
@@ -828,7 +892,28 @@ void TArpaDlg::btnOwnClick(TObject*) {
   cmbCargo->ItemIndex = CargoIndex;
   const uint8_t draught = own.draught == 255 ? 0 : own.draught;
   edDraught->Text = util::Format("%4.1f", draught * 0.1);
+  // Filling the fields marked them as edited: they start in the window's
+  // text colour again.
+  for (TControl* field : {static_cast<TControl*>(cmbType), static_cast<TControl*>(cmbCargo),
+                          static_cast<TControl*>(cmbStatus), static_cast<TControl*>(cmbDest),
+                          static_cast<TControl*>(edEta), static_cast<TControl*>(edDraught),
+                          static_cast<TControl*>(edPersons)})
+    field->Font->Color = clWindowText;
   btnSet->Enabled = false;
+  panelEntry_.Enter(2);
+}
+
+void TArpaDlg::cmbDestChange(TObject* Sender) {
+  // Destinations are upper case, as the AIS sends them.
+  const std::string text = cmbDest->Text;
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper != text) {
+    const int caret = cmbDest->SelStart;
+    cmbDest->Text = upper;
+    cmbDest->SelStart = caret;
+  }
+  VoyageFieldChange(Sender);
 }
 
 void TArpaDlg::VoyageFieldChange(TObject* Sender) {
@@ -861,6 +946,8 @@ void TArpaDlg::cmbTypeChange(TObject* Sender) {
 void TArpaDlg::btnCancelClick(TObject*) {
   btnAis->Down = true;
   EditLock = false;
+  iKeyBoard1->Visible = false;
+  panelEntry_.Leave();
   pnOwn->Visible = false;
   pnAis->BringToFront();
   SetInfoHeight(InfoHeight);
@@ -906,6 +993,7 @@ void TArpaDlg::ShowAisAlarm(int alarmNumber, const std::string& text) {
   cmbMess->Enabled = false;
   btnConfirm->Enabled = true;
   pnMess->BringToFront();
+  iKeyBoard1->Visible = false;
   SetInfoHeight(FullHeight);
   cmbMess->Text = kAlarmCaption;
   memoTxt->Lines->Text = text;
@@ -1059,6 +1147,10 @@ void TArpaDlg::FormShow(TObject*) {
   for (TPanel* p : colourPanels) p->Visible = colours;
   btnMess->Down = false;
   if (TargetWindowLink.arrangePanels) TargetWindowLink.arrangePanels();
+  // The pointer comes to rest on "Close", where the operator's next click
+  // on the window most likely goes.
+  const TPoint close = btnOK->ClientToScreen(TPoint(btnOK->Width / 2, btnOK->Height / 2));
+  SetCursorPos(close.x, close.y);
   pnAtoN->BringToFront();
   EditLock = false;
 }
@@ -1071,8 +1163,15 @@ void TArpaDlg::FormHide(TObject*) {
     RequestRedraw();
   }
   PendingAckNumber = -1;
+  // The pointer goes back to the target, when it is on the chart.
+  POINT onScreen{};
+  if (index >= 0 && index < kTargetTableSize && TargetWindowLink.targetOnScreen &&
+      TargetWindowLink.targetOnScreen(TargetTable[index], onScreen))
+    SetCursorPos(onScreen.x, onScreen.y);
   if (TargetWindowLink.arrangePanels) TargetWindowLink.arrangePanels();
   EditLock = false;
+  iKeyBoard1->Visible = false;
+  panelEntry_.Leave();
 }
 
 void TArpaDlg::btnOKClick(TObject*) {

@@ -26,6 +26,7 @@
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 
@@ -42,7 +43,13 @@ class TPanel;
 class TSpeedButton;
 class TStringGrid;
 class TTimer;
+class TWinControl;
 }  // namespace vcl
+namespace instruments {
+class TiKeyBoard;
+}  // namespace instruments
+
+struct Arpa_typ;
 
 // What the window needs of the program above it; unset parts are absent
 // (no radar names: empty; no colour panels; no redraw; no alert list).
@@ -55,6 +62,9 @@ struct TargetWindowHooks {
   std::function<void()> arrangePanels;              // the main window places its floating windows
   std::function<uint32_t()> alertTextColour;        // stale station data; unset: red
   std::function<void(bool show)> simulatedTargetWindow;  // shows or hides it
+  // The screen point of a target's position when the main chart view shows
+  // it; false when it is off the chart.
+  std::function<bool(const Arpa_typ& target, POINT& screen)> targetOnScreen;
 };
 extern TargetWindowHooks TargetWindowLink;
 
@@ -103,6 +113,9 @@ class TArpaDlg : public vcl::TForm {
   // (not for stations, whose data come by message).
   vcl::TTimer* RefreshTimer;
   vcl::TButton *btnSet, *btnCancel;
+  // The on-screen keyboard under the editing panes (seen at FullHeight):
+  // it types into the message text or the voyage data field last entered.
+  instruments::TiKeyBoard* iKeyBoard1;
   // The messages listed in cmbMess, in its order: "first line\ntext".
   std::vector<std::string> ListedMessages;
 
@@ -150,6 +163,10 @@ class TArpaDlg : public vcl::TForm {
   void edDraughtChange(vcl::TObject* Sender);
   void cmbTypeChange(vcl::TObject* Sender);
   void VoyageFieldChange(vcl::TObject* Sender);
+  void cmbDestChange(vcl::TObject* Sender);
+  // The voyage data fields' Enter events: the keyboard types into the field.
+  void VoyageFieldEnter(vcl::TObject* Sender);
+  void iKeyBoard1MouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void btnNextAssociatedClick(vcl::TObject* Sender);
   void btnNextPageClick(vcl::TObject* Sender);
   void Panel1Click(vcl::TObject* Sender);
@@ -163,6 +180,9 @@ class TArpaDlg : public vcl::TForm {
   void BuildPanes();
   void BuildMessagePane();
   void BuildOwnPane();
+  void BuildKeyboard();
+  // The keyboard shows and types into `control`.
+  void ShowKeyboardFor(vcl::TWinControl* control);
   void ListMessages();
   void InstallHooks();
   void UpdateKinematics(int index, bool sar);
@@ -174,6 +194,9 @@ class TArpaDlg : public vcl::TForm {
   void SetInfoHeight(int height);
   bool MetoVisibleFor(int index) const;
   bool cleaningText_ = false;
+  // The operator panel's keys type letters while the voyage data pane is
+  // open.
+  PanelEntryModeHolder panelEntry_;
   void RequestRedraw();
 };
 

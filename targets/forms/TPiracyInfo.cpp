@@ -11,6 +11,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
+#include "targets/forms/OperatorInput.h"
 
 namespace kovren {
 
@@ -59,6 +60,7 @@ TPiracyInfo::TPiracyInfo(TComponent* Owner) : TForm(Owner) {
   };
   OnClose = Bind(this, &TPiracyInfo::FormClose);
   OnCanResize = Bind(this, &TPiracyInfo::FormCanResize);
+  NoteActivityOnOperatorInput(this);
 }
 
 void TPiracyInfo::Build() {
@@ -67,23 +69,33 @@ void TPiracyInfo::Build() {
   PanelLeft->Align = alLeft;
   PanelLeft->Width = 316;
   PanelLeft->BevelOuter = bvNone;
+  auto group = [this](const char* caption, int top, int height) {
+    auto* g = new TGroupBox(this);
+    g->Parent = PanelLeft;
+    g->SetBounds(4, top, 308, height);
+    g->Caption = caption;
+    return g;
+  };
+  // Under each heading (a line of the window's font) rows of 21 pixels.
+  GroupBoxFilter = group("Time Period", 0, 88);
+  GroupBoxTypes = group("Incident Types", 116, 110);
   auto radio = [this](const char* caption, int top) {
     auto* r = new TRadioButton(this);
-    r->Parent = PanelLeft;
-    r->SetBounds(8, top, 180, 22);
+    r->Parent = GroupBoxFilter;
+    r->SetBounds(8, top, 176, 21);
     r->Caption = caption;
     return r;
   };
-  RadioButtonAll = radio("All", 8);
-  RadioButtonLastWeeks = radio("Latest 12 weeks", 32);
-  RadioButtonMonth = radio("January 2011", 56);
+  RadioButtonAll = radio("All", 24);
+  RadioButtonLastWeeks = radio("Latest 12 weeks", 45);
+  RadioButtonMonth = radio("January 2011", 66);
   RadioButtonAll->OnClick = Bind(this, &TPiracyInfo::RadioButtonAllClick);
   RadioButtonLastWeeks->OnClick = Bind(this, &TPiracyInfo::RadioButtonLastWeeksClick);
   RadioButtonMonth->OnClick = Bind(this, &TPiracyInfo::RadioButtonMonthClick);
   auto updown = [this](int top, short max, short position) {
     auto* u = new TUpDown(this);
-    u->Parent = PanelLeft;
-    u->SetBounds(190, top, 40, 22);
+    u->Parent = GroupBoxFilter;
+    u->SetBounds(186, top, 40, 21);
     u->Orientation = udHorizontal;
     u->Min = 1;
     u->Max = max;
@@ -91,8 +103,8 @@ void TPiracyInfo::Build() {
     u->Wrap = false;
     return u;
   };
-  UpDownWeeks = updown(32, 40, 12);
-  UpDownMonth = updown(56, 12, 12);
+  UpDownWeeks = updown(45, 40, 12);
+  UpDownMonth = updown(66, 12, 12);
   UpDownWeeks->OnClick = [this](TObject*, TUDBtnType) { UpDownWeeksClick(UpDownWeeks); };
   UpDownMonth->OnClick = [this](TObject*, TUDBtnType) { UpDownMonthClick(UpDownMonth); };
   auto button = [this](const char* caption, int left, int top) {
@@ -102,10 +114,10 @@ void TPiracyInfo::Build() {
     b->Caption = caption;
     return b;
   };
-  ButtonPiracyNote = button("Piracy Note", 8, 84);
-  ButtonHideDetails = button("Hide Details", 108, 84);
+  ButtonPiracyNote = button("Piracy Note", 8, 90);
+  ButtonHideDetails = button("Hide Details", 108, 90);
   ButtonHideDetails->Visible = false;
-  ButtonSelectAll = button("Select All", 208, 84);
+  ButtonSelectAll = button("Select All", 208, 90);
   ButtonPiracyNote->OnClick = Bind(this, &TPiracyInfo::ButtonPiracyNoteClick);
   ButtonHideDetails->OnClick = [this](TObject*) { HideDetails(true); };
   ButtonSelectAll->OnClick = Bind(this, &TPiracyInfo::ButtonSelectAllClick);
@@ -116,8 +128,8 @@ void TPiracyInfo::Build() {
   constexpr int kRow[8] = {0, 0, 1, 1, 3, 2, 2, 3};
   for (int i = 0; i < 8; ++i) {
     auto* c = new TCheckBox(this);
-    c->Parent = PanelLeft;
-    c->SetBounds(8 + kColumn[i] * 150, 118 + kRow[i] * 24, 148, 22);
+    c->Parent = GroupBoxTypes;
+    c->SetBounds(8 + kColumn[i] * 148, 24 + kRow[i] * 21, 146, 21);
     c->Caption = kTypeCaptions[i];
     const int type = i + 1;
     c->OnClick = [this, type](TObject*) { CheckBoxTypeClick(type); };

@@ -60,6 +60,8 @@ class TPiracyInfo : public vcl::TForm {
   explicit TPiracyInfo(vcl::TComponent* Owner);
 
   vcl::TPanel* PanelLeft;
+  // The period choice and the type switches, each under its heading.
+  vcl::TGroupBox *GroupBoxFilter, *GroupBoxTypes;
   vcl::TRadioButton *RadioButtonAll, *RadioButtonLastWeeks, *RadioButtonMonth;
   vcl::TUpDown *UpDownWeeks, *UpDownMonth;
   vcl::TButton *ButtonPiracyNote, *ButtonHideDetails, *ButtonSelectAll;

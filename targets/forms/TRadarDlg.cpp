@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
+#include "targets/forms/OperatorInput.h"
 
 namespace kovren {
 
@@ -97,6 +98,7 @@ TRadarDlg::TRadarDlg(TComponent* Owner) : TForm(Owner) {
   btnRadar2->Visible = false;
   btnRadar2->OnClick = Bind(this, &TRadarDlg::btnRadar2Click);
   OnShow = Bind(this, &TRadarDlg::FormShow);
+  NoteActivityOnOperatorInput(this);
 }
 
 void TRadarDlg::FormShow(TObject*) {

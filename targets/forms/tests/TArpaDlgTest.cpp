@@ -13,7 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/instruments/TiKeyBoard.h"
 #include "platform/util/Ticks.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "shell/PanelEntryState.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/vcl/TCheckBox.h"
 #include "routes/UserDatabaseInfo.h"
@@ -26,6 +30,7 @@
 #include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AisSentences.h"
+#include "sensors/SensorSupervision.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "sensors/tests/PtyPorts.h"
@@ -417,6 +422,141 @@ TEST_F(TArpaDlgTest, TheOwnVoyageDataGoOutAsVsdWithTheirClamps) {
   EXPECT_FALSE(dlg_->EditLock);
   EXPECT_EQ(DestinationHistory[0], "ROTTERDAM EUROPOORT ");
   EXPECT_EQ(Settings.ais_persons, 8191);
+}
+
+// The on-screen keyboard under the editing panes: a touch on its key types
+// into the message text or the voyage data field last entered (a
+// destination goes on at its end, in upper case); the operator panel's
+// keys type letters while the voyage data pane is open; the pane's fields
+// start in the window's text colour each time it opens.
+TEST_F(TArpaDlgTest, TheOnScreenKeyboardTypesIntoTheMessageAndTheVoyageFields) {
+  auto touch = [&](char key) {
+    instruments::TiKeyBoard* kb = dlg_->iKeyBoard1;
+    for (int y = 1; y < kb->Height; y += 4)
+      for (int x = 1; x < kb->Width; x += 4)
+        if (kb->KeyAt(x, y) == static_cast<WORD>(key)) {
+          kb->DoMouseDown(mbLeft, TShiftState(), x, y);
+          kb->DoMouseUp(mbLeft, TShiftState(), x, y);
+          return;
+        }
+    ADD_FAILURE() << "no key " << key;
+  };
+  ResetPanelEntryState();
+  TargetTable[kOwnAisSlot].kind = kTargetKindOwnAis;
+  CopyFixedText(TargetTable[kOwnAisSlot].aisStatic.destination, "HAMBURG");
+  SelectedTargetIndex = kOwnAisSlot;
+  dlg_->ShowTarget();
+  EXPECT_FALSE(dlg_->iKeyBoard1->Visible.get());
+
+  // A new broadcast message.
+  dlg_->btnMess->Down = true;
+  dlg_->btnMessClick(nullptr);
+  dlg_->btnNewClick(nullptr);
+  ASSERT_TRUE(dlg_->iKeyBoard1->Visible.get());
+  const TRect keys = dlg_->iKeyBoard1->BoundsRect.get();
+  EXPECT_GE(keys.Top, dlg_->pnMess->BoundsRect.get().Bottom) << "the keyboard is under the pane";
+  EXPECT_LE(keys.Bottom, dlg_->ClientHeight.get()) << "and inside the window at its full height";
+  for (char c : std::string("HI 5")) touch(c);
+  EXPECT_EQ(dlg_->memoTxt->Text.get(), "HI 5");
+  EXPECT_TRUE(dlg_->btnSend->Enabled.get());
+
+  // The voyage data pane: the destination first, then the field entered.
+  dlg_->btnOwnClick(nullptr);
+  EXPECT_EQ(PanelEntryMode, 2);
+  EXPECT_EQ(dlg_->iKeyBoard1->TargetHandle.get(), dlg_->cmbDest->Handle.get());
+  EXPECT_EQ(dlg_->cmbDest->Text.get(), "HAMBURG") << "the destination the AIS unit last reported";
+  dlg_->cmbDest->SelStart = 0;
+  touch('X');
+  EXPECT_EQ(dlg_->cmbDest->Text.get(), "HAMBURGX");
+  for (char c : std::string(" rdam")) win::SendMessage(dlg_->cmbDest->Handle, WM_CHAR, static_cast<WPARAM>(c), 0);
+  EXPECT_EQ(dlg_->cmbDest->Text.get(), "HAMBURGX RDAM") << "typed on the station's keyboard";
+  EXPECT_NE(dlg_->cmbDest->Font->Color.get(), clWindowText) << "an edited field stands out";
+  dlg_->edPersons->OnEnter(dlg_->edPersons);
+  EXPECT_EQ(dlg_->iKeyBoard1->TargetHandle.get(), dlg_->edPersons->Handle.get());
+  dlg_->btnCancelClick(nullptr);
+  EXPECT_EQ(PanelEntryMode, 0) << "the pane closed";
+  dlg_->btnOwnClick(nullptr);
+  EXPECT_EQ(dlg_->cmbDest->Font->Color.get(), clWindowText);
+  EXPECT_FALSE(dlg_->btnSet->Enabled.get());
+  EXPECT_EQ(PanelEntryMode, 2);
+  dlg_->Hide();
+  EXPECT_EQ(PanelEntryMode, 0);
+  EXPECT_FALSE(dlg_->iKeyBoard1->Visible.get());
+  ResetPanelEntryState();
+}
+
+// The bridge watch counts the operator's work in the window: a press on
+// any of its controls or a key typed into it; what the program itself does
+// to the window (a new target shown, a refresh, a text received) is not.
+TEST_F(TArpaDlgTest, TouchesAndKeysInTheWindowAreOperatorActivity) {
+  TargetTable[5].number = 219000005;
+  TargetTable[5].kind = kTargetKindAis;
+  TargetTable[5].status = 'T';
+  NoteTargetTableChanged();
+  SelectedTargetIndex = 5;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool operatorWork;
+  };
+  const Case cases[] = {
+      {"the window shows a target", [&] { dlg_->ShowTarget(); }, false},
+      {"the window refreshes", [&] { dlg_->Update(); }, false},
+      {"a text arrives", [&] { dlg_->ShowMessage(5, "12.03.26  10:00  219000005  Ad.Safe", "HELLO"); }, false},
+      {"a press on I N F O", [&] { dlg_->btnAis->DoMouseDown(mbLeft, TShiftState(), 3, 3); }, true},
+      {"a press on a colour panel", [&] { dlg_->colourPanels[2]->DoMouseDown(mbLeft, TShiftState(), 1, 1); }, true},
+      {"a press on a value of the kinematics", [&] { dlg_->Panel1.txArpaDst->DoMouseDown(mbLeft, TShiftState(), 1, 1); },
+       true},
+      {"a key typed into the info text",
+       [&] { win::SendMessage(dlg_->edArpaId->Handle, WM_KEYDOWN, static_cast<WPARAM>('A'), 0); }, true},
+      {"a touch on the on-screen keyboard", [&] { dlg_->iKeyBoard1->DoMouseDown(mbLeft, TShiftState(), 5, 5); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = LastOperatorAction();
+    usleep(1000);
+    c.act();
+    EXPECT_EQ(LastOperatorAction() != before, c.operatorWork);
+  }
+}
+
+// Opening the window brings the pointer to "Close"; closing it takes the
+// pointer back to the target when the chart shows it, and leaves it where
+// it is when not.
+TEST_F(TArpaDlgTest, ThePointerRestsOnCloseAndGoesBackToTheTarget) {
+  bool onChart = true;
+  TargetWindowLink.targetOnScreen = [&](const Arpa_typ& t, POINT& screen) {
+    if (!onChart) return false;
+    screen = POINT{t.screenX + 10, t.screenY + 40};
+    return true;
+  };
+  TargetTable[5].number = 219000005;
+  TargetTable[5].kind = kTargetKindAis;
+  TargetTable[5].status = 'T';
+  TargetTable[5].screenX = 400;
+  TargetTable[5].screenY = 300;
+  NoteTargetTableChanged();
+  SelectedTargetIndex = 5;
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "target on the chart" : "target off the chart");
+    onChart = shown;
+    SetCursorPos(5, 5);
+    dlg_->ShowTarget();
+    ASSERT_TRUE(dlg_->Visible.get());
+    POINT p{};
+    GetCursorPos(&p);
+    const TPoint close = dlg_->btnOK->ClientToScreen(TPoint(0, 0));
+    EXPECT_TRUE(p.x >= close.x && p.x < close.x + dlg_->btnOK->Width && p.y >= close.y &&
+                p.y < close.y + dlg_->btnOK->Height)
+        << p.x << "," << p.y;
+    dlg_->btnOK->Click();
+    ASSERT_FALSE(dlg_->Visible.get());
+    GetCursorPos(&p);
+    if (shown)
+      EXPECT_EQ(p, (POINT{410, 340}));
+    else
+      EXPECT_TRUE(p.x >= close.x && p.x < close.x + dlg_->btnOK->Width) << "the pointer stays";
+  }
 }
 
 // A simulated target: its own caption and identifier, no CPA, the

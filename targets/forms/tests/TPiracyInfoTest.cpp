@@ -7,15 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
+#include "sensors/SensorSupervision.h"
 
 namespace kovren {
 namespace {
@@ -162,6 +170,67 @@ TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   resize = true;
   dlg_->FormCanResize(nullptr, w, h, resize);
   EXPECT_TRUE(resize);
+}
+
+// The filter panel: the period choice under "Time Period" and the type
+// switches under "Incident Types", every control whole inside its heading
+// and none over another, the panel whole in the compact window.
+TEST_F(TPiracyInfoTest, TheFilterPanelHoldsThePeriodAndTheTypesUnderTheirHeadings) {
+  dlg_->ShowIncidents({});
+  EXPECT_EQ(dlg_->GroupBoxFilter->Caption.get(), "Time Period");
+  EXPECT_EQ(dlg_->GroupBoxTypes->Caption.get(), "Incident Types");
+  std::vector<TControl*> period = {dlg_->RadioButtonAll, dlg_->RadioButtonLastWeeks, dlg_->RadioButtonMonth,
+                                   dlg_->UpDownWeeks, dlg_->UpDownMonth};
+  std::vector<TControl*> types(dlg_->CheckBoxType.begin(), dlg_->CheckBoxType.end());
+  auto inside = [](const TRect& inner, const TRect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+  };
+  auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (auto [group, members] : {std::pair{dlg_->GroupBoxFilter, &period}, std::pair{dlg_->GroupBoxTypes, &types}}) {
+    SCOPED_TRACE(group->Caption.get());
+    // Below the heading's line of text.
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas->Font->Assign(group->Font);
+    TRect room = group->ClientRect;
+    room.Top = probe.Canvas->TextHeight(group->Caption);
+    for (size_t i = 0; i < members->size(); ++i) {
+      TControl* c = (*members)[i];
+      EXPECT_EQ(c->Parent, group) << c->Caption.get();
+      EXPECT_TRUE(inside(c->BoundsRect.get(), room)) << c->Caption.get();
+      for (size_t j = i + 1; j < members->size(); ++j)
+        EXPECT_FALSE(overlap(c->BoundsRect.get(), (*members)[j]->BoundsRect.get()))
+            << c->Caption.get() << " / " << (*members)[j]->Caption.get();
+    }
+  }
+  std::vector<TControl*> panel = {dlg_->GroupBoxFilter, dlg_->ButtonPiracyNote, dlg_->ButtonSelectAll,
+                                  dlg_->GroupBoxTypes};
+  const TRect room(0, 0, dlg_->PanelLeft->Width, dlg_->ClientHeight);
+  for (size_t i = 0; i < panel.size(); ++i) {
+    EXPECT_TRUE(inside(panel[i]->BoundsRect.get(), room)) << panel[i]->Caption.get();
+    for (size_t j = i + 1; j < panel.size(); ++j)
+      EXPECT_FALSE(overlap(panel[i]->BoundsRect.get(), panel[j]->BoundsRect.get()))
+          << panel[i]->Caption.get() << " / " << panel[j]->Caption.get();
+  }
+}
+
+// Choosing in the window counts for the bridge watch; a pick on the chart
+// that fills it counts where it is made, not here.
+TEST_F(TPiracyInfoTest, ChoicesInTheWindowAreOperatorActivity) {
+  auto before = LastOperatorAction();
+  usleep(1000);
+  dlg_->ShowIncidents(Ids({1, 2}));
+  EXPECT_EQ(LastOperatorAction(), before);
+  for (TControl* c : {static_cast<TControl*>(dlg_->CheckBoxType[0]), static_cast<TControl*>(dlg_->RadioButtonAll),
+                      static_cast<TControl*>(dlg_->TabControlInfo), static_cast<TControl*>(dlg_->MemoInfo)}) {
+    before = LastOperatorAction();
+    usleep(1000);
+    c->DoMouseDown(mbLeft, TShiftState(), 2, 2);
+    EXPECT_NE(LastOperatorAction(), before) << c->ClassName();
+  }
 }
 
 TEST_F(TPiracyInfoTest, AnOldChartKernelHasNoPiracy) {

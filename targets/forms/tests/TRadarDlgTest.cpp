@@ -3,6 +3,8 @@
 // and the form renders offscreen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TPngImage.h"
+#include "sensors/SensorSupervision.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
@@ -107,4 +110,22 @@ TEST_F(TRadarDlgTest, ShownItEnablesTheChoiceInServiceModeAndRenders) {
   back.LoadFromFile(path);
   EXPECT_GE(back.Width.get(), 322);
   EXPECT_GE(back.Height.get(), 113);
+}
+
+// The engineer's work on the corrections counts for the bridge watch; the
+// start-up setting the sliders from the stored values does not.
+TEST_F(TRadarDlgTest, TheEngineersPressesAreOperatorActivityTheStartUpsValuesAreNot) {
+  auto before = LastOperatorAction();
+  usleep(1000);
+  Settings.radar_head = 12;
+  dlg_->btnRadar1Click(nullptr);
+  EXPECT_EQ(dlg_->tbHead->Position.get(), 12);
+  EXPECT_EQ(LastOperatorAction(), before);
+  for (TControl* c : {static_cast<TControl*>(dlg_->tbHead), static_cast<TControl*>(dlg_->tbRange),
+                      static_cast<TControl*>(dlg_->csSelect)}) {
+    before = LastOperatorAction();
+    usleep(1000);
+    c->DoMouseDown(mbLeft, TShiftState(), 2, 2);
+    EXPECT_NE(LastOperatorAction(), before) << c->ClassName();
+  }
 }
