@@ -353,7 +353,8 @@ void TAlarmDlg::ShowInspectorFor(const TDangerObject& r) {
   }
   com::Variant objects;
   if (MapView* view = AlarmFormsChartView()) view->GetDangerObjectInfo(r, &objects);
-  CM93Inspector->ShowObjects(objects);
+  // One object: the inspector shows its attributes at once.
+  CM93Inspector->ShowObjects(objects, nullptr, true);
   const std::string className = GetObjectClassName(r.classCode);
   if (page != 0)
     CM93Inspector->Caption = util::Format("Route %d, WP %d %s %s", page, r.waypointIndex + 1,

@@ -186,7 +186,8 @@ void TAlarmList::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y
   }
   if (CM93Inspector) {
     CM93Inspector->Show();
-    CM93Inspector->ShowObjects(objects);
+    // One object: the inspector shows its attributes at once.
+    CM93Inspector->ShowObjects(objects, nullptr, true);
     CM93Inspector->Caption = a.text;
   }
   InspectorPickFromAlert = true;

@@ -15,6 +15,7 @@
 #include "alerts/forms/AlarmFormsLink.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "charts/S63Manager.h"
+#include "charts/forms/TCM93Inspector.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ScaleBands.h"
@@ -202,6 +203,17 @@ TEST_F(TAlarmDlgTest, RouteAcrossTheSafetyContourRowsOrderAndMarks) {
   // The S-57 records carry their cell's name in bytes 8 to 15 of the key.
   for (const auto& r : dlg_->route1Specials)
     if (r.fromS57) EXPECT_EQ(CellNameOfKey(r.objectKey).rfind("XX5DEMO", 0), 0u);
+  // A special object's row opens the object inspector on that one object.
+  auto inspector = std::make_unique<TCM93Inspector>(nullptr);
+  CM93Inspector = inspector.get();
+  int wreckRow = -1;
+  for (size_t i = 0; i < shown.size() && wreckRow < 0; ++i)
+    if (shown[i].classCode == 159) wreckRow = static_cast<int>(i) + 1;
+  ASSERT_GT(wreckRow, 0);
+  dlg_->ShowResult(wreckRow, false);
+  EXPECT_TRUE(inspector->Visible);
+  EXPECT_TRUE(inspector->SingleObjectMode()) << "the wreck's own attributes, not a list";
+  CM93Inspector = nullptr;
 }
 
 TEST_F(TAlarmDlgTest, RouteClearGivesOneSummaryRowAndTheLegButtons) {
