@@ -293,9 +293,9 @@ void TForm1::CreateToolBars(int W, int H) {
       {&StdBtn, &StdBtn2, "Std", "Left: ECDIS Standard chart settings, Right: Show chart and route only", true},
       {&UserBtn, &UserBtn2, "User", "User chart settings", true},
       {&RouteBtn, &RouteBtn2, "Route", "Routes", true},
-      {&QueryBtn, &QueryBtn2, "Query", "Chart query", true},
+      {&QueryBtn, &QueryBtn2, "Query", "Query at cursor position", true},
       {&BearingBtn, &BearingBtn2, "Brg", "Bearing", true},
-      {&CalcBtn, &CalcBtn2, "Calc", "Maritime calculator", true},
+      {&CalcBtn, &CalcBtn2, "Calc", "Maritime calculations", true},
       {&TrackBtn, &TrackBtn2, "Track", "Tracks", true},
       {&SymbolBtn, &SymbolBtn2, "Symb", "Own symbols", true},
       {&AisBtn, &AisBtn2, "AIS", "AIS targets", true},
@@ -303,10 +303,10 @@ void TForm1::CreateToolBars(int W, int H) {
       {&Arpa2Btn, &Arpa2Btn2, "ARPA2", "ARPA 2 targets", true},
       {&RadarBtn, &RadarBtn2, "Radar", "Radar overlay", true},
       {&WeatherBtn, &WeatherBtn2, "Wx", "Weather", true},
-      {&NavtexBtn, &NavtexBtn2, "NTX", "NAVTEX", true},
+      {&NavtexBtn, &NavtexBtn2, "NTX", "Navtex dialog", true},
       {&ConningBtn, &ConningBtn2, "Conn", "Conning", true},
       {&EventMarkBtn, &EventMarkBtn2, "Event", "Event mark", false},
-      {&ToolBtn, &ToolBtn2, "Tools", "Tools", true},
+      {&ToolBtn, &ToolBtn2, "Tools", "Tools dialog", true},
       {&DefBtn, &DefBtn2, "Def", "Left: defaults, Right: user settings", true},
   };
   for (const ButtonDef& d : buttons) {
@@ -365,7 +365,7 @@ void TForm1::CreateDataPanel(int W, int H) {
   ToolBtnX->Parent = MiniPanel;
   ToolBtnX->SetBounds(MiniPanel->Width - 20, 0, 20, 20);
   ToolBtnX->Caption = "T";
-  ToolBtnX->Hint = "Tools";
+  ToolBtnX->Hint = "Tools dialog";
 
   pnData = MakePanel(this, MainPanel, 4, 210, kMainPanelWidth - 8, 160);
   sbRTZTransfer = new TSpeedButton(this);
