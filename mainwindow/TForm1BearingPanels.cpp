@@ -176,6 +176,26 @@ void TForm1::CreateBearingPanels() {
   udLonOffs = UpDown(this, OffsetPanel, mePosOffsE, -1, 1);
   ud(udLonOffs, &TForm1::udLonOffsChangingEx);
 
+  // The cross panel beside a bearing or position line's start: a typed
+  // bearing fixes the line's direction.
+  CrossPanel = new TPanel(this);
+  CrossPanel->Parent = MapPanel;
+  CrossPanel->Name = "CrossPanel";
+  CrossPanel->SetBounds(0, 0, 60, 30);
+  CrossPanel->Visible = false;
+  edCross = new TEdit(this);
+  edCross->Parent = CrossPanel;
+  edCross->Name = "edCross";
+  edCross->SetBounds(3, 3, 54, 24);
+  edCross->MaxLength = 5;
+  edCross->OnChange = [this](TObject*) {
+    if (BearingTools.crossText == edCross->Text.get()) return;
+    BearingTools.crossText = edCross->Text;
+    DrawOverlays(true);
+  };
+
+  CreateMarkerPanels();
+
   // The Bearing and Event mark buttons of both tool bars.
   for (TToolButton* b : {BearingBtn, BearingBtn2}) {
     b->OnClick = Bind(this, &TForm1::BearingExecute);
@@ -186,6 +206,74 @@ void TForm1::CreateBearingPanels() {
     b->OnClick = Bind(this, &TForm1::EventMarkExecute);
     b->OnMouseDown = Bind(this, &TForm1::EventMarkBtnMouseDown);
   }
+}
+
+// --- EBL and VRM panels --------------------------------------------------------------
+
+void TForm1::CreateMarkerPanels() {
+  static const char* kTitles[4] = {"EBL1", "EBL2", "VRM1", "VRM2"};
+  TPanel** panels[4] = {&pnEBL1, &pnEBL2, &pnVRM1, &pnVRM2};
+  for (int m = 0; m < 4; ++m) {
+    auto* p = new TPanel(this);
+    p->Parent = this;
+    p->Name = std::string("pn") + (m < 2 ? "EBL" : "VRM") + std::to_string(m % 2 + 1);
+    p->SetBounds(0, 0, 150, 28);
+    p->Visible = false;
+    auto* title = new TLabel(this);
+    title->Parent = p;
+    title->SetBounds(6, 6, 40, 16);
+    title->Caption = kTitles[m];
+    txMarker[m] = new TLabel(this);
+    txMarker[m]->Parent = p;
+    txMarker[m]->SetBounds(48, 6, 70, 16);
+    txMarker[m]->Alignment = taRightJustify;
+    *panels[m] = p;
+  }
+  btnVRM1 = SmallButton(this, pnVRM1, 122, 4, "NM");
+  btnVRM2 = SmallButton(this, pnVRM2, 122, 4, "NM");
+  btnVRM1->Name = "btnVRM1";
+  btnVRM2->Name = "btnVRM2";
+  for (TSpeedButton* b : {btnVRM1, btnVRM2}) {
+    b->Width = 26;
+    b->Hint = "Change to metres";
+    b->ShowHint = true;
+  }
+  btnVRM1->OnClick = Bind(this, &TForm1::btnVRM1Click);
+  btnVRM2->OnClick = Bind(this, &TForm1::btnVRM2Click);
+}
+
+void TForm1::ShowMarkerPanels() {
+  if (!pnEBL1) return;
+  const BearingTools_typ& t = BearingTools;
+  TPanel* panels[4] = {pnEBL1, pnEBL2, pnVRM1, pnVRM2};
+  for (int m = 0; m < 4; ++m) {
+    const bool shown = m < 2 ? t.eblShown[m] : t.vrmShown[m - 2];
+    if (panels[m]->Visible != shown) panels[m]->Visible = shown;
+    if (!shown) continue;
+    if (txMarker[m]->Caption.get() != t.markerText[m]) txMarker[m]->Caption = t.markerText[m];
+    const TFontStyles style = t.markerLamp[m] ? TFontStyles() << fsBold : TFontStyles();
+    if (!(txMarker[m]->Font->Style.get() == style)) txMarker[m]->Font->Style = style;
+  }
+  for (int n = 0; n < 2; ++n) {
+    TSpeedButton* b = n == 0 ? btnVRM1 : btnVRM2;
+    if (b->Caption.get() != t.vrmUnit[n]) b->Caption = t.vrmUnit[n];
+  }
+}
+
+void TForm1::btnVRM1Click(TObject*) { ToggleVrmUnit(0); }
+void TForm1::btnVRM2Click(TObject*) { ToggleVrmUnit(1); }
+
+void TForm1::ToggleVrmUnit(int n) {
+  BearingTools_typ& t = BearingTools;
+  t.vrmMetric[n] = !t.vrmMetric[n];
+  bool km = false;
+  const bool metric = FormatDistance(t.vrmMetric[n], km, t.vrmRange[n]);
+  t.markerText[2 + n] = SharedTextBuffer;
+  t.vrmUnit[n] = !metric ? "NM" : (km ? "km" : "m");
+  TSpeedButton* b = n == 0 ? btnVRM1 : btnVRM2;
+  b->Hint = metric ? "Change to NM" : "Change to metres";
+  ShowMarkerPanels();
+  FocusZoomPanel(*this);
 }
 
 // --- readout panels ------------------------------------------------------------------

@@ -27,6 +27,8 @@
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -776,6 +778,35 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Down);
   EXPECT_TRUE(form_->BearingBtn->Enabled);
   EXPECT_FALSE(BearingTools.crossPanelShown);
+}
+
+// The cross panel of a line of position: it comes up beside the line's
+// start with its edit focused, so that typed digits are the bearing the
+// line takes; the line's end hides it again, emptied.
+TEST_F(ChartToolsTest, TheCrossPanelTakesTheTypedBearingOfALineOfPosition) {
+  ChartToolLink.stampLopTime = [](int) { LopTable.takeMode = 0; };
+  LopTable.takeMode = 2;
+  ClickAt(380, 310);
+  Application->ProcessMessages();
+  ASSERT_TRUE(BearingTools.crossPanelShown);
+  ASSERT_NE(form_->CrossPanel, nullptr);
+  EXPECT_TRUE(form_->CrossPanel->Visible);
+  EXPECT_EQ(form_->CrossPanel->Left.get(), BearingTools.crossPanelPlace.x);
+  EXPECT_EQ(form_->CrossPanel->Top.get(), BearingTools.crossPanelPlace.y);
+  EXPECT_TRUE(form_->edCross->Focused());
+  for (BYTE key : {BYTE('9'), BYTE('0')}) {
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(form_->edCross->Text.get(), "90");
+  EXPECT_EQ(BearingTools.crossText, "90") << "the line's typed bearing";
+  BearingTools.endGeo = GeoOf(450, 250);
+  ClickAt(450, 250);
+  Application->ProcessMessages();
+  EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->CrossPanel->Visible);
+  EXPECT_EQ(form_->edCross->Text.get(), "");
 }
 
 // A parallel index line on a leg of the monitored route: stored with the
