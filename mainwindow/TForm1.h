@@ -1577,6 +1577,9 @@ class TForm1 : public vcl::TForm {
   void edDRcrsKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void edDRspdKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void mePosOffsNChange(vcl::TObject* Sender);
+  // Both offset fields: a click sets PanelEntryMode 1 (digits), a read
+  // change back to 0.
+  void mePosOffsNClick(vcl::TObject* Sender);
   void udLatOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void udLonOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   // --- the chart mouse (TForm1ChartMouse.cpp, TForm1ChartClick.cpp) ----------------

@@ -15,6 +15,7 @@
 #include "mainwindow/TypedNumbers.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
@@ -23,6 +24,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
+#include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "shell/TextFormats.h"
 
@@ -170,7 +172,10 @@ void TForm1::CreateBearingPanels() {
   mePosOffsE = field("mePosOffsE", 30);
   mePosOffsN->Text = OffsetText(0, 'N', 'S');
   mePosOffsE->Text = OffsetText(0, 'E', 'W');
-  for (TEdit* e : {mePosOffsN, mePosOffsE}) e->OnChange = Bind(this, &TForm1::mePosOffsNChange);
+  for (TEdit* e : {mePosOffsN, mePosOffsE}) {
+    e->OnChange = Bind(this, &TForm1::mePosOffsNChange);
+    e->OnClick = Bind(this, &TForm1::mePosOffsNClick);
+  }
   udLatOffs = UpDown(this, OffsetPanel, mePosOffsN, -1, 1);
   ud(udLatOffs, &TForm1::udLatOffsChangingEx);
   udLonOffs = UpDown(this, OffsetPanel, mePosOffsE, -1, 1);
@@ -433,6 +438,7 @@ void TForm1::BearingExecute(TObject* Sender) {
   // list shows (a picked line stays picked).
   if (Sender && ChartToolLink.bearingListShown && ChartToolLink.bearingListShown() && ChartToolLink.releaseReanchor)
     ChartToolLink.releaseReanchor();
+  if (btnRtIndex) btnRtIndex->Down = false;
   t.fromPoint = false;
   t.endFixed = false;
   if (eventMarkOn) {
@@ -449,11 +455,22 @@ void TForm1::BearingExecute(TObject* Sender) {
     TPanel* panel = OwnShipState.ownSog > 1 && Settings.show_bearing_cpa ? r.CpaPanel : r.EtaPanel;
     panel->Visible = true;
     panel->BringToFront();
+    // What the mouse buttons do with the tool, while hints are on.
+    if (pnBrgHint) {
+      txBrgHintC->Caption = "Save";
+      txBrgHintR->Caption = "Target";
+    }
+    if (pnBrgHint && Settings.hints) {
+      pnBrgHint->Color = static_cast<TColor>(Application->HintColor.get());
+      pnBrgHint->Visible = true;
+      pnBrgHint->BringToFront();
+    }
   } else {
     t.crossText.clear();
     t.crossPanelShown = false;
     r.EtaPanel->Visible = false;
     r.CpaPanel->Visible = false;
+    if (pnBrgHint) pnBrgHint->Visible = false;
   }
   r.BrgPanel->Visible = on;
   r.BrgPanelX->Visible = false;
@@ -615,7 +632,11 @@ void TForm1::mePosOffsNChange(TObject* Sender) {
     case 'W': longitudeOffset = -degrees; break;
     default: return;
   }
+  PanelEntryMode = 0;
 }
+
+// A click on an offset field lets the panel's number keys type digits.
+void TForm1::mePosOffsNClick(TObject*) { PanelEntryMode = 1; }
 
 void TForm1::udLatOffsChangingEx(TObject*, bool& AllowChange, short NewValue, int Direction) {
   AllowChange = false;

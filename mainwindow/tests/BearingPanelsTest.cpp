@@ -22,6 +22,8 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 namespace {
@@ -195,6 +197,42 @@ TEST_F(BearingPanelsTest, PositionOffsetKeepsItsSignAndMovesTheOwnShip) {
   form_->UpdateOwnShipSources();
   EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
   EXPECT_NEAR(OwnShipState.ownLon, 10.6 - 12.5 / 60, 1e-6);
+}
+
+// A click on an offset field lets the operator panels' number keys type
+// digits; a value read from the field gives the keys back to commands.
+TEST_F(BearingPanelsTest, AClickOnAnOffsetFieldTakesThePanelsDigits) {
+  for (TEdit* field : {form_->mePosOffsN, form_->mePosOffsE}) {
+    SCOPED_TRACE(field->Name.get());
+    PanelEntryMode = 0;
+    field->Click();
+    EXPECT_EQ(PanelEntryMode, 1);
+    field->Text = field == form_->mePosOffsN ? "0.250' N" : "0.250' E";
+    EXPECT_EQ(PanelEntryMode, 0);
+  }
+  form_->mePosOffsN->Text = "0.000' N";
+  form_->mePosOffsE->Text = "0.000' E";
+}
+
+// The Bearing button tells, while hints are on, what the mouse buttons do
+// with the tool ("Save", "Target"), lets the route index button up, and
+// takes the hint away with the tool.
+TEST_F(BearingPanelsTest, TheBearingToolShowsItsMouseHintWhileHintsAreOn) {
+  for (bool hints : {true, false}) {
+    SCOPED_TRACE(hints);
+    Settings.hints = hints;
+    if (form_->btnRtIndex) form_->btnRtIndex->Down = true;
+    form_->BearingBtn->Down = true;
+    form_->BearingExecute(form_->BearingBtn);
+    EXPECT_EQ(form_->pnBrgHint->Visible.get(), hints);
+    EXPECT_EQ(form_->txBrgHintC->Caption.get(), "Save");
+    EXPECT_EQ(form_->txBrgHintR->Caption.get(), "Target");
+    if (form_->btnRtIndex) EXPECT_FALSE(form_->btnRtIndex->Down);
+    form_->BearingBtn->Down = false;
+    form_->BearingExecute(form_->BearingBtn);
+    EXPECT_FALSE(form_->pnBrgHint->Visible);
+  }
+  Settings.hints = false;
 }
 
 TEST_F(BearingPanelsTest, EventMarkAndItsUndo) {
