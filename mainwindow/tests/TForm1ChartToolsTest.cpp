@@ -37,6 +37,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
+#include "routes/forms/TQueryDlg.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
@@ -807,6 +808,31 @@ TEST_F(ChartToolsTest, TheCrossPanelTakesTheTypedBearingOfALineOfPosition) {
   EXPECT_FALSE(BearingTools.crossPanelShown);
   EXPECT_FALSE(form_->CrossPanel->Visible);
   EXPECT_EQ(form_->edCross->Text.get(), "");
+}
+
+// A click on the waypoint panel's name opens the stored route 1's
+// information on the waypoint ahead; a route that is not stored opens
+// nothing.
+TEST_F(ChartToolsTest, TheRouteNameOpensTheStoredRoutesInformation) {
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 320}});
+  ASSERT_GT(id, 0u);
+  ASSERT_NE(form_->pnRouteName, nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
+  RouteMon.toWaypoint = 2;
+  const uint32_t stored = static_cast<uint32_t>(PrimaryRoute.number);
+  PrimaryRoute.number = 65535;
+  form_->pnRouteName->Click();
+  EXPECT_FALSE(QueryDlg->Visible) << "a temporary route has no stored information";
+  PrimaryRoute.number = static_cast<int32_t>(stored);
+  form_->pnRouteName->Click();
+  EXPECT_TRUE(QueryDlg->Visible);
+  EXPECT_EQ(IdBuffer.id, id);
+  EXPECT_EQ(IdBuffer.type, 2);
+  EXPECT_EQ(QueryDlg->selection.index, 2);
+  EXPECT_TRUE(QueryDlg->selection.routePoint);
+  QueryDlg->Hide();
+  delete QueryDlg;
+  QueryDlg = nullptr;
 }
 
 // A parallel index line on a leg of the monitored route: stored with the
