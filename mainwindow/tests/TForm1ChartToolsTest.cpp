@@ -37,6 +37,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "routes/forms/TQueryDlg.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
@@ -126,6 +127,7 @@ class ChartToolsTest : public testing::StartedWindowTest {
   }
   void ResetState() {
     ChartTools = ChartTools_typ{};
+    ObjectPickState = 0;
     ChartToolLink = ChartToolHooks{};
     ChartClickLink = ChartClickHooks{};
     ChartPointer = ChartPointer_typ{};
@@ -636,7 +638,7 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
     std::strcpy(ActiveRoute->name, "Alpha");
   };
   ChartToolLink.reverseCaption = [] { return std::string("Reversed"); };
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   dialogs_.Answer(IDOK);
   ClickAt(400, 300);
   ASSERT_EQ(dialogs_.Requests.size(), 1u);
@@ -648,10 +650,10 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
   EXPECT_EQ(Points(kRoute)[2].lat, 35400004) << "the point itself moved, not a copy";
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0], std::make_pair(kRoute, true));
-  EXPECT_EQ(ChartTools.selectMode, 0);
+  EXPECT_EQ(ObjectPickState, 0);
 
   PrimaryRoute.number = 0;
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   dialogs_.Requests.clear();
   RightClickAt(400, 300);
   EXPECT_TRUE(dialogs_.Requests.empty()) << "nothing left to repair";
