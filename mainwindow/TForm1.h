@@ -1580,6 +1580,11 @@ class TForm1 : public vcl::TForm {
   // Both offset fields: a click sets PanelEntryMode 1 (digits), a read
   // change back to 0.
   void mePosOffsNClick(vcl::TObject* Sender);
+  // The navigation panel's click shows or hides its second variant
+  // GpsPanelX (in front); the waypoint panel's click swaps its layouts
+  // pnWpCts and pnWpCtsX. Each acts when those panels exist.
+  void GpsPanelClick(vcl::TObject* Sender);
+  void WpPanelClick(vcl::TObject* Sender);
   void udLatOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void udLonOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   // --- the chart mouse (TForm1ChartMouse.cpp, TForm1ChartClick.cpp) ----------------

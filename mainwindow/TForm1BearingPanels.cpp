@@ -123,6 +123,7 @@ void TForm1::CreateBearingPanels() {
   r.btnRouteNm->OnClick = Bind(this, &TForm1::btnRouteNmClick);
   for (TPanel* p : {r.CursPanel, r.CursPanelB, r.CursPanelX, r.CursPanelY}) p->OnClick = Bind(this, &TForm1::CursPanelXClick);
   for (TPanel* p : {r.BrgPanel, r.BrgPanelX, r.BrgPanelY}) p->OnClick = Bind(this, &TForm1::BrgPanelXClick);
+  GpsPanel->OnClick = Bind(this, &TForm1::GpsPanelClick);
 
   // The bearing-mode EBL: knob, up-down (tenths of a degree) and edit; the
   // VRM: up-down clicks and edit.
@@ -293,6 +294,27 @@ void TForm1::CursPanelXClick(TObject*) {
       break;
     }
   UpdateDataPanels(0);
+}
+
+// The navigation panel's second variant and the waypoint panel's second
+// layout are found by their names (the panels that fill them make them).
+void TForm1::GpsPanelClick(TObject*) {
+  auto* second = dynamic_cast<TPanel*>(FindComponent("GpsPanelX"));
+  if (!second) return;
+  // A click on the second variant puts the first back.
+  if (!second->OnClick) second->OnClick = Bind(this, &TForm1::GpsPanelClick);
+  second->Visible = !second->Visible;
+  if (second->Visible) second->BringToFront();
+  UpdateDataPanels(0);
+}
+
+void TForm1::WpPanelClick(TObject*) {
+  auto* wide = dynamic_cast<TPanel*>(FindComponent("pnWpCts"));
+  auto* narrow = dynamic_cast<TPanel*>(FindComponent("pnWpCtsX"));
+  if (!wide || !narrow) return;
+  const bool wideShown = wide->Visible;
+  wide->Visible = !wideShown;
+  narrow->Visible = wideShown;
 }
 
 void TForm1::BrgPanelXClick(TObject*) {

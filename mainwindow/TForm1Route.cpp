@@ -162,6 +162,7 @@ void TForm1::InstallRouteHooks() {
     WpPanel->Parent = MainPanel;
     // On the data panel under the overview chart, which stays in sight.
     WpPanel->SetBounds(kWaypointPanelLeft, kWaypointPanelTop, WpPanel->Width, WpPanel->Height);
+    WpPanel->OnClick = Bind(this, &TForm1::WpPanelClick);
     // Right of the deviation arrow, above and below the cross-track bar:
     // the route's name (or the note of the waypoint ahead), a click opens
     // the stored route's information; and the choice of the speed the

@@ -11,6 +11,7 @@
 
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/vcl/Messages.h"
@@ -233,6 +234,37 @@ TEST_F(BearingPanelsTest, TheBearingToolShowsItsMouseHintWhileHintsAreOn) {
     EXPECT_FALSE(form_->pnBrgHint->Visible);
   }
   Settings.hints = false;
+}
+
+// A click on the navigation panel shows its second variant in front, a
+// click on that puts the first back; a click on the waypoint panel swaps
+// its two layouts. The panels are found by the names they carry.
+TEST_F(BearingPanelsTest, PanelClicksShowTheOtherVariantOfTheNavigationAndWaypointPanels) {
+  auto* second = new TPanel(form_);
+  second->Parent = form_->MainPanel;
+  second->Name = "GpsPanelX";
+  second->Visible = false;
+  form_->GpsPanel->Click();
+  EXPECT_TRUE(second->Visible);
+  second->Click();
+  EXPECT_FALSE(second->Visible) << "its own click puts the first variant back";
+
+  ASSERT_NE(form_->WpPanel, nullptr);
+  auto* wide = new TPanel(form_);
+  wide->Parent = form_->WpPanel;
+  wide->Name = "pnWpCts";
+  auto* narrow = new TPanel(form_);
+  narrow->Parent = form_->WpPanel;
+  narrow->Name = "pnWpCtsX";
+  narrow->Visible = false;
+  for (bool wideShown : {false, true, false}) {
+    form_->WpPanel->Click();
+    EXPECT_EQ(wide->Visible.get(), wideShown);
+    EXPECT_EQ(narrow->Visible.get(), !wideShown);
+  }
+  delete second;
+  delete wide;
+  delete narrow;
 }
 
 TEST_F(BearingPanelsTest, EventMarkAndItsUndo) {
