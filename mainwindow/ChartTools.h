@@ -54,8 +54,9 @@ inline constexpr int kObjectPick = 400;
 
 struct ChartTools_typ {
   // --- editing ---
-  // The object window's select mode: 0 off, 2 routes, 3 lines.
-  int32_t selectMode = 0;
+  // (The object window's select mode, 1 tracks, 2 routes, 3 lines, is
+  // the object list's ObjectPickState, routes/forms/UserObjectWalk.h: a
+  // chart click selects what the list is choosing.)
   // Track colour and track cut modes of the track dialog.
   bool trackColour = false;
   bool trackCut = false;

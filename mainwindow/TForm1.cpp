@@ -407,10 +407,10 @@ void TForm1::CreateDataPanel(int W, int H) {
   // current (set and drift), stacked by UpdateDataPanels.
   GpsPanel = MakePanel(this, MainPanel, 4, 494, kMainPanelWidth - 8, 179);
   DepthPanel = MakePanel(this, MainPanel, 4, 673, kMainPanelWidth - 8, 26);
-  MakeLabel(this, DepthPanel, 6, 4, "Depth");
+  MakeLabel(this, DepthPanel, 6, 4, "Depth")->Name = "lbDepthTitle";
   txDpt = MakeLabel(this, DepthPanel, 50, 4, "---");
   DriftPanel = MakePanel(this, MainPanel, 4, 705, kMainPanelWidth - 8, 28);
-  MakeLabel(this, DriftPanel, 6, 6, "Drift");
+  MakeLabel(this, DriftPanel, 6, 6, "Drift")->Name = "lbDriftTitle";
   txDriftSpd = MakeLabel(this, DriftPanel, 50, 6, "");
   txDriftDir = MakeLabel(this, DriftPanel, 110, 6, "");
   DriftPanel->Visible = false;

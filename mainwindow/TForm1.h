@@ -732,6 +732,19 @@ class TForm1 : public vcl::TForm {
   int chartRedrawCause = 0;
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
+  // Under the waypoint panel's rows: ETAs at the actual speed (down, in
+  // the highlight colours) or at each leg's planned speed (wp_eta_curr).
+  vcl::TSpeedButton* btnWpSpd = nullptr;
+  void btnWpSpdClick(vcl::TObject* Sender);
+  // Under the waypoint panel's rows: route 1's name, or the note of the
+  // waypoint ahead (RouteNoteShown); a click on a stored route opens its
+  // information at that waypoint. Written when the waypoint ahead or the
+  // ETA waypoint changes (shownEtaWaypoint -1: at the next refresh).
+  vcl::TPanel* pnRouteName = nullptr;
+  int shownEtaWaypoint = -1, shownNoteWaypoint = -1;
+  bool RouteNoteShown = false;
+  void ShowRouteName();
+  void pnRouteNameClick(vcl::TObject* Sender);
 
   // --- chart display settings (TForm1ChartDisplay.cpp) ------------------------------
   // The preset buttons "B", "S", "1", "2", "3" (presets 0..4), the
@@ -890,6 +903,10 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel *SymbBar = nullptr, *SymbSelection = nullptr, *LineBar = nullptr;
   vcl::TSpeedButton* SymbSelBtn;
   std::array<vcl::TSpeedButton*, 18> SyBtn{};        // 1..17
+  // The symbol picker under the choice buttons: one button per image of
+  // the symbol sheet (0..49, the tag is the image); a click gives the
+  // choice button last pressed (SyBtn5 when none) that image.
+  std::array<vcl::TSpeedButton*, 50> SymbToolBtn{};
   std::array<vcl::TSpeedButton*, 7> btnSyColour{};   // 1 red .. 6 black
   vcl::TSpeedButton *btnSyDel, *btnSyEdit, *btnSyDraw, *btnSyOk;
   vcl::TSpeedButton *btnLine, *btnPoly, *btnCircle, *btnRect, *btnPosLine, *btnCurrent1, *btnCurrent2;
@@ -910,6 +927,7 @@ class TForm1 : public vcl::TForm {
   void SyBtnFixedClick(vcl::TObject* Sender);  // SyBtn1..SyBtn4
   void SyExecute(vcl::TObject* Sender);        // SyBtn5..SyBtn17
   void SyChange(vcl::TObject* Sender);
+  void SymbToolBtnClick(vcl::TObject* Sender);
   void SyColourExecute(vcl::TObject* Sender);
   void sy_delExecute(vcl::TObject* Sender);
   void sy_editExecute(vcl::TObject* Sender);
@@ -1384,6 +1402,11 @@ class TForm1 : public vcl::TForm {
   vcl::TTabSheet *TabSetup = nullptr, *TabBoat = nullptr, *TabSafety = nullptr;
   // Makes the page control the first time a set of pages needs it.
   void MakeToolPageControl();
+  // The pages' tab change: a page captioned "- - - -" (taken out of use by
+  // the language file) is passed over to the second page; the setting
+  // edits keep their height.
+  void ToolDlgChange(vcl::TObject* Sender);
+  void KeepSettingEditHeights();
   void CreateSettingsTabs();
   // Puts the settings into the tabs' controls without running their
   // handlers, then hands the look-ahead and sector to the views (stage 2).
@@ -1552,6 +1575,14 @@ class TForm1 : public vcl::TForm {
   void edDRcrsKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void edDRspdKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void mePosOffsNChange(vcl::TObject* Sender);
+  // Both offset fields: a click sets PanelEntryMode 1 (digits), a read
+  // change back to 0.
+  void mePosOffsNClick(vcl::TObject* Sender);
+  // The navigation panel's click shows or hides its second variant
+  // GpsPanelX (in front); the waypoint panel's click swaps its layouts
+  // pnWpCts and pnWpCtsX. Each acts when those panels exist.
+  void GpsPanelClick(vcl::TObject* Sender);
+  void WpPanelClick(vcl::TObject* Sender);
   void udLatOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void udLonOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   // --- the chart mouse (TForm1ChartMouse.cpp, TForm1ChartClick.cpp) ----------------
@@ -1655,6 +1686,26 @@ class TForm1 : public vcl::TForm {
   void SnapToDrawnLight(GeoPoint* geo, POINT* pixel);
   void ShowCrossPanel();
   void HideBearingPanels();
+  // The cross panel over the chart: its edit takes the bearing typed for
+  // the line being drawn (BearingTools.crossText); shown, placed and
+  // emptied as the tool state says (each overlay pass and the tools).
+  vcl::TPanel* CrossPanel = nullptr;
+  vcl::TEdit* edCross = nullptr;
+  void ShowCrossPanelState();
+  // The floating panels of EBL 1 and 2 (bottom left of the chart) and VRM 1
+  // and 2 (bottom right): shown while their marker is, with its value, in
+  // bold while its lamp is on (the marker the knobs act on); the VRM panels
+  // with their unit buttons. Kept in step with BearingTools by
+  // ShowMarkerPanels (each overlay pass and each panel arrangement).
+  vcl::TPanel *pnEBL1 = nullptr, *pnEBL2 = nullptr, *pnVRM1 = nullptr, *pnVRM2 = nullptr;
+  vcl::TLabel* txMarker[4] = {};  // EBL1, EBL2, VRM1, VRM2 values
+  vcl::TSpeedButton *btnVRM1 = nullptr, *btnVRM2 = nullptr;
+  void CreateMarkerPanels();
+  void ShowMarkerPanels();
+  // A VRM's unit: metres (or km) instead of NM; the range shown again.
+  void btnVRM1Click(vcl::TObject* Sender);
+  void btnVRM2Click(vcl::TObject* Sender);
+  void ToggleVrmUnit(int n);
   void SetBearingButtons(bool down, bool enabled);
   // The overlay pass's previews of the drawing tools from their state.
   void FillToolPreviewSwitches();
@@ -1997,8 +2048,10 @@ class TForm1 : public vcl::TForm {
   void rbF1Click(vcl::TObject* Sender);
   void rbF2Click(vcl::TObject* Sender);
   void btnXClick(vcl::TObject* Sender);  // hides pnF1F2
-  // The overview chart's speed, 1..6; kept by the window until the tool
-  // page shows its controls.
+  // The auxiliary menu's function key item: pnF1F2 left of the side panel,
+  // F1 chosen, the combo on its function.
+  void ShowFunctionKeyPanel();
+  // The overview chart's speed, 1..6, set on the Setup tab.
   int16_t miniSpeed = 1;
   vcl::TEdit* edMiniSpeed = nullptr;
   vcl::TUpDown* udMiniSpeed = nullptr;
@@ -2024,8 +2077,7 @@ class TForm1 : public vcl::TForm {
   // "hh:nn" of the arrival at waypoint `index` of route 1 while it is
   // monitored; "---" for a waypoint behind the ship or no monitoring.
   std::string WaypointEtaText(int index, double speedKn, const RouteMonitorValues& m) const;
-  // The ship's time zone (tens of minutes) and its text; kept by the window
-  // until the Setup tab shows them.
+  // The ship's time zone (tens of minutes) and its text, on the Setup tab.
   vcl::TEdit* edTimeZone = nullptr;
   vcl::TUpDown* udTimeZone = nullptr;
   // A new zone is taken (stored, shown) only when the computer took it.
@@ -2240,8 +2292,11 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel *WindPanel = nullptr, *WindPanelX = nullptr;
   vcl::TPaintBox* pbWind = nullptr;
   vcl::TLabel *txWndSpd = nullptr, *txWndDir = nullptr;
-  // Wind speeds shown in knots instead of m/s.
+  // Wind speeds shown in knots instead of m/s, chosen by btnWindKnot (its
+  // caption is the unit in use).
   bool windInKnots = false;
+  vcl::TSpeedButton* btnWindKnot = nullptr;
+  void btnWindKnotClick(vcl::TObject* Sender);
   // The wind arrow's colour (blue in every colour mode; the schemes have
   // no colour of their own for it).
   vcl::TColor windArrowColour = vcl::clBlue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
@@ -11,6 +12,7 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
@@ -128,14 +130,15 @@ void TForm1::CreateAutopilotControls() {
   btnApHdg->Caption = "Heading";
   btnApHdg->OnClick = [this](TObject* sender) { btnApHdgClick(sender); };
 
-  // Kept by the window until the Setup tab shows them.
+  // The ship's time zone on the Setup tab, under the language list.
+  PlaceLabel(this, TabSetup, 4, 212, "Time zone")->Name = "txTimeZone";
   edTimeZone = new TEdit(this);
-  edTimeZone->Parent = this;
-  edTimeZone->Visible = false;
+  edTimeZone->Parent = TabSetup;
+  edTimeZone->SetBounds(110, 208, 70, 25);
   edTimeZone->ReadOnly = true;
   udTimeZone = new TUpDown(this);
-  udTimeZone->Parent = this;
-  udTimeZone->Visible = false;
+  udTimeZone->Parent = TabSetup;
+  udTimeZone->SetBounds(180, 208, 16, 25);
   udTimeZone->Min = kTimeZoneMin;
   udTimeZone->Max = kTimeZoneMax;
   udTimeZone->OnChangingEx = [this](TObject* s, bool& allow, short v, TUpDownDirection d) {

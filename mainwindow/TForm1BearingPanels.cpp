@@ -15,6 +15,7 @@
 #include "mainwindow/TypedNumbers.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
@@ -23,6 +24,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
+#include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "shell/TextFormats.h"
 
@@ -121,6 +123,7 @@ void TForm1::CreateBearingPanels() {
   r.btnRouteNm->OnClick = Bind(this, &TForm1::btnRouteNmClick);
   for (TPanel* p : {r.CursPanel, r.CursPanelB, r.CursPanelX, r.CursPanelY}) p->OnClick = Bind(this, &TForm1::CursPanelXClick);
   for (TPanel* p : {r.BrgPanel, r.BrgPanelX, r.BrgPanelY}) p->OnClick = Bind(this, &TForm1::BrgPanelXClick);
+  GpsPanel->OnClick = Bind(this, &TForm1::GpsPanelClick);
 
   // The bearing-mode EBL: knob, up-down (tenths of a degree) and edit; the
   // VRM: up-down clicks and edit.
@@ -170,11 +173,34 @@ void TForm1::CreateBearingPanels() {
   mePosOffsE = field("mePosOffsE", 30);
   mePosOffsN->Text = OffsetText(0, 'N', 'S');
   mePosOffsE->Text = OffsetText(0, 'E', 'W');
-  for (TEdit* e : {mePosOffsN, mePosOffsE}) e->OnChange = Bind(this, &TForm1::mePosOffsNChange);
+  for (TEdit* e : {mePosOffsN, mePosOffsE}) {
+    e->OnChange = Bind(this, &TForm1::mePosOffsNChange);
+    e->OnClick = Bind(this, &TForm1::mePosOffsNClick);
+  }
   udLatOffs = UpDown(this, OffsetPanel, mePosOffsN, -1, 1);
   ud(udLatOffs, &TForm1::udLatOffsChangingEx);
   udLonOffs = UpDown(this, OffsetPanel, mePosOffsE, -1, 1);
   ud(udLonOffs, &TForm1::udLonOffsChangingEx);
+
+  // The cross panel beside a bearing or position line's start: a typed
+  // bearing fixes the line's direction.
+  CrossPanel = new TPanel(this);
+  CrossPanel->Parent = MapPanel;
+  CrossPanel->Name = "CrossPanel";
+  CrossPanel->SetBounds(0, 0, 60, 30);
+  CrossPanel->Visible = false;
+  edCross = new TEdit(this);
+  edCross->Parent = CrossPanel;
+  edCross->Name = "edCross";
+  edCross->SetBounds(3, 3, 54, 24);
+  edCross->MaxLength = 5;
+  edCross->OnChange = [this](TObject*) {
+    if (BearingTools.crossText == edCross->Text.get()) return;
+    BearingTools.crossText = edCross->Text;
+    DrawOverlays(true);
+  };
+
+  CreateMarkerPanels();
 
   // The Bearing and Event mark buttons of both tool bars.
   for (TToolButton* b : {BearingBtn, BearingBtn2}) {
@@ -186,6 +212,74 @@ void TForm1::CreateBearingPanels() {
     b->OnClick = Bind(this, &TForm1::EventMarkExecute);
     b->OnMouseDown = Bind(this, &TForm1::EventMarkBtnMouseDown);
   }
+}
+
+// --- EBL and VRM panels --------------------------------------------------------------
+
+void TForm1::CreateMarkerPanels() {
+  static const char* kTitles[4] = {"EBL1", "EBL2", "VRM1", "VRM2"};
+  TPanel** panels[4] = {&pnEBL1, &pnEBL2, &pnVRM1, &pnVRM2};
+  for (int m = 0; m < 4; ++m) {
+    auto* p = new TPanel(this);
+    p->Parent = this;
+    p->Name = std::string("pn") + (m < 2 ? "EBL" : "VRM") + std::to_string(m % 2 + 1);
+    p->SetBounds(0, 0, 150, 28);
+    p->Visible = false;
+    auto* title = new TLabel(this);
+    title->Parent = p;
+    title->SetBounds(6, 6, 40, 16);
+    title->Caption = kTitles[m];
+    txMarker[m] = new TLabel(this);
+    txMarker[m]->Parent = p;
+    txMarker[m]->SetBounds(48, 6, 70, 16);
+    txMarker[m]->Alignment = taRightJustify;
+    *panels[m] = p;
+  }
+  btnVRM1 = SmallButton(this, pnVRM1, 122, 4, "NM");
+  btnVRM2 = SmallButton(this, pnVRM2, 122, 4, "NM");
+  btnVRM1->Name = "btnVRM1";
+  btnVRM2->Name = "btnVRM2";
+  for (TSpeedButton* b : {btnVRM1, btnVRM2}) {
+    b->Width = 26;
+    b->Hint = "Change to metres";
+    b->ShowHint = true;
+  }
+  btnVRM1->OnClick = Bind(this, &TForm1::btnVRM1Click);
+  btnVRM2->OnClick = Bind(this, &TForm1::btnVRM2Click);
+}
+
+void TForm1::ShowMarkerPanels() {
+  if (!pnEBL1) return;
+  const BearingTools_typ& t = BearingTools;
+  TPanel* panels[4] = {pnEBL1, pnEBL2, pnVRM1, pnVRM2};
+  for (int m = 0; m < 4; ++m) {
+    const bool shown = m < 2 ? t.eblShown[m] : t.vrmShown[m - 2];
+    if (panels[m]->Visible != shown) panels[m]->Visible = shown;
+    if (!shown) continue;
+    if (txMarker[m]->Caption.get() != t.markerText[m]) txMarker[m]->Caption = t.markerText[m];
+    const TFontStyles style = t.markerLamp[m] ? TFontStyles() << fsBold : TFontStyles();
+    if (!(txMarker[m]->Font->Style.get() == style)) txMarker[m]->Font->Style = style;
+  }
+  for (int n = 0; n < 2; ++n) {
+    TSpeedButton* b = n == 0 ? btnVRM1 : btnVRM2;
+    if (b->Caption.get() != t.vrmUnit[n]) b->Caption = t.vrmUnit[n];
+  }
+}
+
+void TForm1::btnVRM1Click(TObject*) { ToggleVrmUnit(0); }
+void TForm1::btnVRM2Click(TObject*) { ToggleVrmUnit(1); }
+
+void TForm1::ToggleVrmUnit(int n) {
+  BearingTools_typ& t = BearingTools;
+  t.vrmMetric[n] = !t.vrmMetric[n];
+  bool km = false;
+  const bool metric = FormatDistance(t.vrmMetric[n], km, t.vrmRange[n]);
+  t.markerText[2 + n] = SharedTextBuffer;
+  t.vrmUnit[n] = !metric ? "NM" : (km ? "km" : "m");
+  TSpeedButton* b = n == 0 ? btnVRM1 : btnVRM2;
+  b->Hint = metric ? "Change to NM" : "Change to metres";
+  ShowMarkerPanels();
+  FocusZoomPanel(*this);
 }
 
 // --- readout panels ------------------------------------------------------------------
@@ -200,6 +294,27 @@ void TForm1::CursPanelXClick(TObject*) {
       break;
     }
   UpdateDataPanels(0);
+}
+
+// The navigation panel's second variant and the waypoint panel's second
+// layout are found by their names (the panels that fill them make them).
+void TForm1::GpsPanelClick(TObject*) {
+  auto* second = dynamic_cast<TPanel*>(FindComponent("GpsPanelX"));
+  if (!second) return;
+  // A click on the second variant puts the first back.
+  if (!second->OnClick) second->OnClick = Bind(this, &TForm1::GpsPanelClick);
+  second->Visible = !second->Visible;
+  if (second->Visible) second->BringToFront();
+  UpdateDataPanels(0);
+}
+
+void TForm1::WpPanelClick(TObject*) {
+  auto* wide = dynamic_cast<TPanel*>(FindComponent("pnWpCts"));
+  auto* narrow = dynamic_cast<TPanel*>(FindComponent("pnWpCtsX"));
+  if (!wide || !narrow) return;
+  const bool wideShown = wide->Visible;
+  wide->Visible = !wideShown;
+  narrow->Visible = wideShown;
 }
 
 void TForm1::BrgPanelXClick(TObject*) {
@@ -345,6 +460,7 @@ void TForm1::BearingExecute(TObject* Sender) {
   // list shows (a picked line stays picked).
   if (Sender && ChartToolLink.bearingListShown && ChartToolLink.bearingListShown() && ChartToolLink.releaseReanchor)
     ChartToolLink.releaseReanchor();
+  if (btnRtIndex) btnRtIndex->Down = false;
   t.fromPoint = false;
   t.endFixed = false;
   if (eventMarkOn) {
@@ -361,11 +477,22 @@ void TForm1::BearingExecute(TObject* Sender) {
     TPanel* panel = OwnShipState.ownSog > 1 && Settings.show_bearing_cpa ? r.CpaPanel : r.EtaPanel;
     panel->Visible = true;
     panel->BringToFront();
+    // What the mouse buttons do with the tool, while hints are on.
+    if (pnBrgHint) {
+      txBrgHintC->Caption = "Save";
+      txBrgHintR->Caption = "Target";
+    }
+    if (pnBrgHint && Settings.hints) {
+      pnBrgHint->Color = static_cast<TColor>(Application->HintColor.get());
+      pnBrgHint->Visible = true;
+      pnBrgHint->BringToFront();
+    }
   } else {
     t.crossText.clear();
     t.crossPanelShown = false;
     r.EtaPanel->Visible = false;
     r.CpaPanel->Visible = false;
+    if (pnBrgHint) pnBrgHint->Visible = false;
   }
   r.BrgPanel->Visible = on;
   r.BrgPanelX->Visible = false;
@@ -527,7 +654,11 @@ void TForm1::mePosOffsNChange(TObject* Sender) {
     case 'W': longitudeOffset = -degrees; break;
     default: return;
   }
+  PanelEntryMode = 0;
 }
+
+// A click on an offset field lets the panel's number keys type digits.
+void TForm1::mePosOffsNClick(TObject*) { PanelEntryMode = 1; }
 
 void TForm1::udLatOffsChangingEx(TObject*, bool& AllowChange, short NewValue, int Direction) {
   AllowChange = false;

@@ -241,6 +241,8 @@ void TForm1::SelectPresentation(bool paperChart, bool byOperator) {
     view->SetPresentation(!paperChart);
   }
   ApplyChartDisplaySettings();
+  // The symbols at the presentation's own X-factor.
+  ApplyXFactor();
   SwitchVendorLayers(paperChart);
   if (!paperChart && SupplementaryDlg && SupplementaryDlg->Visible) {
     btnSupData->Down = false;

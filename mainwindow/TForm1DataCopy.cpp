@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kToolPagesWidth = 300, kToolPagesHeight = 330;
 constexpr int kEditHeight = 25;  // the setting edits while the pages show
+// The caption of a page the language file takes out of use.
+constexpr const char* kBlankedPageCaption = "- - - -";
 constexpr const char* kTransferFileName = "TransferData.zip";
 constexpr const char* kDataKinds[4] = {"Routes", "Tracks", "Symbols", "Line/areas"};
 
@@ -70,6 +72,7 @@ void TForm1::MakeToolPageControl() {
   ToolDlg->SetBounds(MainPanel->Left, MainPanel->Top, std::max(MainPanel->Width.get(), kToolPagesWidth),
                      kToolPagesHeight);
   ToolDlg->Visible = false;
+  ToolDlg->OnChange = Bind(this, &TForm1::ToolDlgChange);
   // The tool command shows and hides the pages (unless a window of its own
   // took them over).
   if (!toolHooks.toolPages)
@@ -78,13 +81,25 @@ void TForm1::MakeToolPageControl() {
         // Over the data panel, and inside the window however narrow it is.
         ToolDlg->Left = std::max(0, std::min(MainPanel->Left.get(), ClientWidth - ToolDlg->Width));
         ToolDlg->Top = MainPanel->Top;
-        for (TEdit* e : {edDraught, edSafetyContour, edSafetyDepth, edWheelover})
-          if (e && e->Height != kEditHeight) e->Height = kEditHeight;
+        KeepSettingEditHeights();
       }
       ToolDlg->Visible = show;
       if (show) ToolDlg->BringToFront();
       ArrangePanels();
     };
+}
+
+void TForm1::KeepSettingEditHeights() {
+  for (TEdit* e : {edDraught, edSafetyContour, edSafetyDepth, edWheelover, edTimeZone, edMiniSpeed})
+    if (e && e->Height != kEditHeight) e->Height = kEditHeight;
+}
+
+// A page the language file blanked ("- - - -") is passed over to the
+// second page.
+void TForm1::ToolDlgChange(TObject*) {
+  if (ToolDlg->ActivePage.get() && ToolDlg->ActivePage.get()->Caption.get() == kBlankedPageCaption && ToolDlg->PageCount > 1)
+    ToolDlg->ActivePageIndex = 1;
+  KeepSettingEditHeights();
 }
 
 void TForm1::CreateToolPages() {

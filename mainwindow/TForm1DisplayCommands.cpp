@@ -385,6 +385,8 @@ void TForm1::UserExecute(TObject* Sender) {
   xFactor = Settings.user_res;
   if (udXfact) udXfact->Position = static_cast<short>(xFactor);
   if (edXfact) edXfact->Text = util::Format("x%.1f", xFactor / 10.0);
+  // The symbols at the user presentation's X-factor.
+  ApplyXFactor();
   // The chosen preset's radio button; its click applies the preset.
   TRadioButton* presets[4] = {rbBase, rbFull1, rbFull2, rbFull3};
   TRadioButton* chosen = (user & 0x10) ? rbStd : presets[user & 3];

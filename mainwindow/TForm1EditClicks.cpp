@@ -41,6 +41,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
@@ -239,7 +240,7 @@ bool TForm1::MoveSymbolClick() {
 // Object select modes: 2 routes, 3 lines.
 bool TForm1::ObjectSelectClick(TObject* Sender) {
   ChartTools_typ& s = ChartTools;
-  const int mode = s.selectMode;
+  const int mode = ObjectPickState;
   if (mode != kObjRoute && mode != kObjLine) return false;
   const bool pickButton = (btnPickRt && btnPickRt->Down) || (btnAddRt && btnAddRt->Down);
   if (mode == kObjRoute && pickButton && !s.routeBarPickOption) return false;
@@ -278,7 +279,7 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   }
   if (picked) {
     if (DbObj) DbObj->Hide();
-    s.selectMode = 0;
+    ObjectPickState = 0;
     if (ChartToolLink.objectDialogSelectCleared) ChartToolLink.objectDialogSelectCleared();
     RequestChartRedraw(0);
   }
@@ -655,7 +656,7 @@ bool TForm1::RightToolBeforeQuery(POINT click) {
     if (link.routeGeneratorControls) link.routeGeneratorControls();
     return true;
   }
-  if (s.selectMode == kObjRoute) {
+  if (ObjectPickState == kObjRoute) {
     if (CursorMode == kCursorRoute) RtOkExecute(nullptr);
     else HandleChartClick(nullptr, mbLeft, TShiftState(), click.x, click.y);
     return true;
@@ -672,7 +673,7 @@ bool TForm1::RightToolBeforeQuery(POINT click) {
   }
   // Line drawing (two-point shapes included) and line delete.
   const bool lineTool = RouteEdit.lineToolMode == kLineToolDraw || CursorMode == kCursorLine;
-  if ((Shown(LineBar) && lineTool) || s.selectMode == kObjLine) {
+  if ((Shown(LineBar) && lineTool) || ObjectPickState == kObjLine) {
     btnLiOk->Down = true;
     LiOkExecute(btnLiOk);
     return true;
@@ -713,8 +714,8 @@ bool TForm1::RightToolAfterQuery(POINT click, bool ownShipHit) {
     ListRedraw();
     return true;
   }
-  if (s.selectMode >= 1 && RouteEdit.lineToolMode != kLineToolEdit) {
-    s.selectMode = 0;
+  if (ObjectPickState >= 1 && RouteEdit.lineToolMode != kLineToolEdit) {
+    ObjectPickState = 0;
     if (ChartToolLink.objectDialogSelectCleared) ChartToolLink.objectDialogSelectCleared();
     return true;
   }

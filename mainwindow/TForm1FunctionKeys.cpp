@@ -2,11 +2,13 @@
 // and the overview chart's speed.
 #include <algorithm>
 
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 
 namespace kovren {
@@ -57,15 +59,19 @@ void TForm1::CreateFunctionKeyControls() {
   rbF2->OnClick = [this](TObject* s) { rbF2Click(s); };
   btnX->OnClick = [this](TObject* s) { btnXClick(s); };
   cbF1F2->OnChange = [this](TObject* s) { cbF1F2Change(s); };
+  // The auxiliary menu's "function keys" item opens the panel (a window of
+  // its own may take it over).
+  if (!showFunctionKeyPanel) showFunctionKeyPanel = [this] { ShowFunctionKeyPanel(); };
 
-  // Kept by the window until the tool page shows them.
+  // The overview chart's speed on the Setup tab, under the time zone.
+  PlaceLabel(this, TabSetup, 4, 242, "Overview speed")->Name = "txMiniSpeed";
   edMiniSpeed = new TEdit(this);
-  edMiniSpeed->Parent = this;
-  edMiniSpeed->Visible = false;
+  edMiniSpeed->Parent = TabSetup;
+  edMiniSpeed->SetBounds(110, 238, 70, 25);
   edMiniSpeed->ReadOnly = true;
   udMiniSpeed = new TUpDown(this);
-  udMiniSpeed->Parent = this;
-  udMiniSpeed->Visible = false;
+  udMiniSpeed->Parent = TabSetup;
+  udMiniSpeed->SetBounds(180, 238, 16, 25);
   udMiniSpeed->Min = kMiniSpeedMin;
   udMiniSpeed->Max = kMiniSpeedMax;
   udMiniSpeed->Position = miniSpeed;
@@ -73,6 +79,15 @@ void TForm1::CreateFunctionKeyControls() {
   udMiniSpeed->OnChangingEx = [this](TObject* s, bool& allow, short v, TUpDownDirection d) {
     udMiniSpeedChangingEx(s, allow, v, d);
   };
+}
+
+// Left of the side panel, on the F1 key's choice.
+void TForm1::ShowFunctionKeyPanel() {
+  pnF1F2->SetBounds(std::max(0, MainPanel->Left - pnF1F2->Width), MainPanel->Top, pnF1F2->Width, pnF1F2->Height);
+  rbF1->Checked = true;
+  cbF1F2->ItemIndex = f1Function;
+  pnF1F2->Visible = true;
+  pnF1F2->BringToFront();
 }
 
 void TForm1::cbF1F2Change(TObject*) {

@@ -398,12 +398,8 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
 }
 
 void TForm1::ApplyLanguageAfterFile() {
-  // The ETA speed button: the planned-speed caption in the scheme's
-  // highlight colours, else the actual-speed caption in the standard ones.
-  if (auto* wpSpd = Find<TSpeedButton>(this, "btnWpSpd")) {
-    const bool planned = wpSpd->Down;
-    wpSpd->Caption = LngTexts[planned ? 41 : 40];
-  }
+  // The ETA speed button's caption in the new language.
+  btnWpSpdClick(nullptr);
   // The harbour mode's safety contour, in whole metres.
   if (lblHarbourContour)
     lblHarbourContour->Caption = util::Format("Safety contour %d m", Settings.harbour_mode_safety_contour);

@@ -41,6 +41,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "tools/forms/TDockingForm.h"
+#include "texts/LngTexts.h"
 #include "tools/forms/TEtaList.h"
 
 namespace kovren {
@@ -48,6 +49,9 @@ namespace kovren {
 using namespace vcl;
 
 namespace {
+
+// The ETA speed texts (AuxText 31 and 32 of the language file).
+constexpr int kEtaPlannedSpeedText = 40, kEtaActualSpeedText = 41;
 
 // The route bar opened by the edge closes after this many seconds without
 // route work.
@@ -361,6 +365,21 @@ void TForm1::btnWpEtaClick(TObject*) {
     EtaList->Hide();
   else
     EtaList->Show();
+}
+
+// The speed the ETAs are worked with: the operator's click changes it (a
+// call without a sender, the language switch or a settings load, only
+// shows it); the ETA list follows.
+void TForm1::btnWpSpdClick(TObject* Sender) {
+  if (!btnWpSpd) return;
+  if (Sender) Settings.wp_eta_curr = !Settings.wp_eta_curr;
+  const bool actual = Settings.wp_eta_curr;
+  const std::string& text = LngTexts[actual ? kEtaActualSpeedText : kEtaPlannedSpeedText];
+  btnWpSpd->Caption = !text.empty() ? text : (actual ? "ETA actual speed" : "ETA planned speed");
+  btnWpSpd->Down = actual;
+  btnWpSpd->Color = actual ? clHighlight : clBtnFace;
+  btnWpSpd->Font->Color = actual ? clHighlightText : clWindowText;
+  if (Sender && Shown(EtaList)) EtaList->Update();
 }
 
 void TForm1::udChkWpChangingEx(TObject*, bool&, short NewValue, int) {

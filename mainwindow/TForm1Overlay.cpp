@@ -267,6 +267,8 @@ void TForm1::DrawOverlays(bool full) {
     MapBox->Canvas->CopyRect(ToTRect(entry), canvas, ToTRect(entry));
   // The own ship may have moved: the pointer's bearing and distance again.
   UpdateCursorBearing(false);
+  ShowCrossPanelState();
+  ShowMarkerPanels();
 }
 
 void TForm1::MapBoxPaint(TObject*) {

@@ -172,6 +172,13 @@ void TForm1::ArrangePanels() {
     u -= TideWin->Height;
     TideWin->Top = u;
   }
+  // The EBL panels above it, in the docked column.
+  ShowMarkerPanels();
+  for (TPanel* p : {pnEBL2, pnEBL1}) {
+    if (!Shown(p)) continue;
+    u -= p->Height;
+    p->SetBounds(dockLeft, u, p->Width, p->Height);
+  }
   // The radar overlay's switches on top of it, at the docked column's left,
   // and the overlay's message beside them: clear of the alert box and the
   // notices along the chart's top. (Both lie on the chart panel.)
@@ -191,6 +198,13 @@ void TForm1::ArrangePanels() {
   } else if (Shown(AlarmDlg)) {
     bottom -= AlarmDlg->Height;
     if (AlarmList) AlarmList->Top = bottom;
+  }
+
+  // The VRM panels above them, against the data panel.
+  for (TPanel* p : {pnVRM2, pnVRM1}) {
+    if (!Shown(p)) continue;
+    bottom -= p->Height;
+    p->SetBounds(right - p->Width, bottom, p->Width, p->Height);
   }
 
   // The window's centre, read by the chart drawing.

@@ -5,12 +5,15 @@
 // window for a critical point, the waypoint panel's refresh, the route
 // output link and the critical-point acknowledgement.
 #include "chartview/MapView.h"
+#include <algorithm>
 #include <ctime>
 
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/WinUser.h"
@@ -20,6 +23,8 @@
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TrackRecording.h"
 #include "routes/TWpDlg.h"
+#include "routes/UserDatabase.h"
+#include "routes/WaypointPanel.h"
 #include "routes/UserBackup.h"
 #include "shell/GlobalTables.h"
 #include "texts/NumberedMessages.h"
@@ -33,6 +38,11 @@ namespace {
 constexpr int kRequestedRedrawHoldTicks = 90;
 // Where the waypoint panel sits on the data panel: below the overview.
 constexpr int kWaypointPanelLeft = 4, kWaypointPanelTop = 210;
+// The height of the name panel and the ETA speed button.
+constexpr int kNameRow = 16;
+// Route 1's number while it is not stored; the Id record type of routes.
+constexpr int32_t kTemporaryRouteId = 65535;
+constexpr uint16_t kStoredRouteType = 2;
 
 // What the waypoint panel shows goes to the log when it is first shown, at
 // each new to-waypoint or ETA waypoint, when the speed over ground becomes
@@ -94,6 +104,44 @@ bool TForm1::AskEngage() {
                     MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) == IDOK;
 }
 
+// The name panel, each time the ship heads for another waypoint or the
+// panel's ETA waypoint changes: the note of the waypoint ahead in the
+// note colours, else the route's name ("Temporary route" for a route that
+// is not stored).
+void TForm1::ShowRouteName() {
+  if (!pnRouteName) return;
+  const int p = RouteMon.toWaypoint, e = RouteMon.etaWaypoint;
+  if (e <= 0 || (e == shownEtaWaypoint && p == shownNoteWaypoint)) return;
+  shownEtaWaypoint = e;
+  shownNoteWaypoint = p;
+  const R_typ& r = PrimaryRoute;
+  const std::string note = p >= 0 && p < kMaxRouteWaypoints ? WaypointNoteText(r.wp[p]) : std::string();
+  RouteNoteShown = !note.empty();
+  if (RouteNoteShown) {
+    pnRouteName->Caption = note;
+    pnRouteName->Color = clInfoBk;
+    pnRouteName->Font->Color = clInfoText;
+    return;
+  }
+  pnRouteName->Caption = r.number == kTemporaryRouteId ? std::string("Temporary route") : std::string(r.name);
+  pnRouteName->Color = clBtnFace;
+  pnRouteName->Font->Color = clWindowText;
+}
+
+// A stored route 1 opens its information on the waypoint ahead.
+void TForm1::pnRouteNameClick(TObject*) {
+  const R_typ& r = PrimaryRoute;
+  if (r.number <= 0 || r.number == kTemporaryRouteId || !QueryDlg) return;
+  IdRecord record;
+  if (ReadIdRecord(kStoredRouteType, static_cast<uint32_t>(r.number), record) != isam::NoError) return;
+  IdBuffer = record;
+  SelectedObject = record;
+  const int index = std::clamp(RouteMon.toWaypoint, 0, std::max(r.count - 1, 0));
+  QueryDlg->selection = TQueryDlg::PointSelection{index, StoredPointNumber(r, index), true};
+  QueryDlg->PastTrackPoint = -1;
+  QueryDlg->Show();
+}
+
 void TForm1::InstallRouteHooks() {
   InstallRouteOutputLink();
   InstallRouteAlertHooks();
@@ -114,9 +162,33 @@ void TForm1::InstallRouteHooks() {
     WpPanel->Parent = MainPanel;
     // On the data panel under the overview chart, which stays in sight.
     WpPanel->SetBounds(kWaypointPanelLeft, kWaypointPanelTop, WpPanel->Width, WpPanel->Height);
+    WpPanel->OnClick = Bind(this, &TForm1::WpPanelClick);
+    // Right of the deviation arrow, above and below the cross-track bar:
+    // the route's name (or the note of the waypoint ahead), a click opens
+    // the stored route's information; and the choice of the speed the
+    // ETAs are worked with.
+    const int pictures = WpPanel->paintXTE->Top - kNameRow - 2;
+    const int left = WpPanel->paintXTE->Left, width = WpPanel->paintXTE->Width;
+    pnRouteName = new TPanel(this);
+    pnRouteName->Parent = WpPanel;
+    pnRouteName->Name = "pnRouteName";
+    pnRouteName->SetBounds(left, pictures, width, kNameRow);
+    pnRouteName->BevelOuter = bvNone;
+    pnRouteName->ParentColor = false;
+    pnRouteName->OnClick = Bind(this, &TForm1::pnRouteNameClick);
+    btnWpSpd = new TSpeedButton(this);
+    btnWpSpd->Parent = WpPanel;
+    btnWpSpd->Name = "btnWpSpd";
+    btnWpSpd->SetBounds(left, WpPanel->paintXTE->Top + WpPanel->paintXTE->Height + 1, width, kNameRow);
+    btnWpSpd->ParentColor = false;
+    btnWpSpd->GroupIndex = 32;
+    btnWpSpd->AllowAllUp = true;
+    btnWpSpd->OnClick = Bind(this, &TForm1::btnWpSpdClick);
+    btnWpSpdClick(nullptr);
   }
   hooks.refreshPanel = [this] {
     WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    ShowRouteName();
     LogWaypointPanelOnChange(*WpPanel);
     // The ETA list follows the route position while it shows.
     if (EtaList && EtaList->Visible) EtaList->Update();

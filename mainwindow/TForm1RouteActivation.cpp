@@ -190,6 +190,7 @@ void TForm1::EndRouteMonitoring() {
     WpPanel->Clear();
     WpPanel->Visible = false;
   }
+  shownEtaWaypoint = -1;
   ApplyLookAheadHighlight();
   if (wasOn) util::OutputDebugString("<TForm1::EndRouteMonitoring> route 1 is no longer monitored");
 }
@@ -230,8 +231,9 @@ bool TForm1::ConfirmRouteDeactivate() {
   RouteMon.finalWaypointPassed = false;
   RouteMon.offTrackRaised = false;
   RouteMon.courseDifferenceRaised = false;
-  // The old route's values are not shown for the new one.
+  // The old route's values (and name) are not shown for the new one.
   if (WpPanel) WpPanel->Clear();
+  shownEtaWaypoint = -1;
   if (mainView()) mainView()->ClearRouteCheckResults(0);
   UpdateRouteHighlightNotice();
   return true;

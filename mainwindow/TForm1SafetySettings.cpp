@@ -143,8 +143,9 @@ void TForm1::CreateSafetyTab() {
     l->Left = 8;
     l->Top = top + 3;
     l->Caption = text;
+    return l;
   };
-  label(90, "Look-ahead");
+  label(90, "Look-ahead")->Name = "lbForward";
   cbFwd = list("cbFwd", 90);
   for (const LookAheadChoice& c : kLookAheadChoices) cbFwd->Items->Add(c.text);
   cbFwd->OnChange = Bind(this, &TForm1::cbFwdChange);

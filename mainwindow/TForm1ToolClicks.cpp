@@ -169,11 +169,29 @@ void TForm1::ShowCrossPanel() {
                                   : POINT{t.anchorPixel.x - 34, t.anchorPixel.y + 4};
   t.crossText.clear();
   t.crossPanelShown = true;
+  ShowCrossPanelState();
+}
+
+// The cross panel where the tool state puts it: shown beside the tool's
+// start with the typed bearing, focused when it comes up so that the
+// digits go into it; its edit emptied when the tools took the number.
+void TForm1::ShowCrossPanelState() {
+  if (!CrossPanel) return;
+  const BearingTools_typ& t = BearingTools;
+  if (edCross->Text.get() != t.crossText) edCross->Text = t.crossText;
+  const bool coming = t.crossPanelShown && !CrossPanel->Visible;
+  if (t.crossPanelShown && (CrossPanel->Left != t.crossPanelPlace.x || CrossPanel->Top != t.crossPanelPlace.y))
+    CrossPanel->SetBounds(t.crossPanelPlace.x, t.crossPanelPlace.y, CrossPanel->Width, CrossPanel->Height);
+  if (CrossPanel->Visible != t.crossPanelShown) CrossPanel->Visible = t.crossPanelShown;
+  if (!coming) return;
+  CrossPanel->BringToFront();
+  if (edCross->CanFocus()) edCross->SetFocus();
 }
 
 void TForm1::HideBearingPanels() {
   BearingTools.crossText.clear();
   BearingTools.crossPanelShown = false;
+  ShowCrossPanelState();
   if (readouts.EtaPanel) readouts.EtaPanel->Visible = false;
   if (readouts.CpaPanel) readouts.CpaPanel->Visible = false;
   if (pnBrgHint) pnBrgHint->Visible = false;

@@ -155,6 +155,19 @@ void TForm1::CreateSymbolAndLineBars() {
   for (const BarButton& b : symbolTools) MakeBarButton(this, SymbBar, i++, b);
   SymbSelBtn->AllowAllUp = true;
   SymbSelBtn->GroupIndex = 9;
+  // The picker: the sheet's images in two rows under the choice buttons.
+  constexpr int kPickerColumns = 25, kPickerStep = 30;
+  SymbSelection->Height = 32 + 2 * kPickerStep + 2;
+  for (int image = 0; image < kSymbolImageCount; ++image) {
+    auto* b = new TSpeedButton(this);
+    b->Parent = SymbSelection;
+    b->SetBounds(2 + (image % kPickerColumns) * kPickerStep, 32 + (image / kPickerColumns) * kPickerStep, 28, 28);
+    b->Tag = image;
+    b->Hint = "Symbol for the chosen button";
+    b->ShowHint = true;
+    b->OnClick = Bind(this, &TForm1::SymbToolBtnClick);
+    SymbToolBtn[static_cast<size_t>(image)] = b;
+  }
 
   // The line bar.
   LineBar = bar(0, 24 * 34);
@@ -377,6 +390,18 @@ void TForm1::DrawSymbolButtonGlyphs() {
     if (!DrawUserSymbol(picture.Canvas, code, colour, kCentre, kCentre)) continue;
     button->Glyph->Assign(&picture);
   }
+  for (int image = 0; image < kSymbolImageCount; ++image) {
+    TSpeedButton* button = SymbToolBtn[static_cast<size_t>(image)];
+    if (!button) continue;
+    TBitmap picture;
+    picture.PixelFormat = pf24bit;
+    picture.SetSize(kSize, kSize);
+    picture.Canvas->Brush->Style = bsSolid;
+    picture.Canvas->Brush->Color = kTransparent;
+    picture.Canvas->FillRect(TRect(0, 0, kSize, kSize));
+    if (!DrawUserSymbol(picture.Canvas, SymbolOfImage(image), ToolEditing.symbolColour, kCentre, kCentre)) continue;
+    button->Glyph->Assign(&picture);
+  }
 }
 
 
@@ -409,6 +434,20 @@ void TForm1::SyChange(TObject*) {
   SymbSelection->Visible = !SymbSelection->Visible;
   SymbSelBtn->Down = SymbSelection->Visible.get();
   if (SymbSelection->Visible) SymbSelection->BringToFront();
+}
+
+// A picked image goes to the choice button of the current group (the one
+// last pressed, else the first) and into the settings; it is the symbol
+// placed from now on.
+void TForm1::SymbToolBtnClick(TObject* Sender) {
+  auto* picked = dynamic_cast<TSpeedButton*>(Sender);
+  if (!picked || picked->Tag < 0 || picked->Tag >= kSymbolImageCount) return;
+  const int image = picked->Tag;
+  const int tag = ToolEditing.symbolButtonTag;
+  const int n = tag >= 5 && tag <= kSymbolButtonCount ? tag : 5 + std::min<int>(Settings.symb_btn, kSymbolButtonCount - 5);
+  Settings.symb_imsge[n] = static_cast<uint8_t>(image);
+  ToolEditing.symbol = SymbolOfImage(image);
+  DrawSymbolButtonGlyphs();
 }
 
 void TForm1::SyColourExecute(TObject* Sender) {

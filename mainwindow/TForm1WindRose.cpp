@@ -82,6 +82,12 @@ void TForm1::CreateWindPanels() {
     b->Caption = caption;
     return b;
   };
+  // The unit of the wind speeds, in the button's caption.
+  btnWindKnot = small(WindPanel, 150, "m/s", "btnWindKnot");
+  btnWindKnot->Width = 30;
+  btnWindKnot->Hint = "Change to kn";
+  btnWindKnot->ShowHint = true;
+  btnWindKnot->OnClick = Bind(this, &TForm1::btnWindKnotClick);
   btnTR = small(WindPanel, width - 66, "T", "btnTR");
   btnWindDn = small(WindPanel, width - 44, "6", "btnWindDn");
   btnWindDn->Font->Name = "Webdings";
@@ -103,6 +109,17 @@ void TForm1::CreateWindPanels() {
   btnWindUp = small(WindPanelX, width - 22, "5", "btnWindUp");
   btnWindUp->Font->Name = "Webdings";
   btnWindUp->OnClick = Bind(this, &TForm1::btnDepthUpClick);
+}
+
+// Wind speeds in knots or in m/s: the readout empties until the next
+// tick shows it in the new unit; the rose is drawn again.
+void TForm1::btnWindKnotClick(TObject*) {
+  windInKnots = !windInKnots;
+  btnWindKnot->Caption = windInKnots ? "kn" : "m/s";
+  btnWindKnot->Hint = windInKnots ? "Change to m/s" : "Change to kn";
+  if (txWndSpd) txWndSpd->Caption = "---";
+  windRedrawDue = true;
+  if (pbWind && WindPanelX->Visible) pbWind->Invalidate();
 }
 
 void TForm1::DrawWindRose(bool relative) {

@@ -42,11 +42,12 @@ struct ToolEditing_typ {
 };
 extern ToolEditing_typ ToolEditing;
 
-// The symbol number behind a symbol button's image index (0..39; others
-// give 0).
-inline constexpr std::array<uint8_t, 40> kSymbolOfImage = {30, 1,  3,  18, 8,  19, 20, 9,  27, 28, 0,  2,  21, 4,
-                                                           29, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 11, 36, 37,
-                                                           10, 14, 15, 16, 38, 39, 40, 13, 41, 42, 12, 17};
+// The symbol number behind an image of the symbol sheet (0..49; others
+// give 0): the choice buttons and the symbol picker show these images.
+inline constexpr int kSymbolImageCount = 50;
+inline constexpr std::array<uint8_t, kSymbolImageCount> kSymbolOfImage = {
+    30, 1,  3,  18, 8,  19, 20, 9,  27, 28, 0,  2,  21, 4,  29, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35,
+    11, 36, 37, 10, 14, 15, 16, 38, 39, 40, 13, 41, 42, 12, 17, 7,  5,  6,  43, 44, 45, 46, 47, 48, 49};
 uint8_t SymbolOfImage(int imageIndex);
 
 // A stored line or area recoloured: the colour, plus 10 for an area

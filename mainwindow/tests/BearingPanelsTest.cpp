@@ -11,6 +11,7 @@
 
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/vcl/Messages.h"
@@ -22,6 +23,8 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 namespace {
@@ -195,6 +198,73 @@ TEST_F(BearingPanelsTest, PositionOffsetKeepsItsSignAndMovesTheOwnShip) {
   form_->UpdateOwnShipSources();
   EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
   EXPECT_NEAR(OwnShipState.ownLon, 10.6 - 12.5 / 60, 1e-6);
+}
+
+// A click on an offset field lets the operator panels' number keys type
+// digits; a value read from the field gives the keys back to commands.
+TEST_F(BearingPanelsTest, AClickOnAnOffsetFieldTakesThePanelsDigits) {
+  for (TEdit* field : {form_->mePosOffsN, form_->mePosOffsE}) {
+    SCOPED_TRACE(field->Name.get());
+    PanelEntryMode = 0;
+    field->Click();
+    EXPECT_EQ(PanelEntryMode, 1);
+    field->Text = field == form_->mePosOffsN ? "0.250' N" : "0.250' E";
+    EXPECT_EQ(PanelEntryMode, 0);
+  }
+  form_->mePosOffsN->Text = "0.000' N";
+  form_->mePosOffsE->Text = "0.000' E";
+}
+
+// The Bearing button tells, while hints are on, what the mouse buttons do
+// with the tool ("Save", "Target"), lets the route index button up, and
+// takes the hint away with the tool.
+TEST_F(BearingPanelsTest, TheBearingToolShowsItsMouseHintWhileHintsAreOn) {
+  for (bool hints : {true, false}) {
+    SCOPED_TRACE(hints);
+    Settings.hints = hints;
+    if (form_->btnRtIndex) form_->btnRtIndex->Down = true;
+    form_->BearingBtn->Down = true;
+    form_->BearingExecute(form_->BearingBtn);
+    EXPECT_EQ(form_->pnBrgHint->Visible.get(), hints);
+    EXPECT_EQ(form_->txBrgHintC->Caption.get(), "Save");
+    EXPECT_EQ(form_->txBrgHintR->Caption.get(), "Target");
+    if (form_->btnRtIndex) EXPECT_FALSE(form_->btnRtIndex->Down);
+    form_->BearingBtn->Down = false;
+    form_->BearingExecute(form_->BearingBtn);
+    EXPECT_FALSE(form_->pnBrgHint->Visible);
+  }
+  Settings.hints = false;
+}
+
+// A click on the navigation panel shows its second variant in front, a
+// click on that puts the first back; a click on the waypoint panel swaps
+// its two layouts. The panels are found by the names they carry.
+TEST_F(BearingPanelsTest, PanelClicksShowTheOtherVariantOfTheNavigationAndWaypointPanels) {
+  auto* second = new TPanel(form_);
+  second->Parent = form_->MainPanel;
+  second->Name = "GpsPanelX";
+  second->Visible = false;
+  form_->GpsPanel->Click();
+  EXPECT_TRUE(second->Visible);
+  second->Click();
+  EXPECT_FALSE(second->Visible) << "its own click puts the first variant back";
+
+  ASSERT_NE(form_->WpPanel, nullptr);
+  auto* wide = new TPanel(form_);
+  wide->Parent = form_->WpPanel;
+  wide->Name = "pnWpCts";
+  auto* narrow = new TPanel(form_);
+  narrow->Parent = form_->WpPanel;
+  narrow->Name = "pnWpCtsX";
+  narrow->Visible = false;
+  for (bool wideShown : {false, true, false}) {
+    form_->WpPanel->Click();
+    EXPECT_EQ(wide->Visible.get(), wideShown);
+    EXPECT_EQ(narrow->Visible.get(), !wideShown);
+  }
+  delete second;
+  delete wide;
+  delete narrow;
 }
 
 TEST_F(BearingPanelsTest, EventMarkAndItsUndo) {

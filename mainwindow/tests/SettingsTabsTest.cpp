@@ -200,6 +200,57 @@ TEST_F(SettingsTabsTest, TypedValueOutsideItsRangeIsRefusedAndTheOldValuesKept) 
 
 // The draught raises the contour and the depth to its whole metres, or to
 // the lowest safety value when that is more.
+// The ship's time zone and the overview chart's speed are on the Setup
+// tab, where the operator reaches them.
+TEST_F(SettingsTabsTest, TheTimeZoneAndTheOverviewSpeedAreOnTheSetupTab) {
+  form_->ToolDlg->ActivePage = form_->TabSetup;
+  for (TControl* c : std::initializer_list<TControl*>{form_->edTimeZone, form_->udTimeZone, form_->edMiniSpeed,
+                                                      form_->udMiniSpeed}) {
+    SCOPED_TRACE(c->Name.get());
+    EXPECT_EQ(c->Parent, form_->TabSetup);
+    EXPECT_TRUE(c->Visible);
+    EXPECT_TRUE(c->Showing);
+  }
+  EXPECT_EQ(form_->edTimeZone->Text.get(), TForm1::TimeZoneText(form_->udTimeZone->Position));
+}
+
+// The auxiliary menu's function key item opens the function key panel left
+// of the side panel on the F1 key's choice; its X closes it.
+TEST_F(SettingsTabsTest, TheAuxiliaryMenuOpensTheFunctionKeyPanel) {
+  ASSERT_TRUE(form_->showFunctionKeyPanel) << "the menu item reaches the panel";
+  form_->f1Function = 7;
+  form_->f2Function = 12;
+  form_->rbF2->Checked = true;
+  form_->cbF1F2->ItemIndex = 12;
+  while (form_->cmbAux->Items->Count < 6) form_->cmbAux->Items->Add("function keys");
+  form_->cmbAux->ItemIndex = 5;
+  form_->cmbAuxChange(form_->cmbAux);
+  EXPECT_TRUE(form_->pnF1F2->Visible);
+  EXPECT_TRUE(form_->rbF1->Checked);
+  EXPECT_EQ(form_->cbF1F2->ItemIndex.get(), 7);
+  EXPECT_LE(form_->pnF1F2->Left + form_->pnF1F2->Width, form_->MainPanel->Left.get());
+  form_->btnX->Click();
+  EXPECT_FALSE(form_->pnF1F2->Visible);
+}
+
+// A page the language file took out of use ("- - - -") is passed over to
+// the second page when the operator steps onto it.
+TEST_F(SettingsTabsTest, ABlankedPageIsPassedOverToTheSecondPage) {
+  TPageControl* pages = form_->ToolDlg;
+  ASSERT_GT(pages->PageCount, 3);
+  pages->ActivePageIndex = 2;
+  TTabSheet* blanked = pages->Pages[3];
+  const std::string caption = blanked->Caption;
+  blanked->Caption = "- - - -";
+  form_->edDraught->Height = 40;
+  pages->SelectNextPage(true);
+  EXPECT_EQ(pages->ActivePageIndex.get(), 1);
+  EXPECT_EQ(form_->edDraught->Height.get(), 25);
+  pages->SelectNextPage(true);
+  EXPECT_EQ(pages->ActivePageIndex.get(), 2) << "an ordinary page is taken";
+  blanked->Caption = caption;
+}
+
 TEST_F(SettingsTabsTest, DraughtRaisesContourAndDepth) {
   TypeInto(form_->edDraught, "8.6");
   EXPECT_EQ(Settings.draught, 86);

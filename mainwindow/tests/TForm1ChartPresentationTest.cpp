@@ -215,6 +215,32 @@ TEST_F(ChartPresentationTest, TheXFactorSizesTheChartsSymbols) {
   }
 }
 
+// Choosing the other presentation sizes the chart's symbols by that
+// presentation's own X-factor at once, without a further press of the
+// up-down: S-52 kept at x1.5, INT-1 at x1.0.
+TEST_F(ChartPresentationTest, APresentationsKeptXFactorReachesTheChart) {
+  TUpDown* ud = form_->udXfact;
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  auto symbolDensity = [&] {
+    com::Variant v;
+    if (FAILED(view->GetDisplayParam(zeza::GEODP_PIXELS_PER_METRE, &v))) return -1;
+    return v.As<VT_I4>().value_or(-1);
+  };
+  for (int i = 0; i < 5; ++i) ClickAt(ud, ud->Width / 2, 3);
+  ASSERT_EQ(ud->Position.get(), 15);
+  form_->ChartDisplaySecondTick();
+  form_->ChartDisplaySecondTick();
+  const int32_t large = symbolDensity();
+  ASSERT_GT(large, view->pixelsPerMetreX) << "x1.5 applied";
+  Click(form_->btnInt1);
+  EXPECT_EQ(ud->Position.get(), 10);
+  EXPECT_EQ(symbolDensity(), 0) << "the paper chart's x1.0: the projection's density";
+  Click(form_->btnS52);
+  EXPECT_EQ(ud->Position.get(), 15);
+  EXPECT_EQ(symbolDensity(), large) << "S-52's x1.5 again";
+}
+
 // S-52 closes an open layers window and lets its button up; the legend
 // button toggles the legend.
 // The presentation bar and the configuration pages live on the tool

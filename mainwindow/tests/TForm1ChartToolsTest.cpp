@@ -27,6 +27,8 @@
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -35,6 +37,8 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
+#include "routes/forms/UserObjectWalk.h"
+#include "routes/forms/TQueryDlg.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
@@ -123,6 +127,7 @@ class ChartToolsTest : public testing::StartedWindowTest {
   }
   void ResetState() {
     ChartTools = ChartTools_typ{};
+    ObjectPickState = 0;
     ChartToolLink = ChartToolHooks{};
     ChartClickLink = ChartClickHooks{};
     ChartPointer = ChartPointer_typ{};
@@ -633,7 +638,7 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
     std::strcpy(ActiveRoute->name, "Alpha");
   };
   ChartToolLink.reverseCaption = [] { return std::string("Reversed"); };
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   dialogs_.Answer(IDOK);
   ClickAt(400, 300);
   ASSERT_EQ(dialogs_.Requests.size(), 1u);
@@ -645,10 +650,10 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
   EXPECT_EQ(Points(kRoute)[2].lat, 35400004) << "the point itself moved, not a copy";
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0], std::make_pair(kRoute, true));
-  EXPECT_EQ(ChartTools.selectMode, 0);
+  EXPECT_EQ(ObjectPickState, 0);
 
   PrimaryRoute.number = 0;
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   dialogs_.Requests.clear();
   RightClickAt(400, 300);
   EXPECT_TRUE(dialogs_.Requests.empty()) << "nothing left to repair";
@@ -776,6 +781,60 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Down);
   EXPECT_TRUE(form_->BearingBtn->Enabled);
   EXPECT_FALSE(BearingTools.crossPanelShown);
+}
+
+// The cross panel of a line of position: it comes up beside the line's
+// start with its edit focused, so that typed digits are the bearing the
+// line takes; the line's end hides it again, emptied.
+TEST_F(ChartToolsTest, TheCrossPanelTakesTheTypedBearingOfALineOfPosition) {
+  ChartToolLink.stampLopTime = [](int) { LopTable.takeMode = 0; };
+  LopTable.takeMode = 2;
+  ClickAt(380, 310);
+  Application->ProcessMessages();
+  ASSERT_TRUE(BearingTools.crossPanelShown);
+  ASSERT_NE(form_->CrossPanel, nullptr);
+  EXPECT_TRUE(form_->CrossPanel->Visible);
+  EXPECT_EQ(form_->CrossPanel->Left.get(), BearingTools.crossPanelPlace.x);
+  EXPECT_EQ(form_->CrossPanel->Top.get(), BearingTools.crossPanelPlace.y);
+  EXPECT_TRUE(form_->edCross->Focused());
+  for (BYTE key : {BYTE('9'), BYTE('0')}) {
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(form_->edCross->Text.get(), "90");
+  EXPECT_EQ(BearingTools.crossText, "90") << "the line's typed bearing";
+  BearingTools.endGeo = GeoOf(450, 250);
+  ClickAt(450, 250);
+  Application->ProcessMessages();
+  EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->CrossPanel->Visible);
+  EXPECT_EQ(form_->edCross->Text.get(), "");
+}
+
+// A click on the waypoint panel's name opens the stored route 1's
+// information on the waypoint ahead; a route that is not stored opens
+// nothing.
+TEST_F(ChartToolsTest, TheRouteNameOpensTheStoredRoutesInformation) {
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 320}});
+  ASSERT_GT(id, 0u);
+  ASSERT_NE(form_->pnRouteName, nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
+  RouteMon.toWaypoint = 2;
+  const uint32_t stored = static_cast<uint32_t>(PrimaryRoute.number);
+  PrimaryRoute.number = 65535;
+  form_->pnRouteName->Click();
+  EXPECT_FALSE(QueryDlg->Visible) << "a temporary route has no stored information";
+  PrimaryRoute.number = static_cast<int32_t>(stored);
+  form_->pnRouteName->Click();
+  EXPECT_TRUE(QueryDlg->Visible);
+  EXPECT_EQ(IdBuffer.id, id);
+  EXPECT_EQ(IdBuffer.type, 2);
+  EXPECT_EQ(QueryDlg->selection.index, 2);
+  EXPECT_TRUE(QueryDlg->selection.routePoint);
+  QueryDlg->Hide();
+  delete QueryDlg;
+  QueryDlg = nullptr;
 }
 
 // A parallel index line on a leg of the monitored route: stored with the

@@ -36,6 +36,7 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
@@ -566,6 +567,39 @@ TEST_F(TForm1KeysTest, VrmKnobClampsAtZero) {
   Command(45, 10);
   EXPECT_NEAR(BearingTools.vrmRange[0], 1.0f, 1e-5);
   EXPECT_EQ(BearingTools.vrmUnit[0], "NM");
+}
+
+// The VRM's floating panel shows the range the knob set, and its unit
+// button switches it between NM and metres (km from 2400 m), the caption
+// the unit shown.
+TEST_F(TForm1KeysTest, TheVrmPanelShowsTheRangeInTheUnitItsButtonChooses) {
+  Command(31);
+  ASSERT_TRUE(BearingTools.vrmShown[0]);
+  form_->pixelsPerMile = 100;
+  Command(45, 7);  // 7 * 7 pixels: 0.49 NM
+  form_->ShowMarkerPanels();
+  ASSERT_NE(form_->pnVRM1, nullptr);
+  EXPECT_TRUE(form_->pnVRM1->Visible);
+  EXPECT_FALSE(form_->pnVRM2->Visible);
+  EXPECT_EQ(form_->txMarker[2]->Caption.get(), "0.49");
+  EXPECT_EQ(form_->btnVRM1->Caption.get(), "NM");
+  const struct {
+    float range;
+    const char *text, *unit, *hint;
+  } clicks[] = {{0.49f, "907", "m", "Change to NM"},
+                {0.49f, "0.49", "NM", "Change to metres"},
+                {2.0f, "3.70", "km", "Change to NM"}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.text);
+    BearingTools.vrmRange[0] = c.range;
+    form_->btnVRM1->Click();
+    EXPECT_EQ(form_->txMarker[2]->Caption.get(), c.text);
+    EXPECT_EQ(form_->btnVRM1->Caption.get(), c.unit);
+    EXPECT_EQ(form_->btnVRM1->Hint.get(), c.hint);
+  }
+  EXPECT_FALSE(BearingTools.vrmMetric[1]) << "VRM2 keeps its unit";
+  BearingTools.vrmMetric[0] = false;
+  BearingTools.vrmUnit[0] = "NM";
 }
 
 TEST_F(TForm1KeysTest, DimmerSendsTheBacklightText) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,9 @@
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/Settings.h"
+#include "texts/LngTexts.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "testsupport/Pty.h"
 
 namespace kovren {
@@ -179,6 +183,75 @@ std::string NmeaPosition(const GeoPoint& p) {
 // A voyage: GGA and RMC sentences from a GPS on a pseudo-terminal (COM1) move own
 // ship through the sentence input and the main window's source choice; the
 // 100 ms tick's monitoring follows.
+// The ETA speed button under the waypoint panel: the operator's click
+// switches the ETAs between each leg's planned speed and the actual speed
+// (shown down, in the highlight colours); a call without a sender, as the
+// language switch and a settings load make, only shows the choice.
+TEST_F(TForm1RouteTest, TheEtaSpeedButtonSwitchesPlannedAndActualSpeed) {
+  TForm1& form = Form();
+  form.InstallRouteHooks();
+  ASSERT_NE(form.btnWpSpd, nullptr);
+  EXPECT_EQ(form.btnWpSpd->Parent, form.WpPanel);
+  EXPECT_EQ(form.FindComponent("btnWpSpd"), form.btnWpSpd) << "the language and settings files find it";
+  LngTexts[40] = "Planned speed";
+  LngTexts[41] = "Actual speed";
+  Settings.wp_eta_curr = false;
+  form.btnWpSpdClick(nullptr);
+  const struct {
+    bool byOperator, actual;
+    const char* caption;
+    vcl::TColor colour;
+  } steps[] = {{true, true, "Actual speed", vcl::clHighlight},
+               {false, true, "Actual speed", vcl::clHighlight},
+               {true, false, "Planned speed", vcl::clBtnFace}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.caption);
+    if (step.byOperator)
+      form.btnWpSpd->Click();
+    else
+      form.btnWpSpd->OnClick(nullptr);
+    EXPECT_EQ(Settings.wp_eta_curr, step.actual);
+    EXPECT_EQ(form.btnWpSpd->Caption.get(), step.caption);
+    EXPECT_EQ(form.btnWpSpd->Down.get(), step.actual);
+    EXPECT_EQ(form.btnWpSpd->Color.get(), step.colour);
+  }
+  LngTexts[40].clear();
+  LngTexts[41].clear();
+}
+
+// The name panel under the waypoint panel's rows: the note of the
+// waypoint ahead (without its own chart scale) in the note colours, else
+// the route's name, "Temporary route" for one that is not stored;
+// written again when the waypoint ahead changes.
+TEST_F(TForm1RouteTest, TheNamePanelShowsTheNoteAheadOrTheRoutesName) {
+  TForm1& form = Form();
+  form.InstallRouteHooks();
+  ASSERT_NE(form.pnRouteName, nullptr);
+  EXPECT_EQ(form.pnRouteName->Parent, form.WpPanel);
+  std::strcpy(PrimaryRoute.name, "Oslo - Kiel");
+  PrimaryRoute.wp[2].notes = "Pilot on board Scale 1:25000";
+  PrimaryRoute.wp[2].chartScale = 25000;
+  form.shownEtaWaypoint = -1;
+  const struct {
+    int number, to;
+    const char* shown;
+    vcl::TColor colour;
+  } cases[] = {{7, 1, "Oslo - Kiel", vcl::clBtnFace},
+               {7, 2, "Pilot on board", vcl::clInfoBk},
+               {65535, 1, "Temporary route", vcl::clBtnFace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    PrimaryRoute.number = c.number;
+    RouteMon.toWaypoint = c.to;
+    RouteMon.etaWaypoint = 2;
+    if (c.number == 65535) form.shownEtaWaypoint = -1;  // a new route
+    form.ShowRouteName();
+    EXPECT_EQ(form.pnRouteName->Caption.get(), c.shown);
+    EXPECT_EQ(form.pnRouteName->Color.get(), c.colour);
+    EXPECT_EQ(form.RouteNoteShown, c.colour == vcl::clInfoBk);
+  }
+}
+
 TEST_F(TForm1RouteTest, AScriptedVoyageThroughTheSentenceInput) {
   TForm1& form = Form();
   kovren::testing::Pty gps;

@@ -53,7 +53,8 @@ TEST(ToolCommandsTest, SymbolNumbersOfTheButtonImages) {
   const struct {
     int image;
     int symbol;
-  } cases[] = {{0, 30}, {1, 1}, {10, 0}, {25, 11}, {34, 40}, {39, 17}, {40, 0}, {-1, 0}};
+  } cases[] = {{0, 30}, {1, 1}, {10, 0}, {25, 11}, {34, 40}, {39, 17}, {40, 7},
+               {41, 5}, {42, 6}, {43, 43}, {49, 49}, {50, 0}, {-1, 0}};
   for (const auto& c : cases) EXPECT_EQ(SymbolOfImage(c.image), c.symbol) << c.image;
 }
 
@@ -346,6 +347,47 @@ TEST_F(ToolBarsTest, EverySymbolButtonShowsTheSymbolItPlaces) {
   form_->RecolourGlyphs(kGlyphSetSymbolBar);
   check("night");
   form_->SetColourMode(kColourDay);
+}
+
+// The picker under the choice buttons gives the choice button pressed last
+// (the first one before any) the picked image: the settings keep it, the
+// button shows its symbol, and that symbol is placed from then on. The
+// sheet's last ten images place their own symbols.
+TEST_F(ToolBarsTest, ThePickedImageGoesToTheChosenButton) {
+  form_->SetColourMode(kColourDay);
+  ShowBar(form_->SymbBar);
+  Click(form_->SymbSelBtn);
+  ASSERT_TRUE(form_->SymbSelection->Visible);
+  for (int image = 0; image < kSymbolImageCount; ++image) {
+    ASSERT_NE(form_->SymbToolBtn[static_cast<size_t>(image)], nullptr);
+    EXPECT_TRUE(form_->SymbToolBtn[static_cast<size_t>(image)]->Visible) << image;
+  }
+  const struct {
+    int pressed;  // the choice button pressed first (0 none)
+    int image, button, symbol;
+  } cases[] = {{0, 45, 5, 45}, {7, 42, 7, 6}, {12, 40, 12, 7}, {17, 49, 17, 49}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    Settings.symb_btn = 0;
+    ToolEditing.symbolButtonTag = 0;
+    if (c.pressed) Click(form_->SyBtn[static_cast<size_t>(c.pressed)]);
+    Click(form_->SymbToolBtn[static_cast<size_t>(c.image)]);
+    EXPECT_EQ(Settings.symb_imsge[c.button], c.image);
+    EXPECT_EQ(ToolEditing.symbol, c.symbol);
+    TBitmap* shown = form_->SyBtn[static_cast<size_t>(c.button)]->Glyph;
+    TBitmap expected;
+    expected.PixelFormat = pf24bit;
+    expected.SetSize(shown->Width, shown->Height);
+    expected.Canvas->Brush->Color = clFuchsia;
+    expected.Canvas->FillRect(TRect(0, 0, shown->Width, shown->Height));
+    ASSERT_TRUE(DrawUserSymbol(expected.Canvas, c.symbol, ToolEditing.symbolColour, shown->Width / 2,
+                               shown->Height / 2));
+    int differing = 0;
+    for (int y = 0; y < shown->Height; ++y)
+      for (int x = 0; x < shown->Width; ++x)
+        if (GetPixel(shown->Canvas->Handle, x, y) != GetPixel(expected.Canvas->Handle, x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "the button shows symbol " << c.symbol;
+  }
 }
 
 // The symbol sheet's own colours (its yellow among them), which do not

@@ -157,5 +157,40 @@ TEST(WindSpeedText, KnotsAndDecimals) {
   for (const Case& c : cases) EXPECT_EQ(TForm1::WindSpeedText(c.mps, c.knots), c.want) << c.mps;
 }
 
+// The unit button of the small wind panel: its caption is the unit in use,
+// a click empties the readout, and the next tick shows the wind in the new
+// unit (10 m/s is 19.4 kn).
+class WindUnitTest : public testing::StartedWindowTest {
+ protected:
+  WindUnitTest() : StartedWindowTest("kovren-windunit") {}
+};
+
+TEST_F(WindUnitTest, TheUnitButtonSwitchesTheReadoutBetweenMetresPerSecondAndKnots) {
+  form_->iTimers1->Enabled = false;
+  OwnShipState.sensorTimeouts[kSensorWind] = 30;
+  OwnShipState.windSpeed = 10;
+  OwnShipState.windAngle = 45;
+  form_->UpdateDataPanels(0);
+  ASSERT_TRUE(form_->WindPanel->Visible);
+  ASSERT_NE(form_->btnWindKnot, nullptr);
+  EXPECT_TRUE(form_->btnWindKnot->Visible);
+  form_->windRedrawDue = true;
+  form_->WindPanelTick();
+  EXPECT_EQ(form_->txWndSpd->Caption.get(), "10.0");
+  EXPECT_EQ(form_->btnWindKnot->Caption.get(), "m/s");
+  const struct {
+    const char *unit, *hint, *speed;
+  } steps[] = {{"kn", "Change to m/s", "19.4"}, {"m/s", "Change to kn", "10.0"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.unit);
+    form_->btnWindKnot->Click();
+    EXPECT_EQ(form_->btnWindKnot->Caption.get(), step.unit);
+    EXPECT_EQ(form_->btnWindKnot->Hint.get(), step.hint);
+    EXPECT_EQ(form_->txWndSpd->Caption.get(), "---");
+    form_->WindPanelTick();
+    EXPECT_EQ(form_->txWndSpd->Caption.get(), step.speed) << "the wind did not change, the unit did";
+  }
+}
+
 }  // namespace
 }  // namespace kovren

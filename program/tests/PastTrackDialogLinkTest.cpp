@@ -76,7 +76,7 @@ class PastTrackDialogLinkTest : public ::testing::Test {
     Form1 = nullptr;
     SettingsBlock.trackDialog = TrackDialogBlock_typ{};
     ChartTools.trackColour = ChartTools.trackCut = false;
-    ChartTools.selectMode = 0;
+    ObjectPickState = 0;
     TrackDeleteArmed = false;
     CursorMode = 0;
     util::SetProgramFolder("");
@@ -236,7 +236,7 @@ TEST_F(PastTrackDialogLinkTest, AClickOnAPastTrackInRoutePickModeLoadsItsRoute) 
 
   // With the option off the click on the track makes nothing.
   SettingsBlock.trackDialog.trackToRoute = 0;
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   Form1->ObjectSelectClick(Form1);
   EXPECT_EQ(ActiveRoute->number, 0);
   EXPECT_EQ(ActiveRoute->count, 0);
@@ -250,13 +250,13 @@ TEST_F(PastTrackDialogLinkTest, AClickOnAPastTrackInRoutePickModeLoadsItsRoute) 
   ASSERT_EQ(ActiveRoute->count, 2) << "the straight track's two ends, loaded";
   EXPECT_EQ(ActiveRoute->wp[0].pos.y, deg2nrm(DegreesToUnits(points.front().first) / kUnitsPerDegree));
   EXPECT_EQ(ActiveRoute->wp[1].pos.x, deg2nrm(DegreesToUnits(points.back().second) / kUnitsPerDegree));
-  EXPECT_EQ(ChartTools.selectMode, 0) << "the pick ends the route choice";
+  EXPECT_EQ(ObjectPickState, 0) << "the pick ends the route choice";
 
   // The route now lies on the track: the next click takes that route
   // rather than making another.
   ActiveRoute->number = 0;
   ActiveRoute->count = 0;
-  ChartTools.selectMode = kObjRoute;
+  ObjectPickState = kObjRoute;
   EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
   EXPECT_EQ(ActiveRoute->number, made);
   EXPECT_EQ(ActiveRoute->count, 2);
