@@ -264,9 +264,11 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
   if (t.area) {
     const int style = Reduced(w.rec.kind);
     if (style >= 10 && style < 20) {
-      // Hatched in the pen colour, the chart showing between the lines.
+      // Hatched, the chart showing between the lines: in the pen colour, or
+      // in the alternate hatch colour under the outline of the standard red.
       c->Pen->Width = selectedLine ? 3 : 1;
-      c->Brush->Color = c->Pen->Color;
+      const UserObjectColours_typ& colours = UserObjectColours;
+      c->Brush->Color = c->Pen->Color.get() == colours.standardRed ? colours.hatchBackground : c->Pen->Color.get();
       c->Brush->Style = bsBDiagonal;
     } else {
       // The other styles are the closed outline: the chart under the area

@@ -481,6 +481,28 @@ TEST_F(UserObjectWalkTest, UserAreasLeaveTheChartUnderThemReadable) {
     EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[200][50]), kBlue) << "the outline";
     EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[50][150]), kBlue) << "closed to the first point";
   }
+  // The standard red's hatch is drawn in the alternate hatch colour inside
+  // its red outline.
+  constexpr vcl::TColor kHatch = static_cast<vcl::TColor>(0x00FFFF);
+  UserObjectColours.table[11] = UserObjectColours.standardRed;
+  UserObjectColours.hatchBackground = kHatch;
+  bitmap.Canvas->Brush->Color = kChart;
+  bitmap.Canvas->Brush->Style = vcl::bsSolid;
+  bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 300));
+  DeleteUserObject(kObjZone, 20010);
+  Store(kObjZone, 20010, 11, {{50, 50}, {350, 50}, {350, 250}, {50, 250}});
+  PointRecord first;
+  ASSERT_EQ(ReadPointRecord(20010, 1, first), 0);
+  first.w[kPtCpValue] = 9999;
+  PointBuffer = first;
+  ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kWalkShow + kObjZone, false, 20010);
+  int hatch = 0;
+  for (int y = 60; y < 240; ++y)
+    for (int x = 60; x < 340; ++x) hatch += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kHatch;
+  EXPECT_GT(hatch, 280 * 180 / 20) << "the alternate hatch colour";
+  EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[200][50]), UserObjectColours.standardRed) << "red outline";
   ResetUserObjectColours();
 }
 
