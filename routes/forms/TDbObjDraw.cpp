@@ -226,11 +226,14 @@ struct ObjectTotals {
 
 // Legs too long for one straight stroke go leg by leg in rhumb-line pieces
 // of the leg threshold. A piece is drawn only while its screen length stays
-// below twice the previous one's: a piece that jumps across the view, as
-// one crossing the date line does, is left out.
+// below twice the previous one's (a leg's first piece is held to the piece
+// length, not to the short remainder that ended the leg before): a piece
+// that jumps across the view, as one crossing the date line does, is left
+// out.
 std::vector<std::pair<POINT, POINT>> DrawnLegPieces(const GeoPoint& from, const GeoPoint& to, double stepNm,
-                                                    double& previous) {
+                                                    double pieceLength) {
   std::vector<std::pair<POINT, POINT>> out;
+  double previous = pieceLength;
   auto piece = [&](const GeoPoint& a, const GeoPoint& b) {
     const POINT pa = ViewPixel(a), pb = ViewPixel(b);
     const double length = std::abs(static_cast<double>(pb.x) - pa.x) + std::abs(static_cast<double>(pb.y) - pa.y);
@@ -278,9 +281,8 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
     c->Polygon(pts);
     c->Brush->Style = bsClear;
   } else if (t.greatCircle && w.rec.type == kObjRoute) {
-    double previous = gc.pieceLength;
     for (size_t k = 0; k + 1 < w.kept.size(); ++k)
-      for (const auto& [a, b] : DrawnLegPieces(w.kept[k].geo, w.kept[k + 1].geo, gc.legThreshold, previous)) {
+      for (const auto& [a, b] : DrawnLegPieces(w.kept[k].geo, w.kept[k + 1].geo, gc.legThreshold, gc.pieceLength)) {
         c->MoveTo(a.x, a.y);
         c->LineTo(b.x, b.y);
       }

@@ -163,14 +163,13 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
     const double turn = std::remainder(b - a, 2 * kPi);
     return std::trunc(std::abs(std::sin(turn) * D)) <= kLegReach && std::abs(turn) < kLegAngle;
   };
-  double previousPiece = w.pieceLength;
   for (size_t k = 0; k + 1 < w.kept.size() && !w.finished; ++k) {
     const KeptPoint& p0 = w.kept[k];
     const KeptPoint& p1 = w.kept[k + 1];
     // A route drawn in pieces is hit on the pieces that are drawn.
     bool hit = false;
     if (w.greatCircle)
-      for (const auto& [q0, q1] : DrawnLegPieces(p0.geo, p1.geo, w.legThreshold, previousPiece))
+      for (const auto& [q0, q1] : DrawnLegPieces(p0.geo, p1.geo, w.legThreshold, w.pieceLength))
         hit = hit || beside(q0, q1);
     else
       hit = beside(p0.pt, p1.pt);

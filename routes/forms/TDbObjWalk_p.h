@@ -65,10 +65,10 @@ UserObjectView TakeView();
 
 // The screen pieces of the leg from `from` to `to` as a great-circle
 // object draws them: rhumb-line pieces of `stepNm`, one whose screen length
-// is twice the one before or more left out; `previous` carries that length
-// from piece to piece and leg to leg (start it at the piece length).
+// is twice the one before or more left out (the first is held to
+// `pieceLength`, pixels).
 std::vector<std::pair<POINT, POINT>> DrawnLegPieces(const GeoPoint& from, const GeoPoint& to, double stepNm,
-                                                    double& previous);
+                                                    double pieceLength);
 
 // Picking, per kept point and after each batch (TDbObjPick.cpp).
 void PointHit(TDbObj& form, ObjectWalk& w, const KeptPoint& p);

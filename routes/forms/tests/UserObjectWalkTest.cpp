@@ -567,6 +567,16 @@ TEST_F(UserObjectWalkTest, LongStoredRouteLegsFollowTheirRhumbLinesAndNeverJumpT
   EXPECT_EQ(routePixels(middle.x, 0, middle.y - 5), 0) << "nothing along the great circle";
   EXPECT_GT(routePixels(PixelOf(degrees(59, 5)).x, middle.y - 1, middle.y + 1), 0);
   EXPECT_GT(routePixels(PixelOf(degrees(59, 55)).x, middle.y - 1, middle.y + 1), 0);
+  // A leg ending in a remainder of a fraction of a pixel (1.3 degrees at 59 N
+  // are two pieces and 0.17 NM): the next leg starts without a gap.
+  storeRoute(52, {{59, 0}, {59, 1.3}, {59, 30}});
+  clear();
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kObjRoute, false, 52);
+  for (const double lon : {0.3, 1.0, 1.62, 2.0, 10.0}) {
+    const POINT p = PixelOf(degrees(59, lon));
+    EXPECT_GT(routePixels(p.x, p.y - 1, p.y + 1), 0) << lon << " E";
+  }
 
   // 10 N from 175 E to 175 W, on a projection that runs from 160 E to the
   // date line: the leg is drawn up to the date line and never back across
