@@ -217,6 +217,7 @@ void FillView(UserObjectView& v) {
   v.ownShipShown = OwnShipState.ownLat != 0 || OwnShipState.ownLon != 0;
   v.ownShip = OwnShipPixel;
   v.lineToolState = RouteEdit.lineToolMode;
+  v.linePointMoving = RouteEdit.lineToolMode == 3 && ChartPointer.livePoint > 0;
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
   v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;

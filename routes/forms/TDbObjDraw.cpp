@@ -257,6 +257,9 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
   TCanvas* c = w.canvas;
   if (!c || w.hide || w.kept.empty()) return;
   const bool selectedLine = w.rec.id == SelectedLineId && w.rec.id != 0;
+  // The selected line whose point is being moved is drawn by the line
+  // tool as it follows the pointer; its stored shape stays off the chart.
+  if (selectedLine && w.view.linePointMoving) return;
   std::vector<TPoint> pts;
   pts.reserve(w.kept.size() + 1);
   if (t.haveLast && Inside(w.view.visible, t.lastOfBatch) && Inside(w.view.visible, w.kept.front().pt))

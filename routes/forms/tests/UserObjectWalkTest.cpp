@@ -612,6 +612,40 @@ TEST_F(UserObjectWalkTest, LongStoredRouteLegsFollowTheirRhumbLinesAndNeverJumpT
   UserObjectColours.route = 0;
 }
 
+// While a point of the selected line follows the pointer the line tool
+// draws it; the walk leaves its stored shape off the chart, other lines on.
+TEST_F(UserObjectWalkTest, TheSelectedLineStaysOffTheChartWhileAPointOfItIsMoved) {
+  constexpr vcl::TColor kBlue = static_cast<vcl::TColor>(0xF00000);
+  UserObjectColours.table[2] = kBlue;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 200);
+  Store(kObjLine, 10030, 2, {{50, 50}, {350, 50}}, "", 0, 3);
+  Store(kObjLine, 10031, 2, {{50, 150}, {350, 150}}, "", 0, 3);
+  SelectedLineId = 10030;
+  view.colourChoice = 2;
+  view.lineToolState = 3;
+  auto blueOnRow = [&](int y) {
+    int n = 0;
+    for (int x = 60; x < 340; ++x) n += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kBlue;
+    return n;
+  };
+  for (const bool moving : {false, true}) {
+    SCOPED_TRACE(moving);
+    view.linePointMoving = moving;
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 200));
+    for (const uint32_t id : {10030u, 10031u}) {
+      IdBuffer = {};
+      form_->DrawObject(bitmap.Canvas, kWalkShow + kObjLine, false, id);
+    }
+    EXPECT_EQ(blueOnRow(50) > 200, !moving) << "the selected line";
+    EXPECT_GT(blueOnRow(150), 200) << "another line";
+  }
+  SelectedLineId = 0;
+  ResetUserObjectColours();
+}
+
 // --- route load ---------------------------------------------------------------------------
 
 TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
