@@ -1003,12 +1003,14 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   int red = 0, spread = 0;
+  ScreenCapture last;
   const bool shown = WaitUntil(
       [&] {
         com1.Write(gga);
         com1.Drain(100);
         const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
         if (cap.pixels.empty()) return false;
+        last = cap;
         red = spread = 0;
         for (int y = 60; y < 1000; ++y)
           for (int x = 10; x < 1000; ++x) {
@@ -1023,6 +1025,7 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   // An outline, not a fill: a filled area gave thousands of samples on a
   // 4-pixel grid.
   EXPECT_LT(spread, 2000) << "the chart is covered";
+  SaveCapturePng(last, "user-objects/red-area-on-the-demo-chart.png");
   CloseAndExpectCleanExit(morvo);
 }
 
