@@ -34,7 +34,6 @@ struct RouteEdit_typ {
   // number once a click has counted it, and a route's slot at this index
   // follows the pointer.
   int32_t editPointIndex = 0;
-  int32_t pointerOverWaypointGrid = 0;  // 2 while the mouse is over the waypoint dialog's grid
   int32_t movedWaypoint = -1;  // 1-based number of the waypoint held while editing; -1 none
   int32_t hoverWaypoint = -1;  // index of the waypoint whose note is shown; -1 none
   int32_t criticalPointMode = 0;  // 1 a new line at the cursor, 2 a stored line being moved

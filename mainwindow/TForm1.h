@@ -703,8 +703,9 @@ class TForm1 : public vcl::TForm {
   void CheckCriticalPoints(int pointIndex, bool isWaypoint);
   // The 10 s timer's walk over route 1's critical points.
   void CheckRouteCriticalPoints();
-  // The 10 s timer's own-ship track: a new track object on a day change,
-  // a point once a minute under way (routes/TrackRecording.h).
+  // The 10 s timer's own-ship track: a new track object on a day change
+  // (its points come with the overlay pass's past-track recording,
+  // routes/TrackRecording.h).
   void RecordOwnTrack();
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "alerts/AlarmManager.h"
 #include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
@@ -52,6 +53,10 @@ constexpr short kTimeZoneMax = 84;
 constexpr int kTrackEngageSeconds = 30;
 constexpr int kHeadingEngageSeconds = 20;
 constexpr int kFirstAlertDelaySeconds = 5;
+// Track control stopped (560) and its reminder "Switch to Heading Control
+// or Manual" (562).
+constexpr int kTrackStoppedAlert = 560;
+constexpr int kTrackStoppedReminder = 562;
 // Bearing to the leg against the leg's course, degrees.
 constexpr double kLaneBearingLimitDeg = 30;
 
@@ -225,6 +230,17 @@ void TForm1::TickAutopilotCountdowns() {
   if (ap.trackEngageCountdown > 0) --ap.trackEngageCountdown;
   if (ap.headingEngageCountdown > 0) --ap.headingEngageCountdown;
   if (ap.firstAlertDelay >= 0) --ap.firstAlertDelay;
+  // The autopilot left track mode for another steering mode: when the
+  // second delay runs out the stop of track control is raised here, unless
+  // the autopilot has just reported an alert of its own that tells why.
+  if (ap.secondAlertDelay > 0 && --ap.secondAlertDelay == 0) {
+    ap.secondAlertDelay = -1;
+    AlarmManager* alarms = AlarmManagerInstance;
+    if (alarms && !alarms->IsAutopilotAlertRecent()) {
+      alarms->ClearAlert(1000 + kTrackStoppedReminder, kTrackStoppedReminder);
+      alarms->RaiseAlert(1000 + kTrackStoppedAlert, kTrackStoppedAlert, "");
+    }
+  }
   // The panel shows while an autopilot is connected for track control; the
   // autopilot input decides which button may be pressed.
   pnAutopilot->Visible = Settings.sensor[kEntryTrackControl].port > 0 && Settings.tc_ap_type != 3;

@@ -16,6 +16,7 @@
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "routes/RouteEditorLink.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/ToolPreviews.h"
 #include "platform/vcl/TCheckBox.h"
@@ -116,7 +117,8 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
     zoomPanelHover = false;
     UpdateScaleStatus(false);
   }
-  RouteEdit.pointerOverWaypointGrid = 0;
+  // The pointer is the chart's again (the route editor's grid sets 2).
+  CursorOwner = 0;
   CursorPixel = POINT{X, Y};
   pointerX = X;
   pointerY = Y;

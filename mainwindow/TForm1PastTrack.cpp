@@ -9,6 +9,8 @@
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/PastTrack.h"
+#include "routes/TrackRecording.h"
+#include "routes/UserDatabase.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolPreviews.h"
@@ -123,6 +125,11 @@ bool RecordPastTrack(OverlayPassContext& ctx, TCanvas* chart, int minute, uint32
   SettingsBlock_typ& b = SettingsBlock;
   const OwnShip_typ& o = OwnShipState;
   const bool minuteChanged = minute != b.pastTrackMinute;
+  // The recorded track of the user database takes the minute's point under
+  // way, and an event mark's point at once with its mark (not in replay,
+  // where this pass does not run).
+  TrackEventMark = PastTrack.eventMark;
+  CheckTrackPoint(minute);
   // Step 1: the minute segment and tick on the chart picture.
   if ((minuteChanged || PastTrack.eventMark) && UnderWay()) {
     if (PastTrack.lastTrack.x == 0 && PastTrack.lastTrack.y == 0) RestartPastTrack();
@@ -133,8 +140,7 @@ bool RecordPastTrack(OverlayPassContext& ctx, TCanvas* chart, int minute, uint32
       const POINT& l = PastTrack.lastTrackPixel;
       AddShiftedDirtyRect(l.x - 1, l.y - 1, l.x + 45, l.y + 25);
     }
-    // The database track point of the minute is stored by the track
-    // recorder's timer; the newest segment starts here again.
+    // The newest segment starts here again.
     PastTrack.lastTrack = OwnPosition();
     PastTrack.lastTrackPixel = OwnShipPixel;
   }

@@ -77,8 +77,9 @@ void TForm1::RecordOwnTrack() {
   const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
   std::tm local{};
   localtime_r(&now, &local);
+  // The track of the day; its points come with the past-track recording
+  // of the overlay pass.
   CheckTrackDay(local.tm_yday + 1);
-  CheckTrackPoint(local.tm_min);
 }
 
 void TForm1::RequestChartRedraw(int cause) {

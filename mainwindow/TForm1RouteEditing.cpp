@@ -10,6 +10,7 @@
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/RouteEditing.h"
+#include "routes/RouteEditorLink.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/vcl/TCanvas.h"
@@ -104,7 +105,9 @@ bool ClipToView(POINT a, POINT b, bool ray, POINT* p1, POINT* p2) {
 bool PreviewShown(const OverlayPassContext&) {
   const RouteEdit_typ& e = RouteEdit;
   const bool line = e.lineToolMode == 2 && e.lineKind < 2;
-  const bool route = ActiveRoute && Active().state == 2 && e.pointerOverWaypointGrid == 0;
+  // Not while the pointer is over the route editor's grid (CursorOwner 2):
+  // the leg would follow a cursor that has left the chart.
+  const bool route = ActiveRoute && Active().state == 2 && CursorOwner != 2;
   return (line || route) && e.editPointIndex > 0;
 }
 

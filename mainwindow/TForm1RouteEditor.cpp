@@ -1,9 +1,10 @@
 // The route editor's link to the main chart view and the main window
 // (routes/RouteEditorLink.h): the view's centre for the nearest waypoint,
 // the chart following of waypoints that are off the chart, the frame size
-// the editor docks to, the alert form above it, the automatic following
+// the editor docks to, the alert form, chart inspector and ETA list above it, the automatic following
 // button and chart redraws; and the editor's texts of the language file.
 #include "alerts/forms/TAlarmDlg.h"
+#include "charts/forms/TCM93Inspector.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
@@ -17,6 +18,9 @@
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "texts/NumberedMessages.h"
+#include "tools/forms/TAPForm.h"
+#include "tools/forms/TEtaList.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -57,14 +61,37 @@ void TForm1::InstallRouteEditorHooks() {
   // The "Lane" box decides whether the route highlight notice shows.
   link.lanesSwitched = [this] { UpdateRouteHighlightNotice(); };
   link.dockAbove = [this](int editorHeight) {
-    if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Top = Height - AlarmDlg->Height - editorHeight;
+    // The anti-grounding alert form sits above the editor and the chart
+    // object inspector beside it, in its rows; without the alert form the
+    // inspector keeps above the editor itself. The ETA list sits above the
+    // editor too and is filled again.
+    const bool alertForm = AlarmDlg && AlarmDlg->Visible;
+    if (alertForm) AlarmDlg->Top = Height - AlarmDlg->Height - editorHeight;
+    if (CM93Inspector && CM93Inspector->Visible) {
+      if (alertForm) {
+        CM93Inspector->Top = AlarmDlg->Top.get();
+        CM93Inspector->Height = AlarmDlg->Height.get();
+      } else {
+        CM93Inspector->Top = Height - CM93Inspector->Height - editorHeight;
+      }
+    }
+    if (EtaList && EtaList->Visible) {
+      EtaList->Top = Height - EtaList->Height - editorHeight;
+      EtaList->Update();
+    }
   };
   link.frameSize = [this](int* mainHeight, int* chartWidth) {
     if (!MapPanel) return false;
+    // Above the weather panel while it shows its route times; beside the
+    // autopilot panel.
     *mainHeight = Height;
+    if (WeatherDlg2 && WeatherDlg2->Visible && WeatherDlg2->pnlRouteTime && WeatherDlg2->pnlRouteTime->Visible)
+      *mainHeight -= WeatherDlg2->Height;
     *chartWidth = MapPanel->Width;
+    if (APForm && APForm->Visible) *chartWidth -= APForm->Width;
     return true;
   };
+  link.sendPanelSelection = [this] { return SendPanelSelection(); };
   link.refused = [this](const std::string& what, const std::string& instead) {
     ShowMessagePanel(what, instead, kMessageNotice, -1, false, 1, "", "OK");
   };

@@ -79,6 +79,9 @@ void InstallRouteTransferHooks() {
   UserObjectFormsLink.markRouteTransferChanged = [] {
     if (g_rtz_link_ready) alternateResendPending = true;
   };
+  // A route taken from the route library goes out as soon as it is in the
+  // record, when a transfer waits for it.
+  UserObjectFormsLink.routeLoaded = [](const R_typ&) { SendPendingAlternateRoute(); };
   h.afterSendTick = SendPendingAlternateRoute;
 }
 

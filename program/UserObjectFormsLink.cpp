@@ -217,6 +217,7 @@ void FillView(UserObjectView& v) {
   v.ownShipShown = OwnShipState.ownLat != 0 || OwnShipState.ownLon != 0;
   v.ownShip = OwnShipPixel;
   v.lineToolState = RouteEdit.lineToolMode;
+  v.linePointMoving = RouteEdit.lineToolMode == 3 && ChartPointer.livePoint > 0;
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
   v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
@@ -547,6 +548,9 @@ void InstallObjectDialogHooks() {
     if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
   };
   h.leftToolBarShown = [] { return UseToolBar2; };
+  // While the monitor shows another station's picture, a key in the
+  // selection list or the point list first gives the monitor back.
+  h.sendPanelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
   h.markTrackPoint = [](const PointRecord& p) {
     // The picked point's tick goes on the chart picture whatever the
     // track's interval (the every-minute style), across the point's course.

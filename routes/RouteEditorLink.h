@@ -57,9 +57,13 @@ struct RouteEditorHooks {
   // place the editor along the bottom of the chart; false when unknown.
   std::function<bool(int* mainHeight, int* chartWidth)> frameSize;
   // The windows docked above the editor (the anti-grounding alert form
-  // and what goes with it) move up by the editor's height when it shows,
-  // and back down (0) when it hides.
+  // with the chart object inspector, the ETA list) move up by the editor's
+  // height when it shows, and back down (0) when it hides.
   std::function<void(int editorHeight)> dockAbove;
+  // Sends a pending key-panel selection (the monitor shows another
+  // station's picture): true when one was sent, and the key that brought
+  // it does nothing else.
+  std::function<bool()> sendPanelSelection;
   // The main window's route-change mark (0 the leg table was filled again,
   // 1 a cell was left, 2 a default or the zone changed).
   std::function<void(int mark)> routeChangeMark;

@@ -70,6 +70,7 @@ struct R_typ {
   int16_t startWord = 0;
   double hdrTime = 0;
   int32_t hdrInt = 0;
+  float storedLength = 0;        // NM: the stored route's length when it was loaded
   std::string from;              // route information texts
   std::string to;
   std::string owner;

@@ -29,6 +29,10 @@ TWpDlg* WpDlg = nullptr;
 
 namespace {
 
+// While the monitor shows another station's picture a key first gives the
+// monitor back and does nothing else.
+bool PanelSelectionSent() { return RouteEditorLink.sendPanelSelection && RouteEditorLink.sendPanelSelection(); }
+
 constexpr int kColumns = kLegTableColumns;
 // Columns 4..8 and 10..12 take the language file's texts when a language
 // is loaded; these stand until then.
@@ -91,6 +95,10 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
   Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
     NoteOperatorActivity(0);
     shiftDown = shift.Contains(ssShift);
+    if (PanelSelectionSent()) {
+      key = 0;
+      return;
+    }
     // Up, Right and Down store a typed cell first and do nothing else.
     if ((key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && LegTable.editPending) {
       LegTable.editPending = false;
@@ -104,6 +112,10 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
   Grid->OnKeyUp = [this](TObject*, WORD&, TShiftState shift) { shiftDown = shift.Contains(ssShift); };
   OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
     NoteOperatorActivity(0);
+    if (PanelSelectionSent()) {
+      key = 0;
+      return;
+    }
     if (key == VK_ESCAPE) Hide();
   };
   OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
@@ -278,6 +290,10 @@ void TWpDlg::WndProc(TMessage& Message) {
 }
 
 void TWpDlg::GridKeyPress(char& key) {
+  if (PanelSelectionSent()) {
+    key = 0;
+    return;
+  }
   if (LegTable.editCol == 0) return;
   LegTable.editPending = true;
   if (key == '\r') {

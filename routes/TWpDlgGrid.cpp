@@ -238,7 +238,10 @@ void TWpDlg::GridMouseDown(TMouseButton button, int x, int y) {
     return;
   }
   if (downCol > 1) FollowRow(downRow);
+  // The panel keys type what the column takes: letters and digits of a
+  // position, digits of a value, text of a note, commands elsewhere.
   PanelFocus = PanelFocusOf(downCol);
+  PanelEntryMode = PanelFocus;
 }
 
 void TWpDlg::GridDrawCell(int col, int row, const TRect& rect) {

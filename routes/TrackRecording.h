@@ -1,8 +1,9 @@
-// Own-ship track recording on the main window's timers: the track of each
-// day is its own track object (a day change closes the recorded track at
-// the present position and starts the next), and a point is stored once a
-// minute while the ship is under way (above 0.5 kn with a known position)
-// or at once for an event mark. Every point is written to the Point file
+// Own-ship track recording: the track of each day is its own track object
+// (the 10 s tick's day change closes the recorded track at the present
+// position and starts the next), and the past-track recording of the
+// overlay pass stores a point once a minute while the ship is under way
+// (above 0.5 kn with a known position) or at once for an event mark, which
+// the point carries. Every point is written to the Point file
 // as it is taken, so a program that is stopped or killed loses none of the
 // points stored so far; after a restart the first check starts a new track.
 //

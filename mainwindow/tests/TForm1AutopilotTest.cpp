@@ -295,6 +295,44 @@ TEST_F(AutopilotTest, HeadingButtonAndItsCountdowns) {
   EXPECT_FALSE(form_->btnApHdg->Enabled);
 }
 
+// The autopilot left track mode for another steering mode: three seconds
+// later track control is reported stopped here (560 raised, its reminder
+// 562 cleared), unless the autopilot reported an alert of its own within the
+// last 5 s.
+TEST_F(AutopilotTest, AfterTheSecondAlertDelayTrackControlIsStoppedUnlessTheAutopilotJustAlerted) {
+  MainLoopReady = true;
+  util::FreezeClockAt(1767000000000ull);
+  for (const bool autopilotAlerted : {false, true}) {
+    SCOPED_TRACE(autopilotAlerted);
+    AlarmManager alarms;
+    alarms.SetOutputMode(1);
+    AlarmManagerInstance = &alarms;
+    // A fresh manager counts its start as the autopilot's last alert.
+    util::AdvanceFrozenClock(10000);
+    alarms.RaiseAlert(1000 + 562, 562, "");
+    if (autopilotAlerted)
+      alarms.HandleAlertReport(1, 1, 0, "0", 'B', 'W', 'V', "ANZ", 18500, 1, 1, 0, "Off course");
+    Autopilot.secondAlertDelay = 3;
+    auto has = [&](int id) {
+      for (const TAlarm& a : alarms.Alerts())
+        if (a.id == id && a.active) return true;
+      return false;
+    };
+    for (int second = 1; second <= 2; ++second) {
+      util::AdvanceFrozenClock(1000);
+      form_->TickAutopilotCountdowns();
+      EXPECT_FALSE(has(560)) << "second " << second;
+    }
+    util::AdvanceFrozenClock(1000);
+    form_->TickAutopilotCountdowns();
+    EXPECT_EQ(has(560), !autopilotAlerted);
+    EXPECT_EQ(has(562), autopilotAlerted);
+    EXPECT_EQ(Autopilot.secondAlertDelay, -1);
+    AlarmManagerInstance = nullptr;
+  }
+  util::ReleaseClock();
+}
+
 TEST_F(AutopilotTest, OutsideTrackModeTheWheelOverIsTheShipTabsControl) {
   ASSERT_TRUE(AutopilotUi.wheelOverControl);
   for (short v : {short(-1), short(0), short(37), short(100)}) {

@@ -17,6 +17,10 @@
 #include "chartview/MapView.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "routes/RouteEditorLink.h"
+#include "tools/forms/TAPForm.h"
+#include "tools/forms/TEtaList.h"
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
@@ -273,6 +277,56 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
 // show and right of the side tool bar when that is used: never over the
 // alert box and the alert button at the chart's top left; the message
 // beside the switches, or at the left edge while the switches are hidden.
+// The route editor docks along the bottom of the chart beside the autopilot
+// panel; the anti-grounding alert form with the chart inspector in its rows,
+// and the ETA list, move up above it while it shows and back down after.
+TEST_F(FrameTest, TheWindowsAboveTheRouteEditorMoveWithIt) {
+  form_->InstallRouteEditorHooks();
+  ASSERT_TRUE(RouteEditorLink.dockAbove);
+  ASSERT_TRUE(RouteEditorLink.frameSize);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  CM93Inspector = new TCM93Inspector(nullptr);
+  EtaList = new TEtaList(nullptr);
+  APForm = new TAPForm(nullptr);
+  AlarmDlg->SetBounds(0, 0, 250, 90);
+  CM93Inspector->SetBounds(300, 0, 300, 200);
+  EtaList->SetBounds(700, 0, 250, 150);
+  APForm->SetBounds(1000, 0, 200, 300);
+  const int height = form_->Height;
+  int mainHeight = 0, chartWidth = 0;
+  ASSERT_TRUE(RouteEditorLink.frameSize(&mainHeight, &chartWidth));
+  EXPECT_EQ(mainHeight, height);
+  EXPECT_EQ(chartWidth, form_->MapPanel->Width.get()) << "no autopilot panel";
+  APForm->Visible = true;
+  ASSERT_TRUE(RouteEditorLink.frameSize(&mainHeight, &chartWidth));
+  EXPECT_EQ(chartWidth, form_->MapPanel->Width.get() - 200) << "beside the autopilot panel";
+
+  // Without the alert form the inspector keeps above the editor itself.
+  CM93Inspector->Visible = true;
+  RouteEditorLink.dockAbove(239);
+  EXPECT_EQ(CM93Inspector->Top.get(), height - 200 - 239);
+
+  for (TControl* c : std::initializer_list<TControl*>{AlarmDlg, CM93Inspector, EtaList}) c->Visible = true;
+  RouteEditorLink.dockAbove(239);
+  EXPECT_EQ(AlarmDlg->Top.get(), height - 90 - 239);
+  EXPECT_EQ(CM93Inspector->Top.get(), AlarmDlg->Top.get()) << "in the alert form's rows";
+  EXPECT_EQ(CM93Inspector->Height.get(), 90);
+  EXPECT_EQ(EtaList->Top.get(), height - EtaList->Height.get() - 239);
+  RouteEditorLink.dockAbove(0);
+  EXPECT_EQ(AlarmDlg->Top.get(), height - 90);
+  EXPECT_EQ(CM93Inspector->Top.get(), height - 90);
+  EXPECT_EQ(EtaList->Top.get(), height - EtaList->Height.get());
+
+  const auto drop = [](auto*& form) {
+    form->Free();
+    form = nullptr;
+  };
+  drop(AlarmDlg);
+  drop(CM93Inspector);
+  drop(EtaList);
+  drop(APForm);
+}
+
 TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
   TideWin = new TTideWin(nullptr);
   TideWin->SetBounds(0, 0, 300, 120);

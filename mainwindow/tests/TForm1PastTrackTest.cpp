@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "chartview/MapView.h"
 #include "mainwindow/ColourScheme.h"
@@ -31,6 +32,9 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "routes/TrackRecording.h"
+#include "routes/UserDatabase.h"
+#include "testsupport/TempFolder.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
@@ -145,6 +149,56 @@ TEST_F(PastTrackRecordingTest, WhenAnEntryIsWritten) {
   EXPECT_TRUE(Record(14));
   EXPECT_EQ(SettingsBlock.pastTrackIndex, 0);
   EXPECT_EQ(SettingsBlock.pastTrackFlags[719], 1);
+}
+
+// The past-track recording also stores the points of the user database's
+// recorded track: one a minute under way, none while stopped, and an event
+// mark's point at once, carrying the mark.
+TEST_F(PastTrackRecordingTest, TheRecordedTrackTakesTheMinutesPointsWithTheirEventMarks) {
+  kovren::testing::TempFolder folder("kovren-pasttrack-db");
+  ASSERT_TRUE(folder.ok());
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  auto reset = [] {
+    TrackRecorder = TrackRecorderState{};
+    CurrentTrackId = PreviousTrackId = 0;
+    TrackPointCounter = 0;
+    TrackLength = 0;
+    TrackEventMark = false;
+    LastStoredOwnPosition = GeoPoint{};
+  };
+  reset();
+  ShipAt(0, 0, 0, 8);
+  ASSERT_TRUE(CheckTrackDay(100));
+  const uint32_t track = CurrentTrackId;
+  auto points = [track] {
+    std::vector<PointRecord> v;
+    ReadObjectPoints(track, [&](const PointRecord& p) {
+      v.push_back(p);
+      return true;
+    });
+    return v;
+  };
+  ASSERT_EQ(points().size(), 1u) << "the track starts with a point";
+  ShipAt(0, 50, 0, 8);
+  Record(11);
+  EXPECT_EQ(points().size(), 2u) << "the minute under way";
+  Record(11);
+  EXPECT_EQ(points().size(), 2u) << "once a minute";
+  ShipAt(0, 60, 0, 0.3f);
+  Record(12);
+  EXPECT_EQ(points().size(), 2u) << "stopped";
+  ShipAt(0, 70, 0, 8);
+  PastTrack.eventMark = true;
+  Record(12);
+  const std::vector<PointRecord> stored = points();
+  ASSERT_EQ(stored.size(), 3u) << "the event mark at once";
+  EXPECT_EQ(stored[1].w[kPtEventMark], 0);
+  EXPECT_EQ(stored[2].w[kPtEventMark], 1) << "the mark reaches the stored point";
+  EXPECT_FALSE(TrackEventMark);
+  CloseUserDatabase();
+  reset();
+  util::SetProgramFolder("");
 }
 
 // The newest segment is drawn from the previous position to the present

@@ -25,7 +25,9 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteTurnGeometry.h"
+#include "routes/TWpDlg.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
@@ -103,6 +105,30 @@ TEST_F(RouteEditWindowTest, PreviewOfTheRouteBeingDrawn) {
     EXPECT_GT(Count(POINT{c.x + 2, c.y - 6}, 8, Colour::DNGHL), 20) << "the label box";
     EXPECT_GT(Count(POINT{c.x + 2, c.y - 6}, 8, Colour::SNDG2), 3) << "the number";
   }
+}
+
+// While the pointer is over the route editor's grid the leg to the cursor
+// is left out (the cursor has left the chart); back on the chart the leg
+// follows the pointer again.
+TEST_F(RouteEditWindowTest, ThePreviewLegIsLeftOutWhileThePointerIsOverTheRouteEditor) {
+  const GeoPoint first = EditingAt(59.0, 10.57), cursor = EditingAt(59.0, 10.63);
+  Route({first, cursor}, 0);
+  PrimaryRoute.state = 2;
+  RouteEdit.editPointIndex = 1;
+  BearingTools.cursorGeo = cursor;
+  BearingTools.anchorPixel = Px(first);
+  const POINT a = Px(first), c = Px(cursor);
+  const POINT middle{(a.x + c.x) / 2, a.y};
+  TWpDlg editor(nullptr);
+  editor.Grid->OnMouseMove(editor.Grid, TShiftState(), 5, 5);
+  CursorPixel = c;
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(Count(middle, 40, Colour::PLRTE), 0) << "no leg while the pointer is on the editor";
+  CursorPixel = POINT{c.x + 1, c.y};  // the chart's move handler takes a moved pointer only
+  form_->MapBoxMouseMove(nullptr, TShiftState(), c.x, c.y);
+  form_->ShowNewMainFrame();
+  EXPECT_GT(Count(middle, 40, Colour::PLRTE), 10) << "the leg, the pointer back on the chart";
+  CursorOwner = 0;
 }
 
 // A stored route with a turn that does not fit shows the panel; with the

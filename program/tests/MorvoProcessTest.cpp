@@ -966,8 +966,9 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
 }
 
 // Under Xvfb the demo station draws the user database's objects over the
-// chart: a red filled area stored around the own ship before the start
-// covers the chart panel in the red of the user-object colour table.
+// chart: a red area stored around the own ship before the start is drawn as
+// its outline in the red of the user-object colour table, with the chart
+// readable inside it.
 TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
@@ -1001,20 +1002,30 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("userobjects.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  int red = 0;
+  int red = 0, spread = 0;
+  ScreenCapture last;
   const bool shown = WaitUntil(
       [&] {
         com1.Write(gga);
         com1.Drain(100);
         const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
         if (cap.pixels.empty()) return false;
-        red = 0;
-        for (int y = 60; y < 1000; y += 4)
-          for (int x = 10; x < 1000; x += 4) red += (cap.At(x, y) & 0xFFFFFF) == 0xFF0000;
-        return red > 5000;
+        last = cap;
+        red = spread = 0;
+        for (int y = 60; y < 1000; ++y)
+          for (int x = 10; x < 1000; ++x) {
+            const bool isRed = (cap.At(x, y) & 0xFFFFFF) == 0xFF0000;
+            red += isRed;
+            spread += isRed && x % 4 == 0 && y % 4 == 0;
+          }
+        return red > 1000;
       },
       60s);
-  EXPECT_TRUE(shown) << "red samples " << red << "\n" << morvo.Log();
+  EXPECT_TRUE(shown) << "red pixels " << red << "\n" << morvo.Log();
+  // An outline, not a fill: a filled area gave thousands of samples on a
+  // 4-pixel grid.
+  EXPECT_LT(spread, 2000) << "the chart is covered";
+  SaveCapturePng(last, "user-objects/red-area-on-the-demo-chart.png");
   CloseAndExpectCleanExit(morvo);
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -282,6 +283,42 @@ TEST_F(ObjectListLinkTest, InsertInThePointListOfAnEditedRouteGoesThroughTheMain
 
 // Route 1 keeps the stored route it last held; the default settings select
 // that route again once route 1 was put away (and nothing without one).
+// While the monitor shows another station's picture, a key in the selection
+// list or in the point list gives the monitor back to this station and does
+// nothing else; with the own picture shown the key is the list's.
+TEST_F(ObjectListLinkTest, AKeyInTheSelectionOrPointListGivesTheMonitorBackFirst) {
+  const int32_t savedSource = Settings.ecdis_video_source;
+  Settings.ecdis_video_source = 4;
+  const struct {
+    const char* where;
+    std::function<int()> press;  // the key left after the handler
+  } keys[] = {
+      {"selection list", [] {
+         WORD key = 'A';
+         DbObj->lbListObjKeyDown(nullptr, key, {});
+         return static_cast<int>(key);
+       }},
+      {"point list key down", [] {
+         WORD key = 'A';
+         ListDlg->GridKeyDown(nullptr, key, {});
+         return static_cast<int>(key);
+       }},
+      {"point list key press", [] {
+         char key = 'A';
+         ListDlg->GridKeyPress(nullptr, key);
+         return static_cast<int>(key);
+       }},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.where);
+    Form1->alternativeInputSelected = true;
+    EXPECT_EQ(k.press(), 0) << "the key went no further";
+    EXPECT_FALSE(Form1->alternativeInputSelected) << "the monitor shows this station again";
+    EXPECT_EQ(k.press(), 'A') << "nothing pending: the key is the list's";
+  }
+  Settings.ecdis_video_source = savedSource;
+}
+
 TEST_F(ObjectListLinkTest, DefaultSettingsSelectRoute1AgainFromTheRouteItLastHeld) {
   StoreRoute(45, "Kept", 200, 400);
   StoreRoute(46, "Second", 300, 400);

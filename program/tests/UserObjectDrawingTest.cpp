@@ -216,12 +216,16 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_GT(Count(after, kBlue, 510, 445, 690, 455), 150);
   EXPECT_GT(Changed(before, after, 490, 385, 510, 415) - Count(after, kRed, 490, 385, 510, 415), 10)
       << "a glyph at the red line's first point";
-  // The hatched area shows the chart between its lines, the filled one not.
+  // The hatched area shows the chart between its lines; the other style is
+  // its closed outline, the chart unchanged inside it.
   const int hatched = Count(after, kBlue, 110, 410, 240, 490);
-  const int filled = Count(after, kBlue, 310, 410, 440, 490);
+  const int inside = Count(after, kBlue, 310, 410, 440, 490);
   EXPECT_GT(hatched, 300);
   EXPECT_LT(hatched, 130 * 80 * 2 / 3);
-  EXPECT_GT(filled, 130 * 80 * 9 / 10);
+  EXPECT_EQ(inside, 0);
+  EXPECT_EQ(Changed(before, after, 310, 410, 440, 490), 0) << "the chart inside the outline";
+  EXPECT_GT(Count(after, kBlue, 310, 395, 440, 405), 100) << "the outline's top";
+  EXPECT_GT(Count(after, kBlue, 295, 410, 305, 490), 60) << "closed back to its first point";
   // The symbols drawn, with labels right and up of 49, right and down of 50.
   EXPECT_GT(Changed(before, after, 142, 312, 158, 328), 20) << "symbol 49";
   EXPECT_GT(Changed(before, after, 292, 312, 308, 328), 20) << "symbol 50";

@@ -19,8 +19,8 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TFont.h"
 #include "platform/zeza/Geodesy.h"
-#include "platform/zeza/TGeoPolygone.h"
 #include "routes/RouteMonitor.h"
+#include "shell/RhumbLegClip.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -122,15 +122,18 @@ void SetObjectPen(TCanvas* canvas, const IdRecord& rec) {
 struct GreatCircleRule {
   double pointLimit = 0;
   double legThreshold = 0;
+  double pieceLength = 0;  // pixels: what the first piece of a leg is held to
 };
 GreatCircleRule GreatCircleRuleOf(const UserObjectView& v) {
   GreatCircleRule r;
   if (v.scaleLevel == 19) {
     r.pointLimit = 2000;
     r.legThreshold = 400;
+    r.pieceLength = (v.visible.right - v.visible.left) / 3;
   } else {
     r.pointLimit = v.scale > 0 ? 60000000000.0 / v.scale : 0;
     r.legThreshold = v.scaleLevel < 14 ? 20 : 200;
+    r.pieceLength = std::trunc(v.pixelsPerMile * r.legThreshold * 1.5);
   }
   return r;
 }
@@ -219,12 +222,44 @@ struct ObjectTotals {
   POINT lastBatchFirst{};
 };
 
+}  // namespace
+
+// Legs too long for one straight stroke go leg by leg in rhumb-line pieces
+// of the leg threshold. A piece is drawn only while its screen length stays
+// below twice the previous one's (a leg's first piece is held to the piece
+// length, not to the short remainder that ended the leg before): a piece
+// that jumps across the view, as one crossing the date line does, is left
+// out.
+std::vector<std::pair<POINT, POINT>> DrawnLegPieces(const GeoPoint& from, const GeoPoint& to, double stepNm,
+                                                    double pieceLength) {
+  std::vector<std::pair<POINT, POINT>> out;
+  double previous = pieceLength;
+  auto piece = [&](const GeoPoint& a, const GeoPoint& b) {
+    const POINT pa = ViewPixel(a), pb = ViewPixel(b);
+    const double length = std::abs(static_cast<double>(pb.x) - pa.x) + std::abs(static_cast<double>(pb.y) - pa.y);
+    if (length < 2 * previous) out.emplace_back(pa, pb);
+    previous = length;
+  };
+  GeoPoint at = from, cut{};
+  while (stepNm > 0 && ClipRhumbLeg(at, to, stepNm, &cut)) {
+    piece(at, cut);
+    at = cut;
+  }
+  piece(at, to);
+  return out;
+}
+
+namespace {
+
 // The kept points of a batch as drawn lines, areas and marks.
 void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRule& gc) {
   (void)form;
   TCanvas* c = w.canvas;
   if (!c || w.hide || w.kept.empty()) return;
   const bool selectedLine = w.rec.id == SelectedLineId && w.rec.id != 0;
+  // The selected line whose point is being moved is drawn by the line
+  // tool as it follows the pointer; its stored shape stays off the chart.
+  if (selectedLine && w.view.linePointMoving) return;
   std::vector<TPoint> pts;
   pts.reserve(w.kept.size() + 1);
   if (t.haveLast && Inside(w.view.visible, t.lastOfBatch) && Inside(w.view.visible, w.kept.front().pt))
@@ -235,29 +270,25 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
   if (t.area) {
     const int style = Reduced(w.rec.kind);
     if (style >= 10 && style < 20) {
-      // Hatched in the pen colour, the chart showing between the lines.
+      // Hatched, the chart showing between the lines: in the pen colour, or
+      // in the alternate hatch colour under the outline of the standard red.
       c->Pen->Width = selectedLine ? 3 : 1;
-      c->Brush->Color = c->Pen->Color;
+      const UserObjectColours_typ& colours = UserObjectColours;
+      c->Brush->Color = c->Pen->Color.get() == colours.standardRed ? colours.hatchBackground : c->Pen->Color.get();
       c->Brush->Style = bsBDiagonal;
-    } else if (style < 10) {
-      // Filled in the pen colour; styles from 20 up keep the canvas's brush.
-      c->Brush->Color = c->Pen->Color;
-      c->Brush->Style = bsSolid;
+    } else {
+      // The other styles are the closed outline: the chart under the area
+      // stays readable.
+      c->Brush->Style = bsClear;
     }
     c->Polygon(pts);
     c->Brush->Style = bsClear;
   } else if (t.greatCircle && w.rec.type == kObjRoute) {
-    // Leg by leg along the great circle, in pieces of the leg threshold.
-    for (size_t k = 0; k + 1 < w.kept.size(); ++k) {
-      double d = 0;
-      InvPosComputation(w.kept[k].geo, w.kept[k + 1].geo, &d);
-      TGeoPolygone samples;
-      const int n = static_cast<int>(d / std::max(gc.legThreshold, 1.0)) + 1;
-      if (getOrtodromia(&samples, w.kept[k].geo, w.kept[k + 1].geo, d / n + 0.01) < 2) continue;
-      std::vector<TPoint> leg;
-      for (size_t i = 0; i < samples.count(); ++i) leg.push_back(TPoint(ViewPixel(samples.point(i))));
-      c->Polyline(leg);
-    }
+    for (size_t k = 0; k + 1 < w.kept.size(); ++k)
+      for (const auto& [a, b] : DrawnLegPieces(w.kept[k].geo, w.kept[k + 1].geo, gc.legThreshold, gc.pieceLength)) {
+        c->MoveTo(a.x, a.y);
+        c->LineTo(b.x, b.y);
+      }
   } else if (pts.size() > 1) {
     if (w.rec.type == kObjTrack && w.rec.id == w.view.objectDialogTrack && w.rec.id != 0)
       c->Pen->Color = UserObjectColours.highlight;
@@ -695,7 +726,7 @@ void TakePoint(ObjectPass& o, const PointRecord& p, int index) {
     if (w.rec.type == kObjRoute && t.points >= 2 && !w.kept.empty()) {
       double d = 0;
       RL_InvPosComputation(previous, g, &d, nullptr);
-      if (d > o.gc.legThreshold) t.greatCircle = true;
+      if (d > o.gc.legThreshold) t.greatCircle = w.greatCircle = true;
     }
     w.kept.push_back(KeptOf(w, p, g, pt, index));
     if (o.pickCode) PointHit(o.form, w, w.kept.back());
@@ -767,6 +798,8 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
                 w.rec.id != CurrentTrackId &&
                 (w.rec.count == 0 || w.rec.length == 0 || (w.rec.type == kObjTrack && w.view.pastTrackDialogOpen));
   ObjectPass o{*this, w, t, GreatCircleRuleOf(w.view)};
+  w.legThreshold = o.gc.legThreshold;
+  w.pieceLength = o.gc.pieceLength;
   o.collect = w.rec.type == kObjRoute && w.code == kObjRoute && collectPending && listDirty;
   o.pickCode = w.mode.pick || w.mode.erase || w.mode.select;
   const bool firstBatchOnly = w.code == kObjRoute;

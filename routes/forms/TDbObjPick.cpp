@@ -19,6 +19,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDbObjWalk_p.h"
@@ -44,6 +45,8 @@ constexpr double kNearestSearchNm = 9;
 constexpr double kZoneNearNm = 0.05;
 // Replicated routes are marked with this kind when an attached object goes.
 constexpr uint16_t kPickReplicatedRouteKind = 27;
+// 10 s ticks before a route changed by deleting an attached object is sent.
+constexpr int kAttachedDeleteHoldOff = 3600;
 // Colour 1 (red) and its filled style: what the vessel watch looks for.
 constexpr int kWatchColour = 1;
 constexpr int kWatchFilled = 31;
@@ -146,20 +149,31 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
   if (w.mode.select && t == kObjRoute && !(w.tableRoute || ActiveRoute->joined)) return;
   if (w.view.queryButton && s.objectHit) return;
   const POINT c = w.view.cursor;
-  for (size_t k = 0; k + 1 < w.kept.size() && !w.finished; ++k) {
-    const KeptPoint& p0 = w.kept[k];
-    const KeptPoint& p1 = w.kept[k + 1];
-    const double lx = p1.pt.x - p0.pt.x, ly = p1.pt.y - p0.pt.y;
+  // The pointer beside the screen line from q0 to q1.
+  auto beside = [&c](POINT q0, POINT q1) {
+    const double lx = q1.x - q0.x, ly = q1.y - q0.y;
     const double L = std::hypot(lx, ly);
-    if (L == 0) continue;
-    const double cx = c.x - p0.pt.x, cy = c.y - p0.pt.y;
+    if (L == 0) return false;
+    const double cx = c.x - q0.x, cy = c.y - q0.y;
     const double D = std::hypot(cx, cy);
-    if (D == 0 || D >= L) continue;
+    if (D == 0 || D >= L) return false;
     const double a = std::atan2(ly, lx), b = std::atan2(cy, cx);
     // The directions' difference taken the short way round: a westward leg
     // (direction near +-pi) is hit from both sides.
     const double turn = std::remainder(b - a, 2 * kPi);
-    if (std::trunc(std::abs(std::sin(turn) * D)) > kLegReach || std::abs(turn) >= kLegAngle) continue;
+    return std::trunc(std::abs(std::sin(turn) * D)) <= kLegReach && std::abs(turn) < kLegAngle;
+  };
+  for (size_t k = 0; k + 1 < w.kept.size() && !w.finished; ++k) {
+    const KeptPoint& p0 = w.kept[k];
+    const KeptPoint& p1 = w.kept[k + 1];
+    // A route drawn in pieces is hit on the pieces that are drawn.
+    bool hit = false;
+    if (w.greatCircle)
+      for (const auto& [q0, q1] : DrawnLegPieces(p0.geo, p1.geo, w.legThreshold, w.pieceLength))
+        hit = hit || beside(q0, q1);
+    else
+      hit = beside(p0.pt, p1.pt);
+    if (!hit) continue;
     s.selectedPoint = p0.index;
     if (w.mode.pick) {
       if (t == kObjTrack && !s.trackPickSuspended) SelectTrack(w.rec.id);
@@ -223,6 +237,9 @@ bool SmallObjectHit(const ObjectWalk& w, POINT first, POINT second) {
           owner.kind = kPickReplicatedRouteKind;
           RewriteIdRecord(owner);
         }
+        // The marked route goes to the partner station when the countdown
+        // runs out (the route bar shortens it once the edit is finished).
+        if (UserBackupLink.setReplicationCountdown) UserBackupLink.setReplicationCountdown(kAttachedDeleteHoldOff);
       }
     }
     s.objectHit = true;

@@ -42,6 +42,11 @@ constexpr int kMaxNoteScale = 500000;
 // Leg kinds of the record.
 constexpr uint8_t kGreatCircleLeg = 1;
 constexpr uint8_t kExpandedLeg = 2;
+// Route record states from which the route is being drawn or edited.
+constexpr int kRouteDrawing = 2;
+// The first point's safety value: the safety contour, plus this when the
+// route was stored without the world check.
+constexpr int kSafetyWithoutWorldCheck = 100;
 
 GeoPoint FromUnits(int32_t lat, int32_t lon) {
   return GeoPoint{deg2nrm(lon / kUnitsPerDegree), deg2nrm(lat / kUnitsPerDegree)};
@@ -322,7 +327,9 @@ std::vector<Source> JoinOrder(TDbObj& form, const WP_typ* old, int s, const std:
   return order;
 }
 
-// Leg distance and course of every waypoint but the last.
+// Leg distance and course of every waypoint but the last: along the great
+// circle for a great-circle leg while the route is drawn or edited (where
+// the leg table shows the great circle), else along the rhumb line.
 void ComputeLegs(R_typ& route) {
   const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
   for (int i = 0; i < count; ++i) {
@@ -332,7 +339,10 @@ void ComputeLegs(R_typ& route) {
       continue;
     }
     double d = 0, course = 0;
-    RL_InvPosComputation(w.pos, route.wp[i + 1].pos, &d, &course);
+    if (route.state >= kRouteDrawing && w.legKind == kGreatCircleLeg)
+      InvPosComputation(w.pos, route.wp[i + 1].pos, &d, &course);
+    else
+      RL_InvPosComputation(w.pos, route.wp[i + 1].pos, &d, &course);
     w.rlDistance = static_cast<float>(d);
     w.course = static_cast<float>(rad2deg(course));
   }
@@ -386,7 +396,17 @@ void TakeHeader(R_typ& route, const IdRecord& rec, const PointRecord& first, con
   route.stdTurn = static_cast<int16_t>(first.w[kPtTurnRadius] ? first.w[kPtTurnRadius] : Settings.wp_turn_std);
   route.stdLane = static_cast<int16_t>(first.w[kPtCpKind] >= 1 ? first.w[kPtCpKind] : Settings.wp_index_std);
   route.stdSpeed = static_cast<int16_t>(first.w[kPtCpValue] >= 1 ? first.w[kPtCpValue] : Settings.wp_spd_std);
+  // The safety contour the route was stored (and checked) with: another
+  // contour, or the world check turned on since, leaves it to be checked
+  // again.
+  int safety = first.w[kPtSafety];
+  if (safety > kSafetyWithoutWorldCheck) {
+    safety -= kSafetyWithoutWorldCheck;
+    if (Settings.ag_world) route.changed = 1;
+  }
+  if (safety != Settings.safety) route.changed = 1;
   route.hdrTime = LocalDate(rec.time);
+  route.storedLength = static_cast<float>(rec.length * 0.1);
   const std::string name = rec.name[0] ? rec.Name() : util::Format("id: %ld", static_cast<long>(rec.id));
   std::memset(route.name, 0, sizeof route.name);
   std::strncpy(route.name, name.c_str(), sizeof route.name - 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -45,6 +46,11 @@ struct ObjectWalk {
   int batch = 0;
   bool finished = false;      // a hit ended the object
   bool tableRoute = false;    // the route in ActiveRoute
+  // A route with a leg beyond the leg threshold is drawn leg by leg in
+  // rhumb-line pieces (DrawnLegPieces), and picked on them.
+  bool greatCircle = false;
+  double legThreshold = 0;    // NM
+  double pieceLength = 0;     // pixels, what a leg's first piece is held to
 };
 
 // Records of one type in ascending id order (key 1), read before they are
@@ -56,6 +62,13 @@ int RewriteIdRecord(const IdRecord& rec);
 GeoPoint GeoFromUnits(int32_t lat, int32_t lon);
 // The main view through the program's hook; scale 0 when there is none.
 UserObjectView TakeView();
+
+// The screen pieces of the leg from `from` to `to` as a great-circle
+// object draws them: rhumb-line pieces of `stepNm`, one whose screen length
+// is twice the one before or more left out (the first is held to
+// `pieceLength`, pixels).
+std::vector<std::pair<POINT, POINT>> DrawnLegPieces(const GeoPoint& from, const GeoPoint& to, double stepNm,
+                                                    double pieceLength);
 
 // Picking, per kept point and after each batch (TDbObjPick.cpp).
 void PointHit(TDbObj& form, ObjectWalk& w, const KeptPoint& p);

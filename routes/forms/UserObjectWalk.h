@@ -125,6 +125,7 @@ struct UserObjectView {
   POINT ownShip{};
   double replayTime = 0;  // seconds since 1970; 0 no replay
   int lineToolState = 0;  // 2 drawing a line, 3 editing one
+  bool linePointMoving = false;  // a point of the edited line follows the pointer
   int linePointCount = 0; // the line tool's point count (written back in state 3)
   bool pointListOpen = false;
   bool pastTrackDialogOpen = false;

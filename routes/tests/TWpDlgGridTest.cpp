@@ -22,6 +22,7 @@
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
 #include "routes/TWpDlg.h"
+#include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
@@ -183,6 +184,81 @@ TEST_F(TWpDlgGridTest, SelectionRules) {
     dlg_->Grid->Col = c.col;
     EXPECT_EQ(dlg_->Grid->Col == c.col, c.selectable) << c.col << " edit " << c.edit << " loaded " << c.loaded;
   }
+}
+
+// A click on a column sets what the panel keys type there: the route
+// editor's letters and digits in the positions, digits in the values, text
+// in the note, commands elsewhere; hiding the editor gives the mode back.
+TEST_F(TWpDlgGridTest, AClickedColumnSetsWhatThePanelKeysType) {
+  RouteEditorLink.frameSize = [](int* height, int* width) {
+    *height = 1000;
+    *width = 1100;
+    return true;
+  };
+  PanelEntryMode = 1;
+  dlg_->Show();
+  dlg_->Grid->LeftCol = 1;
+  EXPECT_EQ(PanelEntryMode, 3) << "shown: the editor's letter entry";
+  dlg_->ckEditWp->Checked = true;
+  const struct {
+    int col;
+    int mode;
+  } cases[] = {{2, 3}, {3, 3}, {6, 1}, {11, 1}, {12, 2}, {4, 0}, {1, 0}, {5, 0}};
+  for (const auto& c : cases) {
+    // A row in view (the current row after showing is far down).
+    const TRect cell = dlg_->Grid->CellRect(c.col, dlg_->Grid->TopRow);
+    ASSERT_GT(cell.Right, cell.Left) << "column " << c.col << " in view";
+    dlg_->Grid->DoMouseDown(mbLeft, TShiftState(), cell.Left + 3, cell.Top + 3);
+    dlg_->Grid->DoMouseUp(mbLeft, TShiftState(), cell.Left + 3, cell.Top + 3);
+    EXPECT_EQ(PanelEntryMode, c.mode) << "column " << c.col;
+  }
+  dlg_->Hide();
+  EXPECT_EQ(PanelEntryMode, 1) << "the mode from before";
+  PanelEntryMode = 0;
+}
+
+// While the monitor shows another station's picture a key in the editor
+// only gives the monitor back: Esc keeps the form, Insert adds no waypoint,
+// a typed digit starts no edit. With the own picture the keys act.
+TEST_F(TWpDlgGridTest, AKeyFirstGivesTheMonitorBack) {
+  bool pending = false;
+  int sent = 0;
+  RouteEditorLink.sendPanelSelection = [&] {
+    if (!pending) return false;
+    pending = false;
+    ++sent;
+    return true;
+  };
+  dlg_->Show();
+  dlg_->ckEditWp->Checked = true;
+  dlg_->Grid->SetFocus();
+  pending = true;
+  dlg_->Grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(sent, 1);
+  EXPECT_TRUE(dlg_->Visible) << "Esc only gave the monitor back";
+  pending = true;
+  dlg_->Grid->Row = 3;
+  WORD insert = VK_INSERT;
+  dlg_->Grid->OnKeyDown(dlg_->Grid, insert, TShiftState());
+  EXPECT_EQ(sent, 2);
+  EXPECT_EQ(insert, 0);
+  EXPECT_EQ(PrimaryRoute.count, 15);
+  pending = true;
+  LegTable.editCol = 6;
+  LegTable.editRow = 3;
+  char digit = '5';
+  dlg_->Grid->OnKeyPress(dlg_->Grid, digit);
+  EXPECT_EQ(sent, 3);
+  EXPECT_EQ(digit, 0);
+  EXPECT_FALSE(LegTable.editPending);
+  digit = '5';
+  dlg_->Grid->OnKeyPress(dlg_->Grid, digit);
+  EXPECT_TRUE(LegTable.editPending) << "the own picture: the key types";
+  LegTable.editPending = false;
+  LegTable.editCol = 0;
+  dlg_->Grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(dlg_->Visible) << "Esc closes the editor";
+  EXPECT_EQ(sent, 3);
 }
 
 // Tab walks through the editable columns row by row; it is always consumed

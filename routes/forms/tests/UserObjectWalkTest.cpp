@@ -18,10 +18,12 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -264,28 +266,46 @@ TEST_F(UserObjectWalkTest, DeletesByClickKeepProtectedTracks) {
   }
 }
 
+// Under route replication the route that lost an attached object is marked
+// for the partner station and the replication countdown is started, so the
+// change goes out.
 TEST_F(UserObjectWalkTest, DeletingAnAttachedObjectClearsItsWaypointFlag) {
-  Store(kObjRoute, 7, 2, {{100, 100}, {300, 100}, {500, 100}});
-  PrimaryRoute.number = 7;
-  PrimaryRoute.count = 3;
-  PrimaryRoute.wp[1].ixLinked = 1;
-  IdBuffer = {};
-  IdBuffer.type = kObjRouteAttached;
-  IdBuffer.id = 200001;
-  const Deg at = AtPixel(300, 120), end = AtPixel(300, 160);
-  IdBuffer.lat1 = DegreesToUnits(at.lat);
-  IdBuffer.lon1 = DegreesToUnits(at.lon);
-  IdBuffer.lat2 = DegreesToUnits(end.lat);
-  IdBuffer.lon2 = DegreesToUnits(end.lon);
-  IdBuffer.time = 7;
-  IdBuffer.kind = 1;
-  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  const UserBackupHooks savedBackup = UserBackupLink;
+  int countdown = -1;
+  UserBackupLink.setReplicationCountdown = [&countdown](int ticks) { countdown = ticks; };
+  for (const bool replication : {false, true}) {
+    SCOPED_TRACE(replication);
+    RouteReplicationOn = replication;
+    countdown = -1;
+    DeleteUserObject(kObjRoute, 7);
+    Store(kObjRoute, 7, 2, {{100, 100}, {300, 100}, {500, 100}});
+    PrimaryRoute.number = 7;
+    PrimaryRoute.count = 3;
+    PrimaryRoute.wp[1].ixLinked = 1;
+    IdBuffer = {};
+    IdBuffer.type = kObjRouteAttached;
+    IdBuffer.id = 200001;
+    const Deg at = AtPixel(300, 120), end = AtPixel(300, 160);
+    IdBuffer.lat1 = DegreesToUnits(at.lat);
+    IdBuffer.lon1 = DegreesToUnits(at.lon);
+    IdBuffer.lat2 = DegreesToUnits(end.lat);
+    IdBuffer.lon2 = DegreesToUnits(end.lon);
+    IdBuffer.time = 7;
+    IdBuffer.kind = 1;
+    ASSERT_EQ(AddIdRecordMovingEast(), 0);
 
-  view.cursor = POINT{305, 165};  // near its second point
-  form_->DrawObjects(nullptr, kWalkDelete + kObjRouteAttached);
-  EXPECT_FALSE(Stored(kObjRouteAttached, 200001));
-  EXPECT_EQ(PrimaryRoute.wp[1].ixLinked, 0);
-  EXPECT_GE(redraws, 1);
+    view.cursor = POINT{305, 165};  // near its second point
+    form_->DrawObjects(nullptr, kWalkDelete + kObjRouteAttached);
+    EXPECT_FALSE(Stored(kObjRouteAttached, 200001));
+    EXPECT_EQ(PrimaryRoute.wp[1].ixLinked, 0);
+    EXPECT_GE(redraws, 1);
+    IdRecord route;
+    ASSERT_EQ(ReadIdRecord(kObjRoute, 7, route), isam::NoError);
+    EXPECT_EQ(route.kind, replication ? 27 : 2);
+    EXPECT_EQ(countdown, replication ? 3600 : -1);
+  }
+  RouteReplicationOn = false;
+  UserBackupLink = savedBackup;
 }
 
 TEST_F(UserObjectWalkTest, AnAttachedObjectOfAnotherRouteIsNotDeleted) {
@@ -422,6 +442,210 @@ TEST_F(UserObjectWalkTest, ALineOfKind11IsRedAndCarriesTheWatchGlyphs) {
   ResetUserObjectColours();
 }
 
+// A user area leaves the chart readable: style 2 is the closed outline with
+// the chart inside, style 12 a hatch with the chart between its lines.
+TEST_F(UserObjectWalkTest, UserAreasLeaveTheChartUnderThemReadable) {
+  constexpr vcl::TColor kChart = static_cast<vcl::TColor>(0x40A0C0);
+  constexpr vcl::TColor kBlue = static_cast<vcl::TColor>(0xF00000);
+  for (const int c : {2, 12, 22}) UserObjectColours.table[c] = kBlue;  // a zone's colour is its kind's
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 300);
+  for (const uint16_t kind : {2, 12, 22}) {
+    SCOPED_TRACE(kind);
+    bitmap.Canvas->Brush->Color = kChart;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 300));
+    DeleteUserObject(kObjZone, 20010);
+    Store(kObjZone, 20010, kind, {{50, 50}, {350, 50}, {350, 250}, {50, 250}});
+    PointRecord first;
+    ASSERT_EQ(ReadPointRecord(20010, 1, first), 0);
+    first.w[kPtCpValue] = 9999;
+    PointBuffer = first;
+    ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
+    IdBuffer = {};
+    form_->DrawObject(bitmap.Canvas, kWalkShow + kObjZone, false, 20010);
+    int chart = 0, drawn = 0;
+    for (int y = 60; y < 240; ++y)
+      for (int x = 60; x < 340; ++x) {
+        const auto p = static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]);
+        chart += p == kChart;
+        drawn += p == kBlue;
+      }
+    const int inside = 280 * 180;
+    EXPECT_GT(chart, inside / 2) << "the chart shows inside the area";
+    if (kind == 12)
+      EXPECT_GT(drawn, inside / 20) << "hatched in the area's colour";
+    else
+      EXPECT_EQ(drawn, 0) << "only the outline";
+    EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[200][50]), kBlue) << "the outline";
+    EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[50][150]), kBlue) << "closed to the first point";
+  }
+  // The standard red's hatch is drawn in the alternate hatch colour inside
+  // its red outline.
+  constexpr vcl::TColor kHatch = static_cast<vcl::TColor>(0x00FFFF);
+  UserObjectColours.table[11] = UserObjectColours.standardRed;
+  UserObjectColours.hatchBackground = kHatch;
+  bitmap.Canvas->Brush->Color = kChart;
+  bitmap.Canvas->Brush->Style = vcl::bsSolid;
+  bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 300));
+  DeleteUserObject(kObjZone, 20010);
+  Store(kObjZone, 20010, 11, {{50, 50}, {350, 50}, {350, 250}, {50, 250}});
+  PointRecord first;
+  ASSERT_EQ(ReadPointRecord(20010, 1, first), 0);
+  first.w[kPtCpValue] = 9999;
+  PointBuffer = first;
+  ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kWalkShow + kObjZone, false, 20010);
+  int hatch = 0;
+  for (int y = 60; y < 240; ++y)
+    for (int x = 60; x < 340; ++x) hatch += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kHatch;
+  EXPECT_GT(hatch, 280 * 180 / 20) << "the alternate hatch colour";
+  EXPECT_EQ(static_cast<vcl::TColor>(bitmap.Canvas->Pixels[200][50]), UserObjectColours.standardRed) << "red outline";
+  ResetUserObjectColours();
+}
+
+// A stored route with legs longer than the leg threshold is drawn along its
+// rhumb lines, in pieces; a piece that jumps across the view (a leg over
+// the date line on a projection that does not wrap) is left out.
+TEST_F(UserObjectWalkTest, LongStoredRouteLegsFollowTheirRhumbLinesAndNeverJumpTheView) {
+  constexpr vcl::TColor kRouteColour = static_cast<vcl::TColor>(0x00C000);
+  UserObjectColours.route = kRouteColour;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(1300, 500);
+  auto degrees = [](double lat, double lon) {
+    return GeoPoint{deg2nrm(lon), deg2nrm(lat)};
+  };
+  auto storeRoute = [&](uint32_t id, std::vector<std::pair<double, double>> latLon) {
+    DeleteUserObject(kObjRoute, id);
+    IdBuffer = {};
+    IdBuffer.type = kObjRoute;
+    IdBuffer.id = id;
+    IdBuffer.lat1 = DegreesToUnits(latLon[0].first);
+    IdBuffer.lon1 = DegreesToUnits(latLon[0].second);
+    IdBuffer.time = static_cast<uint32_t>(std::time(nullptr));
+    IdBuffer.count = static_cast<uint16_t>(latLon.size());
+    IdBuffer.length = 1;
+    ASSERT_EQ(AddIdRecordMovingEast(), 0);
+    for (size_t i = 0; i < latLon.size(); ++i) {
+      PointBuffer = {};
+      PointBuffer.id = id;
+      PointBuffer.number = static_cast<uint16_t>(i + 1);
+      PointBuffer.lat = DegreesToUnits(latLon[i].first);
+      PointBuffer.lon = DegreesToUnits(latLon[i].second);
+      SavePoint();
+    }
+  };
+  auto clear = [&] {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 1300, 500));
+  };
+  auto routePixels = [&](int x, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) n += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kRouteColour;
+    return n;
+  };
+  view.visible = RECT{0, 0, 1300, 500};
+
+  // 59 N from 0 to 60 E at 20 pixels a degree: the rhumb line is the row
+  // of 59 N; the great circle would pass about 3.5 degrees further north.
+  UserObjectFormsLink.toScreen = [](GeoPoint g, POINT* p) {
+    p->x = static_cast<int>(std::lround(nrm2deg(g.x) * 20) + 50);
+    p->y = static_cast<int>(std::lround((70 - nrm2deg(g.y)) * 20));
+    return true;
+  };
+  view.pixelsPerMile = 20.0f / 60;
+  storeRoute(50, {{59, 0}, {59, 60}});
+  clear();
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kObjRoute, false, 50);
+  const POINT middle = PixelOf(degrees(59, 30));
+  EXPECT_GT(routePixels(middle.x, middle.y - 1, middle.y + 1), 0) << "on the rhumb line";
+  EXPECT_EQ(routePixels(middle.x, 0, middle.y - 5), 0) << "nothing along the great circle";
+  EXPECT_GT(routePixels(PixelOf(degrees(59, 5)).x, middle.y - 1, middle.y + 1), 0);
+  EXPECT_GT(routePixels(PixelOf(degrees(59, 55)).x, middle.y - 1, middle.y + 1), 0);
+  // A leg ending in a remainder of a fraction of a pixel (1.3 degrees at 59 N
+  // are two pieces and 0.17 NM): the next leg starts without a gap.
+  storeRoute(52, {{59, 0}, {59, 1.3}, {59, 30}});
+  clear();
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kObjRoute, false, 52);
+  for (const double lon : {0.3, 1.0, 1.62, 2.0, 10.0}) {
+    const POINT p = PixelOf(degrees(59, lon));
+    EXPECT_GT(routePixels(p.x, p.y - 1, p.y + 1), 0) << lon << " E";
+  }
+
+  // 10 N from 175 E to 175 W, on a projection that runs from 160 E to the
+  // date line: the leg is drawn up to the date line and never back across
+  // the view.
+  UserObjectFormsLink.toScreen = [](GeoPoint g, POINT* p) {
+    p->x = static_cast<int>(std::lround((nrm2deg(g.x) - 160) * 60));
+    p->y = static_cast<int>(std::lround((12 - nrm2deg(g.y)) * 60));
+    return true;
+  };
+  view.pixelsPerMile = 1.0f;
+  storeRoute(51, {{10, 175}, {10, -175}});
+  clear();
+  IdBuffer = {};
+  form_->DrawObject(bitmap.Canvas, kObjRoute, false, 51);
+  const POINT start = PixelOf(degrees(10, 175));
+  ASSERT_EQ(start.x, 900);
+  EXPECT_GT(routePixels(1100, start.y - 1, start.y + 1), 0) << "east of its start towards the date line";
+  EXPECT_EQ(routePixels(450, 0, 499), 0) << "no stroke back across the view";
+  EXPECT_EQ(routePixels(10, 0, 499), 0);
+  // The leg is picked where it is drawn, not on the straight chord between
+  // its ends' pixels.
+  const struct {
+    int x;
+    bool hit;
+  } picks[] = {{1100, true}, {450, false}};
+  for (const auto& p : picks) {
+    PrimaryRoute = R_typ{};
+    ResetPickState();
+    view.cursor = POINT{p.x, start.y + 3};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    EXPECT_EQ(PickState.legSelected, p.hit) << p.x;
+  }
+  UserObjectColours.route = 0;
+}
+
+// While a point of the selected line follows the pointer the line tool
+// draws it; the walk leaves its stored shape off the chart, other lines on.
+TEST_F(UserObjectWalkTest, TheSelectedLineStaysOffTheChartWhileAPointOfItIsMoved) {
+  constexpr vcl::TColor kBlue = static_cast<vcl::TColor>(0xF00000);
+  UserObjectColours.table[2] = kBlue;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 200);
+  Store(kObjLine, 10030, 2, {{50, 50}, {350, 50}}, "", 0, 3);
+  Store(kObjLine, 10031, 2, {{50, 150}, {350, 150}}, "", 0, 3);
+  SelectedLineId = 10030;
+  view.colourChoice = 2;
+  view.lineToolState = 3;
+  auto blueOnRow = [&](int y) {
+    int n = 0;
+    for (int x = 60; x < 340; ++x) n += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kBlue;
+    return n;
+  };
+  for (const bool moving : {false, true}) {
+    SCOPED_TRACE(moving);
+    view.linePointMoving = moving;
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 200));
+    for (const uint32_t id : {10030u, 10031u}) {
+      IdBuffer = {};
+      form_->DrawObject(bitmap.Canvas, kWalkShow + kObjLine, false, id);
+    }
+    EXPECT_EQ(blueOnRow(50) > 200, !moving) << "the selected line";
+    EXPECT_GT(blueOnRow(150), 200) << "another line";
+  }
+  SelectedLineId = 0;
+  ResetUserObjectColours();
+}
+
 // --- route load ---------------------------------------------------------------------------
 
 TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
@@ -459,6 +683,70 @@ TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
       EXPECT_GT(w.straight, 0.0f) << (c.forward ? "forward " : "reverse ") << i;
       EXPECT_LE(w.straight, w.rlDistance + 1e-4f) << (c.forward ? "forward " : "reverse ") << i;
     }
+  }
+}
+
+// The first point keeps the safety contour the route was stored and checked
+// with (plus 100 when stored without the world check): a route loaded under
+// another contour, or with the world check turned on since, is left marked
+// as changed. The stored length comes with the header.
+TEST_F(UserObjectWalkTest, ALoadedRouteIsMarkedChangedWhenItsSafetyContourNoLongerHolds) {
+  const Settings_typ savedSettings = Settings;
+  Store(kObjRoute, 12, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Checked", 0, 123);
+  const struct {
+    uint16_t stored;
+    bool worldNow;
+    int16_t safetyNow;
+    bool changed;
+  } cases[] = {
+      {110, false, 10, false},  // stored without the world check, loaded the same way
+      {10, true, 10, false},    // stored and loaded with it
+      {110, true, 10, true},    // the world check turned on since
+      {20, true, 10, true},     // another safety contour
+      {110, false, 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stored << " " << c.worldNow << " " << c.safetyNow);
+    PointRecord first;
+    ASSERT_EQ(ReadPointRecord(12, 1, first), 0);
+    first.w[kPtSafety] = c.stored;
+    PointBuffer = first;
+    ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
+    Settings.ag_world = c.worldNow;
+    Settings.safety = c.safetyNow;
+    PrimaryRoute = R_typ{};
+    ASSERT_TRUE(form_->LoadStoredRoute(PrimaryRoute, 12, true, false).found);
+    EXPECT_EQ(PrimaryRoute.changed != 0, c.changed);
+    EXPECT_FLOAT_EQ(PrimaryRoute.storedLength, 12.3f);
+  }
+  Settings = savedSettings;
+}
+
+// A great-circle leg loaded into a route being drawn or edited gets its
+// great-circle distance and initial course; in a finished route, as every
+// other leg, the rhumb line's.
+TEST_F(UserObjectWalkTest, GreatCircleLegsOfARouteBeingEditedAreMeasuredOnTheGreatCircle) {
+  // 20 degrees east along 59 N, the first leg marked great-circle.
+  Store(kObjRoute, 13, 2, {{0, 0, 1}, {1200000, 0}});
+  const GeoPoint a{deg2nrm(10), deg2nrm(59)};
+  const GeoPoint b{deg2nrm(30), deg2nrm(59)};
+  double gcNm = 0, gcCourse = 0, rlNm = 0, rlCourse = 0;
+  InvPosComputation(a, b, &gcNm, &gcCourse);
+  RL_InvPosComputation(a, b, &rlNm, &rlCourse);
+  ASSERT_GT(rlNm - gcNm, 1);
+  ASSERT_GT(rad2deg(rlCourse - gcCourse), 5);
+  const struct {
+    int state;
+    double nm, courseDeg;
+  } cases[] = {{0, rlNm, rad2deg(rlCourse)}, {1, rlNm, rad2deg(rlCourse)}, {2, gcNm, rad2deg(gcCourse)},
+               {3, gcNm, rad2deg(gcCourse)}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.state = c.state;
+    ASSERT_TRUE(form_->LoadStoredRoute(PrimaryRoute, 13, true, false).found);
+    ASSERT_EQ(PrimaryRoute.count, 2);
+    EXPECT_NEAR(PrimaryRoute.wp[0].rlDistance, c.nm, 0.05) << "state " << c.state;
+    EXPECT_NEAR(PrimaryRoute.wp[0].course, c.courseDeg, 0.05) << "state " << c.state;
   }
 }
 
