@@ -451,6 +451,8 @@ void TForm1::DrawRoutePoint() {
   const double course = counter > 1 ? r.wp[counter - 2].course : 0;
   if (Settings.route_draw_recenter_enabled && counter > 1 && ProposeAutoCentre(CursorPixel, course, &centre)) {
     if (MapView* view = mainView(); view && view->CenterAtPoint(centre)) {
+      // The pointer goes back to the placed waypoint on the new picture.
+      chartPicture()->movePointerToRoutePoint = true;
       ChartPointer.chartMovedSeconds = 0;
       ChartPointer.viewMovedByUser = true;
       if (AutoBtn->Down) {

@@ -211,12 +211,11 @@ void ProjectToolPoints() {
 
 // The anchor watch circle from [AnchorGuard] and the docking window.
 void DrawAnchorWatchStep(TCanvas* canvas) {
-  // While the anchor position is moved it follows the cursor; otherwise the
+  // While the anchor is moved the overlay pass draws its circle at the
+  // pointer (it is not part of the chart picture then); otherwise the
   // watch is checked with the drawing too (the 1 s tick checks it anyway).
-  if (ChartTools.anchorHeld)
-    Settings.anchorPos = BearingTools.cursorGeo;
-  else if (DockingForm && Settings.anchor_mode != 0 && OwnShipState.ownLat != 0)
-    DockingForm->UpdateAnchorWatch();
+  if (ChartTools.anchorHeld) return;
+  if (DockingForm && Settings.anchor_mode != 0 && OwnShipState.ownLat != 0) DockingForm->UpdateAnchorWatch();
   AnchorWatchCircle a;
   a.up = Settings.anchor_up;
   a.mode = Settings.anchor_mode;
@@ -377,6 +376,12 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
+  // The name-base program's mark on the new picture (the tick projects it
+  // only when it moves).
+  if ((nameBaseMark.x != 0 || nameBaseMark.y != 0) && ChartDisplay.toScreen)
+    ChartDisplay.toScreen(nameBaseMark, &nameBaseMarkScreen);
+  // The NAVTEX messages' positions.
+  if (NavtexMarksOn()) DrawNavtexMessages(canvas);
   DrawCursorCross(canvas);
   // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);

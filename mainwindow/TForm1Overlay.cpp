@@ -13,11 +13,14 @@
 #include <cmath>
 #include <mutex>
 
+#include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TCm93Update.h"
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
 #include "mainwindow/BearingListLayers.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/MainTick.h"
@@ -41,12 +44,16 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/RouteTypes.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 
@@ -158,6 +165,8 @@ void TForm1::RenderChart() {
   MiniDragOffset = POINT{0, 0};
   picture->Fit(MapBox->Width, MapBox->Height);
   autoScrollDone_ = false;  // the new picture may be followed again
+  // The seconds of a slow redraw end with the picture.
+  if (pnChartTimer && pnChartTimer->Visible) pnChartTimer->Caption = "--";
   TBitmap* chart = picture->chartBitmap();
   if (mainView()) mainView()->Paint(chart->Canvas->Handle);
   ++picture->renders;
@@ -168,9 +177,11 @@ void TForm1::RenderChart() {
   // chart picture below every overlay.
   DrawInfoOverlay(chart->Canvas, false);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
-  // The route point the pointer moves to while a route is drawn comes with
-  // the route editing on the chart; the request is consumed here.
-  picture->movePointerToRoutePoint = false;
+  FollowMainViewWithOverview();
+  if (picture->movePointerToRoutePoint) {
+    picture->movePointerToRoutePoint = false;
+    MovePointerToPlacedRoutePoint();
+  }
   RedrawRect.left = 0;
   RedrawRect.top = 0;
   RedrawRect.right = chart->Width;
@@ -181,7 +192,54 @@ void TForm1::RenderChart() {
     Cm93Update->movedChart = false;
     if (mainView()) scaleLevel = ScaleLevelForScale(mainView()->GetScale());
   }
+  if (pnChartTimer && pnChartTimer->Visible) pnChartTimer->Visible = false;
   LastTickTime = LastTickTime_typ{};
+}
+
+void TForm1::FillOwnShipMarkSwitches() {
+  OwnShipMarkSwitches& m = OwnShipMarks;
+  m.anchorHeld = ChartTools.anchorHeld && ChartToolLink.anchorMoveArmed && ChartToolLink.anchorMoveArmed();
+  m.anchorRangeNm = AnchorWatchLink.rangeNm ? AnchorWatchLink.rangeNm() : AnchorRangeNm(Settings.anchor_range);
+  m.anchorAlarm = AnchorWatchLink.alarm && AnchorWatchLink.alarm();
+  m.aisShown = AisBtn && AisBtn->Down;
+  m.radarPanelShown = pnRadar && pnRadar->Visible;
+  m.radar2 = Arpa2Btn && Arpa2Btn->Down;
+  m.updateAnchorWatch = [] {
+    if (DockingForm) DockingForm->UpdateAnchorWatch();
+  };
+  m.inspectorShown = CM93Inspector && CM93Inspector->Visible;
+  m.inspectorPosition = ChartPointer.pickReportPoint;
+}
+
+void TForm1::FollowMainViewWithOverview() {
+  MapView* over = overview();
+  MapView* view = mainView();
+  // In the side tool bar's layout the overview shows where the main chart
+  // is; otherwise the 1 s tick keeps it ahead of the own ship.
+  if (!over || !view || !UseToolBar2) return;
+  const POINT centre{MapBox->Width / 2, MapBox->Height / 2};
+  GeoPoint at{};
+  if (!ScreenToGeo(view, centre, &at)) return;
+  over->BeginUpdate();
+  over->CenterAt(&at);
+  over->SetRotation(view->rotation());
+  over->EndUpdate(false);
+}
+
+void TForm1::MovePointerToPlacedRoutePoint() {
+  MapView* view = mainView();
+  if (!view || !ActiveRoute) return;
+  const R_typ& r = *ActiveRoute;
+  const int n = RouteEdit.editPointIndex;
+  if (r.state != 2 || r.count <= 2 || n < 2 || n - 1 >= r.count || n - 1 >= kMaxRouteWaypoints) return;
+  // A little ahead of the placed waypoint along the leg into it.
+  const WP_typ& before = r.wp[n - 2];
+  const double distance = std::max(0.01, before.rlDistance * 0.1);
+  const GeoPoint ahead = DirPosComputation(r.wp[n - 1].pos, deg2rad(before.course), distance);
+  POINT p{};
+  if (!GeoToScreen(view, ahead, &p)) return;
+  const TPoint screen = MapBox->ClientToScreen(TPoint(p.x, p.y));
+  SetCursorPos(screen.x, screen.y);
 }
 
 void TForm1::DrawOverlays(bool full) {
@@ -243,6 +301,7 @@ void TForm1::DrawOverlays(bool full) {
     ctx.chart = picture->chartBitmap();
     FillTargetDrawSwitches();
     FillToolPreviewSwitches();
+    FillOwnShipMarkSwitches();
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;

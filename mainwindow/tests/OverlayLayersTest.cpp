@@ -4,6 +4,7 @@
 // (500, 400).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -23,6 +24,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
+#include "shell/TargetInputState.h"
+#include "mainwindow/BearingTools.h"
 
 namespace kovren {
 namespace {
@@ -66,12 +69,31 @@ class OverlayLayersTest : public ::testing::Test {
     Settings = Settings_typ{};
     Settings.vectorMinutes = 6;
     LastVectorCurved = false;
+    OwnShipMarks = OwnShipMarkSwitches{};
+    RadarCursorState = RadarCursor_typ{};
     ctx_.bitmap = &bitmap_;
     ctx_.canvas = bitmap_.Canvas;
     ctx_.full = true;
     ctx_.ownShipKnown = true;
   }
-  void TearDown() override { ChartDisplay = ChartDisplay_typ{}; }
+  void TearDown() override {
+    ChartDisplay = ChartDisplay_typ{};
+    OwnShipMarks = OwnShipMarkSwitches{};
+    RadarCursorState = RadarCursor_typ{};
+    BearingTools = BearingTools_typ{};
+  }
+  // Pixels of `token`'s colour in the square of half size `half` at p.
+  int CountNear(POINT p, int half, int token) {
+    int n = 0;
+    for (int y = std::max<int>(0, p.y - half); y <= std::min<int>(bitmap_.Height - 1, p.y + half); ++y)
+      for (int x = std::max<int>(0, p.x - half); x <= std::min<int>(bitmap_.Width - 1, p.x + half); ++x)
+        n += At(x, y) == static_cast<TColor>(OverlayColour(token));
+    return n;
+  }
+  // A point `nm` miles along `bearing` from the own ship.
+  static GeoPoint From(double bearing, double nm) {
+    return DirPosComputation_f(GeoPoint{deg2nrm(kLon), deg2nrm(kLat)}, deg2rad(bearing), nm);
+  }
   void Clear() {
     bitmap_.Canvas->Brush->Color = clWhite;
     bitmap_.Canvas->Brush->Style = bsSolid;
@@ -242,6 +264,158 @@ TEST_F(OverlayLayersTest, HullOutlineToScale) {
   EXPECT_EQ(ChooseOwnShipSign(), OwnShipSign::Circles) << "beam below 3 mm";
   OwnShipPoint = GeoPoint{};
   EXPECT_EQ(ChooseOwnShipSign(), OwnShipSign::None) << "no reference position";
+}
+
+// The AIS activation ring around the own ship (ARPAT) needs the AIS
+// button, a zoom level below 17, a range below 9999 NM and a ring of 13
+// pixels or more.
+TEST_F(OverlayLayersTest, AisActivationRing) {
+  struct Case {
+    const char* what;
+    bool ais;
+    float range;
+    int level;
+    bool ring;
+  } const cases[] = {{"one mile", true, 1.0f, 8, true},        {"no AIS button", false, 1.0f, 8, false},
+                     {"no range", true, 9999.0f, 8, false},     {"12 pixels", true, 0.12f, 8, false},
+                     {"14 pixels", true, 0.14f, 8, true},       {"level 17", true, 1.0f, 17, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    OwnShipMarks.aisShown = c.ais;
+    Settings.aisActivationRangeNm = c.range;
+    ChartDisplay.scaleLevel = c.level;
+    RunOwnShipLayers();
+    const int r = static_cast<int>(c.range * kPixelsPerMile);
+    const int north = CountNear(POINT{kShip.x, kShip.y - r}, 2, Colour::ARPAT);
+    const int west = CountNear(POINT{kShip.x - r, kShip.y}, 2, Colour::ARPAT);
+    if (c.ring) {
+      EXPECT_GT(north, 0);
+      EXPECT_GT(west, 0);
+    } else {
+      EXPECT_EQ(north + west, 0);
+    }
+  }
+}
+
+// The inspector's brackets: four corners of 10 pixels of a 40 pixel square
+// around its pick, in SNDG2, moved with a drag; none while it is hidden.
+TEST_F(OverlayLayersTest, InspectorBrackets) {
+  const GeoPoint pick = From(0, 1);  // 100 pixels north
+  for (POINT drag : {POINT{0, 0}, POINT{30, 20}}) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << drag.x << " " << shown);
+      Clear();
+      DragOffset = drag;
+      OwnShipMarks.inspectorShown = shown;
+      OwnShipMarks.inspectorPosition = pick;
+      RedrawRect = RedrawRect_typ{};
+      RunOwnShipLayers();
+      const int x = kShip.x + drag.x, y = kShip.y - 100 + drag.y;
+      const TColor black = static_cast<TColor>(OverlayColour(Colour::SNDG2));
+      int corners = 0;
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) corners += At(x + 20 * sx, y + 15 * sy) == black && At(x + 15 * sx, y + 20 * sy) == black;
+      EXPECT_EQ(corners, shown ? 4 : 0);
+      EXPECT_NE(At(x + 20, y), black) << "open between the corners";
+      EXPECT_NE(At(x, y - 20), black);
+      if (shown) {
+        EXPECT_LE(RedrawRect.left, x - 22);
+        EXPECT_GE(RedrawRect.bottom, y + 22);
+      }
+    }
+  }
+}
+
+// The radar cursor's reference point: a cross of 20 pixels at its bearing
+// and range from radar antenna 1; none within 15 pixels of the own ship
+// or without a range.
+TEST_F(OverlayLayersTest, ReferencePointCross) {
+  OwnShipState.radarAntenna1 = From(180, 0.5);  // 50 pixels south of the ship
+  struct Case {
+    float bearing;
+    int32_t range;  // 0.01 NM
+    bool drawn;
+    POINT at;
+  } const cases[] = {{90, 100, true, {kShip.x + 100, kShip.y + 50}},
+                     {0, 50, false, {kShip.x, kShip.y}},
+                     {0, 60, false, {kShip.x, kShip.y - 10}},
+                     {0, 0, false, {kShip.x, kShip.y + 50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    Clear();
+    RadarCursorState.bearingDeg = c.bearing;
+    RadarCursorState.rangeHundredthsNm = c.range;
+    RunOwnShipLayers();
+    const int arms = CountNear(POINT{c.at.x + 17, c.at.y}, 1, Colour::ARPAT) +
+                     CountNear(POINT{c.at.x, c.at.y - 17}, 1, Colour::ARPAT);
+    if (c.drawn)
+      EXPECT_GT(arms, 4);
+    else
+      EXPECT_EQ(arms, 0);
+  }
+}
+
+// With the radar panel shown the hull outline carries a small cross at the
+// antenna of the radar chosen by the ARPA 2 button.
+TEST_F(OverlayLayersTest, RadarAntennaCrossOnTheOutline) {
+  Settings.shipoutline = true;
+  Settings.boat_width = 300;
+  OwnShipState.sensorTimeouts[kSensorHeading1] = 5;
+  const HullPoint_typ hull[5] = {{0.3, 0}, {0.2, 0.3}, {0.3, 2.8}, {0.3, -2.8}, {0.2, -0.3}};
+  for (int i = 0; i < 5; ++i) ShipOffsets.hull[i] = hull[i];
+  OwnShipState.radarAntenna1 = From(0, 0.1);   // 10 pixels ahead
+  OwnShipState.radarAntenna2 = From(180, 0.1);  // 10 pixels astern
+  ASSERT_EQ(ChooseOwnShipSign(), OwnShipSign::Outline);
+  const POINT one{kShip.x, kShip.y - 10}, two{kShip.x, kShip.y + 10};
+  for (int setup = 0; setup < 3; ++setup) {
+    SCOPED_TRACE(setup);
+    Clear();
+    OwnShipMarks.radarPanelShown = setup != 0;
+    OwnShipMarks.radar2 = setup == 2;
+    RunOwnShipLayers();
+    // The cross's arms reach 3 pixels out (0.55 mm of 3 pixels a mm is 1).
+    const bool atOne = Ships(one.x - 1, one.y - 1) && Ships(one.x + 1, one.y - 1);
+    const bool atTwo = Ships(two.x - 1, two.y - 1) && Ships(two.x + 1, two.y - 1);
+    EXPECT_EQ(atOne, setup == 1);
+    EXPECT_EQ(atTwo, setup == 2);
+  }
+}
+
+// While the anchor is moved it follows the pointer: the watch circle (UINFB,
+// DNGHL with the anchor alarm) and the anchor are drawn there, and the
+// watch is not checked; once put down the watch is checked with every pass.
+TEST_F(OverlayLayersTest, AnchorFollowsThePointerWhileMoved) {
+  Settings.anchor_mode = 2;
+  int checks = 0;
+  OwnShipMarks.updateAnchorWatch = [&] { ++checks; };
+  BearingTools.cursorGeo = From(90, 2);  // 200 pixels east
+  const POINT c{kShip.x + 200, kShip.y};
+  OwnShipMarks.anchorRangeNm = 0.5;  // 50 pixels
+  for (bool alarm : {false, true}) {
+    SCOPED_TRACE(alarm);
+    Clear();
+    OwnShipMarks.anchorHeld = true;
+    OwnShipMarks.anchorAlarm = alarm;
+    RunOwnShipLayers();
+    EXPECT_EQ(Settings.anchorPos, BearingTools.cursorGeo);
+    const int token = alarm ? Colour::DNGHL : Colour::UINFB;
+    EXPECT_GT(CountNear(POINT{c.x, c.y - 50}, 2, token), 0);
+    EXPECT_GT(CountNear(POINT{c.x + 50, c.y}, 2, token), 0);
+    EXPECT_GT(CountNear(c, 4, token), 0) << "the anchor's ring";
+    EXPECT_EQ(checks, 0);
+  }
+  Clear();
+  OwnShipMarks.anchorHeld = false;
+  BearingTools.cursorGeo = From(0, 3);
+  const GeoPoint put = Settings.anchorPos;
+  RunOwnShipLayers();
+  EXPECT_EQ(Settings.anchorPos, put) << "put down: it stays";
+  EXPECT_EQ(CountNear(POINT{c.x, c.y - 50}, 2, Colour::UINFB), 0);
+  EXPECT_EQ(checks, 1);
+  Settings.anchor_mode = 0;
+  RunOwnShipLayers();
+  EXPECT_EQ(checks, 1) << "no watch";
 }
 
 // The straight vector runs dashed from the ship to where it is after the
