@@ -1437,6 +1437,11 @@ class TForm1 : public vcl::TForm {
   bool cameraControl = false;
   int cameraState = 0;                 // 2 following, 0 off (with a camera link)
   POINT cameraPreviousPixel{-1, -1};   // the camera target's last pixel (-1 none)
+  // The camera's bearing and field of view (degrees) as its head reported
+  // them last (states 3 and 7), drawn on the chart.
+  float cameraDirection = 0, cameraFieldOfView = 0;
+  // The camera's view on the chart for the overlay pass (BearingTools.h).
+  void FillCameraView();
   // Bits 0 and 1 of the conning status word are the auxiliary menu's.
   uint32_t conningStatusWord = 0;
   void btnNmeaDataClick(vcl::TObject* Sender);

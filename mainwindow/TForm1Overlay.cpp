@@ -44,11 +44,13 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
 #include "platform/zeza/Geodesy.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
@@ -211,6 +213,18 @@ void TForm1::FillOwnShipMarkSwitches() {
   m.inspectorPosition = ChartPointer.pickReportPoint;
 }
 
+void TForm1::FillCameraView() {
+  CameraView_typ& c = CameraView;
+  c.control = ckCamera && ckCamera->Checked;
+  c.controller = PanelDriver.TNN3PutCmd != nullptr;
+  c.state = cameraState;
+  c.direction = cameraDirection;
+  c.fieldOfView = cameraFieldOfView;
+  // The aim point on the present picture.
+  if ((camera.geo.x != 0 || camera.geo.y != 0) && ChartDisplay.toScreen) ChartDisplay.toScreen(camera.geo, &camera.pixel);
+  c.aimPixel = camera.pixel;
+}
+
 void TForm1::FollowMainViewWithOverview() {
   MapView* over = overview();
   MapView* view = mainView();
@@ -302,6 +316,7 @@ void TForm1::DrawOverlays(bool full) {
     FillTargetDrawSwitches();
     FillToolPreviewSwitches();
     FillOwnShipMarkSwitches();
+    FillCameraView();
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;
