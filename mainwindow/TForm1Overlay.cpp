@@ -27,6 +27,7 @@
 #include "mainwindow/ManualUpdateLayer.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteTimeMarkers.h"
+#include "mainwindow/SensorAndLabelLayers.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
@@ -84,6 +85,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : RouteTimeMarkerLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ManualUpdateLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : SensorAndLabelLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;
@@ -317,6 +319,7 @@ void TForm1::DrawOverlays(bool full) {
     FillToolPreviewSwitches();
     FillOwnShipMarkSwitches();
     FillCameraView();
+    StandardDisplayCategory = rbStd && rbStd->Checked;
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;

@@ -16,6 +16,9 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/SensorAndLabelLayers.h"
+#include "shell/BearingStreamerState.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/vcl/TBitmap.h"
@@ -416,6 +419,84 @@ TEST_F(OverlayLayersTest, AnchorFollowsThePointerWhileMoved) {
   Settings.anchor_mode = 0;
   RunOwnShipLayers();
   EXPECT_EQ(checks, 1) << "no watch";
+}
+
+// The streamer systems' marks in UINFM: the Trinav rows from the reference
+// position (a point of distance 0 is left out, the row's line goes on to
+// the next), the Orca areas with their numbers and the extra line; none in
+// the standard display category or once the data is stale.
+TEST_F(OverlayLayersTest, StreamerPointsAndAreas) {
+  Streamers = Streamers_typ{};
+  Streamers.reference = GeoPoint{deg2nrm(kLon), deg2nrm(kLat)};
+  Streamers.points[0] = {1, 90};   // 100 pixels east
+  Streamers.points[1] = {0, 0};    // left out
+  Streamers.points[2] = {2, 90};   // 200 pixels east
+  Streamers.points[9 * 12] = {1, 180};  // the last row the input fills: 100 pixels south
+  // Orca area 1: a square 1 NM north of the ship, 0.5 NM a side.
+  const double dLat = 1.0 / 60, dLon = 0.5 / 60 / std::cos(kLat * M_PI / 180), side = 0.5 / 60;
+  const StreamerPoint_typ square[5] = {{kLon, kLat + dLat},
+                                       {kLon + dLon, kLat + dLat},
+                                       {kLon + dLon, kLat + dLat + side},
+                                       {kLon, kLat + dLat + side},
+                                       {kLon, kLat + dLat}};
+  // Orca and Trinav points share the table; one system at a time here.
+  auto run = [&] {
+    Clear();
+    ctx_.full = true;
+    RunOverlayLayers(SensorAndLabelLayers(), ctx_);
+  };
+  OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 5;
+  run();
+  EXPECT_GT(CountNear(POINT{kShip.x + 100, kShip.y}, 3, Colour::UINFM), 4) << "point 1";
+  EXPECT_GT(CountNear(POINT{kShip.x + 200, kShip.y}, 3, Colour::UINFM), 4) << "point 3";
+  EXPECT_GT(CountNear(POINT{kShip.x + 150, kShip.y}, 1, Colour::UINFM), 0) << "the row's line";
+  EXPECT_GT(CountNear(POINT{kShip.x, kShip.y + 100}, 3, Colour::UINFM), 4) << "row 13";
+  EXPECT_EQ(CountNear(POINT{kShip.x, kShip.y}, 3, Colour::UINFM), 0) << "distance 0: no point";
+  StandardDisplayCategory = true;
+  run();
+  EXPECT_EQ(CountNear(POINT{kShip.x + 100, kShip.y}, 3, Colour::UINFM), 0) << "standard category";
+  StandardDisplayCategory = false;
+  OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 0;
+  for (StreamerPoint_typ& p : Streamers.points) p = StreamerPoint_typ{};
+  for (int i = 0; i < 5; ++i) Streamers.points[i] = square[i];
+  Streamers.points[kStreamerExtraLine] = {kLon - dLon, kLat};
+  Streamers.points[kStreamerExtraLine + 2] = {kLon - dLon, kLat - dLat};
+  run();
+  EXPECT_EQ(CountNear(POINT{kShip.x + 25, kShip.y - 100}, 2, Colour::UINFM), 0) << "Orca data is stale";
+  OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 5;
+  run();
+  EXPECT_GT(CountNear(POINT{kShip.x + 25, kShip.y - 100}, 2, Colour::UINFM), 0) << "the area's south side";
+  EXPECT_GT(CountNear(POINT{kShip.x + 50, kShip.y - 125}, 2, Colour::UINFM), 0) << "its east side";
+  int number = 0;
+  for (int y = kShip.y - 106; y < kShip.y - 90; ++y)
+    for (int x = kShip.x + 3; x < kShip.x + 14; ++x) number += At(x, y) == static_cast<TColor>(OverlayColour(Colour::UINFM));
+  EXPECT_GT(number, 3) << "\"1\" beside its last point";
+  EXPECT_GT(CountNear(POINT{kShip.x - 50, kShip.y + 50}, 1, Colour::UINFM), 0) << "the extra line, past an empty point";
+  OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 0;
+  Streamers = Streamers_typ{};
+}
+
+// The line label under the pointer is drawn large in NINFO on a white box
+// at its place (moved with a drag); an index outside the list draws nothing.
+TEST_F(OverlayLayersTest, HoveredLineLabel) {
+  InfoLabelList = {{"045.0", 300, 300}, {"1.20 NM", 600, 600}};
+  for (int hovered : {-1, 1, 2}) {
+    SCOPED_TRACE(hovered);
+    Clear();
+    ChartPointer.hoveredLabel = hovered;
+    RedrawRect = RedrawRect_typ{};
+    RunOverlayLayers(SensorAndLabelLayers(), ctx_);
+    const int at600 = CountNear(POINT{600, 600}, 12, Colour::NINFO);
+    const int at300 = CountNear(POINT{300, 300}, 12, Colour::NINFO);
+    EXPECT_EQ(at600 > 10, hovered == 1);
+    EXPECT_EQ(at300, 0);
+    if (hovered == 1) {
+      EXPECT_LE(RedrawRect.left, 580);
+      EXPECT_GE(RedrawRect.right, 615);
+    }
+  }
+  ChartPointer.hoveredLabel = -1;
+  InfoLabelList.clear();
 }
 
 // The straight vector runs dashed from the ship to where it is after the
