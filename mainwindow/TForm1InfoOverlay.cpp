@@ -20,6 +20,9 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
@@ -228,9 +231,11 @@ void DrawAnchorWatchStep(TCanvas* canvas) {
 }
 
 // The cross at the cursor's position while a position is being typed or
-// taken: the position dialog or the navigation calculator shows.
+// taken: the position dialog or the navigation calculator shows, or a
+// weather area waits for its first corner.
 bool DrawCursorCross(TCanvas* canvas) {
-  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible);
+  const bool weatherCorner = UserObjectState.weatherPick && ToolPreview.areaPickMode && RouteEdit.editPointIndex == 0;
+  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible) || weatherCorner;
   if (!picking || !ChartDisplay.toScreen) return false;
   POINT p{};
   if (!ChartDisplay.toScreen(BearingTools.cursorGeo, &p)) return false;

@@ -25,6 +25,9 @@
 #include "mainwindow/NavtexMarks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "platform/util/FileIo.h"
 #include "platform/vcl/Legibility.h"
 #include "platform/util/MainThread.h"
@@ -504,6 +507,23 @@ TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
   }
   PositionDlg->Free();
   PositionDlg = nullptr;
+  // A weather area waiting for its first corner shows the cross too, not
+  // once the first corner is down.
+  UserObjectState.weatherPick = true;
+  ToolPreview.areaPickMode = true;
+  for (int corner : {0, 1}) {
+    SCOPED_TRACE(corner);
+    RouteEdit.editPointIndex = corner;
+    ShowNewFrame();
+    const POINT p = Px(at);
+    int arms = 0;
+    for (int d = 12; d <= 19; ++d)
+      arms += static_cast<TColor>(Chart()->Canvas->Pixels[p.x + d][p.y]) == Token(Colour::DNGHL);
+    EXPECT_EQ(arms, corner == 0 ? 8 : 0);
+  }
+  UserObjectState.weatherPick = false;
+  ToolPreview.areaPickMode = false;
+  RouteEdit.editPointIndex = 0;
   BearingTools = BearingTools_typ{};
 }
 
