@@ -3,12 +3,11 @@
 // OverlayBitmap from it, draws the overlay layers in their order and copies
 // the redraw rectangle onto MapBox; MapBoxPaint shows OverlayBitmap whole.
 //
-// The layers of the pass that exist, in their numbers' order: 5 own-ship
-// vector end, 36 secondary antenna position, 37 own-ship symbol, 38
-// heading line, beam line and own-ship vector. The others come with the
-// parts of the window they show (past track, bearing and range tools,
-// route editing, tools, targets, lights and labels, user objects, weather,
-// the info overlay and the overview's following of the main view).
+// The own-ship layers (2, 5, 30, 36 to 40) are in OwnShipLayers.cpp; the
+// others come with the parts of the window they show (past track, bearing
+// and range tools, route editing, tools, targets, lights and labels,
+// streamer marks, user objects, weather). A new picture also takes the
+// overview along in the side tool bar's layout.
 #include <algorithm>
 #include <cmath>
 #include <mutex>
