@@ -221,9 +221,10 @@ void TForm1::FillCameraView() {
   c.state = cameraState;
   c.direction = cameraDirection;
   c.fieldOfView = cameraFieldOfView;
-  // The aim point on the present picture.
-  if ((camera.geo.x != 0 || camera.geo.y != 0) && ChartDisplay.toScreen) ChartDisplay.toScreen(camera.geo, &camera.pixel);
+  // The aim point on the present picture (the window's own copy is kept
+  // by the target pass and the camera tick).
   c.aimPixel = camera.pixel;
+  if ((camera.geo.x != 0 || camera.geo.y != 0) && ChartDisplay.toScreen) ChartDisplay.toScreen(camera.geo, &c.aimPixel);
 }
 
 void TForm1::FollowMainViewWithOverview() {
