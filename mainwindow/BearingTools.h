@@ -117,7 +117,11 @@ std::vector<OverlayLayer> LopOverlayLayers();
 std::vector<OverlayLayer> SarOverlayLayers();
 // On the information overlay: the lines of position as taken, with their
 // times, and the search dialog's ticked QRS grids (not on the standard
-// display).
+// display), in NINFO.
 void DrawToolsInfoOverlay(vcl::TCanvas* canvas, bool standardDisplay);
+// The head at a bearing LOP's anchor `a` that did not come from a hand-
+// placed landmark (a sensor's or the EBL's bearing): it points along the
+// line from `e` to the anchor.
+void DrawLopArrowHead(vcl::TCanvas* canvas, POINT a, POINT e);
 
 }  // namespace kovren
