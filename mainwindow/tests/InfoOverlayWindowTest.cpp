@@ -673,6 +673,21 @@ TEST_F(NavtexMarksTest, MarksOfTheShownMessagesInTheirColours) {
   }
 }
 
+// The marks lie on the chart picture: pressing or releasing the NAVTEX
+// button asks for a new one (with the NAVTEX messages kept at all).
+TEST_F(NavtexMarksTest, TheButtonAsksForANewPicture) {
+  for (uint8_t setting : {uint8_t(1), uint8_t(0)}) {
+    Settings.show_navtex = setting;
+    for (bool down : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << int(setting) << " " << down);
+      form_->chartRedrawRequested = false;
+      form_->NavtexBtn->Down = down;
+      form_->NavtexBtnClick(form_->NavtexBtn);
+      EXPECT_EQ(form_->chartRedrawRequested.load(), setting == 1);
+    }
+  }
+}
+
 TEST(NavtexMarksShownTest, TheButtonTheSettingAndTheZoomLevelWithTheWindow) {
   struct Case {
     bool setting, button;
