@@ -8,6 +8,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/Legibility.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
@@ -101,7 +102,12 @@ void TForm1::DrawNavtexMessage(TCanvas* canvas, int row, bool highlight, int dy,
   }
   const std::vector<ScreenPoint>& points = m.positions.empty() ? (one = {m.screenPos}) : m.screenPositions;
   const RECT& area = ChartDisplay.viewRect;
-  const TColor colour = highlight ? Token(Colour::UINFB) : faded ? static_cast<TColor>(clGrayText) : Token(Colour::SNDG2);
+  TColor colour = highlight ? Token(Colour::UINFB) : faded ? static_cast<TColor>(clGrayText) : Token(Colour::SNDG2);
+  // The highlighted mark stands on a window-coloured box: its colour is
+  // moved away from the box's where the palette brings them close (night).
+  if (highlight)
+    colour = static_cast<TColor>(vcl::WithContrast(static_cast<COLORREF>(ColorToRGB(colour)),
+                                                   static_cast<COLORREF>(ColorToRGB(clWindow)), 4.5));
   for (const ScreenPoint& p : points) {
     if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom) continue;
     canvas->Pen->Color = colour;

@@ -657,7 +657,10 @@ TEST_F(NavtexMarksTest, MarksOfTheShownMessagesInTheirColours) {
       form_->NavtexBtn->Down = setup != 1;
       ShowNewFrame();
       const TColor grey = static_cast<TColor>(ColorToRGB(clGrayText));
-      const Case cases[] = {{kept, Token(Colour::UINFB), true},  {read, grey, true},
+      // A kept message's mark on its window-coloured box, legible at night too.
+      const TColor blue = static_cast<TColor>(vcl::WithContrast(static_cast<COLORREF>(ColorToRGB(Token(Colour::UINFB))),
+                                                                static_cast<COLORREF>(ColorToRGB(clWindow)), 4.5));
+      const Case cases[] = {{kept, blue, true},  {read, grey, true},
                             {fresh, Token(Colour::SNDG2), true}, {hidden, Token(Colour::SNDG2), false},
                             {first, Token(Colour::SNDG2), true}, {second, Token(Colour::SNDG2), true}};
       TBitmap clean;
