@@ -3,7 +3,9 @@
 // typed bearing and range) with its range ring, the two electronic bearing
 // lines (EBL) and the two variable range markers (VRM), each from own ship
 // or a floating origin, and the bearing line reported by a sensor (shown
-// 10 s after its sentence). Layers 3, 6, 7, 9 and 10 of the overlay pass.
+// 10 s after its sentence), the camera's aim line and field of view, and
+// the measuring line of the route generator's restriction line being
+// picked. Layers 3, 6 to 10 and 15 of the overlay pass.
 //
 // DrawRangeRing draws a range circle: 72 segments 5 degrees apart for a
 // centre in the view, else only the visible sector (at least 9 segments).
@@ -71,6 +73,20 @@ struct BearingTools_typ {
 };
 extern BearingTools_typ BearingTools;
 
+// The camera's aim on the chart (layer 8), filled by the main window
+// before every pass: the camera control box is ticked, the panel driver
+// provides the camera functions, the camera's state (3 and 7 report a
+// field of view), its aim point (pixel without drag offset), and its
+// direction and field of view (degrees).
+struct CameraView_typ {
+  bool control = false;
+  bool controller = false;
+  int state = 0;
+  POINT aimPixel{0, 0};
+  float direction = 0, fieldOfView = 0;
+};
+extern CameraView_typ CameraView;
+
 // Seconds a sensor bearing stays on the chart after its sentence.
 inline constexpr int8_t kSensorBearingSeconds = 10;
 // A sensor sentence's bearing (degrees): shown for 10 s.
@@ -92,7 +108,7 @@ double TakeCrossPanelNumber(std::string* text);
 std::vector<POINT> DrawRangeRing(vcl::TCanvas* canvas, const GeoPoint& centre, double startBearingDeg,
                                  double radiusNm);
 
-// The layers 3, 6, 7, 9 and 10 in their pass order.
+// The layers 3, 6, 7, 8, 9, 10 and 15 in their pass order.
 std::vector<OverlayLayer> BearingToolLayers();
 // The navigation calculator's lines of position (LopLayers.cpp).
 std::vector<OverlayLayer> LopOverlayLayers();
@@ -101,7 +117,11 @@ std::vector<OverlayLayer> LopOverlayLayers();
 std::vector<OverlayLayer> SarOverlayLayers();
 // On the information overlay: the lines of position as taken, with their
 // times, and the search dialog's ticked QRS grids (not on the standard
-// display).
+// display), in NINFO.
 void DrawToolsInfoOverlay(vcl::TCanvas* canvas, bool standardDisplay);
+// The head at a bearing LOP's anchor `a` that did not come from a hand-
+// placed landmark (a sensor's or the EBL's bearing): it points along the
+// line from `e` to the anchor.
+void DrawLopArrowHead(vcl::TCanvas* canvas, POINT a, POINT e);
 
 }  // namespace kovren

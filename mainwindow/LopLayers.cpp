@@ -68,6 +68,8 @@ void DrawOneLop(TCanvas* canvas, int k, TColor colour) {
     if (t.handDrawn[size_t(k)]) {
       canvas->Pen->Width = 1;
       canvas->Ellipse(sa.x - kLopAnchorRing, sa.y - kLopAnchorRing, sa.x + kLopAnchorRing, sa.y + kLopAnchorRing);
+    } else {
+      DrawLopArrowHead(canvas, sa, se);
     }
     AddDirtyRect(std::min(sa.x, se.x) - 4, std::min(sa.y, se.y) - 4, std::max(sa.x, se.x) + 4,
                  std::max(sa.y, se.y) + 4);
@@ -82,7 +84,7 @@ void DrawOneLop(TCanvas* canvas, int k, TColor colour) {
 }
 
 void CalculatorLops(OverlayPassContext& ctx) {
-  const TColor colour = Token(Colour::DNGHL);
+  const TColor colour = Token(Colour::NINFO);
   for (int k = 0; k < kLopCount; ++k) {
     if (!LopShown(k)) continue;
     try {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/BearingTools.h"
+#include "mainwindow/InfoMarks.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -11,6 +13,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
+#include "shell/TargetInputState.h"
 
 namespace kovren {
 
@@ -25,6 +28,7 @@ POINT BowPixel{0, 0};
 POINT HullPixels[6] = {};
 POINT HeadingLineEnd{0, 0};
 POINT BeamEnds[2] = {};
+OwnShipMarkSwitches OwnShipMarks;
 
 namespace {
 
@@ -89,6 +93,95 @@ GeoPoint HullPoint(int i) {
   return DirPosComputation(OwnShipPoint, deg2rad(OwnShipState.heading) + h.directionRad, h.distanceNm);
 }
 
+// The selected radar's antenna on the hull outline: a small diagonal
+// cross of 0.55 mm (at least 1 pixel) each way.
+void DrawAntennaCross(TCanvas* canvas) {
+  const GeoPoint antenna = OwnShipMarks.radar2 ? OwnShipState.radarAntenna2 : OwnShipState.radarAntenna1;
+  POINT a{};
+  if (!ToScreen(antenna, &a)) return;
+  ApplyDragOffset(&a, a.x, a.y);
+  const int g = ScreenMm(0.55, 1);
+  const int width = canvas->Pen->Width;
+  canvas->Pen->Width = 1;
+  canvas->MoveTo(a.x - g, a.y - g);
+  canvas->LineTo(a.x + g + 1, a.y + g + 1);
+  canvas->MoveTo(a.x + g, a.y - g);
+  canvas->LineTo(a.x - g - 1, a.y + g + 1);
+  canvas->Pen->Width = width;
+  AddDirtyRect(a.x - g - 2, a.y - g - 2, a.x + g + 2, a.y + g + 2);
+}
+
+// Layer 2: the anchor follows the pointer while it is moved; its watch
+// circle and symbol are drawn here, on every pass.
+void DrawAnchorDrag(OverlayPassContext& ctx) {
+  const OwnShipMarkSwitches& m = OwnShipMarks;
+  if (!m.anchorHeld) return;
+  Settings.anchorPos = BearingTools.cursorGeo;
+  POINT c{};
+  if (!ToScreen(Settings.anchorPos, &c)) return;
+  ApplyDragOffset(&c, c.x, c.y);
+  TCanvas* canvas = ctx.canvas;
+  canvas->Pen->Width = ScreenMm(0.6, 2);
+  canvas->Pen->Style = psSolid;
+  canvas->Pen->Color = Token(m.anchorAlarm ? Colour::DNGHL : Colour::UINFB);
+  const int r = Trunc(m.anchorRangeNm * ChartDisplay.pixelsPerMile);
+  DrawGeometricEllipse(canvas, c.x - r, c.y - r, c.x + r, c.y + r);
+  canvas->Pen->Style = psSolid;
+  DrawAnchorSymbol(c, ChartDisplay.pixelsPerMetre, canvas);
+  AddDirtyRect(c.x - r - 1, c.y - r - 1, c.x + r + 1, c.y + r + 1);
+}
+
+// Layer 30: the AIS activation range around the own ship.
+void DrawAisRing(OverlayPassContext& ctx) {
+  const float range = Settings.aisActivationRangeNm;
+  if (!PositionValid() || !OwnShipMarks.aisShown || ChartDisplay.scaleLevel >= 17) return;
+  if (!(range > 0 && range < 9999) || Trunc(range * ChartDisplay.pixelsPerMile) <= 12) return;
+  TCanvas* canvas = ctx.canvas;
+  canvas->Brush->Style = bsClear;
+  canvas->Pen->Style = psSolid;
+  canvas->Pen->Color = Token(Colour::ARPAT);
+  canvas->Pen->Width = 1;
+  DrawRangeRing(canvas, OwnPosition(), 0, range);
+}
+
+// Layer 39: brackets at the corners of a 40 pixel square around the
+// inspector's pick.
+void DrawInspectorBrackets(OverlayPassContext& ctx) {
+  const OwnShipMarkSwitches& m = OwnShipMarks;
+  if (!m.inspectorShown || (m.inspectorPosition.x == 0 && m.inspectorPosition.y == 0)) return;
+  POINT p{};
+  if (!ToScreen(m.inspectorPosition, &p)) return;
+  p.x += DragOffset.x;
+  p.y += DragOffset.y;
+  TCanvas* canvas = ctx.canvas;
+  canvas->Pen->Color = Token(Colour::SNDG2);
+  canvas->Pen->Width = 1;
+  canvas->Pen->Style = psSolid;
+  for (int sx : {-1, 1})
+    for (int sy : {-1, 1}) {
+      canvas->MoveTo(p.x + 20 * sx, p.y + 10 * sy);
+      canvas->LineTo(p.x + 20 * sx, p.y + 20 * sy);
+      canvas->LineTo(p.x + 10 * sx, p.y + 20 * sy);
+    }
+  AddDirtyRect(p.x - 22, p.y - 22, p.x + 22, p.y + 22);
+}
+
+// Layer 40: a cross of 20 pixels each way at the radar cursor's point.
+void DrawReferencePoint(OverlayPassContext& ctx) {
+  POINT p{};
+  if (!ReferencePointPixel(&p)) return;
+  ApplyDragOffset(&p, p.x, p.y);
+  TCanvas* canvas = ctx.canvas;
+  canvas->Pen->Color = Token(Colour::ARPAT);
+  canvas->Pen->Width = 2;
+  canvas->Pen->Style = psSolid;
+  canvas->MoveTo(p.x - 20, p.y);
+  canvas->LineTo(p.x + 20, p.y);
+  canvas->MoveTo(p.x, p.y - 20);
+  canvas->LineTo(p.x, p.y + 20);
+  if (ctx.full) AddDirtyRect(p.x - 22, p.y - 22, p.x + 22, p.y + 22);
+}
+
 // Layer 37.
 void DrawOwnShipSign(OverlayPassContext& ctx) {
   TCanvas* canvas = ctx.canvas;
@@ -112,15 +205,20 @@ void DrawOwnShipSign(OverlayPassContext& ctx) {
     TPoint pts[6];
     for (int i = 0; i < 6; ++i) pts[i] = TPoint(HullPixels[i].x, HullPixels[i].y);
     canvas->Polyline(pts);
-    return;
+    if (OwnShipMarks.radarPanelShown) DrawAntennaCross(canvas);
+  } else {
+    BowPosition = HullPoint(0);
+    ToScreen(BowPosition, &BowPixel);
+    if (sign == OwnShipSign::Circles) {
+      POINT p{};
+      ApplyDragOffset(&p, OwnShipPixel.x, OwnShipPixel.y);
+      DrawTwoCircles(canvas, p);
+    }
   }
-  BowPosition = HullPoint(0);
-  ToScreen(BowPosition, &BowPixel);
-  if (sign == OwnShipSign::Circles) {
-    POINT p{};
-    ApplyDragOffset(&p, OwnShipPixel.x, OwnShipPixel.y);
-    DrawTwoCircles(canvas, p);
-  }
+  // The anchor watch is checked with every picture of the ship, but not
+  // while the anchor is being moved.
+  if (Settings.anchor_mode > 0 && !OwnShipMarks.anchorHeld && OwnShipMarks.updateAnchorWatch)
+    OwnShipMarks.updateAnchorWatch();
 }
 
 // Layer 38.
@@ -174,12 +272,28 @@ int BeamHalfLength() {
   return std::max(30, onScreen + 5);
 }
 
+bool ReferencePointPixel(POINT* p) {
+  const RadarCursor_typ& c = RadarCursorState;
+  if (c.rangeHundredthsNm == 0) return false;
+  const GeoPoint at =
+      DirPosComputation_f(OwnShipState.radarAntenna1, deg2rad(c.bearingDeg), c.rangeHundredthsNm * 0.01);
+  POINT q{};
+  if (!ToScreen(at, &q)) return false;
+  if (std::abs(q.x - OwnShipPixel.x) <= 15 && std::abs(q.y - OwnShipPixel.y) <= 15) return false;
+  *p = q;
+  return true;
+}
+
 std::vector<OverlayLayer> OwnShipOverlayLayers() {
   std::vector<OverlayLayer> layers;
+  layers.push_back({2, "anchor-watch drag circle", false, nullptr, DrawAnchorDrag});
   layers.push_back({5, "own-ship vector end", false, nullptr, DrawVectorEnd});
+  layers.push_back({30, "AIS guard ring", true, nullptr, DrawAisRing});
   layers.push_back({36, "secondary antenna position", true, nullptr, DrawSecondary});
   layers.push_back({37, "own-ship symbol", true, nullptr, DrawOwnShipSign});
   layers.push_back({38, "heading line, beam line, own-ship vector", true, nullptr, DrawHeadingAndVector});
+  layers.push_back({39, "object inspector brackets", true, nullptr, DrawInspectorBrackets});
+  layers.push_back({40, "reference-point cross", true, nullptr, DrawReferencePoint});
   return layers;
 }
 

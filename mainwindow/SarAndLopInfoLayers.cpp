@@ -62,6 +62,18 @@ void DrawSarPreview(OverlayPassContext& ctx) {
   SarDlg->BuildPattern(true, false, DragOffset.x, DragOffset.y, c);
 }
 
+}  // namespace
+
+void DrawLopArrowHead(TCanvas* canvas, POINT a, POINT e) {
+  if (a.x == e.x && a.y == e.y) return;
+  // Arms back along the line: the head points at the anchor. Worked out on
+  // the screen, so the chart's rotation is in it already (count 9).
+  const double direction = std::atan2(double(e.y - a.y), double(e.x - a.x)) - M_PI / 2;
+  DrawArrowHead(canvas, 9, direction, a.x, a.y);
+}
+
+namespace {
+
 // One LOP as taken (entries 0..5), with its label and its time.
 void DrawTakenLop(TCanvas* canvas, int k, TColor colour) {
   LopTable_typ& t = LopTable;
@@ -78,6 +90,8 @@ void DrawTakenLop(TCanvas* canvas, int k, TColor colour) {
     if (t.handDrawn[at]) {
       canvas->Pen->Width = 1;
       canvas->Ellipse(a.x - kTakenLopRing, a.y - kTakenLopRing, a.x + kTakenLopRing, a.y + kTakenLopRing);
+    } else {
+      DrawLopArrowHead(canvas, a, e);
     }
   } else {
     const int r = static_cast<int>(std::hypot(double(e.x - a.x), double(e.y - a.y)));
@@ -136,7 +150,8 @@ std::vector<OverlayLayer> SarOverlayLayers() {
 
 void DrawToolsInfoOverlay(TCanvas* canvas, bool standardDisplay) {
   if (!canvas) return;
-  const TColor colour = Token(Colour::DNGHL);
+  // The mariner's own information: NINFO, not the danger colour.
+  const TColor colour = Token(Colour::NINFO);
   if (MarCalc) {
     for (int k = 0; k < kLopCount; ++k) {
       if (!MarCalc->ckLop[size_t(k)]->Checked || LopPointsA[k].y == 0 || LopPointsB[k].y == 0) continue;

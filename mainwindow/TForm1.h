@@ -542,10 +542,29 @@ class TForm1 : public vcl::TForm {
   // The info overlay pass on the chart picture (quick: while dragging, no
   // north arrow, scale bar or depth label).
   void DrawInfoOverlay(vcl::TCanvas* canvas, bool quick);
+  // Each new picture: the overview centred and turned as the main view (in
+  // the side tool bar's layout), and, once asked for by a click that
+  // re-centred the chart while a route is drawn, the pointer moved just
+  // ahead of the placed waypoint.
+  void FollowMainViewWithOverview();
+  // The own-ship marks' view of the controls (OwnShipLayers.h).
+  void FillOwnShipMarkSwitches();
+  void MovePointerToPlacedRoutePoint();
   // The latitude scale bar at the chart's left edge (lat/long grid on, not
   // the base display, north up), else the main view's scale indicator.
   void DrawScaleBar(vcl::TCanvas* canvas);
   void DrawUserDatabaseLayers(vcl::TCanvas* canvas, std::initializer_list<int> layers);
+  // The NAVTEX messages' marks (NavtexMarks.h, TForm1NavtexMarks.cpp): all
+  // shown messages, the NAVTEX window's current one last; one message's
+  // marks (row 0..299) with its code `dx` left of and `dy` below each.
+  void DrawNavtexMessages(vcl::TCanvas* canvas);
+  void DrawNavtexMessage(vcl::TCanvas* canvas, int row, bool highlight, int dy, int dx);
+  // The marks show now (`show_navtex`, NAVTEX button, zoom level, window).
+  bool NavtexMarksOn() const;
+  // The message whose mark lies at the chart click, -1 when none (or the
+  // marks are not shown).
+  int PickNavtexMark(POINT pixel);
+  int navtexLastPicked_ = -1;
   // --- user objects drawn and picked ---
   // The look-ahead zone ahead of the own ship against the user database's
   // red lines, zones and fields: alert 267 "Danger OBJ" raised or cleared
@@ -1440,6 +1459,11 @@ class TForm1 : public vcl::TForm {
   bool cameraControl = false;
   int cameraState = 0;                 // 2 following, 0 off (with a camera link)
   POINT cameraPreviousPixel{-1, -1};   // the camera target's last pixel (-1 none)
+  // The camera's bearing and field of view (degrees) as its head reported
+  // them last (states 3 and 7), drawn on the chart.
+  float cameraDirection = 0, cameraFieldOfView = 0;
+  // The camera's view on the chart for the overlay pass (BearingTools.h).
+  void FillCameraView();
   // Bits 0 and 1 of the conning status word are the auxiliary menu's.
   uint32_t conningStatusWord = 0;
   void btnNmeaDataClick(vcl::TObject* Sender);

@@ -6,6 +6,7 @@
 
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/vcl/TCanvas.h"
@@ -20,6 +21,7 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 BearingTools_typ BearingTools;
+CameraView_typ CameraView;
 
 namespace {
 
@@ -128,6 +130,41 @@ void SensorBearingLine(OverlayPassContext& ctx) {
   const POINT a = Shift(end), b = Shift(from);
   DrawStyledLine(ctx.canvas, Token(Colour::DNGHL), 4, a.x, a.y, b.x, b.y, 2);
   AddDirtyRect(a.x - 2, a.y - 2, a.x + 2, a.y + 2);
+}
+
+// Layer 8: the camera's aim line with its "CAM" label (without a camera
+// head, or while the camera follows), and its field of view.
+void CameraAimAndView(OverlayPassContext& ctx) {
+  const CameraView_typ& c = CameraView;
+  TCanvas* canvas = ctx.canvas;
+  const TColor ninfo = Token(Colour::NINFO);
+  if (!c.controller || c.state == 7) {
+    const POINT aim = Shift(c.aimPixel), own = Shift(OwnShipPixel);
+    DrawStyledLine(canvas, ninfo, 3, aim.x, aim.y, own.x, own.y, 2);
+    const bool nearCursor =
+        std::abs(c.aimPixel.x - CursorPixel.x) <= 11 && std::abs(c.aimPixel.y - CursorPixel.y) <= 11;
+    const int w = nearCursor ? DrawBoxedLabel(canvas, aim.x - 20, ninfo, "CAM", static_cast<TColor>(clWindow), aim.y - 12)
+                             : DrawSmallBoxedLabel(canvas, aim.x - 13, ninfo, "CAM", static_cast<TColor>(clWindow),
+                                                   aim.y - 7);
+    AddDirtyRect(aim.x - 20, aim.y - 16, aim.x + w + 13, aim.y + 30);
+  }
+  if (c.state == 3 || c.state == 7) {
+    const POINT own = Shift(OwnShipPixel);
+    for (int side : {-1, 1}) {
+      const POINT end = Shift(BearingLineEnd(OwnShipPixel.x, OwnShipPixel.y, c.direction + side * c.fieldOfView / 2));
+      DrawStyledLine(canvas, ninfo, 4, own.x, own.y, end.x, end.y, 2);
+      AddDirtyRect(end.x - 2, end.y - 2, end.x + 2, end.y + 2);
+    }
+  }
+}
+
+// Layer 15: the measuring line from the restriction line's first point to
+// the pointer.
+void MeasuringLine(OverlayPassContext& ctx) {
+  const POINT a = Shift(CursorPixel), b = Shift(BearingTools.anchorPixel);
+  DrawStyledLine(ctx.canvas, static_cast<TColor>(255), 0, a.x, a.y, b.x, b.y, 4);
+  AddDirtyRect(a.x - 2, a.y - 2, a.x + 2, a.y + 2);
+  AddDirtyRect(b.x - 2, b.y - 2, b.x + 2, b.y + 2);
 }
 
 // Layer 9: EBL 1 (dotted) and EBL 2 (dashed).
@@ -295,9 +332,14 @@ std::vector<OverlayLayer> BearingToolLayers() {
   layers.push_back({6, "bearing-tool line and range ring", false, bearingOn, BearingToolLine});
   layers.push_back({7, "sensor bearing line", false,
                     [](const OverlayPassContext&) { return BearingTools.sensorBearingLife > 0; }, SensorBearingLine});
+  layers.push_back({8, "camera aim line and field of view", false,
+                    [](const OverlayPassContext&) { return CameraView.control && ChartDisplay.scaleLevel < 14; },
+                    CameraAimAndView});
   layers.push_back({9, "EBL 1, EBL 2", false, nullptr, Ebls});
   layers.push_back({10, "VRM 1, VRM 2", false, [](const OverlayPassContext&) { return ChartDisplay.scaleLevel < 18; },
                     Vrms});
+  layers.push_back({15, "measuring line of the route generator", false,
+                    [](const OverlayPassContext&) { return ChartTools.restrictionPoint == 2; }, MeasuringLine});
   return layers;
 }
 

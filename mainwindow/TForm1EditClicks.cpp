@@ -77,7 +77,7 @@ constexpr uint8_t kFirstTwoPointShape = 2;
 // order the picked index counts from the other end.
 constexpr int kReversedLegPickOffset = 3;
 
-bool Within(int x, int y, int px, int py, int reach) { return std::abs(x - px) <= reach && std::abs(y - py) <= reach; }
+bool NearPixel(int x, int y, int px, int py, int reach) { return std::abs(x - px) <= reach && std::abs(y - py) <= reach; }
 
 int32_t Units(int32_t normalised) { return DegreesToUnits(nrm2deg(normalised)); }
 
@@ -348,7 +348,7 @@ bool TForm1::TwoPointShapeClick() {
     if (RouteEdit.lineKind == kPositionLineShape) ShowCrossPanel();
     return true;
   }
-  if (Within(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return true;
+  if (NearPixel(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return true;
   ++counter;
   StoreTwoPointShape();
   counter = 0;
@@ -398,7 +398,7 @@ void TForm1::StoreTwoPointShape() {
 void TForm1::DrawingClick(bool route) {
   BearingTools_typ& t = BearingTools;
   int32_t& counter = RouteEdit.editPointIndex;
-  if (counter > 0 && Within(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return;
+  if (counter > 0 && NearPixel(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return;
   ++counter;
   if (counter >= kMaxClickPoints) {
     // The drawing ends here instead of taking one more point.
@@ -452,6 +452,8 @@ void TForm1::DrawRoutePoint() {
   const double course = counter > 1 ? r.wp[counter - 2].course : 0;
   if (Settings.route_draw_recenter_enabled && counter > 1 && ProposeAutoCentre(CursorPixel, course, &centre)) {
     if (MapView* view = mainView(); view && view->CenterAtPoint(centre)) {
+      // The pointer goes back to the placed waypoint on the new picture.
+      chartPicture()->movePointerToRoutePoint = true;
       ChartPointer.chartMovedSeconds = 0;
       ChartPointer.viewMovedByUser = true;
       if (AutoBtn->Down) {
@@ -470,7 +472,7 @@ void TForm1::TakeLivePoint(bool route) {
   if (route) {
     for (int i = 0; i < r.count && i < kMaxRouteWaypoints; ++i) {
       const WP_typ& w = r.wp[i];
-      if (!Within(w.screenX, w.screenY, CursorPixel.x, CursorPixel.y, kWaypointReach)) continue;
+      if (!NearPixel(w.screenX, w.screenY, CursorPixel.x, CursorPixel.y, kWaypointReach)) continue;
       if (FollowedRouteWaypointLocked(i)) return;
       p.livePoint = i + 1;
       RequestChartRedraw(0);
@@ -736,7 +738,7 @@ void TForm1::DeleteWaypointsAtPointer() {
   bool deleted = false;
   for (int i = std::min(r.count, kMaxRouteWaypoints) - 1; i >= 0; --i) {
     const WP_typ& w = r.wp[i];
-    if (!Within(w.screenX, w.screenY, CursorPixel.x, CursorPixel.y, kWaypointReach)) continue;
+    if (!NearPixel(w.screenX, w.screenY, CursorPixel.x, CursorPixel.y, kWaypointReach)) continue;
     RenumberStoredWaypoints(i + 1, false);
     if (p.etaTarget > i) {
       --p.etaTarget;

@@ -20,6 +20,9 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
@@ -211,12 +214,11 @@ void ProjectToolPoints() {
 
 // The anchor watch circle from [AnchorGuard] and the docking window.
 void DrawAnchorWatchStep(TCanvas* canvas) {
-  // While the anchor position is moved it follows the cursor; otherwise the
+  // While the anchor is moved the overlay pass draws its circle at the
+  // pointer (it is not part of the chart picture then); otherwise the
   // watch is checked with the drawing too (the 1 s tick checks it anyway).
-  if (ChartTools.anchorHeld)
-    Settings.anchorPos = BearingTools.cursorGeo;
-  else if (DockingForm && Settings.anchor_mode != 0 && OwnShipState.ownLat != 0)
-    DockingForm->UpdateAnchorWatch();
+  if (ChartTools.anchorHeld) return;
+  if (DockingForm && Settings.anchor_mode != 0 && OwnShipState.ownLat != 0) DockingForm->UpdateAnchorWatch();
   AnchorWatchCircle a;
   a.up = Settings.anchor_up;
   a.mode = Settings.anchor_mode;
@@ -229,9 +231,11 @@ void DrawAnchorWatchStep(TCanvas* canvas) {
 }
 
 // The cross at the cursor's position while a position is being typed or
-// taken: the position dialog or the navigation calculator shows.
+// taken: the position dialog or the navigation calculator shows, or a
+// weather area waits for its first corner.
 bool DrawCursorCross(TCanvas* canvas) {
-  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible);
+  const bool weatherCorner = UserObjectState.weatherPick && ToolPreview.areaPickMode && RouteEdit.editPointIndex == 0;
+  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible) || weatherCorner;
   if (!picking || !ChartDisplay.toScreen) return false;
   POINT p{};
   if (!ChartDisplay.toScreen(BearingTools.cursorGeo, &p)) return false;
@@ -377,6 +381,12 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
+  // The name-base program's mark on the new picture (the tick projects it
+  // only when it moves).
+  if ((nameBaseMark.x != 0 || nameBaseMark.y != 0) && ChartDisplay.toScreen)
+    ChartDisplay.toScreen(nameBaseMark, &nameBaseMarkScreen);
+  // The NAVTEX messages' positions.
+  if (NavtexMarksOn()) DrawNavtexMessages(canvas);
   DrawCursorCross(canvas);
   // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);

@@ -354,14 +354,20 @@ void TForm1::DrawLightsOnOverlay(TCanvas* overlay, bool full) {
 
 void TForm1::PlaceHoverLightLabels(bool draw) {
   if (lightCount <= 0 || !CurrentMapConfig || hoverLightList.empty()) return;
-  const int first = hoverLightList.front();
-  if (first < 0 || first >= lightCount) return;
-  const GeoPoint at = lights[static_cast<size_t>(first)].pos;
   int dy = 0;
   bool named = false;
+  bool started = false;
+  GeoPoint at{};
   for (int i : hoverLightList) {
-    if (i < 0 || i >= lightCount) break;
+    // An entry of a light that is gone (the table was refreshed since the
+    // list was made) is passed over; the lights at the first one's place
+    // follow.
+    if (i < 0 || i >= lightCount) continue;
     const LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (!started) {
+      at = r.pos;
+      started = true;
+    }
     if (r.pos.x != at.x || r.pos.y != at.y) break;
     bool hasName = false, drawn = false;
     RECT box{};

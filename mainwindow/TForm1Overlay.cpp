@@ -3,27 +3,30 @@
 // OverlayBitmap from it, draws the overlay layers in their order and copies
 // the redraw rectangle onto MapBox; MapBoxPaint shows OverlayBitmap whole.
 //
-// The layers of the pass that exist, in their numbers' order: 5 own-ship
-// vector end, 36 secondary antenna position, 37 own-ship symbol, 38
-// heading line, beam line and own-ship vector. The others come with the
-// parts of the window they show (past track, bearing and range tools,
-// route editing, tools, targets, lights and labels, user objects, weather,
-// the info overlay and the overview's following of the main view).
+// The own-ship layers (2, 5, 30, 36 to 40) are in OwnShipLayers.cpp; the
+// others come with the parts of the window they show (past track, bearing
+// and range tools, route editing, tools, targets, lights and labels,
+// streamer marks, user objects, weather). A new picture also takes the
+// overview along in the side tool bar's layout.
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
+#include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TCm93Update.h"
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
 #include "mainwindow/BearingListLayers.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/ManualUpdateLayer.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteTimeMarkers.h"
+#include "mainwindow/SensorAndLabelLayers.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
@@ -41,12 +44,18 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/RouteTypes.h"
 #include "platform/zeza/Geodesy.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 
@@ -75,6 +84,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : RouteTimeMarkerLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ManualUpdateLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : SensorAndLabelLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;
@@ -158,6 +168,8 @@ void TForm1::RenderChart() {
   MiniDragOffset = POINT{0, 0};
   picture->Fit(MapBox->Width, MapBox->Height);
   autoScrollDone_ = false;  // the new picture may be followed again
+  // The seconds of a slow redraw end with the picture.
+  if (pnChartTimer && pnChartTimer->Visible) pnChartTimer->Caption = "--";
   TBitmap* chart = picture->chartBitmap();
   if (mainView()) mainView()->Paint(chart->Canvas->Handle);
   ++picture->renders;
@@ -168,9 +180,11 @@ void TForm1::RenderChart() {
   // chart picture below every overlay.
   DrawInfoOverlay(chart->Canvas, false);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
-  // The route point the pointer moves to while a route is drawn comes with
-  // the route editing on the chart; the request is consumed here.
-  picture->movePointerToRoutePoint = false;
+  FollowMainViewWithOverview();
+  if (picture->movePointerToRoutePoint) {
+    picture->movePointerToRoutePoint = false;
+    MovePointerToPlacedRoutePoint();
+  }
   RedrawRect.left = 0;
   RedrawRect.top = 0;
   RedrawRect.right = chart->Width;
@@ -181,7 +195,67 @@ void TForm1::RenderChart() {
     Cm93Update->movedChart = false;
     if (mainView()) scaleLevel = ScaleLevelForScale(mainView()->GetScale());
   }
+  if (pnChartTimer && pnChartTimer->Visible) pnChartTimer->Visible = false;
   LastTickTime = LastTickTime_typ{};
+}
+
+void TForm1::FillOwnShipMarkSwitches() {
+  OwnShipMarkSwitches& m = OwnShipMarks;
+  m.anchorHeld = ChartTools.anchorHeld && ChartToolLink.anchorMoveArmed && ChartToolLink.anchorMoveArmed();
+  m.anchorRangeNm = AnchorWatchLink.rangeNm ? AnchorWatchLink.rangeNm() : AnchorRangeNm(Settings.anchor_range);
+  m.anchorAlarm = AnchorWatchLink.alarm && AnchorWatchLink.alarm();
+  m.aisShown = AisBtn && AisBtn->Down;
+  m.radarPanelShown = pnRadar && pnRadar->Visible;
+  m.radar2 = Arpa2Btn && Arpa2Btn->Down;
+  m.updateAnchorWatch = [] {
+    if (DockingForm) DockingForm->UpdateAnchorWatch();
+  };
+  m.inspectorShown = CM93Inspector && CM93Inspector->Visible;
+  m.inspectorPosition = ChartPointer.pickReportPoint;
+}
+
+void TForm1::FillCameraView() {
+  CameraView_typ& c = CameraView;
+  c.control = ckCamera && ckCamera->Checked;
+  c.controller = PanelDriver.TNN3PutCmd != nullptr;
+  c.state = cameraState;
+  c.direction = cameraDirection;
+  c.fieldOfView = cameraFieldOfView;
+  // The aim point on the present picture (the window's own copy is kept
+  // by the target pass and the camera tick).
+  c.aimPixel = camera.pixel;
+  if ((camera.geo.x != 0 || camera.geo.y != 0) && ChartDisplay.toScreen) ChartDisplay.toScreen(camera.geo, &c.aimPixel);
+}
+
+void TForm1::FollowMainViewWithOverview() {
+  MapView* over = overview();
+  MapView* view = mainView();
+  // In the side tool bar's layout the overview shows where the main chart
+  // is; otherwise the 1 s tick keeps it ahead of the own ship.
+  if (!over || !view || !UseToolBar2) return;
+  const POINT centre{MapBox->Width / 2, MapBox->Height / 2};
+  GeoPoint at{};
+  if (!ScreenToGeo(view, centre, &at)) return;
+  over->BeginUpdate();
+  over->CenterAt(&at);
+  over->SetRotation(view->rotation());
+  over->EndUpdate(false);
+}
+
+void TForm1::MovePointerToPlacedRoutePoint() {
+  MapView* view = mainView();
+  if (!view || !ActiveRoute) return;
+  const R_typ& r = *ActiveRoute;
+  const int n = RouteEdit.editPointIndex;
+  if (r.state != 2 || r.count <= 2 || n < 2 || n - 1 >= r.count || n - 1 >= kMaxRouteWaypoints) return;
+  // A little ahead of the placed waypoint along the leg into it.
+  const WP_typ& before = r.wp[n - 2];
+  const double distance = std::max(0.01, before.rlDistance * 0.1);
+  const GeoPoint ahead = DirPosComputation(r.wp[n - 1].pos, deg2rad(before.course), distance);
+  POINT p{};
+  if (!GeoToScreen(view, ahead, &p)) return;
+  const TPoint screen = MapBox->ClientToScreen(TPoint(p.x, p.y));
+  SetCursorPos(screen.x, screen.y);
 }
 
 void TForm1::DrawOverlays(bool full) {
@@ -243,6 +317,9 @@ void TForm1::DrawOverlays(bool full) {
     ctx.chart = picture->chartBitmap();
     FillTargetDrawSwitches();
     FillToolPreviewSwitches();
+    FillOwnShipMarkSwitches();
+    FillCameraView();
+    StandardDisplayCategory = rbStd && rbStd->Checked;
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;

@@ -298,6 +298,10 @@ void TForm1::CameraLinkTick() {
   if (d.TNN3GetFOVPT(text, sizeof text) < 0) return;
   float pan = 0, tilt = 0, zoom = 0;
   if (std::sscanf(text, "%f%f%f", &pan, &tilt, &zoom) != 3) return;
+  // The head reports its field of view, its bearing and its tilt: the
+  // chart shows the first two.
+  cameraFieldOfView = pan;
+  cameraDirection = tilt;
   const GeoPoint own{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
   if (camera.targetIndex < 0) {
     const double pixels = std::min(ScreenWidth, ScreenHeight) * 0.25;

@@ -345,6 +345,8 @@ void TForm1::NavtexBtnClick(TObject* Sender) {
   if (!NavtexBtn->Down && NavtexDlg && !NavtexDlg->Visible && AlarmManagerInstance)
     AlarmManagerInstance->ClearAlert(kNavtexAlertInstance, kNavtexAlert);
   SetShown(NavtexDlg, NavtexBtn->Down);
+  // The messages' marks on the chart picture come and go with the button.
+  if (Settings.show_navtex) RequestChartRedraw(0);
   RequestOverlayRefresh();
 }
 

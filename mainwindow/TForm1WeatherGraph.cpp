@@ -127,6 +127,8 @@ std::vector<OverlayLayer> WeatherGraphMarkLayers() {
   box.number = kWeatherMarkLayer;
   box.name = "weather at the cursor";
   box.condition = [](const OverlayPassContext&) {
+    // Not while the chart is dragged: the box would ride on the moving chart.
+    if (ChartDragging && CursorMode == 0) return false;
     return lastWeatherBox.right > lastWeatherBox.left ||
            (WeatherDlg2 && WeatherDlg2->cursorInfoMode >= 1 && WeatherOverlayShown());
   };

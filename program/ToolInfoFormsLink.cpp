@@ -4,6 +4,7 @@
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
 #include "chartview/forms/TLegend.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TPanel.h"
@@ -63,6 +64,12 @@ void InstallNavtexWindowHooks() {
   h.zoneDays = [] { return Settings.time_zone * 10 / util::kMinsPerDay; };
   h.noteStamp = [] { return util::FormatDateTime("ddddd t", util::Now()); };
   h.keptColour = [] { return static_cast<vcl::TColor>(ProgramColour.token[kUINFB]); };
+  // A click on a message's mark on the chart opens it in the window.
+  ChartClickLink.navtexPick = [](POINT pixel) {
+    if (!Form1 || !NavtexDlg) return false;
+    const int slot = Form1->PickNavtexMark(pixel);
+    return slot >= 0 && NavtexDlg->OpenMessageOfSlot(slot);
+  };
 }
 
 void InstallZocWindowHooks() {

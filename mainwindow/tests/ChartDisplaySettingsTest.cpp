@@ -465,6 +465,14 @@ TEST_F(ChartDisplayTest, LightLabelsOnTheChartPictureAndUnderThePointer) {
   for (int x = 208; x < 300; ++x)
     if (overlay->Pixels[x][226] == static_cast<TColor>(ProgramColour.symbolSNDG2)) ++ink;
   EXPECT_GT(ink, 0) << "the second description is on the overlay";
+  // A light gone from the table since the list was made is passed over:
+  // the two labels stay.
+  form_->hoverLightList.insert(form_->hoverLightList.begin() + 1, 999);
+  form_->DrawOverlays(true);
+  EXPECT_EQ(ReservedLabelRects.size(), 2u);
+  form_->hoverLightList.insert(form_->hoverLightList.begin(), -1);
+  form_->DrawOverlays(true);
+  EXPECT_EQ(ReservedLabelRects.size(), 2u) << "also before the first";
 
   // Away from the light: no label, nothing reserved.
   form_->UpdateHoverLightList(600, 600);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -21,8 +22,12 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
+#include "mainwindow/NavtexMarks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "platform/util/FileIo.h"
 #include "platform/vcl/Legibility.h"
 #include "platform/util/MainThread.h"
@@ -35,10 +40,12 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
+#include "shell/NavtexStore.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/SimulatorState.h"
@@ -500,6 +507,23 @@ TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
   }
   PositionDlg->Free();
   PositionDlg = nullptr;
+  // A weather area waiting for its first corner shows the cross too, not
+  // once the first corner is down.
+  UserObjectState.weatherPick = true;
+  ToolPreview.areaPickMode = true;
+  for (int corner : {0, 1}) {
+    SCOPED_TRACE(corner);
+    RouteEdit.editPointIndex = corner;
+    ShowNewFrame();
+    const POINT p = Px(at);
+    int arms = 0;
+    for (int d = 12; d <= 19; ++d)
+      arms += static_cast<TColor>(Chart()->Canvas->Pixels[p.x + d][p.y]) == Token(Colour::DNGHL);
+    EXPECT_EQ(arms, corner == 0 ? 8 : 0);
+  }
+  UserObjectState.weatherPick = false;
+  ToolPreview.areaPickMode = false;
+  RouteEdit.editPointIndex = 0;
   BearingTools = BearingTools_typ{};
 }
 
@@ -569,6 +593,147 @@ TEST_F(InfoOverlayWindowTest, ARequestedRedrawMakesANewChartPicture) {
   form_->iTimers1Timer1(nullptr);
   EXPECT_GE(form_->chartPicture()->renders, before + 1);
   EXPECT_FALSE(form_->chartRedrawRequested);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+class NavtexMarksTest : public InfoOverlayWindowTest {
+ protected:
+  void TearDown() override {
+    for (navtexmsgtyp& m : NavtexTable) m = navtexmsgtyp{};
+    Settings.show_navtex = 0;
+    form_->NavtexBtn->Down = false;
+    InfoOverlayWindowTest::TearDown();
+  }
+  static navtexmsgtyp& Put(int slot, const char* code, GeoPoint at) {
+    navtexmsgtyp& m = NavtexTable[slot];
+    m = navtexmsgtyp{};
+    std::strncpy(m.code, code, 4);
+    m.pos = at;
+    m.listed = true;
+    return m;
+  }
+  // Pixels of `colour` that the pass added within 18 pixels of `p`.
+  int Added(TBitmap* clean, POINT p, TColor colour) {
+    const RECT r{p.x - 18, p.y - 18, p.x + 18, p.y + 18};
+    return CountIn(Chart(), r, colour) - CountIn(clean, r, colour);
+  }
+};
+
+// The info overlay pass marks the positions of the shown NAVTEX messages:
+// kept ones in UINFB, read ones grey, new ones in SNDG2, every position of
+// a message with several; a message neither listed nor kept, or one whose
+// position lies off the chart, gets no mark. Without the NAVTEX button, or
+// with `show_navtex` off, there are none.
+TEST_F(NavtexMarksTest, MarksOfTheShownMessagesInTheirColours) {
+  const GeoPoint kept = OverlayAt(59.004, 10.595), read = OverlayAt(59.004, 10.61), fresh = OverlayAt(58.996, 10.595),
+                 hidden = OverlayAt(58.996, 10.61), first = OverlayAt(59.0, 10.585), second = OverlayAt(59.0, 10.62),
+                 far = OverlayAt(20.0, -40.0);
+  Put(299, "NA01", kept).listed = false;  // kept: shown though the list leaves it out
+  NavtexTable[299].keep = true;
+  Put(298, "NA02", read).read = true;
+  Put(297, "NA03", fresh);
+  Put(296, "NA04", hidden).listed = false;
+  navtexmsgtyp& area = Put(295, "NA05", first);
+  area.positions = {first, second};
+  Put(294, "NA06", far);
+  struct Case {
+    GeoPoint at;
+    TColor colour;
+    bool marked;
+  };
+  for (int mode : {kColourDay, kColourNight}) {
+    form_->SetColourMode(mode);
+    for (int setup = 0; setup < 3; ++setup) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " setup " << setup);
+      Settings.show_navtex = setup != 2;
+      form_->NavtexBtn->Down = setup != 1;
+      ShowNewFrame();
+      const TColor grey = static_cast<TColor>(ColorToRGB(clGrayText));
+      // A kept message's mark on its window-coloured box, legible at night too.
+      const TColor blue = static_cast<TColor>(vcl::WithContrast(static_cast<COLORREF>(ColorToRGB(Token(Colour::UINFB))),
+                                                                static_cast<COLORREF>(ColorToRGB(clWindow)), 4.5));
+      const Case cases[] = {{kept, blue, true},  {read, grey, true},
+                            {fresh, Token(Colour::SNDG2), true}, {hidden, Token(Colour::SNDG2), false},
+                            {first, Token(Colour::SNDG2), true}, {second, Token(Colour::SNDG2), true}};
+      TBitmap clean;
+      CleanChart(&clean);
+      for (const Case& c : cases) {
+        const POINT p = Px(c.at);
+        if (c.marked && setup == 0)
+          EXPECT_GT(Added(&clean, p, c.colour), 20) << p.x << "," << p.y;
+        else
+          EXPECT_EQ(DifferIn(&clean, Chart(), RECT{p.x - 18, p.y - 18, p.x + 18, p.y + 18}), 0) << p.x << "," << p.y;
+      }
+    }
+  }
+}
+
+// The marks lie on the chart picture: pressing or releasing the NAVTEX
+// button asks for a new one (with the NAVTEX messages kept at all).
+TEST_F(NavtexMarksTest, TheButtonAsksForANewPicture) {
+  for (uint8_t setting : {uint8_t(1), uint8_t(0)}) {
+    Settings.show_navtex = setting;
+    for (bool down : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << int(setting) << " " << down);
+      form_->chartRedrawRequested = false;
+      form_->NavtexBtn->Down = down;
+      form_->NavtexBtnClick(form_->NavtexBtn);
+      EXPECT_EQ(form_->chartRedrawRequested.load(), setting == 1);
+    }
+  }
+}
+
+TEST(NavtexMarksShownTest, TheButtonTheSettingAndTheZoomLevelWithTheWindow) {
+  struct Case {
+    bool setting, button;
+    int level;
+    bool window, shown;
+  } const cases[] = {{true, true, 17, true, true},   {true, true, 18, true, false}, {true, true, 18, false, true},
+                     {false, true, 5, false, false}, {true, false, 5, false, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(NavtexMarksShown(c.setting, c.button, c.level, c.window), c.shown)
+        << c.setting << c.button << c.level << c.window;
+}
+
+// A click within 10 pixels of a mark picks its message; marks lying on each
+// other are picked in turn by repeated clicks, a faded (read) one only
+// where no other lies; the second position of a message picks it too.
+TEST(NavtexMarkAtTest, PicksInTurnFadedLast) {
+  for (navtexmsgtyp& m : NavtexTable) m = navtexmsgtyp{};
+  auto put = [](int slot, ScreenPoint at, bool read) {
+    navtexmsgtyp& m = NavtexTable[slot];
+    std::strncpy(m.code, "NA01", 4);
+    m.pos = GeoPoint{1, 1};
+    m.listed = true;
+    m.read = read;
+    m.screenPos = at;
+  };
+  put(10, {100, 100}, false);
+  put(20, {104, 97}, false);
+  put(30, {100, 100}, true);
+  put(40, {300, 300}, true);
+  navtexmsgtyp& area = NavtexTable[50];
+  put(50, {500, 500}, false);
+  area.positions = {GeoPoint{1, 1}, GeoPoint{2, 2}};
+  area.screenPositions = {{500, 500}, {600, 650}};
+  int last = -1;
+  std::vector<int> picks;
+  for (int k = 0; k < 4; ++k) picks.push_back(NavtexMarkAt(POINT{102, 102}, &last));
+  EXPECT_EQ(picks, (std::vector<int>{10, 20, 10, 20}));
+  EXPECT_EQ(NavtexMarkAt(POINT{309, 290}, &last), 40) << "faded, alone";
+  EXPECT_EQ(NavtexMarkAt(POINT{311, 300}, &last), -1) << "11 pixels off";
+  EXPECT_EQ(NavtexMarkAt(POINT{605, 645}, &last), 50) << "its second position";
+  NavtexTable[10].listed = false;
+  EXPECT_EQ(NavtexMarkAt(POINT{100, 100}, &last), 20) << "not shown any more";
+  for (navtexmsgtyp& m : NavtexTable) m = navtexmsgtyp{};
 }
 
 }  // namespace

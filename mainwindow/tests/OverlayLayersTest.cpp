@@ -4,6 +4,7 @@
 // (500, 400).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -15,6 +16,9 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/SensorAndLabelLayers.h"
+#include "shell/BearingStreamerState.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/vcl/TBitmap.h"
@@ -23,6 +27,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
+#include "shell/TargetInputState.h"
+#include "mainwindow/BearingTools.h"
 
 namespace kovren {
 namespace {
@@ -66,12 +72,31 @@ class OverlayLayersTest : public ::testing::Test {
     Settings = Settings_typ{};
     Settings.vectorMinutes = 6;
     LastVectorCurved = false;
+    OwnShipMarks = OwnShipMarkSwitches{};
+    RadarCursorState = RadarCursor_typ{};
     ctx_.bitmap = &bitmap_;
     ctx_.canvas = bitmap_.Canvas;
     ctx_.full = true;
     ctx_.ownShipKnown = true;
   }
-  void TearDown() override { ChartDisplay = ChartDisplay_typ{}; }
+  void TearDown() override {
+    ChartDisplay = ChartDisplay_typ{};
+    OwnShipMarks = OwnShipMarkSwitches{};
+    RadarCursorState = RadarCursor_typ{};
+    BearingTools = BearingTools_typ{};
+  }
+  // Pixels of `token`'s colour in the square of half size `half` at p.
+  int CountNear(POINT p, int half, int token) {
+    int n = 0;
+    for (int y = std::max<int>(0, p.y - half); y <= std::min<int>(bitmap_.Height - 1, p.y + half); ++y)
+      for (int x = std::max<int>(0, p.x - half); x <= std::min<int>(bitmap_.Width - 1, p.x + half); ++x)
+        n += At(x, y) == static_cast<TColor>(OverlayColour(token));
+    return n;
+  }
+  // A point `nm` miles along `bearing` from the own ship.
+  static GeoPoint From(double bearing, double nm) {
+    return DirPosComputation_f(GeoPoint{deg2nrm(kLon), deg2nrm(kLat)}, deg2rad(bearing), nm);
+  }
   void Clear() {
     bitmap_.Canvas->Brush->Color = clWhite;
     bitmap_.Canvas->Brush->Style = bsSolid;
@@ -242,6 +267,236 @@ TEST_F(OverlayLayersTest, HullOutlineToScale) {
   EXPECT_EQ(ChooseOwnShipSign(), OwnShipSign::Circles) << "beam below 3 mm";
   OwnShipPoint = GeoPoint{};
   EXPECT_EQ(ChooseOwnShipSign(), OwnShipSign::None) << "no reference position";
+}
+
+// The AIS activation ring around the own ship (ARPAT) needs the AIS
+// button, a zoom level below 17, a range below 9999 NM and a ring of 13
+// pixels or more.
+TEST_F(OverlayLayersTest, AisActivationRing) {
+  struct Case {
+    const char* what;
+    bool ais;
+    float range;
+    int level;
+    bool ring;
+  } const cases[] = {{"one mile", true, 1.0f, 8, true},        {"no AIS button", false, 1.0f, 8, false},
+                     {"no range", true, 9999.0f, 8, false},     {"12 pixels", true, 0.12f, 8, false},
+                     {"14 pixels", true, 0.14f, 8, true},       {"level 17", true, 1.0f, 17, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    OwnShipMarks.aisShown = c.ais;
+    Settings.aisActivationRangeNm = c.range;
+    ChartDisplay.scaleLevel = c.level;
+    RunOwnShipLayers();
+    const int r = static_cast<int>(c.range * kPixelsPerMile);
+    const int north = CountNear(POINT{kShip.x, kShip.y - r}, 2, Colour::ARPAT);
+    const int west = CountNear(POINT{kShip.x - r, kShip.y}, 2, Colour::ARPAT);
+    if (c.ring) {
+      EXPECT_GT(north, 0);
+      EXPECT_GT(west, 0);
+    } else {
+      EXPECT_EQ(north + west, 0);
+    }
+  }
+}
+
+// The inspector's brackets: four corners of 10 pixels of a 40 pixel square
+// around its pick, in SNDG2, moved with a drag; none while it is hidden.
+TEST_F(OverlayLayersTest, InspectorBrackets) {
+  const GeoPoint pick = From(0, 1);  // 100 pixels north
+  for (POINT drag : {POINT{0, 0}, POINT{30, 20}}) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << drag.x << " " << shown);
+      Clear();
+      DragOffset = drag;
+      OwnShipMarks.inspectorShown = shown;
+      OwnShipMarks.inspectorPosition = pick;
+      RedrawRect = RedrawRect_typ{};
+      RunOwnShipLayers();
+      const int x = kShip.x + drag.x, y = kShip.y - 100 + drag.y;
+      const TColor black = static_cast<TColor>(OverlayColour(Colour::SNDG2));
+      int corners = 0;
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) corners += At(x + 20 * sx, y + 15 * sy) == black && At(x + 15 * sx, y + 20 * sy) == black;
+      EXPECT_EQ(corners, shown ? 4 : 0);
+      EXPECT_NE(At(x + 20, y), black) << "open between the corners";
+      EXPECT_NE(At(x, y - 20), black);
+      if (shown) {
+        EXPECT_LE(RedrawRect.left, x - 22);
+        EXPECT_GE(RedrawRect.bottom, y + 22);
+      }
+    }
+  }
+}
+
+// The radar cursor's reference point: a cross of 20 pixels at its bearing
+// and range from radar antenna 1; none within 15 pixels of the own ship
+// or without a range.
+TEST_F(OverlayLayersTest, ReferencePointCross) {
+  OwnShipState.radarAntenna1 = From(180, 0.5);  // 50 pixels south of the ship
+  struct Case {
+    float bearing;
+    int32_t range;  // 0.01 NM
+    bool drawn;
+    POINT at;
+  } const cases[] = {{90, 100, true, {kShip.x + 100, kShip.y + 50}},
+                     {0, 50, false, {kShip.x, kShip.y}},
+                     {0, 60, false, {kShip.x, kShip.y - 10}},
+                     {0, 0, false, {kShip.x, kShip.y + 50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    Clear();
+    RadarCursorState.bearingDeg = c.bearing;
+    RadarCursorState.rangeHundredthsNm = c.range;
+    RunOwnShipLayers();
+    const int arms = CountNear(POINT{c.at.x + 17, c.at.y}, 1, Colour::ARPAT) +
+                     CountNear(POINT{c.at.x, c.at.y - 17}, 1, Colour::ARPAT);
+    if (c.drawn)
+      EXPECT_GT(arms, 4);
+    else
+      EXPECT_EQ(arms, 0);
+  }
+}
+
+// With the radar panel shown the hull outline carries a small cross at the
+// antenna of the radar chosen by the ARPA 2 button.
+TEST_F(OverlayLayersTest, RadarAntennaCrossOnTheOutline) {
+  Settings.shipoutline = true;
+  Settings.boat_width = 300;
+  OwnShipState.sensorTimeouts[kSensorHeading1] = 5;
+  const HullPoint_typ hull[5] = {{0.3, 0}, {0.2, 0.3}, {0.3, 2.8}, {0.3, -2.8}, {0.2, -0.3}};
+  for (int i = 0; i < 5; ++i) ShipOffsets.hull[i] = hull[i];
+  OwnShipState.radarAntenna1 = From(0, 0.1);   // 10 pixels ahead
+  OwnShipState.radarAntenna2 = From(180, 0.1);  // 10 pixels astern
+  ASSERT_EQ(ChooseOwnShipSign(), OwnShipSign::Outline);
+  const POINT one{kShip.x, kShip.y - 10}, two{kShip.x, kShip.y + 10};
+  for (int setup = 0; setup < 3; ++setup) {
+    SCOPED_TRACE(setup);
+    Clear();
+    OwnShipMarks.radarPanelShown = setup != 0;
+    OwnShipMarks.radar2 = setup == 2;
+    RunOwnShipLayers();
+    // The cross's arms reach 3 pixels out (0.55 mm of 3 pixels a mm is 1).
+    const bool atOne = Ships(one.x - 1, one.y - 1) && Ships(one.x + 1, one.y - 1);
+    const bool atTwo = Ships(two.x - 1, two.y - 1) && Ships(two.x + 1, two.y - 1);
+    EXPECT_EQ(atOne, setup == 1);
+    EXPECT_EQ(atTwo, setup == 2);
+  }
+}
+
+// While the anchor is moved it follows the pointer: the watch circle (UINFB,
+// DNGHL with the anchor alarm) and the anchor are drawn there, and the
+// watch is not checked; once put down the watch is checked with every pass.
+TEST_F(OverlayLayersTest, AnchorFollowsThePointerWhileMoved) {
+  Settings.anchor_mode = 2;
+  int checks = 0;
+  OwnShipMarks.updateAnchorWatch = [&] { ++checks; };
+  BearingTools.cursorGeo = From(90, 2);  // 200 pixels east
+  const POINT c{kShip.x + 200, kShip.y};
+  OwnShipMarks.anchorRangeNm = 0.5;  // 50 pixels
+  for (bool alarm : {false, true}) {
+    SCOPED_TRACE(alarm);
+    Clear();
+    OwnShipMarks.anchorHeld = true;
+    OwnShipMarks.anchorAlarm = alarm;
+    RunOwnShipLayers();
+    EXPECT_EQ(Settings.anchorPos, BearingTools.cursorGeo);
+    const int token = alarm ? Colour::DNGHL : Colour::UINFB;
+    EXPECT_GT(CountNear(POINT{c.x, c.y - 50}, 2, token), 0);
+    EXPECT_GT(CountNear(POINT{c.x + 50, c.y}, 2, token), 0);
+    EXPECT_GT(CountNear(c, 4, token), 0) << "the anchor's ring";
+    EXPECT_EQ(checks, 0);
+  }
+  Clear();
+  OwnShipMarks.anchorHeld = false;
+  BearingTools.cursorGeo = From(0, 3);
+  const GeoPoint put = Settings.anchorPos;
+  RunOwnShipLayers();
+  EXPECT_EQ(Settings.anchorPos, put) << "put down: it stays";
+  EXPECT_EQ(CountNear(POINT{c.x, c.y - 50}, 2, Colour::UINFB), 0);
+  EXPECT_EQ(checks, 1);
+  Settings.anchor_mode = 0;
+  RunOwnShipLayers();
+  EXPECT_EQ(checks, 1) << "no watch";
+}
+
+// The streamer systems' marks in UINFM: the Trinav rows from the reference
+// position (a point of distance 0 is left out, the row's line goes on to
+// the next), the Orca areas with their numbers and the extra line; none in
+// the standard display category or once the data is stale.
+TEST_F(OverlayLayersTest, StreamerPointsAndAreas) {
+  Streamers = Streamers_typ{};
+  Streamers.reference = GeoPoint{deg2nrm(kLon), deg2nrm(kLat)};
+  Streamers.points[0] = {1, 90};   // 100 pixels east
+  Streamers.points[1] = {0, 0};    // left out
+  Streamers.points[2] = {2, 90};   // 200 pixels east
+  Streamers.points[9 * 12] = {1, 180};  // the last row the input fills: 100 pixels south
+  // Orca area 1: a square 1 NM north of the ship, 0.5 NM a side.
+  const double dLat = 1.0 / 60, dLon = 0.5 / 60 / std::cos(kLat * M_PI / 180), side = 0.5 / 60;
+  const StreamerPoint_typ square[5] = {{kLon, kLat + dLat},
+                                       {kLon + dLon, kLat + dLat},
+                                       {kLon + dLon, kLat + dLat + side},
+                                       {kLon, kLat + dLat + side},
+                                       {kLon, kLat + dLat}};
+  // Orca and Trinav points share the table; one system at a time here.
+  auto run = [&] {
+    Clear();
+    ctx_.full = true;
+    RunOverlayLayers(SensorAndLabelLayers(), ctx_);
+  };
+  OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 5;
+  run();
+  EXPECT_GT(CountNear(POINT{kShip.x + 100, kShip.y}, 3, Colour::UINFM), 4) << "point 1";
+  EXPECT_GT(CountNear(POINT{kShip.x + 200, kShip.y}, 3, Colour::UINFM), 4) << "point 3";
+  EXPECT_GT(CountNear(POINT{kShip.x + 150, kShip.y}, 1, Colour::UINFM), 0) << "the row's line";
+  EXPECT_GT(CountNear(POINT{kShip.x, kShip.y + 100}, 3, Colour::UINFM), 4) << "row 13";
+  EXPECT_EQ(CountNear(POINT{kShip.x, kShip.y}, 3, Colour::UINFM), 0) << "distance 0: no point";
+  StandardDisplayCategory = true;
+  run();
+  EXPECT_EQ(CountNear(POINT{kShip.x + 100, kShip.y}, 3, Colour::UINFM), 0) << "standard category";
+  StandardDisplayCategory = false;
+  OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 0;
+  for (StreamerPoint_typ& p : Streamers.points) p = StreamerPoint_typ{};
+  for (int i = 0; i < 5; ++i) Streamers.points[i] = square[i];
+  Streamers.points[kStreamerExtraLine] = {kLon - dLon, kLat};
+  Streamers.points[kStreamerExtraLine + 2] = {kLon - dLon, kLat - dLat};
+  run();
+  EXPECT_EQ(CountNear(POINT{kShip.x + 25, kShip.y - 100}, 2, Colour::UINFM), 0) << "Orca data is stale";
+  OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 5;
+  run();
+  EXPECT_GT(CountNear(POINT{kShip.x + 25, kShip.y - 100}, 2, Colour::UINFM), 0) << "the area's south side";
+  EXPECT_GT(CountNear(POINT{kShip.x + 50, kShip.y - 125}, 2, Colour::UINFM), 0) << "its east side";
+  int number = 0;
+  for (int y = kShip.y - 106; y < kShip.y - 90; ++y)
+    for (int x = kShip.x + 3; x < kShip.x + 14; ++x) number += At(x, y) == static_cast<TColor>(OverlayColour(Colour::UINFM));
+  EXPECT_GT(number, 3) << "\"1\" beside its last point";
+  EXPECT_GT(CountNear(POINT{kShip.x - 50, kShip.y + 50}, 1, Colour::UINFM), 0) << "the extra line, past an empty point";
+  OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 0;
+  Streamers = Streamers_typ{};
+}
+
+// The line label under the pointer is drawn large in NINFO on a white box
+// at its place (moved with a drag); an index outside the list draws nothing.
+TEST_F(OverlayLayersTest, HoveredLineLabel) {
+  InfoLabelList = {{"045.0", 300, 300}, {"1.20 NM", 600, 600}};
+  for (int hovered : {-1, 1, 2}) {
+    SCOPED_TRACE(hovered);
+    Clear();
+    ChartPointer.hoveredLabel = hovered;
+    RedrawRect = RedrawRect_typ{};
+    RunOverlayLayers(SensorAndLabelLayers(), ctx_);
+    const int at600 = CountNear(POINT{600, 600}, 12, Colour::NINFO);
+    const int at300 = CountNear(POINT{300, 300}, 12, Colour::NINFO);
+    EXPECT_EQ(at600 > 10, hovered == 1);
+    EXPECT_EQ(at300, 0);
+    if (hovered == 1) {
+      EXPECT_LE(RedrawRect.left, 580);
+      EXPECT_GE(RedrawRect.right, 615);
+    }
+  }
+  ChartPointer.hoveredLabel = -1;
+  InfoLabelList.clear();
 }
 
 // The straight vector runs dashed from the ship to where it is after the

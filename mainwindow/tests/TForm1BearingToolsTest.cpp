@@ -9,6 +9,7 @@
 
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -83,6 +84,98 @@ TEST_F(RangeRingTest, RingAroundAPointInViewIs72Segments) {
   EXPECT_GE(sector.size(), 10u);
   EXPECT_LT(sector.size(), 181u);
   for (const POINT& p : sector) EXPECT_GT(p.x, -200);
+}
+
+// Pixels of `colour` within 2 pixels of the point `d` pixels from `from`
+// along the screen bearing `deg`.
+int AlongLine(TBitmap& b, POINT from, double deg, int d, TColor colour) {
+  const int x = from.x + static_cast<int>(std::sin(deg * M_PI / 180) * d);
+  const int y = from.y - static_cast<int>(std::cos(deg * M_PI / 180) * d);
+  int n = 0;
+  for (int yy = y - 2; yy <= y + 2; ++yy)
+    for (int xx = x - 2; xx <= x + 2; ++xx) n += b.Canvas->Pixels[xx][yy] == colour;
+  return n;
+}
+
+// The camera on the chart: without a camera head (or while the camera
+// follows, state 7) the aim line to the own ship; with a field of view
+// (states 3 and 7) two lines at the camera's bearing plus and minus half
+// of it; nothing with the control off or from zoom level 14.
+TEST_F(RangeRingTest, CameraAimLineAndFieldOfView) {
+  OwnShipPixel = POINT{500, 400};
+  CursorPixel = POINT{900, 700};
+  struct Case {
+    const char* what;
+    bool control, controller;
+    int state, level;
+    bool aimLine, view;
+  } const cases[] = {
+      {"no camera head", true, false, 0, 8, true, false},  {"a head, no field of view", true, true, 2, 8, false, false},
+      {"field of view", true, true, 3, 8, false, true},     {"following", true, true, 7, 8, true, true},
+      {"control off", false, false, 7, 8, false, false},     {"level 14", true, false, 7, 14, false, false},
+  };
+  const TColor ninfo = static_cast<TColor>(OverlayColour(Colour::NINFO));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bitmap_.Canvas->Brush->Color = clWhite;
+    bitmap_.Canvas->Brush->Style = bsSolid;
+    bitmap_.Canvas->FillRect(TRect(0, 0, 1000, 800));
+    CameraView = CameraView_typ{};
+    CameraView.control = c.control;
+    CameraView.controller = c.controller;
+    CameraView.state = c.state;
+    CameraView.aimPixel = POINT{500, 150};  // 250 pixels north
+    CameraView.direction = 90;
+    CameraView.fieldOfView = 40;
+    ChartDisplay.scaleLevel = c.level;
+    OverlayPassContext ctx;
+    ctx.bitmap = &bitmap_;
+    ctx.canvas = bitmap_.Canvas;
+    RunOverlayLayers(BearingToolLayers(), ctx);
+    int aim = 0;
+    for (int d = 60; d <= 180; d += 10) aim += AlongLine(bitmap_, OwnShipPixel, 0, d, ninfo) > 0;
+    const int label = [&] {
+      int n = 0;
+      for (int y = 140; y < 165; ++y)
+        for (int x = 480; x < 540; ++x) n += bitmap_.Canvas->Pixels[x][y] == ninfo;
+      return n;
+    }();
+    int view = 0;
+    for (double deg : {70.0, 110.0})
+      for (int d = 100; d <= 300; d += 50) view += AlongLine(bitmap_, OwnShipPixel, deg, d, ninfo) > 0;
+    if (c.aimLine) {
+      EXPECT_GE(aim, 7) << "a dash-dot line";
+      EXPECT_GT(label, 15) << "\"CAM\"";
+    } else {
+      EXPECT_EQ(aim + label, 0);
+    }
+    EXPECT_EQ(view, c.view ? 10 : 0);
+    EXPECT_EQ(AlongLine(bitmap_, OwnShipPixel, 90, 200, ninfo), 0) << "nothing along the bearing itself";
+  }
+  CameraView = CameraView_typ{};
+}
+
+// While the second point of a restriction line is picked, a red line of
+// width 4 runs from its first point to the pointer.
+TEST_F(RangeRingTest, MeasuringLineWhileTheSecondPointIsPicked) {
+  BearingTools.anchorPixel = POINT{200, 300};
+  CursorPixel = POINT{600, 300};
+  for (int step : {1, 2}) {
+    SCOPED_TRACE(step);
+    bitmap_.Canvas->Brush->Color = clWhite;
+    bitmap_.Canvas->Brush->Style = bsSolid;
+    bitmap_.Canvas->FillRect(TRect(0, 0, 1000, 800));
+    ChartTools.restrictionPoint = step;
+    OverlayPassContext ctx;
+    ctx.bitmap = &bitmap_;
+    ctx.canvas = bitmap_.Canvas;
+    RunOverlayLayers(BearingToolLayers(), ctx);
+    int red = 0;
+    for (int y = 295; y <= 305; ++y) red += bitmap_.Canvas->Pixels[400][y] == static_cast<TColor>(255);
+    EXPECT_EQ(red, step == 2 ? 4 : 0);
+  }
+  ChartTools.restrictionPoint = -1;
+  BearingTools = BearingTools_typ{};
 }
 
 TEST(CrossPanelTest, TypedNumberAbove360IsCleared) {

@@ -230,6 +230,16 @@ TEST_F(WeatherGraphWindowTest, TheCursorBoxShowsTheWeatherAtThePointerByTheCurso
   form_->ShowNewMainFrame();
   EXPECT_EQ(boxPixels(inside), before);
   EXPECT_GT(boxPixels(POINT{at.x + 222, at.y + 170}), 30);
+  // While the chart is dragged there is no box (it would ride on the
+  // moving picture).
+  const int withBox = boxPixels(POINT{at.x + 222, at.y + 170});
+  ChartDragging = true;
+  CursorMode = 0;
+  form_->DrawOverlays(false);
+  EXPECT_LT(boxPixels(POINT{at.x + 222, at.y + 170}), withBox / 2) << "dragged";
+  ChartDragging = false;
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(boxPixels(POINT{at.x + 222, at.y + 170}), withBox) << "back after the drag";
 
   // Near the chart's bottom right corner the box turns to the pointer's
   // upper left and stays whole on the chart.

@@ -78,7 +78,7 @@ class ToolsInfoOverlayTest : public ::testing::Test {
     bitmap_.Canvas->FillRect(TRect(0, 0, bitmap_.Width, bitmap_.Height));
   }
   TColor At(int x, int y) { return bitmap_.Canvas->Pixels[x][y]; }
-  bool Bearing(int x, int y) { return At(x, y) == static_cast<TColor>(OverlayColour(Colour::DNGHL)); }
+  bool Bearing(int x, int y) { return At(x, y) == static_cast<TColor>(OverlayColour(Colour::NINFO)); }
   int PaintedIn(int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
@@ -119,6 +119,31 @@ TEST_F(ToolsInfoOverlayTest, TakenLopsWithTheirTimes) {
   EXPECT_EQ(LopTable.anchorPx[0].x, 100);
   EXPECT_EQ(LopTable.endPx[0].y, 300);
   EXPECT_EQ(LopTable.anchorPx[3].x, 600);
+}
+
+// A bearing LOP that came from a sensor or the EBL (not a hand-placed
+// landmark) has an arrow head at its anchor, its arms back along the line;
+// a hand-taken one has its ring there instead.
+TEST_F(ToolsInfoOverlayTest, ArrowHeadAtASensorLopsAnchor) {
+  for (uint8_t hand : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(hand));
+    bitmap_.Canvas->Brush->Color = clWhite;
+    bitmap_.Canvas->Brush->Style = bsSolid;
+    bitmap_.Canvas->FillRect(TRect(0, 0, bitmap_.Width, bitmap_.Height));
+    LopPointsA[0] = InfoGeo(400, 200);
+    LopPointsB[0] = InfoGeo(600, 200);  // the line runs east from the anchor
+    LopTable.handDrawn[0] = hand;
+    calc_->ckLop[0]->Checked = true;
+    DrawToolsInfoOverlay(bitmap_.Canvas, false);
+    // The arms reach about 11 pixels east and 9 off the line.
+    int arms = 0;
+    for (int dx = 6; dx <= 10; ++dx) arms += Bearing(400 + dx, 200 - dx * 3 / 4) || Bearing(400 + dx, 200 + dx * 3 / 4);
+    if (hand)
+      EXPECT_LE(arms, 1);
+    else
+      EXPECT_GE(arms, 4);
+    EXPECT_EQ(Bearing(396, 200) || Bearing(400, 196), hand == 1) << "the ring";
+  }
 }
 
 // A ticked QRS grid of 0.2 NM cells (20 pixels) to the south from

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -28,6 +29,10 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/RouteTypes.h"
+#include "mainwindow/RouteEditing.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
@@ -366,6 +371,88 @@ TEST_F(ViewFollowTest, SecondsSinceTheChartMoved) {
   form_->iTimers1Timer3(nullptr);
   EXPECT_EQ(ChartPointer.chartMovedSeconds, std::numeric_limits<int32_t>::max());
   ChartPointer.chartMovedSeconds = 0;
+}
+
+// Each new picture in the side tool bar's layout brings the overview to the
+// main chart's centre and rotation; in the top layout the overview stays
+// where the 1 s tick keeps it (ahead of the own ship).
+TEST_F(ViewFollowTest, NewPictureTakesTheOverviewAlongInTheSideLayout) {
+  const bool layout = UseToolBar2;
+  for (bool side : {false, true}) {
+    SCOPED_TRACE(side);
+    UseToolBar2 = side;
+    GeoPoint start = At(59.0, 10.6);
+    form_->overview()->BeginUpdate();
+    form_->overview()->CenterAt(&start);
+    form_->overview()->SetRotation(0);
+    form_->overview()->EndUpdate(false);
+    GeoPoint moved = At(59.05, 10.7);
+    MapView* view = form_->mainView();
+    view->BeginUpdate();
+    view->CenterAt(&moved);
+    view->SetRotation(30);
+    view->EndUpdate(false);
+    form_->ShowNewMainFrame();
+    POINT o{};
+    ASSERT_TRUE(GeoToScreen(form_->overview(), moved, &o));
+    const POINT middle{form_->MiniBox->Width / 2, form_->MiniBox->Height / 2};
+    if (side) {
+      EXPECT_LE(std::abs(o.x - middle.x), 1) << o.x;
+      EXPECT_LE(std::abs(o.y - middle.y), 1) << o.y;
+      EXPECT_FLOAT_EQ(form_->overview()->rotation(), 30);
+    } else {
+      EXPECT_GT(std::abs(o.x - middle.x) + std::abs(o.y - middle.y), 5);
+      EXPECT_FLOAT_EQ(form_->overview()->rotation(), 0);
+    }
+  }
+  UseToolBar2 = layout;
+  form_->mainView()->SetRotation(0);
+}
+
+// A new picture ends the chart timer's count on its panel ("--", hidden),
+// and once asked for (a click re-centred the chart while a route is
+// drawn) moves the pointer a tenth of the last leg beyond the placed
+// waypoint, along the leg; with fewer than three waypoints it stays.
+TEST_F(ViewFollowTest, NewPictureHidesTheChartTimerAndTakesThePointerToTheRoute) {
+  form_->pnChartTimer->Caption = "9";
+  form_->pnChartTimer->Visible = true;
+  form_->ShowNewMainFrame();
+  EXPECT_FALSE(form_->pnChartTimer->Visible);
+  EXPECT_EQ(form_->pnChartTimer->Caption.get(), "--");
+
+  R_typ& r = PrimaryRoute;
+  r = R_typ{};
+  ActiveRoute = &r;
+  r.number = 5;
+  r.state = 2;
+  const GeoPoint points[3] = {At(59.0, 10.58), At(59.0, 10.59), At(59.0, 10.61)};  // a leg east
+  for (int i = 0; i < 3; ++i) r.wp[i].pos = points[i];
+  for (int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    r.count = count;
+    r.wp[0].course = r.wp[1].course = 90;
+    r.wp[1].rlDistance = 0.6;
+    RouteEdit.editPointIndex = count;
+    const POINT away = form_->MapBox->ClientToScreen(TPoint(3, 3));
+    SetCursorPos(away.x, away.y);
+    form_->chartPicture()->movePointerToRoutePoint = true;
+    form_->ShowNewMainFrame();
+    EXPECT_FALSE(form_->chartPicture()->movePointerToRoutePoint) << "taken once";
+    POINT at{};
+    GetCursorPos(&at);
+    if (count == 2) {
+      EXPECT_EQ(at.x, away.x);
+      EXPECT_EQ(at.y, away.y);
+      continue;
+    }
+    POINT expected{};
+    ASSERT_TRUE(GeoToScreen(form_->mainView(), DirPosComputation(points[2], deg2rad(90.0), 0.06), &expected));
+    const TPoint screen = form_->MapBox->ClientToScreen(TPoint(expected.x, expected.y));
+    EXPECT_EQ(at.x, screen.x);
+    EXPECT_EQ(at.y, screen.y);
+  }
+  r = R_typ{};
+  RouteEdit = RouteEdit_typ{};
 }
 
 }  // namespace

@@ -272,6 +272,31 @@ void TNavtexDlg::GridSelectCell(TObject*, int, int ARow, bool& CanSelect) {
   }
 }
 
+bool TNavtexDlg::OpenMessageOfSlot(int slot) {
+  if (slot < 0 || slot >= kNavtexRingSize) return false;
+  if (!Visible) UpdateNewMessageStatus();  // the list as it shows
+  int row = -1;
+  for (int r = 1; r < Grid->RowCount && row < 0; ++r)
+    if (MessageOfRow(r) == slot && Grid->Cells[0][r] == NavtexTable[slot].code) row = r;
+  if (row < 0) return false;
+  if (!Visible) Show();
+  // The row is found again: showing the window rebuilds the list.
+  for (int r = 1; r < Grid->RowCount; ++r)
+    if (MessageOfRow(r) == slot) {
+      row = r;
+      break;
+    }
+  lastSelectedRow_ = lastClickedRow_ = -1;
+  if (Grid->Row == row) {
+    bool canSelect = true;
+    GridSelectCell(Grid, 0, row, canSelect);
+  } else {
+    Grid->Row = row;
+  }
+  ShowMessagePanel(true, btnKeep->Caption.get() != "Keep" || kept_ < kNavtexMaxKept);
+  return true;
+}
+
 void TNavtexDlg::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
   NavtexActivity();
   int col = -1, row = -1;

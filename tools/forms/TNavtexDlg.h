@@ -108,6 +108,11 @@ class TNavtexDlg : public vcl::TForm {
   bool PrintMessage(vcl::TPrinter* printer = nullptr);
   std::string printError;
 
+  // A message's mark picked on the chart: the window shows with the row of
+  // message `slot` current and the message open. False (nothing changes)
+  // when the list has no row for it.
+  bool OpenMessageOfSlot(int slot);
+
   // Ring slot of a grid row, -1 for a row without a message.
   int MessageOfRow(int row) const;
   int ShownMessage() const { return shown_; }

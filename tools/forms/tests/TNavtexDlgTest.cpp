@@ -23,6 +23,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/NavtexStore.h"
@@ -212,6 +213,38 @@ TEST_F(TNavtexDlgTest, ChartButtonCentresOnTheMessagePosition) {
   dlg->btnChartClick(nullptr);
   ASSERT_EQ(centred.size(), 1u);
   EXPECT_EQ(centred[0], (GeoPoint{6150000, 35100000}));
+}
+
+// A mark picked on the chart opens its message: the hidden window shows
+// with the message's row current and the message open (read from then on);
+// picked again with another message open, the window turns to it. A
+// message the list leaves out (another area) opens nothing.
+TEST_F(TNavtexDlgTest, AMarkPickedOnTheChartOpensItsMessage) {
+  Put(299, "NA06").pos = GeoPoint{6150000, 35100000};
+  Put(298, "NA07").pos = GeoPoint{6160000, 35100000};
+  Put(297, "OA08").pos = GeoPoint{6170000, 35100000};
+  NavtexAreaSelection['O' - 'A'] = false;
+  ASSERT_FALSE(dlg->Visible);
+  EXPECT_FALSE(dlg->OpenMessageOfSlot(297)) << "not listed";
+  EXPECT_FALSE(dlg->Visible);
+  EXPECT_FALSE(dlg->OpenMessageOfSlot(-1));
+  EXPECT_FALSE(dlg->OpenMessageOfSlot(kNavtexRingSize));
+  for (int slot : {298, 299, 298}) {
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(dlg->OpenMessageOfSlot(slot));
+    EXPECT_TRUE(dlg->Visible);
+    EXPECT_EQ(dlg->ShownMessage(), slot);
+    EXPECT_EQ(dlg->MessageOfRow(dlg->Grid->Row), slot);
+    EXPECT_EQ(std::string(dlg->Memo1->Lines->Strings[0]), std::string("ZCZC ") + NavtexTable[slot].code);
+    for (auto* c : {static_cast<vcl::TControl*>(dlg->Memo1), static_cast<vcl::TControl*>(dlg->btnPrint),
+                    static_cast<vcl::TControl*>(dlg->btnKeep), static_cast<vcl::TControl*>(dlg->btnChart),
+                    static_cast<vcl::TControl*>(dlg->btnNote)})
+      EXPECT_TRUE(c->Visible);
+    EXPECT_FALSE(dlg->PanelNote->Visible);
+    EXPECT_TRUE(dlg->btnKeep->Enabled);
+    EXPECT_TRUE(NavtexTable[slot].read);
+  }
+  dlg->Hide();
 }
 
 TEST_F(TNavtexDlgTest, HidingWithTheButtonDownRaisesTheAlertAndSavesChanges) {
