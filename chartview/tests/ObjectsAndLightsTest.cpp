@@ -9,7 +9,9 @@
 #include "chartview/LightSectors.h"
 #include "chartview/MapViewLights.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IGeoAttribute.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
@@ -182,6 +184,64 @@ TEST_F(ViewObjectsTest, ChartScaleAndObjectGeometryById) {
   int kind = -1;
   EXPECT_EQ(view_.GetObjectGeometry(u"not a guid", &at, &kind, nullptr), 0);
   ASSERT_EQ(view_.GetObjectGeometry(id.c_str(), &at, &kind, nullptr), 1);
+}
+
+// The query scale of a search at the view centre, where the 1:22,000 and
+// 1:90,000 charts lie: every query made gets the same one.
+TEST_F(ViewObjectsTest, TheQueryScaleFollowsAChartShownSlightlyOverscaled) {
+  com::ComPtr<com::IUnknown> item;
+  ASSERT_EQ(view_.GetInterface(8, item.ReleaseAndGetAddressOf()), S_OK);
+  com::ComPtr<zeza::IGeoProjection> projection;
+  ASSERT_TRUE(SUCCEEDED(item.As(projection)));
+  auto queryScaleAt = [&](double scale) -> int64_t {
+    EXPECT_EQ(view_.SetScale(scale, 0), 1);
+    GeoPoint c = view_.centre;
+    POINT p{};
+    projection->GeoToMap(1, &c, &p);
+    TMapViewQueries list;
+    if (FAILED(view_.createQueries(list, RECT{p.x - 5, p.y - 5, p.x + 5, p.y + 5}, 1))) return -1;
+    int64_t q = -1;
+    for (auto& e : list.entries)
+      for (auto& query : e.queries) {
+        auto* kernel = dynamic_cast<zeza::GeoDatabaseQuery*>(query.get());
+        if (!kernel) return -2;
+        if (q != -1 && q != kernel->queryScale()) return -3;
+        q = kernel->queryScale();
+      }
+    view_.ReleaseQueries(list, false, nullptr);
+    return q;
+  };
+  // 1:100,000 shows the 1:90,000 chart 1.1 times overscaled and there is
+  // no smaller chart: the query asks at the chart's own scale.
+  EXPECT_NEAR(static_cast<double>(queryScaleAt(100000)), 90000.0, 1.0);
+  // 1:300,000 is more than 2.5 times the chart's: five sixths of the view.
+  EXPECT_EQ(queryScaleAt(300000), 250000);
+  // Between the two charts, nearer the larger one in ratio.
+  EXPECT_NEAR(static_cast<double>(queryScaleAt(30000)), 22000.0, 1.0);
+}
+
+TEST(LevelQueryScaleTest, TheNearerLevelBelowWithinTwoAndAHalfTimes) {
+  auto levels = [](std::initializer_list<uint32_t> scales) {
+    std::vector<TMapScaleLevelItem> out;
+    for (uint32_t s : scales) out.push_back(TMapScaleLevelItem{.scale = s});
+    return out;
+  };
+  const struct {
+    uint32_t e, g;
+    std::vector<TMapScaleLevelItem> levels;
+    uint32_t expected;
+  } cases[] = {
+      {100000, 100000, levels({90000, 300000}), 90000},  // w 1.11 < a 3
+      {100000, 100000, levels({30000, 300000}), 83333},  // w 3.33: beyond 2.5
+      {100000, 100000, levels({50000, 110000}), 83333},  // a 1.1 < w 2
+      {100000, 100000, levels({}), 83333},               // no levels
+      {100000, 0, levels({90000}), 83333},               // no projection scale
+      {200000, 100000, levels({80000}), 160000},         // an override keeps its ratio
+  };
+  for (const auto& c : cases) {
+    const uint32_t got = LevelQueryScale(c.e, c.g, c.levels, 83333);
+    EXPECT_NEAR(static_cast<double>(got), c.expected, 1.0) << c.e << " at " << c.g;
+  }
 }
 
 // A buoy and a light of the NOAA cell, found where the cell has them.
