@@ -406,10 +406,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                      uint32_t queryScale, uint32_t scale, int64_t override, int32_t band,
                      int32_t flags, bool is3, bool is2);
   HRESULT ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IViewingGroupFilter* filter);
-  // The objects shown within `radius` logical units of p.
+  // The objects shown within `radius` logical units of p. Failures of the
+  // kernel are logged under `caller` (the operation the operator started).
   HRESULT SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
                         SpecialSearch* special, std::vector<ObjectKey>* specialList,
-                        bool onlyCoverage);
+                        bool onlyCoverage, const char* caller = "<MapView->SearchObjects>");
   // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
   bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
   // The tide or stream station within `radius` logical pixels of p into

@@ -207,7 +207,7 @@ HRESULT MapView::ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IVie
 
 HRESULT MapView::SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
                                SpecialSearch* special, std::vector<ObjectKey>* specialList,
-                               bool onlyCoverage) {
+                               bool onlyCoverage, const char* caller) {
   if (!window_) return E_FAIL;
   const DisplayParameters saved = displayParameters_;
   HRESULT result = E_FAIL;
@@ -245,12 +245,12 @@ HRESULT MapView::SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectE
         HRESULT hr = symbology->GetVisibleObjectsExt(raw.data(), static_cast<uint32_t>(raw.size()), &canvas,
                                                      params, objects.ReleaseAndGetAddressOf());
         if (FAILED(hr)) {
-          Report(util::Format("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=%d Result=0x%8x",
+          Report(util::Format("%s GetVisibleObjectsExt FAILED (Array size=%d Result=0x%8x", caller,
                               static_cast<int>(raw.size()), static_cast<unsigned>(hr)));
           continue;
         }
         if (FAILED(hr = objects->Open())) {
-          Report(util::Format("<MapView->SearchObjects> pIEnumVisibleObjects->Open FAILED (Array size=%d Result=0x%8x",
+          Report(util::Format("%s pIEnumVisibleObjects->Open FAILED (Array size=%d Result=0x%8x", caller,
                               static_cast<int>(raw.size()), static_cast<unsigned>(hr)));
           continue;
         }

@@ -2,6 +2,7 @@
 // attached view, over the synthetic cells and (when present) the NOAA cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "chartview/MapManager.h"
@@ -16,6 +17,7 @@
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoObjectIterator.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ObjectEntry.h"
@@ -242,6 +244,56 @@ TEST(LevelQueryScaleTest, TheNearerLevelBelowWithinTwoAndAHalfTimes) {
     const uint32_t got = LevelQueryScale(c.e, c.g, c.levels, 83333);
     EXPECT_NEAR(static_cast<double>(got), c.expected, 1.0) << c.e << " at " << c.g;
   }
+}
+
+// The S-52 symbology as the kernel would refuse the visible objects of the
+// queries: the failure is logged under the operation that asked.
+class RefusingSymbology final : public com::ComObject<zeza::IGeoSymbology, zeza::ISymbologyInfo> {
+ public:
+  static constexpr HRESULT kRefusal = static_cast<HRESULT>(0x80041234u);
+  HRESULT DrawObject(const zeza::GeoCanvas*, zeza::IGeoObject*, const com::DISPPARAMS*) override { return S_OK; }
+  HRESULT FillArea(const zeza::GeoCanvas*, const POINT*, uint32_t, int32_t) override { return S_OK; }
+  HRESULT GetVisibleObjectsExt(zeza::IGeoDatabaseQuery* const*, uint32_t, const zeza::GeoCanvas*,
+                               const com::DISPPARAMS*, zeza::IEnumVisibleObjects**) override {
+    return kRefusal;
+  }
+  HRESULT GetClassId(std::u16string* t) override {
+    *t = util::AnsiToUtf16(zeza::CLSID_S52Symbology.ToString());
+    return S_OK;
+  }
+  HRESULT GetPresentationName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+  HRESULT GetTypeGuid(std::u16string* t) override { *t = u"{4C0D7C80-BE95-11D2-8D71-008048C219D3}"; return S_OK; }
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override { *x = *y = 3779; return S_OK; }
+  HRESULT GetName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+};
+
+std::vector<std::string> LoggedLines;
+int CollectLine(int code, int, MapView*, int, const std::string& text) {
+  if (code == 3) LoggedLines.push_back(text);
+  return 0;
+}
+
+TEST_F(ViewObjectsTest, ARefusedObjectListIsLoggedUnderTheOperationWithTheKernelsResult) {
+  auto refusing = com::MakeCom<RefusingSymbology>();
+  ASSERT_EQ(view_.AddSymbology(static_cast<zeza::IGeoSymbology*>(refusing.get())), S_OK);
+  LoggedLines.clear();
+  view_.callback = &CollectLine;
+  auto logged = [](const std::string& start) {
+    return std::any_of(LoggedLines.begin(), LoggedLines.end(),
+                       [&](const std::string& l) { return l.starts_with(start) && l.find("Result=0x80041234") != std::string::npos; });
+  };
+  // The light list still succeeds, empty.
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = -1, nameCount = -1;
+  EXPECT_TRUE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(logged("<MapView->GetLights> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
+  LoggedLines.clear();
+  EXPECT_TRUE(ClassesAt(GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, 6).empty());
+  EXPECT_TRUE(logged("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
+  view_.callback = nullptr;
 }
 
 // A buoy and a light of the NOAA cell, found where the cell has them.
