@@ -7,6 +7,7 @@
 #include "chartview/DangerWorkers.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
+#include "chartview/ZoneDangerObjects.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
@@ -159,6 +160,17 @@ void MapView::UnInit() {
   StopBackgroundDraw();
   if (dangerWorker_) dangerWorker_->Stop();
   if (requestWorker_) requestWorker_->Stop();
+  // The route-check and zone results of this view's databases go with them.
+  {
+    util::AutoLockCritSection lock(routeMapLock_);
+    routeHighlight1_.clear();
+    routeHighlight2_.clear();
+  }
+  {
+    util::AutoLockCritSection lock(GlobalDangerListLock());
+    ZoneDangerObjects::Clear(GlobalZoneDangerObjects());
+  }
+  ClearRouteCheckLegs();
   {
     std::lock_guard dbLock(databasesLock_);
     databases_.clear();
@@ -318,6 +330,13 @@ HRESULT MapView::PutState(const TMapViewInitialValues* values) {
   displayOptions_[4] = values->displaySwitches[1];
   displayOptions_[1] = values->displaySwitches[2];
   displayOptions_[2] = values->displaySwitches[3];
+  windowCategories_ = values->highlightFlags;
+  dangerHighlightMode_ = values->highlightMode;
+  {
+    std::lock_guard guard(agValuesLock_);
+    if (values->antiGroundingValue >= 0.0 && values->antiGroundingValue < 10.0)
+      corridorHalfWidth_ = values->antiGroundingValue;
+  }
   EndUpdate();
   SignalStart();  // the first frame waits for the initial values
   return S_OK;

@@ -172,6 +172,14 @@ double FitAreaScale(uint32_t triedScale, double spanX, double spanY, int clientW
 // The query-scale band of an override scale.
 int32_t ScaleBand(uint32_t scale);
 
+// The query scale of an area shown at scale g (e: g, or the override) given
+// the chart levels there: with b the largest level scale below g and u the
+// smallest not below it, a view that shows the b chart less than 2.5 times
+// overscaled and nearer to it than to u queries at e * b / g, so that the
+// chart's objects keep their own scale limits; else `fallback` (e * 5 / 6).
+uint32_t LevelQueryScale(uint32_t e, uint32_t g, const std::vector<TMapScaleLevelItem>& levels,
+                         uint32_t fallback);
+
 // Largest visible latitude: 85 degrees normalised.
 inline constexpr int32_t kMaxVisibleLatitude = static_cast<int32_t>(85.0 * 1073741824.0 / 90.0);
 inline constexpr double kEarthCircumferenceM = 40075016.68557849;
@@ -398,10 +406,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                      uint32_t queryScale, uint32_t scale, int64_t override, int32_t band,
                      int32_t flags, bool is3, bool is2);
   HRESULT ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IViewingGroupFilter* filter);
-  // The objects shown within `radius` logical units of p.
+  // The objects shown within `radius` logical units of p. Failures of the
+  // kernel are logged under `caller` (the operation the operator started).
   HRESULT SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
                         SpecialSearch* special, std::vector<ObjectKey>* specialList,
-                        bool onlyCoverage);
+                        bool onlyCoverage, const char* caller = "<MapView->SearchObjects>");
   // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
   bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
   // The tide or stream station within `radius` logical pixels of p into
@@ -625,6 +634,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   double corridorHalfWidth() const { return corridorHalfWidth_; }
   int32_t resultHoldSeconds() const { return resultHold_; }
   int32_t dangerHighlightMode() const { return dangerHighlightMode_.load(); }
+  int32_t highlightFlags() const { return windowCategories_; }
   void SetLatitudeLimit(int32_t limit) { latitudeLimit_ = limit; }
   void SetKeepInside85(bool on) { keepInside85_ = on ? 1 : 0; }
   const std::vector<TMapViewDatabase>& databases() const { return databases_; }

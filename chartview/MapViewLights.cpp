@@ -370,7 +370,7 @@ bool MapView::GetLights(LightSectorRecord* records, int* count, std::vector<std:
   int radius = static_cast<int>(std::max(w, h) * f / 2) + 1;
   std::vector<zeza::ObjectEntry> found;
   try {
-    if (FAILED(SearchObjects(centre, radius, &found, nullptr, nullptr, false))) return false;
+    if (FAILED(SearchObjects(centre, radius, &found, nullptr, nullptr, false, "<MapView->GetLights>"))) return false;
     std::vector<TMapLightSector> lights;
     lights.reserve(kLightCapacity);
     GeoPoint lastNamed{0, 0};

@@ -40,6 +40,24 @@ int32_t ScaleBand(uint32_t scale) {
   return 6;
 }
 
+uint32_t LevelQueryScale(uint32_t e, uint32_t g, const std::vector<TMapScaleLevelItem>& levels,
+                         uint32_t fallback) {
+  if (g == 0 || levels.empty()) return fallback;
+  uint32_t above = 0xFFFFFFFFu;  // the smallest level scale not below g
+  uint32_t below = 1;            // the largest level scale below g
+  for (const TMapScaleLevelItem& l : levels) {
+    if (l.scale == 0) continue;
+    if (l.scale >= g)
+      above = std::min(above, l.scale);
+    else
+      below = std::max(below, l.scale);
+  }
+  const double w = static_cast<double>(g) / below;
+  const double a = static_cast<double>(above) / g;
+  if (w < a && w < 2.5) return static_cast<uint32_t>(static_cast<double>(e) / w);
+  return fallback;
+}
+
 TMapViewQueries::~TMapViewQueries() = default;
 
 void TMapViewQueries::AddQuery(com::ComPtr<zeza::IGeoDatabaseQuery> q) {
@@ -105,7 +123,11 @@ HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type
                                zeza::IGeoProjection* projection) {
   if (!queryLock_) return E_UNEXPECTED;
   util::AutoLockCritSection lock(*queryLock_);
-  if (databases_.empty()) return list.entries.empty() ? E_NOINTERFACE : S_OK;
+  if (databases_.empty()) {
+    std::lock_guard<std::mutex> guard(scaleLevelLock_);
+    scaleLevelCache_.clear();
+    return list.entries.empty() ? E_NOINTERFACE : S_OK;
+  }
   if (!projection) projection = canvasProjection_.get();
   if (!projection) return E_NOINTERFACE;
   GeoRect geo = GeoRect::World();
@@ -128,6 +150,10 @@ HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type
   // smallest official compilation scale among them is the distribution's
   // reference.
   const uint32_t referenceScale = RefreshQueryScaleLevels(projection, area);
+  {
+    std::lock_guard<std::mutex> guard(scaleLevelLock_);
+    q = LevelQueryScale(e, g, scaleLevelCache_, q);
+  }
   const int32_t flags = type == 0 ? 0 : 1;
   // One database, and databases that want queries of their own: a query
   // each. The others are pooled and re-cut by chart priority.
@@ -181,7 +207,7 @@ HRESULT MapView::ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IVie
 
 HRESULT MapView::SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
                                SpecialSearch* special, std::vector<ObjectKey>* specialList,
-                               bool onlyCoverage) {
+                               bool onlyCoverage, const char* caller) {
   if (!window_) return E_FAIL;
   const DisplayParameters saved = displayParameters_;
   HRESULT result = E_FAIL;
@@ -219,12 +245,12 @@ HRESULT MapView::SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectE
         HRESULT hr = symbology->GetVisibleObjectsExt(raw.data(), static_cast<uint32_t>(raw.size()), &canvas,
                                                      params, objects.ReleaseAndGetAddressOf());
         if (FAILED(hr)) {
-          Report(util::Format("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=%d Result=0x%8x",
+          Report(util::Format("%s GetVisibleObjectsExt FAILED (Array size=%d Result=0x%8x", caller,
                               static_cast<int>(raw.size()), static_cast<unsigned>(hr)));
           continue;
         }
         if (FAILED(hr = objects->Open())) {
-          Report(util::Format("<MapView->SearchObjects> pIEnumVisibleObjects->Open FAILED (Array size=%d Result=0x%8x",
+          Report(util::Format("%s pIEnumVisibleObjects->Open FAILED (Array size=%d Result=0x%8x", caller,
                               static_cast<int>(raw.size()), static_cast<unsigned>(hr)));
           continue;
         }

@@ -292,6 +292,36 @@ TEST(MapViewColoursTest, AShortColourTableIsReadAsFarAsItGoes) {
 namespace kovren {
 namespace {
 
+TEST(MapViewStateTest, PutStateTakesTheHighlightAndCorridorValues) {
+  MapView view;
+  ASSERT_EQ(view.Init(0, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.highlightFlags = 5;
+  values.highlightMode = 2;
+  values.antiGroundingValue = 0.3;
+  values.displaySwitches = {0, 1, 1, 1};
+  ASSERT_EQ(view.PutState(&values), S_OK);
+  EXPECT_EQ(view.highlightFlags(), 5);
+  EXPECT_EQ(view.dangerHighlightMode(), 2);
+  EXPECT_EQ(view.corridorHalfWidth(), 0.3);
+  // A corridor of 10 NM or more is refused as by the anti-grounding settings.
+  values.antiGroundingValue = 12.0;
+  ASSERT_EQ(view.PutState(&values), S_OK);
+  EXPECT_EQ(view.corridorHalfWidth(), 0.3);
+}
+
+// A view taken apart and started again checks no legs of the old route.
+TEST(MapViewStateTest, UnInitDropsTheRouteCheckLegs) {
+  MapView view;
+  ASSERT_EQ(view.Init(0, 27, nullptr), 1);
+  TRouteCheckLeg leg;
+  leg.corridor = {GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{1, 1}, GeoPoint{0, 1}, GeoPoint{0, 0}};
+  ASSERT_EQ(view.AddRouteCheckLeg(&leg), 0);
+  view.UnInit();
+  ASSERT_EQ(view.Init(0, 27, nullptr), 1);
+  EXPECT_TRUE(view.TakeRouteCheckLegs().empty());
+}
+
 TEST(MapViewSettersTest, OwnShipAntiGroundingAndHighlight) {
   MapView view;
   EXPECT_EQ(view.SetOwnShip(GeoPoint{}, 10, 5, false, 0), 1);  // not initialised

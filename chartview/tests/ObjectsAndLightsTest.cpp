@@ -2,6 +2,7 @@
 // attached view, over the synthetic cells and (when present) the NOAA cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "chartview/MapManager.h"
@@ -9,11 +10,14 @@
 #include "chartview/LightSectors.h"
 #include "chartview/MapViewLights.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IGeoAttribute.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoObjectIterator.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ObjectEntry.h"
@@ -182,6 +186,114 @@ TEST_F(ViewObjectsTest, ChartScaleAndObjectGeometryById) {
   int kind = -1;
   EXPECT_EQ(view_.GetObjectGeometry(u"not a guid", &at, &kind, nullptr), 0);
   ASSERT_EQ(view_.GetObjectGeometry(id.c_str(), &at, &kind, nullptr), 1);
+}
+
+// The query scale of a search at the view centre, where the 1:22,000 and
+// 1:90,000 charts lie: every query made gets the same one.
+TEST_F(ViewObjectsTest, TheQueryScaleFollowsAChartShownSlightlyOverscaled) {
+  com::ComPtr<com::IUnknown> item;
+  ASSERT_EQ(view_.GetInterface(8, item.ReleaseAndGetAddressOf()), S_OK);
+  com::ComPtr<zeza::IGeoProjection> projection;
+  ASSERT_TRUE(SUCCEEDED(item.As(projection)));
+  auto queryScaleAt = [&](double scale) -> int64_t {
+    EXPECT_EQ(view_.SetScale(scale, 0), 1);
+    GeoPoint c = view_.centre;
+    POINT p{};
+    projection->GeoToMap(1, &c, &p);
+    TMapViewQueries list;
+    if (FAILED(view_.createQueries(list, RECT{p.x - 5, p.y - 5, p.x + 5, p.y + 5}, 1))) return -1;
+    int64_t q = -1;
+    for (auto& e : list.entries)
+      for (auto& query : e.queries) {
+        auto* kernel = dynamic_cast<zeza::GeoDatabaseQuery*>(query.get());
+        if (!kernel) return -2;
+        if (q != -1 && q != kernel->queryScale()) return -3;
+        q = kernel->queryScale();
+      }
+    view_.ReleaseQueries(list, false, nullptr);
+    return q;
+  };
+  // 1:100,000 shows the 1:90,000 chart 1.1 times overscaled and there is
+  // no smaller chart: the query asks at the chart's own scale.
+  EXPECT_NEAR(static_cast<double>(queryScaleAt(100000)), 90000.0, 1.0);
+  // 1:300,000 is more than 2.5 times the chart's: five sixths of the view.
+  EXPECT_EQ(queryScaleAt(300000), 250000);
+  // Between the two charts, nearer the larger one in ratio.
+  EXPECT_NEAR(static_cast<double>(queryScaleAt(30000)), 22000.0, 1.0);
+}
+
+TEST(LevelQueryScaleTest, TheNearerLevelBelowWithinTwoAndAHalfTimes) {
+  auto levels = [](std::initializer_list<uint32_t> scales) {
+    std::vector<TMapScaleLevelItem> out;
+    for (uint32_t s : scales) out.push_back(TMapScaleLevelItem{.scale = s});
+    return out;
+  };
+  const struct {
+    uint32_t e, g;
+    std::vector<TMapScaleLevelItem> levels;
+    uint32_t expected;
+  } cases[] = {
+      {100000, 100000, levels({90000, 300000}), 90000},  // w 1.11 < a 3
+      {100000, 100000, levels({30000, 300000}), 83333},  // w 3.33: beyond 2.5
+      {100000, 100000, levels({50000, 110000}), 83333},  // a 1.1 < w 2
+      {100000, 100000, levels({}), 83333},               // no levels
+      {100000, 0, levels({90000}), 83333},               // no projection scale
+      {200000, 100000, levels({80000}), 160000},         // an override keeps its ratio
+  };
+  for (const auto& c : cases) {
+    const uint32_t got = LevelQueryScale(c.e, c.g, c.levels, 83333);
+    EXPECT_NEAR(static_cast<double>(got), c.expected, 1.0) << c.e << " at " << c.g;
+  }
+}
+
+// The S-52 symbology as the kernel would refuse the visible objects of the
+// queries: the failure is logged under the operation that asked.
+class RefusingSymbology final : public com::ComObject<zeza::IGeoSymbology, zeza::ISymbologyInfo> {
+ public:
+  static constexpr HRESULT kRefusal = static_cast<HRESULT>(0x80041234u);
+  HRESULT DrawObject(const zeza::GeoCanvas*, zeza::IGeoObject*, const com::DISPPARAMS*) override { return S_OK; }
+  HRESULT FillArea(const zeza::GeoCanvas*, const POINT*, uint32_t, int32_t) override { return S_OK; }
+  HRESULT GetVisibleObjectsExt(zeza::IGeoDatabaseQuery* const*, uint32_t, const zeza::GeoCanvas*,
+                               const com::DISPPARAMS*, zeza::IEnumVisibleObjects**) override {
+    return kRefusal;
+  }
+  HRESULT GetClassId(std::u16string* t) override {
+    *t = util::AnsiToUtf16(zeza::CLSID_S52Symbology.ToString());
+    return S_OK;
+  }
+  HRESULT GetPresentationName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+  HRESULT GetTypeGuid(std::u16string* t) override { *t = u"{4C0D7C80-BE95-11D2-8D71-008048C219D3}"; return S_OK; }
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override { *x = *y = 3779; return S_OK; }
+  HRESULT GetName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+};
+
+std::vector<std::string> LoggedLines;
+int CollectLine(int code, int, MapView*, int, const std::string& text) {
+  if (code == 3) LoggedLines.push_back(text);
+  return 0;
+}
+
+TEST_F(ViewObjectsTest, ARefusedObjectListIsLoggedUnderTheOperationWithTheKernelsResult) {
+  auto refusing = com::MakeCom<RefusingSymbology>();
+  ASSERT_EQ(view_.AddSymbology(static_cast<zeza::IGeoSymbology*>(refusing.get())), S_OK);
+  LoggedLines.clear();
+  view_.callback = &CollectLine;
+  auto logged = [](const std::string& start) {
+    return std::any_of(LoggedLines.begin(), LoggedLines.end(),
+                       [&](const std::string& l) { return l.starts_with(start) && l.find("Result=0x80041234") != std::string::npos; });
+  };
+  // The light list still succeeds, empty.
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = -1, nameCount = -1;
+  EXPECT_TRUE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(logged("<MapView->GetLights> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
+  LoggedLines.clear();
+  EXPECT_TRUE(ClassesAt(GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, 6).empty());
+  EXPECT_TRUE(logged("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
+  view_.callback = nullptr;
 }
 
 // A buoy and a light of the NOAA cell, found where the cell has them.
