@@ -32,6 +32,8 @@
 #include "shell/TargetInputState.h"
 #include "shell/TargetTable.h"
 #include "shell/TickClock.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
 #include "tools/forms/TTideWin.h"
 
 namespace kovren {
@@ -94,6 +96,14 @@ void TForm1::PerMinuteWork() {
     OwnShipState.targetsUpdated = false;
     StoreTargetHistory(LocalNow.minute);
   }
+  if (!ReplayMode) {
+    ShowClockLabels();
+    // The leg table's times move on with the minute while the active route
+    // is monitored (not while a refill after OK is pending).
+    if (ActiveRoute && ActiveRoute->state == 1 && WpDlg && WpDlg->Visible && legTableCountdown == 0)
+      WpDlg->FillLegTable();
+    if (pnChkWp && pnChkWp->Visible && updateWaypointCheckPanel) updateWaypointCheckPanel(-1);
+  }
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
   UpdatePresentationTimes();
@@ -102,8 +112,30 @@ void TForm1::PerMinuteWork() {
   lastWindSum_ = -1;
   // The NAVTEX list ages with the minute while its button is down.
   if (NavtexBtn->Down) NavtexChanged = true;
+  UpdateOwnShipOnEnc();
   TrackControlSensorMinute();
   lastMinute = LocalNow.minute;
+}
+
+// The date and the time of the tick's clock (the replay writes its own).
+void TForm1::ShowClockLabels() {
+  const auto put = [](TLabel* label, const std::string& text) {
+    if (label && label->Caption.get() != text) label->Caption = text;
+  };
+  put(TimeDateLabel, util::Format("%02d.%02d.%02d", LocalNow.day, LocalNow.month, LocalNow.year));
+  put(TimeHrLabel, util::Format("%02d", LocalNow.hour));
+  put(TimeMinLabel, util::Format("%02d", LocalNow.minute));
+}
+
+// The own ship on an official chart of the main view: the overview's
+// look-ahead then leaves out the non-ENC bases (the own ship's charted
+// area decides, once the position is known).
+void TForm1::UpdateOwnShipOnEnc() {
+  MapView* main = mainView();
+  const bool onEnc = main && main->IsOfficialChartAt(&OwnShipPoint);
+  if (!positionKnown || onEnc == ownShipOnEnc) return;
+  ownShipOnEnc = onEnc;
+  SetViewAntiGrounding(overview(), onEnc);
 }
 
 // A history point per target in use (slot 2000, the own ship's AIS data,
@@ -161,6 +193,10 @@ void TForm1::CountDownValueFreshness() {
   if (o.depthValid == 0) o.depthBelowSurface = 0;
   if (o.rotValid > 0) --o.rotValid;
   if (o.rudderValid > 0) --o.rudderValid;
+  // The radar cursor's range lasts as long as its sentences keep coming.
+  RadarCursor_typ& cursor = RadarCursorState;
+  if (cursor.fresh >= 0) --cursor.fresh;
+  if (cursor.fresh == 0) cursor.rangeHundredthsNm = 0;
 }
 
 // The INS integrity information: its status report and its heartbeat each
@@ -194,10 +230,16 @@ void TForm1::SensorExpiryCleanUp() {
           OwnShipState.sensorDay = OwnShipState.sensorMonth = OwnShipState.sensorYear = 0;
         }
         break;
+      case kSensorRadarCursor1:
+      case kSensorRadarCursor2:
+        // A radar that went silent leaves no cursor range behind.
+        RadarCursorState.rangeHundredthsNm = 0;
+        break;
       case kSensorDepth:
         txDpt->Caption = "---";
         break;
       case kSensorWind:
+        if (txWndSpd) txWndSpd->Caption = "---";
         OwnShipState.windSpeed = -1;
         break;
       case kSensorAutopilot:

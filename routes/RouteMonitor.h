@@ -96,6 +96,9 @@ class RouteMonitor {
   bool etaWaypointShown = false;
   std::string criticalPointText;
   int pendingCriticalPoint = -1;
+  // The blink phase of the pending critical point's mark (the 1 s tick
+  // turns it over while a point waits for its acknowledgement).
+  bool criticalPointMarkHidden = false;
 
   RouteMonitorState values;
   RouteMonitorHooks hooks;
