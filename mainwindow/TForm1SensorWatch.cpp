@@ -179,6 +179,17 @@ void TForm1::UpdatePresentationTimes() {
 // follow the missing heading. A stale depth is 0.
 void TForm1::CountDownValueFreshness() {
   OwnShip_typ& o = OwnShipState;
+  // Until the own ship is placed the own-ship update writes no values: the
+  // course, speed, heading and speed through water are shown from here.
+  if (!positionKnown) {
+    const int32_t* t = o.sensorTimeouts;
+    if (t[kSensorCogSog1] > 0 || t[kSensorCogSog2] > 0) {
+      txCOG->Caption = util::Format("%05.1f \xB0", o.ownCog);
+      txSOG->Caption = util::Format("%.1f", o.ownSog);
+    }
+    if (o.headingValid > 1) txHDT->Caption = util::Format("%05.1f \xB0", o.heading);
+    if (o.stwValid > 1) txSTW->Caption = util::Format("%.1f", o.speedThroughWater);
+  }
   if (o.headingValid > 0 && --o.headingValid == 0) {
     o.heading = 0;
     txHDT->Caption = "---    ";

@@ -543,5 +543,37 @@ TEST_F(TickWatchesTest, TheSensorStatusWindowFollowsTheSensorsEverySecond) {
   SetupPort = nullptr;
 }
 
+// Before the own ship is placed the 1 s tick shows course, speed and
+// heading itself; a course and speed or position sensor lost this second
+// blanks its values at once.
+TEST_F(TickWatchesTest, ValuesBeforeThePositionAndBlanksWhenASensorIsLost) {
+  form_->positionKnown = false;
+  OwnShipState.ownCog = 123.4f;
+  OwnShipState.ownSog = 8.5f;
+  OwnShipState.heading = 45;
+  OwnShipState.headingValid = 5;
+  SetSensorTimeout(kSensorCogSog1, 5);
+  SecondTick();
+  EXPECT_EQ(form_->txCOG->Caption.get(), "123.4 \xB0");
+  EXPECT_EQ(form_->txSOG->Caption.get(), "8.5");
+  EXPECT_EQ(form_->txHDT->Caption.get(), "045.0 \xB0");
+
+  form_->positionKnown = true;
+  form_->txLat->Caption = "59 04.511 N";
+  form_->txLon->Caption = "010 39.975 E";
+  SetSensorTimeout(kSensorCogSog1, 1);
+  SetSensorTimeout(kSensorPosition1, 1);
+  SecondTick();
+  EXPECT_EQ(form_->txCOG->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txSOG->Caption.get(), "---");
+  EXPECT_EQ(form_->txLat->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txLon->Caption.get(), "---    ");
+  // Not again on the following seconds (the counters are below 0 then).
+  form_->txLat->Caption = "x";
+  SecondTick();
+  SecondTick();
+  EXPECT_EQ(form_->txLat->Caption.get(), "x");
+}
+
 }  // namespace
 }  // namespace kovren
