@@ -526,6 +526,9 @@ void TForm1::UpdateOwnShip() {
   }
   if (!positionKnown && o.ownFixWord == 0)
     util::OutputDebugString("<TForm1::UpdateOwnShip> no own-ship position yet: the views wait for the first fix");
+  // The first update: the 1 s tick's per-minute work runs at its next tick
+  // (the target history, the chart under the own ship).
+  if (!positionKnown) lastMinute = -1;
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
   ShowNavigationValues();

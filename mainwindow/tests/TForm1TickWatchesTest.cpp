@@ -492,8 +492,11 @@ TEST_F(TickWatchesTest, TheOverviewsLookAheadFollowsTheOwnShipsChart) {
   form_->lastMinute = -1;
   SecondTick();
   EXPECT_TRUE(over->AntiGroundingSnapshot().excludeOverview) << "position not known yet";
-  form_->positionKnown = true;
-  form_->lastMinute = -1;
+  // The first own-ship update has the per-minute work run at the next tick.
+  form_->lastMinute = LocalNow.minute;
+  form_->UpdateOwnShip();
+  EXPECT_TRUE(form_->positionKnown);
+  EXPECT_EQ(form_->lastMinute, -1);
   SecondTick();
   EXPECT_FALSE(form_->ownShipOnEnc);
   EXPECT_FALSE(over->AntiGroundingSnapshot().excludeOverview);
