@@ -34,6 +34,7 @@
 #include "shell/TickClock.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
+#include "tools/forms/TAPForm.h"
 #include "tools/forms/TTideWin.h"
 
 namespace kovren {
@@ -261,6 +262,10 @@ void TForm1::SensorExpiryCleanUp() {
         Autopilot.modeColourState = 0;
         btnApTrack->Enabled = false;
         btnApHdg->Enabled = false;
+        // Nothing is commanded to an autopilot that went silent: the
+        // panel's set course goes and the panel closes.
+        TAPForm::SetCourse() = -1;
+        if (APForm && APForm->Visible) APForm->Hide();
         break;
       case kSensorAutopilotAlertLink:
         Autopilot.trackButtonEnabled = false;

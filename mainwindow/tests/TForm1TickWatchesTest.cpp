@@ -41,6 +41,7 @@
 #include "shell/TargetInputState.h"
 #include "shell/TickClock.h"
 #include "tools/EncUsage.h"
+#include "tools/forms/TAPForm.h"
 
 namespace kovren {
 namespace {
@@ -99,6 +100,9 @@ TEST_F(TickWatchesTest, ASensorRunningOutIsLostAtZeroWithItsCleanUpAndThenStops)
   form_->txWndSpd->Caption = "7.0";
   RadarCursorState.rangeHundredthsNm = 250;
   RadarCursorState.fresh = 20;  // the cursor's own hold has not run out
+  APForm = new TAPForm(nullptr);
+  APForm->Show();
+  TAPForm::SetCourse() = 120;
   const int types[] = {kSensorDepth, kSensorWind, kSensorAutopilot, kSensorRadarCursor1};
   for (int type : types) SetSensorTimeout(type, 1);
 
@@ -113,6 +117,10 @@ TEST_F(TickWatchesTest, ASensorRunningOutIsLostAtZeroWithItsCleanUpAndThenStops)
   EXPECT_EQ(Autopilot.panelText, "Offline");
   EXPECT_FALSE(form_->btnApTrack->Enabled);
   EXPECT_FALSE(form_->btnApHdg->Enabled);
+  EXPECT_FALSE(APForm->Visible) << "no course is commanded to a silent autopilot";
+  EXPECT_EQ(TAPForm::SetCourse(), -1);
+  APForm->Free();
+  APForm = nullptr;
 
   // The next tick takes the counter to -1 (reported lost again), and there
   // it stays; the clean-up does not run again.
