@@ -36,6 +36,7 @@
 #include "routes/TWpDlg.h"
 #include "routes/forms/TTrackDlg.h"
 #include "tools/forms/TSarDlg.h"
+#include "sensors/target_connector.h"
 
 namespace kovren {
 namespace {
@@ -509,6 +510,34 @@ TEST_F(SecondTickTest, EditingAUserObjectEndsTheTrackPicks) {
   ToolEditing.objectEdit = false;
   EXPECT_FALSE(ChartTools.trackCut);
   EXPECT_FALSE(ChartTools.trackColour);
+}
+
+// The minute's pass over the targets' history ends with the target
+// connector dropping the groups whose members went (a lost radar target's
+// AIS partner is drawn on its own again).
+TEST_F(SecondTickTest, TheMinutesHistoryPassDropsGoneAssociations) {
+  TargetConnector.Clear();
+  Arpa_typ& ais = TargetTable[10];
+  ais.number = 211000006;
+  ais.kind = kTargetKindAis;
+  ais.status = 'T';
+  ais.aisDynamic.mmsi = 211000006;
+  ais.aisDynamic.headingRaw = 4094;
+  Arpa_typ& radar = TargetTable[1];
+  radar.number = 1001;
+  radar.kind = kTargetKindRadar;
+  radar.status = 'T';
+  radar.aisDynamic.headingRaw = 900;
+  radar.aisStatic.staticMmsi = 211000006;
+  TargetConnector.Update(1);
+  ASSERT_EQ(ais.associationFlags, 0x11);
+  radar.status = 'L';
+  OwnShipState.targetsUpdated = true;
+  form_->lastMinute = -1;
+  Tick();
+  EXPECT_EQ(ais.associationFlags, 0);
+  EXPECT_TRUE(TargetConnector.Records().empty());
+  TargetConnector.Clear();
 }
 
 }  // namespace
