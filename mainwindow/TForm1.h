@@ -1910,6 +1910,7 @@ class TForm1 : public vcl::TForm {
   void ReceivedRouteSecondTick();
   void CriticalPointBlinkTick();
   void SensorStatusWindowTick();
+  void RouteSentencesSecondTick();
   // What the route subsystem and the route transfer window connect; each call is
   // skipped while its hook is unset.
   struct RouteBarHooks {

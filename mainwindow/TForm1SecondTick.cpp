@@ -128,6 +128,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {44, "integrity information", nullptr, &TForm1::CountDownIntegrityInformation},
     {45, "brilliance panel", nullptr, &TForm1::TickBrillPanel},
     {46, "sensor status window", nullptr, &TForm1::SensorStatusWindowTick},
+    {47, "route sentences countdown", nullptr, &TForm1::RouteSentencesSecondTick},
     {49, "radar messages", nullptr, &TForm1::TickRadarMessages},
     {50, "odometer", nullptr, &TForm1::MiscSecondTick},
     {50, "watchdog", nullptr, &TForm1::TickWatchdogAlert},

@@ -273,4 +273,8 @@ void TForm1::SensorStatusWindowTick() {
   if (SetupPort && SetupPort->Visible) SetupPort->Update();
 }
 
+// The route sentences' countdown (armed with 60 s by the output round
+// that sent them): at 0 they go out again.
+void TForm1::RouteSentencesSecondTick() { CountDownRouteSentences(); }
+
 }  // namespace kovren

@@ -78,7 +78,6 @@ class RouteMonitor {
   bool courseDifferenceRaised = false;
   int nextWaypointHandover = 0;
   int trackModeExitGrace = 0;
-  int routeSentenceCountdown = 0;
   GeoPoint abeamPoint;
   bool useAbeamPoint = false;
   bool engageConfirmed = false;

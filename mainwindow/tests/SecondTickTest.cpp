@@ -37,6 +37,7 @@
 #include "routes/forms/TTrackDlg.h"
 #include "tools/forms/TSarDlg.h"
 #include "sensors/target_connector.h"
+#include "sensors/PeriodicOutput.h"
 
 namespace kovren {
 namespace {
@@ -538,6 +539,26 @@ TEST_F(SecondTickTest, TheMinutesHistoryPassDropsGoneAssociations) {
   EXPECT_EQ(ais.associationFlags, 0);
   EXPECT_TRUE(TargetConnector.Records().empty());
   TargetConnector.Clear();
+}
+
+// The route sentences go out again once their 60 s countdown has run out
+// (the 1 s tick counts it; a cleared route's -1 stays); activating route 1
+// sends them at the next output round.
+TEST_F(SecondTickTest, TheRouteSentencesCountdownRunsOutAndActivationResetsIt) {
+  struct Case {
+    int32_t before, after;
+  } cases[] = {{60, 59}, {1, 0}, {0, 0}, {-1, -1}};
+  for (const Case& c : cases) {
+    RouteSentenceCountdown = c.before;
+    Tick();
+    EXPECT_EQ(RouteSentenceCountdown.load(), c.after) << c.before;
+  }
+  RouteSentenceCountdown = 60;
+  const R_typ kept = PrimaryRoute;
+  RouteMon.Activate(1);
+  EXPECT_EQ(RouteSentenceCountdown.load(), 0);
+  PrimaryRoute = kept;
+  RouteSentenceCountdown = -1;
 }
 
 }  // namespace
