@@ -1,4 +1,5 @@
 #include "mainwindow/TForm1.h"
+#include "platform/instruments/TiGauge.h"
 
 #include <unistd.h>
 
@@ -413,6 +414,11 @@ void TForm1::CreateDataPanel(int W, int H) {
   MakeLabel(this, DriftPanel, 6, 6, "Drift")->Name = "lbDriftTitle";
   txDriftSpd = MakeLabel(this, DriftPanel, 50, 6, "");
   txDriftDir = MakeLabel(this, DriftPanel, 110, 6, "");
+  sDrift = new instruments::TiCompass(this);
+  sDrift->Parent = DriftPanel;
+  sDrift->SetBounds(4, 30, DriftPanel->Width - 8, 136);
+  sDrift->CenterDisplayUnits = "kn";
+  sDrift->Visible = false;
   DriftPanel->Visible = false;
 
   // The chart sets in use, and the anti-grounding check over the world.
@@ -451,6 +457,19 @@ void TForm1::CreateDataPanel(int W, int H) {
   }
   txGPS->ShowHint = true;
   txSats->ShowHint = true;
+
+  // The clock beside the position rows: the date over hours and minutes,
+  // the separator blinking with the seconds. The replay writes its own
+  // time into the same labels (found by name).
+  constexpr int kClockLeft = 180;
+  TimeDateLabel = MakeLabel(this, GpsPanel, kClockLeft, 24, "");
+  TimeHrLabel = MakeLabel(this, GpsPanel, kClockLeft, 44, "");
+  TimeSepLabel = MakeLabel(this, GpsPanel, kClockLeft + 16, 44, ":");
+  TimeMinLabel = MakeLabel(this, GpsPanel, kClockLeft + 21, 44, "");
+  TimeDateLabel->Name = "TimeDateLabel";
+  TimeHrLabel->Name = "TimeHrLabel";
+  TimeSepLabel->Name = "TimeSepLabel";
+  TimeMinLabel->Name = "TimeMinLabel";
 }
 
 // The slave, service, notice and check panels over the chart and the two

@@ -138,6 +138,7 @@ struct RouteMonitorValues;
 struct StationExchangeSettings;
 
 namespace instruments {
+class TiCompass;
 class TiKnob;
 class TiOdometer;
 class TiSlider;
@@ -224,12 +225,23 @@ class TForm1 : public vcl::TForm {
   // heading and speed through water.
   vcl::TPanel *GpsPanel, *DepthPanel, *DriftPanel;
   vcl::TLabel *txSats, *txGPS, *txLat, *txLon, *txCOG, *txCOGref, *txSOG, *txSOGref, *txHDT, *txSTW;
+  // The clock of the navigation panel: date "dd.mm.yy", hours and minutes
+  // (written once a minute), and the separator shown on odd seconds.
+  vcl::TLabel* TimeDateLabel = nullptr;
+  vcl::TLabel* TimeHrLabel = nullptr;
+  vcl::TLabel* TimeSepLabel = nullptr;
+  vcl::TLabel* TimeMinLabel = nullptr;
+  void ShowClockLabels();
   // Position status bits of the satellite caption (0x800 no position,
   // 0x400 the second sensor).
   uint32_t positionStatusBits = 0;
   // The depth below the surface (metres) and the current's speed (knots)
   // and direction, on the data panel.
   vcl::TLabel *txDpt, *txDriftSpd, *txDriftDir;
+  // The drift compass of the opened drift panel: the current's speed in its
+  // centre, the heading and the current's direction as its two pointers.
+  instruments::TiCompass* sDrift = nullptr;
+  bool driftPanelOpen = false;
   // Set and drift, taken by each own-ship update.
   DriftEstimate drift;
   // Local time of the last own-ship update (0 none).
@@ -654,6 +666,10 @@ class TForm1 : public vcl::TForm {
   // leaves behind (depth "---", the autopilot offline...).
   void SensorExpiryCleanUp();
   void UpdatePresentationTimes();
+  // The own ship lies on an official chart of the main view (checked once
+  // a minute; the overview's look-ahead excludes the non-ENC bases then).
+  void UpdateOwnShipOnEnc();
+  bool ownShipOnEnc = false;
   void CountDownValueFreshness();
   void CountDownIntegrityInformation();
   // Heading 1 against heading 2 (alert 268), position 1 against position 2
@@ -1960,6 +1976,15 @@ class TForm1 : public vcl::TForm {
   void TickRouteActivation();
   // The 1 s tick's part: the route bar's buttons and its idle countdown.
   void RouteBarSecondTick();
+  // The 1 s tick: the chart display settings applied again when asked
+  // for; the received route's countdown; the blink of a critical point
+  // waiting for its acknowledgement.
+  void ChartSettingsRequestTick();
+  bool chartSettingsRequested = false;
+  void ReceivedRouteSecondTick();
+  void CriticalPointBlinkTick();
+  void SensorStatusWindowTick();
+  void RouteSentencesSecondTick();
   // What the route subsystem and the route transfer window connect; each call is
   // skipped while its hook is unset.
   struct RouteBarHooks {
@@ -2059,6 +2084,8 @@ class TForm1 : public vcl::TForm {
   // The 1 s tick's part while the system is ready: the engage countdowns
   // down to 0, the first alert delay down to -1, the panel and its buttons.
   void TickAutopilotCountdowns();
+  // The autopilot's own departure from track mode (its override countdown).
+  void AutopilotOverrideTick();
   // The view commands the operator panels' F1 and F2 keys run (codes of
   // ExecuteViewCommand, 0..20), chosen on the function-key panel pnF1F2
   // (TForm1FunctionKeys.cpp): the combo's choice goes to the key whose
@@ -2362,6 +2389,15 @@ class TForm1 : public vcl::TForm {
     std::function<void()> legendRowsCollected;
     std::function<void(int localMinute)> vdrSecondTick;
   } outsideLinkHooks;
+  // The operator inactivity count (OwnShipState.operatorInactivity, 0..29
+  // seconds, -1 stopped; an operator action starts it again) and the
+  // fitness alarm's break line with it: set on the first second of a new
+  // count after a stopped one, cleared when the count stops (the VDR link's
+  // tick sends the chart information on both changes). The break goes
+  // through fitnessAlarmBreak when a test watches it.
+  void CountOperatorInactivity();
+  bool fitnessBreakDue = false;
+  std::function<bool(bool on)> fitnessAlarmBreak;
   void CreateRoutePlanningButton();
   void sbRuvOvaruroClick(vcl::TObject* Sender);
   // Makes the named stored routes route 1 and route 2 (empty: that route
@@ -2507,6 +2543,8 @@ class TForm1 : public vcl::TForm {
   bool OwnShipUpdateDue();
   bool DepthChanged();
   bool DtrHeld();
+  bool PanelKeyHeld();
+  void TickPanelKeyHold();
   bool RelayBreakRunning();
   bool NameBaseInUse();
   void TickRadarOff();

@@ -283,7 +283,18 @@ void TForm1::ShowDeadReckoningPanel() {
 
 void TForm1::TickDeadReckoningPanel() {
   const int32_t* t = OwnShipState.sensorTimeouts;
+  // A course and speed sensor lost this second: no course or speed is
+  // shown until the own-ship update has one again.
+  if (t[kSensorCogSog1] == 0 || t[kSensorCogSog2] == 0) {
+    txCOG->Caption = "---    ";
+    txSOG->Caption = "---";
+    txCOGref->Caption = "";
+    txSOGref->Caption = "";
+  }
   if (t[kSensorPosition1] != 0 && t[kSensorPosition2] != 0) return;
+  // Nor a position.
+  txLat->Caption = "---    ";
+  txLon->Caption = "---    ";
   uint64_t total = 0;
   for (uint64_t c : SentenceCounts) total += c;
   if (total != sentencesAtPositionLoss && !ReplayMode && pnDR) ShowDeadReckoningPanel();

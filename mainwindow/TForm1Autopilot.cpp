@@ -248,6 +248,31 @@ void TForm1::TickAutopilotCountdowns() {
   btnApHdg->Enabled = ap.headingButtonEnabled;
 }
 
+// The autopilot left track mode by itself (its override, noticed by the
+// autopilot input, which starts the override countdown at 3): once, the
+// Track button is locked; still shown in track mode, the heading mode is
+// commanded and track control reported stopped; route monitoring ends
+// (the route panel goes and the chart's highlight follows).
+void TForm1::AutopilotOverrideTick() {
+  AutopilotState_typ& ap = Autopilot;
+  if (ap.secondAlertDelay != 3) return;
+  ap.secondAlertDelay = 2;
+  ap.trackButtonEnabled = false;
+  btnApTrack->Enabled = false;
+  const bool heldOff = ap.trackEngageCountdown > 0 || ap.headingEngageCountdown > 0;
+  if (ap.state == 'T' && !heldOff) {
+    btnApHdgClick(nullptr);
+    MoveCursorToMessageAnchor();
+    constexpr int kTrackStopped = 560, kSwitchToHeading = 562;
+    if (AlarmManagerInstance) {
+      AlarmManagerInstance->ClearAlert(kSwitchToHeading + 1000, kSwitchToHeading);
+      AlarmManagerInstance->RaiseAlert(kTrackStopped + 1000, kTrackStopped, "");
+    }
+  }
+  EndRouteMonitoring();
+  ArrangePanels();
+}
+
 void TForm1::ShowStoredTimeZone() {
   // The computer's bias wins over a stored zone that differs from it.
   const int32_t bias = util::GetTimeZoneInfo().Bias;

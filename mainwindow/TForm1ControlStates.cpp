@@ -9,6 +9,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ToolCommands.h"
 #include <cmath>
 
@@ -29,6 +30,9 @@
 #include "routes/RouteTypes.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
+#include "routes/forms/TTrackDlg.h"
+#include "shell/SettingsBlock.h"
+#include "tools/forms/TSarDlg.h"
 #include "shell/AutopilotState.h"
 #include "shell/Settings.h"
 #include "weather/SWRoutingManager.h"
@@ -81,6 +85,8 @@ void TForm1::SecondTickControlStates() {
 // The query tools are off while a user object is being edited.
 void TForm1::QueryToolStates() {
   const bool editing = ToolEditing.objectEdit;
+  // Editing a user object ends the track dialog's cut and colour picks.
+  if (editing) ChartTools.trackCut = ChartTools.trackColour = false;
   QueryBtn->Enabled = !editing;
   QueryBtn2->Enabled = !editing;
   if (QueryBtn->Enabled || !QueryBtn->Down) return;
@@ -268,6 +274,27 @@ void TForm1::RefreshFieldTexts() {
   }
   if (IsShown(pnChkWp)) put(edChkWp, util::Format("%.1f kn", udChkWp->Position * 0.1));
   if (focusToChart && MapPanel->Visible) MapPanel->SetFocus();
+  // The dialogs' up-down fields show their values again; these keep their
+  // focus (the operator may be stepping them).
+  const auto show = [](TEdit* e, const std::string& text) {
+    if (e && e->Text.get() != text) e->Text = text;
+  };
+  if (IsShown(SarDlg)) {
+    show(SarDlg->edCourse, util::Format(" %i \xB0", int(SarDlg->udCourse->Position)));
+    show(SarDlg->edDistance, util::Format(" %.1f NM", SarDlg->udDistanse->Position * 0.1));
+    show(SarDlg->edIterations, util::Format(" %i", int(SarDlg->udIterations->Position)));
+    show(SarDlg->edWidth, util::Format(" %.1f NM", SarDlg->udWidth->Position * 0.1));
+  }
+  if (IsShown(TrackDlg))
+    show(TrackDlg->edTrackConv, util::Format("%.2f NM", SettingsBlock.trackDialog.conversionTolerance * 0.01));
+  if (IsShown(WpDlg)) {
+    show(WpDlg->edSpd, util::Format("%.1f", WpDlg->udSpd->Position * 0.1));
+    show(WpDlg->edIdx, util::Format("%.2f", WpDlg->udIdx->Position * 0.01));
+    show(WpDlg->edTurn, util::Format("%.2f", WpDlg->udTurn->Position * 0.01));
+    // The zone offset is kept as a signed byte.
+    const int zone = static_cast<int8_t>(Settings.wp_t_eta);
+    show(WpDlg->edEta, util::Format(zone < 0 ? " %d" : " +%d", zone));
+  }
 }
 
 // The dead-reckoning panel follows the sensors: with a heading the course

@@ -273,6 +273,7 @@ void TForm1::btnDriftDnClick(TObject*) { UpdateDataPanels(3); }
 
 void TForm1::btnDepthUpClick(TObject*) {
   DepthPanelX->Visible = false;
+  driftPanelOpen = false;
   if (WindPanelX) WindPanelX->Visible = false;
   UpdateDataPanels(0);
 }

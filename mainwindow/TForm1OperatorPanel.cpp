@@ -141,9 +141,9 @@ int32_t TForm1::PanelLampWord() {
   if (StdBtn->Down) w |= 0x8;
   if (DbObj && DbObj->Visible) w |= 0x10;
   if (QueryBtn->Down) w |= 0x40;
-  // A field the panel keys can type into has the focus. (The position
-  // dialog has no position fields yet.)
-  const bool textFocus = (WpDlg && WpDlg->Grid->Focused()) || (DlgFileEdit && DlgFileEdit->Memo &&
+  // A field the panel keys can type into has the focus.
+  const bool textFocus = (PositionDlg && (PositionDlg->edLat->Focused() || PositionDlg->edLon->Focused())) ||
+                         (WpDlg && WpDlg->Grid->Focused()) || (DlgFileEdit && DlgFileEdit->Memo &&
                                                                 DlgFileEdit->Memo->Focused()) ||
                          (AisDbDlg && (AisDbDlg->edMmsi->Focused() || AisDbDlg->edImo->Focused()));
   if (textFocus) w |= 0x80;

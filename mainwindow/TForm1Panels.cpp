@@ -30,6 +30,7 @@
 #include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
+#include "platform/instruments/TiGauge.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -258,7 +259,13 @@ void TForm1::UpdateDataPanels(int expand) {
       y += kWindRoseHeight;
     }
   }
+  // The drift panel, opened with its compass (expand 3).
+  constexpr int kDriftHeight = 28, kDriftCompassHeight = 170;
+  if (expand == 3) driftPanelOpen = true;
   DriftPanel->Visible = DriftAvailable();
+  if (!DriftPanel->Visible) driftPanelOpen = false;
+  DriftPanel->Height = driftPanelOpen ? kDriftCompassHeight : kDriftHeight;
+  if (sDrift) sDrift->Visible = driftPanelOpen;
   if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
   layoutChanged = true;
 }

@@ -14,6 +14,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/RouteActivation.h"
 #include "mainwindow/TForm1.h"
+#include "sensors/PeriodicOutput.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
@@ -215,7 +216,7 @@ bool TForm1::ConfirmRouteDeactivate() {
     }
   }
   R_typ& route = PrimaryRoute;
-  if (route.number != 0) RouteMon.routeSentenceCountdown = 0;
+  if (route.number != 0) RouteSentenceCountdown = 0;
   route.number = 0;
   route.state = 0;
   route.changed = 0;

@@ -23,6 +23,7 @@
 #include "mainwindow/MainTick.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "sensors/PeriodicOutput.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/util/Paths.h"
@@ -634,7 +635,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
 void TForm1::RouteBarSecondTick() {
   if (legTableCountdown > 0 && --legTableCountdown == 0) {
     if (WpDlg && WpDlg->Visible) WpDlg->FillLegTable();
-    RouteMon.routeSentenceCountdown = 0;
+    RouteSentenceCountdown = 0;
   }
 }
 

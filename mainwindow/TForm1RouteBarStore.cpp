@@ -17,6 +17,7 @@
 #include "mainwindow/RouteActivation.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "sensors/PeriodicOutput.h"
 #include "platform/util/ByteReader.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
@@ -133,7 +134,7 @@ void TForm1::RtDelExecute(TObject*) {
       r.state = 0;
       LoadWeatherRoutingResult();
       RequestChartRedraw(0);
-      RouteMon.routeSentenceCountdown = 0;
+      RouteSentenceCountdown = 0;
       if (ActiveRoute == &PrimaryRoute) {
         trackControlHold = 3;
         EndRouteMonitoring();

@@ -30,6 +30,7 @@
 #include "mainwindow/TargetAgeing.h"
 #include "mainwindow/TargetCpaAlerts.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TLabel.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -96,9 +97,12 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {11, "route planning state", nullptr, &TForm1::RoutePlanningSecondTick},
     {12, "chart display countdowns", nullptr, &TForm1::ChartDisplaySecondTick},
     {12, "waypoint dialog countdown", nullptr, &TForm1::RouteBarSecondTick},
+    {13, "chart settings request", nullptr, &TForm1::ChartSettingsRequestTick},
+    {14, "received route", nullptr, &TForm1::ReceivedRouteSecondTick},
     {15, "route check", nullptr, &TForm1::TickRouteCheck},
     {17, "chart drawing timer", nullptr, &TForm1::ChartDrawTimerTick},
     {18, "network", &TForm1::SecondTickStarted, &TForm1::NetworkSecondTick},
+    {20, "critical point blink", nullptr, &TForm1::CriticalPointBlinkTick},
     {21, "wind panel", nullptr, &TForm1::WindPanelTick},
     {22, "target ageing", nullptr, &TForm1::TickTargetAgeing},
     {22, "target CPA alerts", &TForm1::SecondTickStarted, &TForm1::TickTargetCpaAlerts},
@@ -118,10 +122,15 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {36, "heading difference", nullptr, &TForm1::HeadingDifferenceWatch},
     {37, "position difference", nullptr, &TForm1::PositionDifferenceWatch},
     {38, "dead-reckoning entry", nullptr, &TForm1::DeadReckoningPanelStates},
+    // The override acts on the second alert delay's first value (3) before
+    // the countdowns take it down.
+    {40, "autopilot override", nullptr, &TForm1::AutopilotOverrideTick},
     {40, "autopilot countdowns", nullptr, &TForm1::TickAutopilotCountdowns},
     {42, "value freshness", nullptr, &TForm1::CountDownValueFreshness},
     {44, "integrity information", nullptr, &TForm1::CountDownIntegrityInformation},
     {45, "brilliance panel", nullptr, &TForm1::TickBrillPanel},
+    {46, "sensor status window", nullptr, &TForm1::SensorStatusWindowTick},
+    {47, "route sentences countdown", nullptr, &TForm1::RouteSentencesSecondTick},
     {49, "radar messages", nullptr, &TForm1::TickRadarMessages},
     {50, "odometer", nullptr, &TForm1::MiscSecondTick},
     {50, "watchdog", nullptr, &TForm1::TickWatchdogAlert},
@@ -160,6 +169,9 @@ bool TForm1::SecondTickStarted() { return StartupComplete; }
 void TForm1::SecondTickTimeBase() {
   ReadTickClock();
   if (!SensorInputSinceLastSecond()) OwnTime = util::Now();
+  // The clock's separator blinks with the seconds.
+  const bool separator = LocalNow.second % 2 == 1;
+  if (TimeSepLabel && TimeSepLabel->Visible != separator) TimeSepLabel->Visible = separator;
 }
 
 // Every target in use ages by a second; lost targets that nobody can

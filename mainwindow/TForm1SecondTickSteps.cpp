@@ -15,8 +15,11 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "sensors/PeriodicOutput.h"
+#include "sensors/RouteSentences.h"
+#include "sensors/TSetupPort.h"
 #include "sensors/TrackControlSentences.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
@@ -236,5 +239,42 @@ void TForm1::NavtexMaskQueryTick() {
 // main view's last frame) goes into this minute's slot of the ENC usage
 // ring.
 void TForm1::EncUsageMinute() { UpdateEncUsage(EncUsageFilePath(), LocalNow.hour, LocalNow.minute, legendRows); }
+
+// A change of the look-ahead danger (or anything else that changed the
+// display settings out of the main thread's order) asks for the chart
+// display settings to be applied again on this tick.
+void TForm1::ChartSettingsRequestTick() {
+  if (!chartSettingsRequested) return;
+  chartSettingsRequested = false;
+  ApplyChartDisplaySettings();
+}
+
+// The route received as RTE is built a few seconds after its last sentence
+// (unless route 1 came into use meanwhile).
+void TForm1::ReceivedRouteSecondTick() { ReceivedRouteTick(); }
+
+// The mark of a critical point whose alert waits for its acknowledgement
+// blinks once a second. The blink has its own phase: the point's
+// cpAlerted stays set, so the 10 s check does not raise the alert again.
+void TForm1::CriticalPointBlinkTick() {
+  const int point = RouteMon.pendingCriticalPoint;
+  if (point < 1 || point >= kRouteSlots) {
+    RouteMon.criticalPointMarkHidden = false;
+    return;
+  }
+  RouteMon.criticalPointMarkHidden = !RouteMon.criticalPointMarkHidden;
+  constexpr int kCriticalPointBlinkRedraw = 24;
+  RequestChartRedraw(kCriticalPointBlinkRedraw);
+}
+
+// The sensor input status window shows each sensor's data state as it
+// stands this second.
+void TForm1::SensorStatusWindowTick() {
+  if (SetupPort && SetupPort->Visible) SetupPort->Update();
+}
+
+// The route sentences' countdown (armed with 60 s by the output round
+// that sent them): at 0 they go out again.
+void TForm1::RouteSentencesSecondTick() { CountDownRouteSentences(); }
 
 }  // namespace kovren

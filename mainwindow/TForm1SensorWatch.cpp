@@ -22,6 +22,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "sensors/target_connector.h"
 #include "shell/AutopilotState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -32,6 +33,9 @@
 #include "shell/TargetInputState.h"
 #include "shell/TargetTable.h"
 #include "shell/TickClock.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
+#include "tools/forms/TAPForm.h"
 #include "tools/forms/TTideWin.h"
 
 namespace kovren {
@@ -94,6 +98,14 @@ void TForm1::PerMinuteWork() {
     OwnShipState.targetsUpdated = false;
     StoreTargetHistory(LocalNow.minute);
   }
+  if (!ReplayMode) {
+    ShowClockLabels();
+    // The leg table's times move on with the minute while the active route
+    // is monitored (not while a refill after OK is pending).
+    if (ActiveRoute && ActiveRoute->state == 1 && WpDlg && WpDlg->Visible && legTableCountdown == 0)
+      WpDlg->FillLegTable();
+    if (pnChkWp && pnChkWp->Visible && updateWaypointCheckPanel) updateWaypointCheckPanel(-1);
+  }
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
   UpdatePresentationTimes();
@@ -102,8 +114,30 @@ void TForm1::PerMinuteWork() {
   lastWindSum_ = -1;
   // The NAVTEX list ages with the minute while its button is down.
   if (NavtexBtn->Down) NavtexChanged = true;
+  UpdateOwnShipOnEnc();
   TrackControlSensorMinute();
   lastMinute = LocalNow.minute;
+}
+
+// The date and the time of the tick's clock (the replay writes its own).
+void TForm1::ShowClockLabels() {
+  const auto put = [](TLabel* label, const std::string& text) {
+    if (label && label->Caption.get() != text) label->Caption = text;
+  };
+  put(TimeDateLabel, util::Format("%02d.%02d.%02d", LocalNow.day, LocalNow.month, LocalNow.year));
+  put(TimeHrLabel, util::Format("%02d", LocalNow.hour));
+  put(TimeMinLabel, util::Format("%02d", LocalNow.minute));
+}
+
+// The own ship on an official chart of the main view: the overview's
+// look-ahead then leaves out the non-ENC bases (the own ship's charted
+// area decides, once the position is known).
+void TForm1::UpdateOwnShipOnEnc() {
+  MapView* main = mainView();
+  const bool onEnc = main && main->IsOfficialChartAt(&OwnShipPoint);
+  if (!positionKnown || onEnc == ownShipOnEnc) return;
+  ownShipOnEnc = onEnc;
+  SetViewAntiGrounding(overview(), onEnc);
 }
 
 // A history point per target in use (slot 2000, the own ship's AIS data,
@@ -119,6 +153,8 @@ void TForm1::StoreTargetHistory(int minute) {
     t.screenY = p.y;
     StoreTargetHistoryPoint(t, minute, Settings.ais_track_del, ScreenPoint{p.x, p.y}, unixNow);
   }
+  // Groups whose members have gone since are dropped.
+  TargetConnector.Rebuild();
 }
 
 // The chart views' presentation times: the local time without daylight
@@ -147,6 +183,17 @@ void TForm1::UpdatePresentationTimes() {
 // follow the missing heading. A stale depth is 0.
 void TForm1::CountDownValueFreshness() {
   OwnShip_typ& o = OwnShipState;
+  // Until the own ship is placed the own-ship update writes no values: the
+  // course, speed, heading and speed through water are shown from here.
+  if (!positionKnown) {
+    const int32_t* t = o.sensorTimeouts;
+    if (t[kSensorCogSog1] > 0 || t[kSensorCogSog2] > 0) {
+      txCOG->Caption = util::Format("%05.1f \xB0", o.ownCog);
+      txSOG->Caption = util::Format("%.1f", o.ownSog);
+    }
+    if (o.headingValid > 1) txHDT->Caption = util::Format("%05.1f \xB0", o.heading);
+    if (o.stwValid > 1) txSTW->Caption = util::Format("%.1f", o.speedThroughWater);
+  }
   if (o.headingValid > 0 && --o.headingValid == 0) {
     o.heading = 0;
     txHDT->Caption = "---    ";
@@ -161,6 +208,10 @@ void TForm1::CountDownValueFreshness() {
   if (o.depthValid == 0) o.depthBelowSurface = 0;
   if (o.rotValid > 0) --o.rotValid;
   if (o.rudderValid > 0) --o.rudderValid;
+  // The radar cursor's range lasts as long as its sentences keep coming.
+  RadarCursor_typ& cursor = RadarCursorState;
+  if (cursor.fresh >= 0) --cursor.fresh;
+  if (cursor.fresh == 0) cursor.rangeHundredthsNm = 0;
 }
 
 // The INS integrity information: its status report and its heartbeat each
@@ -194,10 +245,16 @@ void TForm1::SensorExpiryCleanUp() {
           OwnShipState.sensorDay = OwnShipState.sensorMonth = OwnShipState.sensorYear = 0;
         }
         break;
+      case kSensorRadarCursor1:
+      case kSensorRadarCursor2:
+        // A radar that went silent leaves no cursor range behind.
+        RadarCursorState.rangeHundredthsNm = 0;
+        break;
       case kSensorDepth:
         txDpt->Caption = "---";
         break;
       case kSensorWind:
+        if (txWndSpd) txWndSpd->Caption = "---";
         OwnShipState.windSpeed = -1;
         break;
       case kSensorAutopilot:
@@ -208,6 +265,10 @@ void TForm1::SensorExpiryCleanUp() {
         Autopilot.modeColourState = 0;
         btnApTrack->Enabled = false;
         btnApHdg->Enabled = false;
+        // Nothing is commanded to an autopilot that went silent: the
+        // panel's set course goes and the panel closes.
+        TAPForm::SetCourse() = -1;
+        if (APForm && APForm->Visible) APForm->Hide();
         break;
       case kSensorAutopilotAlertLink:
         Autopilot.trackButtonEnabled = false;

@@ -110,13 +110,6 @@ void CreateAlarmManager() {
   CentreWaveOutputVolume();
 }
 
-// Seconds since the last operator action, while counted; after 29 the
-// count stops at -1 until the next action.
-void CountOperatorInactivity() {
-  int32_t& inactivity = OwnShipState.operatorInactivity;
-  if (inactivity < 0) return;
-  if (++inactivity > kInactivityLimit) inactivity = -1;
-}
 
 // The folder of the program file, where the installation keeps its own
 // files.
@@ -209,6 +202,30 @@ void TForm1::StartupUpkeepSecondTick() {
   // The drift panel follows its sensors.
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
+}
+
+// Seconds since the last operator action, while counted; after 29 the
+// count stops at -1 until the next action. The fitness alarm's contact
+// port holds its break line from the first counted second after a stop
+// until the count stops again.
+void TForm1::CountOperatorInactivity() {
+  int32_t& inactivity = OwnShipState.operatorInactivity;
+  if (inactivity < 0) return;
+  const auto breakLine = [this](bool on) {
+    if (fitnessAlarmBreak)
+      fitnessAlarmBreak(on);
+    else
+      SetFitnessAlarmBreak(on);
+  };
+  if (fitnessBreakDue) {
+    fitnessBreakDue = false;
+    breakLine(true);
+  }
+  if (++inactivity > kInactivityLimit) {
+    inactivity = -1;
+    breakLine(false);
+    fitnessBreakDue = true;
+  }
 }
 
 void TForm1::SetUpViewsForTheScreen() {

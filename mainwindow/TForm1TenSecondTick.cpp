@@ -64,6 +64,7 @@ void TForm1::iTimers1Timer4(TObject*) {
   if (!MainLoopReady) return;
   TickReentryGuard run(tenSecondTickRun);
   if (!run) return;
+  HeartbeatRequest = true;
 
   struct Step {
     const char* name;

@@ -92,7 +92,9 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "shell/DriverLibraries.h"
+#include "platform/instruments/TiGauge.h"
 #include "shell/GlobalTables.h"
+#include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
@@ -156,7 +158,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 29;
+  static constexpr int kCount = 30;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -197,6 +199,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {25, "object inspector", nullptr, &TForm1::ObjectInspectorDue, &TForm1::TickObjectInspector},
     {26, "overlay picture", nullptr, &TForm1::PresentationSwitched, &TForm1::TickOverlayPicture},
+    {27, "panel key hold", nullptr, &TForm1::PanelKeyHeld, &TForm1::TickPanelKeyHold},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {
@@ -469,6 +472,9 @@ void TForm1::TickRadarOff() {
   if (message) pnRadarMsg->Visible = true;
 }
 
+bool TForm1::PanelKeyHeld() { return PanelKeyHoldTicks > 0; }
+void TForm1::TickPanelKeyHold() { --PanelKeyHoldTicks; }
+
 bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }
 
 // The alarm port's DTR line, raised by an acknowledgement, drops when its
@@ -520,6 +526,9 @@ void TForm1::UpdateOwnShip() {
   }
   if (!positionKnown && o.ownFixWord == 0)
     util::OutputDebugString("<TForm1::UpdateOwnShip> no own-ship position yet: the views wait for the first fix");
+  // The first update: the 1 s tick's per-minute work runs at its next tick
+  // (the target history, the chart under the own ship).
+  if (!positionKnown) lastMinute = -1;
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
   ShowNavigationValues();
@@ -627,6 +636,11 @@ void TForm1::TakeDrift() {
   drift.Update(o.heading, o.speedThroughWater, o.ownCog, o.ownSog);
   txDriftSpd->Caption = util::Format("%.1f", drift.speed);
   txDriftDir->Caption = util::Format("%03.0f\xB0", drift.direction);
+  if (sDrift) {
+    sDrift->CenterDisplayValue = drift.speed;
+    sDrift->Pointer1Position = o.heading;
+    sDrift->Pointer2Position = drift.direction;
+  }
   lastUpdateTime = ShipTimeNow();
 }
 

@@ -12,6 +12,7 @@
 #include "program/UserObjectFormsLink.h"
 #include "program/WeatherDownloadLink.h"
 #include "program/WeatherGraphLink.h"
+#include "routes/RouteReception.h"
 #include "program/WeatherPanelLink.h"
 #include "program/WeatherRoutingLink.h"
 #include "program/LegendLink.h"
@@ -355,6 +356,8 @@ void InstallProgramHandlers() {
   InstallToolInfoFormsHooks();
   InstallConningWindowsHooks();
   InstallOutsideLinks();
+  // Routes received as WPL and RTE sentences build route 1.
+  InstallRouteReception();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

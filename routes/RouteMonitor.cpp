@@ -3,6 +3,8 @@
 // the route, published values); the alerts are in RouteMonitorAlerts.cpp.
 #include "routes/RouteMonitor.h"
 
+#include "sensors/PeriodicOutput.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,7 +96,8 @@ void RouteMonitor::Activate(int firstToWaypoint) {
   PrimaryRoute.state = 1;
   engageCountdown = 3;
   holdoff = 5;
-  routeSentenceCountdown = 0;
+  // The route's sentences go out at the next output round.
+  RouteSentenceCountdown = 0;
   earlyWarningGiven = lastWarningGiven = trackEndWarningGiven = false;
   if (etaWaypoint == -1) etaWaypoint = FirstActiveWaypoint();
   PrimaryRoute.wp[0].turnStart = PrimaryRoute.wp[0].pos;
@@ -167,7 +170,7 @@ bool RouteMonitor::SwitchWaypoint(const TickGeometry& g) {
     waypointPassed = true;
     inTurnZone = true;
     etaWaypointShown = false;
-    routeSentenceCountdown = 0;
+    RouteSentenceCountdown = 0;
     if (alertsWanted && alarms) {
       if (!TrackControlAvailable()) {
         alarms->RaiseAlert(p, kAlertNewWaypoint, "New WP, Change course");

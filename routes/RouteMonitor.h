@@ -78,7 +78,6 @@ class RouteMonitor {
   bool courseDifferenceRaised = false;
   int nextWaypointHandover = 0;
   int trackModeExitGrace = 0;
-  int routeSentenceCountdown = 0;
   GeoPoint abeamPoint;
   bool useAbeamPoint = false;
   bool engageConfirmed = false;
@@ -96,6 +95,9 @@ class RouteMonitor {
   bool etaWaypointShown = false;
   std::string criticalPointText;
   int pendingCriticalPoint = -1;
+  // The blink phase of the pending critical point's mark (the 1 s tick
+  // turns it over while a point waits for its acknowledgement).
+  bool criticalPointMarkHidden = false;
 
   RouteMonitorState values;
   RouteMonitorHooks hooks;

@@ -127,6 +127,21 @@ void SetPortBreak(int index, bool on) {
     p.handle.ClearCommBreak();
 }
 
+bool SetFitnessAlarmBreak(bool on) {
+  const int port = Settings.fitness_alarm_port;
+  if (Settings.fitness_alarm_mode != 0 || port < 1 || port > kSerialPortCount) return false;
+  // The contact port's table entry is cleared after opening (nothing reads
+  // from it); the handle itself stays open.
+  SerialPortEntry_typ& p = SerialPorts[port - 1];
+  util::AutoLockCritSection lock(p.lock);
+  if (!p.handle.IsOpen()) return false;
+  if (on)
+    p.handle.SetCommBreak();
+  else
+    p.handle.ClearCommBreak();
+  return true;
+}
+
 void SetAlarmPortDtr(bool on) {
   const int index = Settings.port_alarm;
   if (index == 255 || !ValidIndex(index) || Settings.alarm_com_type != 0) return;

@@ -79,6 +79,12 @@ inline bool WriteSerialPort(int index, const std::string& text) {
 // Main thread.
 void SetPortBreak(int index, bool on);
 
+// Sets (on) or clears the break state of the fitness alarm's port
+// (`fitness_alarm_port`, 1..12) when it works by contact lines
+// (`fitness_alarm_mode` 0) and the port is open. True when the request went
+// to the port. Main thread.
+bool SetFitnessAlarmBreak(bool on);
+
 // Raises or drops DTR on the alarm port (`port_alarm`); does nothing when
 // it is 255 or not open or `alarm_com_type` is not 0. Raising also starts
 // the 2.5 s hold (DtrHoldTicks = 25) that the 100 ms tick counts down

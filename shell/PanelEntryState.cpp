@@ -7,6 +7,7 @@ int32_t PanelLastCommand = 0;
 int32_t PanelTapWindowTicks = 0;
 int32_t PanelTapIdleTicks = 0;
 int32_t PanelTapCount = 0;
+int32_t PanelKeyHoldTicks = 0;
 
 void PanelTapTick() {
   if (PanelTapWindowTicks > 0) {
@@ -34,6 +35,7 @@ void PanelEntryModeHolder::Leave() {
 
 void ResetPanelEntryState() {
   PanelEntryMode = PanelLastCommand = PanelTapWindowTicks = PanelTapIdleTicks = PanelTapCount = 0;
+  PanelKeyHoldTicks = 0;
 }
 
 }  // namespace kovren

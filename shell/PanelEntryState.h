@@ -23,6 +23,9 @@ extern int32_t PanelTapWindowTicks;
 extern int32_t PanelTapIdleTicks;
 // Presses of the same key in a row in text entry (0 = the digit itself).
 extern int32_t PanelTapCount;
+// Ticks of 100 ms left of a panel key's hold; the 100 ms tick counts it
+// down as its last step.
+extern int32_t PanelKeyHoldTicks;
 
 inline constexpr int32_t kPanelTapWindowTicks = 15;
 inline constexpr int32_t kPanelTapIdleTicks = 25;

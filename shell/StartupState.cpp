@@ -11,6 +11,7 @@ std::atomic<bool> SettingsLoaded{false};
 bool StartupFailed = false;
 bool ServiceMode = false;
 bool InputHandled = false;
+bool HeartbeatRequest = false;
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
 bool UseToolBar2 = false;

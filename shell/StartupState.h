@@ -41,6 +41,9 @@ extern bool ServiceMode;
 // selection and highlight); the main window clears it when it draws its
 // overlays. Main thread.
 extern bool InputHandled;
+// Set by every 10 s tick of the main window: a heartbeat is due (for the
+// alert manager's and the serial output's periodic reports, which clear it).
+extern bool HeartbeatRequest;
 
 // The screen's size in pixels, taken once by the start-up initialisation.
 extern int32_t ScreenWidth;

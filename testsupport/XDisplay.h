@@ -212,13 +212,32 @@ inline bool PressKeyOnScreen(const std::string& display, unsigned long keysym) {
 // Waits until two captures a second apart are the same (the program has
 // drawn what it was asked to), for at most `timeout`. `cap` is left with the
 // last capture, `previous` with the one compared to the next.
+// The main window's clock on the navigation panel (its date, hours and
+// minutes on a 1280 x 1024 screen): its separator blinks every second and
+// its minutes move on, so a still screen is still apart from it.
+inline constexpr int kClockLeft = 1200, kClockTop = 550, kClockRight = 1280, kClockBottom = 600;
+
+inline bool InClockArea(int x, int y) { return x >= kClockLeft && x < kClockRight && y >= kClockTop && y < kClockBottom; }
+
+// Two captures of one screen show the same picture, the clock left out.
+inline bool SameScreen(const ScreenCapture& a, const ScreenCapture& b) {
+  if (a.pixels.empty() || a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+    return false;
+  for (int y = 0; y < a.height; ++y) {
+    const size_t row = size_t(y) * size_t(a.width);
+    for (int x = 0; x < a.width; ++x)
+      if (a.pixels[row + size_t(x)] != b.pixels[row + size_t(x)] && !InClockArea(x, y)) return false;
+  }
+  return true;
+}
+
 inline bool SettleScreen(const std::string& display, ScreenCapture& cap, ScreenCapture& previous,
                          std::chrono::seconds timeout = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     cap = CaptureScreen(display, 1280, 1024);
-    const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+    const bool same = SameScreen(cap, previous);
     previous = cap;
     if (same) return true;
     if (std::chrono::steady_clock::now() > end) return false;
@@ -245,12 +264,13 @@ struct ScreenRect {
   int x0, y0, x1, y1;
 };
 
-// Whether any pixel of `r` differs between two captures of one screen.
+// Whether any pixel of `r` differs between two captures of one screen (the
+// clock's ticking is no change).
 inline bool RegionChanged(const ScreenCapture& a, const ScreenCapture& b, const ScreenRect& r) {
   if (a.width != b.width || a.height != b.height || a.pixels.empty() || b.pixels.empty()) return true;
   for (int y = std::max(0, r.y0); y < std::min(a.height, r.y1); ++y)
     for (int x = std::max(0, r.x0); x < std::min(a.width, r.x1); ++x)
-      if (a.At(x, y) != b.At(x, y)) return true;
+      if (a.At(x, y) != b.At(x, y) && !InClockArea(x, y)) return true;
   return false;
 }
 

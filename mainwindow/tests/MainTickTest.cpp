@@ -36,6 +36,7 @@
 #include "shell/TargetTable.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 namespace {
@@ -228,7 +229,16 @@ TEST_F(TickTest, StepOrder) {
                                       "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",
                                       "relay break", "colour-scheme lists",
                                       "radar off", "standby auto-off", "object inspector",
-                                      "overlay picture"}));
+                                      "overlay picture", "panel key hold"}));
+}
+
+// A panel key's hold counts down by one a tick, last of all, and stops at 0.
+TEST_F(TickTest, ThePanelKeyHoldCountsDownToZero) {
+  PanelKeyHoldTicks = 2;
+  for (int want : {1, 0, 0}) {
+    form_->iTimers1Timer1(nullptr);
+    EXPECT_EQ(PanelKeyHoldTicks, want);
+  }
 }
 
 // Ticks and the steps that run on them, with the requests raised before

@@ -26,6 +26,18 @@
 #include "shell/ShellMessages.h"
 #include "shell/TargetTable.h"
 #include "shell/TickClock.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteMonitor.h"
+#include "routes/RouteReception.h"
+#include "sensors/RouteSentences.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/ChartTools.h"
+#include "shell/SettingsBlock.h"
+#include "routes/TWpDlg.h"
+#include "routes/forms/TTrackDlg.h"
+#include "tools/forms/TSarDlg.h"
+#include "sensors/target_connector.h"
+#include "sensors/PeriodicOutput.h"
 
 namespace kovren {
 namespace {
@@ -367,6 +379,186 @@ TEST_F(SecondTickTest, DeadReckoningEntryFollowsHeadingAndWaterSpeed) {
     EXPECT_NEAR(OwnShipState.DisplayHeading, c.displayHeading, 1e-3);
   }
   EXPECT_EQ(form_->edDRspd->Text.get(), "9.5");
+}
+
+// A request for the chart display settings is served on the next tick,
+// once.
+TEST_F(SecondTickTest, AChartSettingsRequestAppliesTheDisplaySettingsOnce) {
+  form_->chartSettingsRequested = true;
+  form_->lastAppliedScaleLevel = -5;
+  Tick();
+  EXPECT_FALSE(form_->chartSettingsRequested);
+  EXPECT_EQ(form_->lastAppliedScaleLevel, form_->scaleLevel) << "the settings were applied";
+  form_->lastAppliedScaleLevel = -5;
+  Tick();
+  EXPECT_EQ(form_->lastAppliedScaleLevel, -5);
+}
+
+// The route received as RTE is built when its countdown runs out, not
+// while route 1 is in use.
+TEST_F(SecondTickTest, TheReceivedRouteIsBuiltWhenItsCountdownRunsOut) {
+  InstallRouteReception();
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.wp[3].pos = GeoPoint{deg2nrm(10.5), deg2nrm(59.0)};
+  PrimaryRoute.wp[5].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59.1)};
+  std::fill(std::begin(ReceivedRouteNumbers), std::end(ReceivedRouteNumbers), 0);
+  ReceivedRouteNumbers[0] = 3;
+  ReceivedRouteNumbers[1] = 5;
+  ReceivedRouteCountdown = 2;
+  Tick();
+  EXPECT_EQ(PrimaryRoute.count, 0) << "one second left";
+  Tick();
+  EXPECT_EQ(PrimaryRoute.count, 2);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos.y, deg2nrm(59.1));
+
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.state = 1;  // monitored
+  ReceivedRouteCountdown = 1;
+  Tick();
+  EXPECT_EQ(ReceivedRouteCountdown, 0);
+  EXPECT_EQ(PrimaryRoute.count, 0);
+  PrimaryRoute = R_typ{};
+  ReceivedRouteLink = ReceivedRouteHooks{};
+}
+
+// A critical point waiting for its acknowledgement blinks: its mark's
+// phase turns every tick with a redraw, and the point stays alerted (the
+// 10 s check must not raise it again).
+TEST_F(SecondTickTest, APendingCriticalPointBlinksWithoutBeingRaisedAgain) {
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.wp[3].cpAlerted = 1;
+  RouteMon.pendingCriticalPoint = 3;
+  RouteMon.criticalPointMarkHidden = false;
+  const bool phases[] = {true, false, true};
+  for (bool hidden : phases) {
+    form_->chartRedrawRequested = false;
+    Tick();
+    EXPECT_EQ(RouteMon.criticalPointMarkHidden, hidden);
+    EXPECT_TRUE(form_->chartRedrawRequested);
+    EXPECT_EQ(PrimaryRoute.wp[3].cpAlerted, 1);
+  }
+  // Acknowledged: the mark shows and stays.
+  RouteMon.pendingCriticalPoint = 0;
+  Tick();
+  EXPECT_FALSE(RouteMon.criticalPointMarkHidden);
+  RouteMon.pendingCriticalPoint = -1;
+  PrimaryRoute = R_typ{};
+}
+
+// The text refresh writes the dialogs' up-down fields from their values:
+// the search pattern's, the track conversion's and the route defaults'
+// (a negative zone without its plus sign); a hidden dialog is left alone.
+TEST_F(SecondTickTest, TheTextRefreshWritesTheDialogsUpDownFields) {
+  SarDlg = new TSarDlg(nullptr);
+  TrackDlg = new TTrackDlg(nullptr);
+  WpDlg = new TWpDlg(nullptr);
+  SarDlg->Show();
+  TrackDlg->Show();
+  SarDlg->udCourse->Position = 45;
+  SarDlg->udDistanse->Position = 25;
+  SarDlg->udIterations->Position = 4;
+  SarDlg->udWidth->Position = 5;
+  SettingsBlock.trackDialog.conversionTolerance = 7;
+  const uint8_t zone = Settings.wp_t_eta;
+  Settings.wp_t_eta = static_cast<uint8_t>(-3);
+  WpDlg->edSpd->Text = "x";
+  form_->EditRefreshDelay = 1;
+  Tick();
+  EXPECT_EQ(SarDlg->edCourse->Text.get(), " 45 \xB0");
+  EXPECT_EQ(SarDlg->edDistance->Text.get(), " 2.5 NM");
+  EXPECT_EQ(SarDlg->edIterations->Text.get(), " 4");
+  EXPECT_EQ(SarDlg->edWidth->Text.get(), " 0.5 NM");
+  EXPECT_EQ(TrackDlg->edTrackConv->Text.get(), "0.07 NM");
+  EXPECT_EQ(WpDlg->edSpd->Text.get(), "x") << "the waypoint dialog is hidden";
+
+  static R_typ route;
+  route = R_typ{};
+  route.count = 3;
+  route.state = 2;
+  R_typ* kept = ActiveRoute;
+  ActiveRoute = &route;
+  WpDlg->Show();
+  // The route defaults as their up-downs were stepped.
+  WpDlg->udSpd->Position = 125;
+  WpDlg->udIdx->Position = 15;
+  WpDlg->udTurn->Position = 50;
+  form_->EditRefreshDelay = 1;
+  Tick();
+  EXPECT_EQ(WpDlg->edSpd->Text.get(), "12.5");
+  EXPECT_EQ(WpDlg->edIdx->Text.get(), "0.15");
+  EXPECT_EQ(WpDlg->edTurn->Text.get(), "0.50");
+  EXPECT_EQ(WpDlg->edEta->Text.get(), " -3");
+  Settings.wp_t_eta = 2;
+  form_->EditRefreshDelay = 1;
+  Tick();
+  EXPECT_EQ(WpDlg->edEta->Text.get(), " +2");
+
+  Settings.wp_t_eta = zone;
+  ActiveRoute = kept;
+  for (TForm* f : {static_cast<TForm*>(SarDlg), static_cast<TForm*>(TrackDlg), static_cast<TForm*>(WpDlg)}) f->Free();
+  SarDlg = nullptr;
+  TrackDlg = nullptr;
+  WpDlg = nullptr;
+}
+
+// Editing a user object ends the track dialog's cut and colour picks.
+TEST_F(SecondTickTest, EditingAUserObjectEndsTheTrackPicks) {
+  ChartTools.trackCut = ChartTools.trackColour = true;
+  Tick();
+  EXPECT_TRUE(ChartTools.trackCut) << "no object edited";
+  ToolEditing.objectEdit = true;
+  Tick();
+  ToolEditing.objectEdit = false;
+  EXPECT_FALSE(ChartTools.trackCut);
+  EXPECT_FALSE(ChartTools.trackColour);
+}
+
+// The minute's pass over the targets' history ends with the target
+// connector dropping the groups whose members went (a lost radar target's
+// AIS partner is drawn on its own again).
+TEST_F(SecondTickTest, TheMinutesHistoryPassDropsGoneAssociations) {
+  TargetConnector.Clear();
+  Arpa_typ& ais = TargetTable[10];
+  ais.number = 211000006;
+  ais.kind = kTargetKindAis;
+  ais.status = 'T';
+  ais.aisDynamic.mmsi = 211000006;
+  ais.aisDynamic.headingRaw = 4094;
+  Arpa_typ& radar = TargetTable[1];
+  radar.number = 1001;
+  radar.kind = kTargetKindRadar;
+  radar.status = 'T';
+  radar.aisDynamic.headingRaw = 900;
+  radar.aisStatic.staticMmsi = 211000006;
+  TargetConnector.Update(1);
+  ASSERT_EQ(ais.associationFlags, 0x11);
+  radar.status = 'L';
+  OwnShipState.targetsUpdated = true;
+  form_->lastMinute = -1;
+  Tick();
+  EXPECT_EQ(ais.associationFlags, 0);
+  EXPECT_TRUE(TargetConnector.Records().empty());
+  TargetConnector.Clear();
+}
+
+// The route sentences go out again once their 60 s countdown has run out
+// (the 1 s tick counts it; a cleared route's -1 stays); activating route 1
+// sends them at the next output round.
+TEST_F(SecondTickTest, TheRouteSentencesCountdownRunsOutAndActivationResetsIt) {
+  struct Case {
+    int32_t before, after;
+  } cases[] = {{60, 59}, {1, 0}, {0, 0}, {-1, -1}};
+  for (const Case& c : cases) {
+    RouteSentenceCountdown = c.before;
+    Tick();
+    EXPECT_EQ(RouteSentenceCountdown.load(), c.after) << c.before;
+  }
+  RouteSentenceCountdown = 60;
+  const R_typ kept = PrimaryRoute;
+  RouteMon.Activate(1);
+  EXPECT_EQ(RouteSentenceCountdown.load(), 0);
+  PrimaryRoute = kept;
+  RouteSentenceCountdown = -1;
 }
 
 }  // namespace

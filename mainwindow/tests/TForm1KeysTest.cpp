@@ -6,6 +6,8 @@
 // and their lamps.
 #include <gtest/gtest.h>
 
+#include "tools/forms/TPositionDlg.h"
+
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -54,6 +56,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 namespace {
@@ -984,6 +987,26 @@ TEST_F(PanelDisplayPortTest, BrillianceKnobSendsTheStepUpToTheTop) {
   Command(42, 1);
   EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);
   EXPECT_EQ(Received().find("BRT"), std::string::npos) << "at the top nothing more is sent";
+}
+
+// The text lamp is lit while a field the panel keys can fill has the
+// focus: the position dialog's latitude and longitude among them; a field
+// the keys do not fill leaves it dark.
+TEST_F(TForm1KeysTest, TheTextLampFollowsTheFocusedPositionField) {
+  PositionDlg = new TPositionDlg(nullptr);
+  PositionDlg->Show();
+  for (TMaskEdit* field : {PositionDlg->edLat, PositionDlg->edLon}) {
+    field->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(form_->PanelLampWord() & 0x80) << field->Name.get();
+  }
+  PositionDlg->Hide();
+  ShowSafetyTab();
+  form_->edDraught->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(form_->PanelLampWord() & 0x80);
+  PositionDlg->Free();
+  PositionDlg = nullptr;
 }
 
 }  // namespace

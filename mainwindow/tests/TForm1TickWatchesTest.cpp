@@ -12,28 +12,36 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/instruments/TiGauge.h"
 #include "platform/util/DynamicLibrary.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
 #include "routes/TrackRecording.h"
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/TSetupPort.h"
 #include "shell/AutopilotState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/TargetInputState.h"
 #include "shell/TickClock.h"
 #include "tools/EncUsage.h"
+#include "tools/forms/TAPForm.h"
 
 namespace kovren {
 namespace {
@@ -89,17 +97,30 @@ TEST_F(TickWatchesTest, ASensorRunningOutIsLostAtZeroWithItsCleanUpAndThenStops)
   Autopilot.state = 'H';
   Autopilot.panelText = "HDG  ";
   Autopilot.trackButtonEnabled = Autopilot.headingButtonEnabled = true;
-  for (int type : {kSensorDepth, kSensorWind, kSensorAutopilot}) SetSensorTimeout(type, 1);
+  form_->txWndSpd->Caption = "7.0";
+  RadarCursorState.rangeHundredthsNm = 250;
+  RadarCursorState.fresh = 20;  // the cursor's own hold has not run out
+  APForm = new TAPForm(nullptr);
+  APForm->Show();
+  TAPForm::SetCourse() = 120;
+  const int types[] = {kSensorDepth, kSensorWind, kSensorAutopilot, kSensorRadarCursor1};
+  for (int type : types) SetSensorTimeout(type, 1);
 
   SecondTick();
-  for (int type : {kSensorDepth, kSensorWind, kSensorAutopilot}) EXPECT_EQ(Counter(type), 0) << type;
+  for (int type : types) EXPECT_EQ(Counter(type), 0) << type;
   EXPECT_EQ(form_->txDpt->Caption.get(), "---");
   EXPECT_EQ(OwnShipState.windSpeed, -1);
+  EXPECT_EQ(form_->txWndSpd->Caption.get(), "---");
+  EXPECT_EQ(RadarCursorState.rangeHundredthsNm, 0) << "a silent radar leaves no cursor range";
   EXPECT_TRUE(AlertActive(536)) << "the wind sensor is reported lost";
   EXPECT_EQ(Autopilot.state, '-');
   EXPECT_EQ(Autopilot.panelText, "Offline");
   EXPECT_FALSE(form_->btnApTrack->Enabled);
   EXPECT_FALSE(form_->btnApHdg->Enabled);
+  EXPECT_FALSE(APForm->Visible) << "no course is commanded to a silent autopilot";
+  EXPECT_EQ(TAPForm::SetCourse(), -1);
+  APForm->Free();
+  APForm = nullptr;
 
   // The next tick takes the counter to -1 (reported lost again), and there
   // it stays; the clean-up does not run again.
@@ -126,6 +147,25 @@ TEST_F(TickWatchesTest, StaleHeadingSpeedAndDepthGoToZeroAfterTheirSeconds) {
   SecondTick();
   EXPECT_EQ(OwnShipState.headingValid, 0);
   EXPECT_EQ(OwnShipState.heading, 0);
+}
+
+// The radar cursor's own hold: counted down while not negative; the range
+// goes when it reaches 0, and a hold still running keeps it.
+TEST_F(TickWatchesTest, TheRadarCursorRangeGoesWhenItsHoldRunsOut) {
+  struct Case {
+    int8_t fresh;
+    int8_t wantFresh;
+    int32_t wantRange;
+  } cases[] = {{2, 1, 250}, {1, 0, 0}, {0, -1, 250}, {-1, -1, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.fresh));
+    RadarCursorState.rangeHundredthsNm = 250;
+    RadarCursorState.fresh = c.fresh;
+    SecondTick();
+    EXPECT_EQ(RadarCursorState.fresh, c.wantFresh);
+    EXPECT_EQ(RadarCursorState.rangeHundredthsNm, c.wantRange);
+  }
+  RadarCursorState = RadarCursor_typ{};
 }
 
 TEST_F(TickWatchesTest, IntegrityInformationLostWhenBothItsSourcesRanOut) {
@@ -342,6 +382,212 @@ TEST_F(TickWatchesTest, TheFirstTickOfAMinuteRecordsTheCellInUse) {
   const int minute = LocalNow.minute;
   SecondTick();
   if (LocalNow.minute == minute) EXPECT_FALSE(std::filesystem::exists(ring)) << "once a minute";
+}
+
+// The autopilot left track mode by itself: on the tick that finds its
+// override countdown at 3 the Track button is locked, the heading mode is
+// commanded, track control is reported stopped and route monitoring ends;
+// the countdown stays at 2, so the next tick does nothing more.
+TEST_F(TickWatchesTest, TheAutopilotsOverrideStopsTrackControlOnce) {
+  Settings.tc_ap_type = 0;
+  Autopilot.state = 'T';
+  Autopilot.trackButtonEnabled = true;
+  Autopilot.secondAlertDelay = 3;
+  AlarmManagerInstance->RaiseAlert(1562, 562, "");
+  form_->routeMonitoringOn = true;
+  form_->WpPanel->Visible = true;
+  SecondTick();
+  EXPECT_EQ(Autopilot.secondAlertDelay, 1) << "the override took it to 2, the countdown goes on";
+  EXPECT_FALSE(form_->btnApTrack->Enabled);
+  EXPECT_TRUE(AlertActive(560)) << "track control stopped";
+  EXPECT_FALSE(AlertActive(562));
+  EXPECT_GT(Autopilot.headingEngageCountdown, 0) << "heading mode asked for";
+  EXPECT_FALSE(form_->routeMonitoringOn);
+  EXPECT_FALSE(form_->WpPanel->Visible);
+
+  // The override acts once; when the second delay then runs out without an
+  // alert of the autopilot's own, track control is reported stopped again.
+  AlarmManagerInstance->ClearAlert(1560, 560);
+  Autopilot.headingEngageCountdown = 0;
+  SecondTick();
+  EXPECT_EQ(Autopilot.headingEngageCountdown, 0) << "heading mode asked for once";
+  EXPECT_EQ(Autopilot.secondAlertDelay, -1);
+  EXPECT_TRUE(AlertActive(560));
+
+  // Out of track mode (or while a mode change is held off) no alert and no
+  // command, but the button is still locked.
+  AlarmManagerInstance->ClearAlert(1560, 560);
+  Autopilot.state = 'H';
+  Autopilot.secondAlertDelay = 3;
+  Autopilot.trackButtonEnabled = true;
+  SecondTick();
+  EXPECT_FALSE(AlertActive(560));
+  EXPECT_FALSE(form_->btnApTrack->Enabled);
+}
+
+// The fitness alarm's break line follows the operator inactivity count:
+// its first stop clears the line; after an operator action the line is set
+// on the next counted second and cleared when the count stops 30 s later.
+TEST_F(TickWatchesTest, TheFitnessAlarmBreakLineHoldsWhileTheOperatorIsActive) {
+  std::vector<std::string> events;
+  form_->fitnessAlarmBreak = [&](bool on) {
+    events.push_back(on ? "on" : "off");
+    return true;
+  };
+  const auto run = [&](int ticks) {
+    for (int i = 0; i < ticks; ++i) SecondTick();
+  };
+  int32_t& inactivity = OwnShipState.operatorInactivity;
+  inactivity = 0;
+  form_->fitnessBreakDue = false;
+  run(29);
+  EXPECT_TRUE(events.empty());
+  run(1);
+  EXPECT_EQ(events, std::vector<std::string>{"off"});
+  EXPECT_EQ(inactivity, -1);
+  run(5);
+  EXPECT_EQ(events.size(), 1u) << "stopped";
+
+  NoteOperatorActivity(0);
+  run(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"off", "on"}));
+  run(28);
+  EXPECT_EQ(events.size(), 2u);
+  run(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"off", "on", "off"}));
+}
+
+// The clock of the navigation panel: the date and time once a minute (not
+// during a replay, which writes its own), the separator on odd seconds.
+TEST_F(TickWatchesTest, TheClockShowsTheMinutesDateAndTimeAndBlinksItsSeparator) {
+  form_->lastMinute = -1;
+  SecondTick();
+  EXPECT_EQ(form_->TimeDateLabel->Caption.get(),
+            util::Format("%02d.%02d.%02d", LocalNow.day, LocalNow.month, LocalNow.year));
+  EXPECT_EQ(form_->TimeHrLabel->Caption.get(), util::Format("%02d", LocalNow.hour));
+  EXPECT_EQ(form_->TimeMinLabel->Caption.get(), util::Format("%02d", LocalNow.minute));
+  EXPECT_EQ(form_->TimeSepLabel->Visible.get(), LocalNow.second % 2 == 1);
+  EXPECT_EQ(form_->FindComponent("TimeHrLabel"), form_->TimeHrLabel) << "the replay finds it by name";
+
+  ReplayMode = true;
+  form_->TimeHrLabel->Caption = "07";
+  form_->lastMinute = -1;
+  SecondTick();
+  ReplayMode = false;
+  EXPECT_EQ(form_->TimeHrLabel->Caption.get(), "07");
+}
+
+// Once a minute the waypoint check panel's times follow the clock.
+TEST_F(TickWatchesTest, TheWaypointCheckPanelIsRefreshedEveryMinute) {
+  std::vector<int> speeds;
+  form_->updateWaypointCheckPanel = [&](int speed10) { speeds.push_back(speed10); };
+  form_->pnChkWp->Visible = true;
+  form_->lastMinute = -1;
+  SecondTick();
+  SecondTick();  // the same minute
+  EXPECT_EQ(speeds, std::vector<int>{-1});
+  form_->pnChkWp->Visible = false;
+  form_->lastMinute = -1;
+  SecondTick();
+  EXPECT_EQ(speeds.size(), 1u);
+}
+
+// The overview's look-ahead leaves out the non-ENC bases while the own
+// ship lies on an official chart; off the charts (this folder has none)
+// they come back, once the position is known.
+TEST_F(TickWatchesTest, TheOverviewsLookAheadFollowsTheOwnShipsChart) {
+  MapView* over = form_->overview();
+  ASSERT_NE(over, nullptr);
+  form_->ownShipOnEnc = true;
+  form_->SetViewAntiGrounding(over, true);
+  form_->positionKnown = false;
+  form_->lastMinute = -1;
+  SecondTick();
+  EXPECT_TRUE(over->AntiGroundingSnapshot().excludeOverview) << "position not known yet";
+  // The first own-ship update has the per-minute work run at the next tick.
+  form_->lastMinute = LocalNow.minute;
+  form_->UpdateOwnShip();
+  EXPECT_TRUE(form_->positionKnown);
+  EXPECT_EQ(form_->lastMinute, -1);
+  SecondTick();
+  EXPECT_FALSE(form_->ownShipOnEnc);
+  EXPECT_FALSE(over->AntiGroundingSnapshot().excludeOverview);
+}
+
+// The opened drift panel shows the current on its compass: its speed in
+// the centre, the heading and the current's direction as the pointers;
+// the panel's up button closes it again.
+TEST_F(TickWatchesTest, TheOpenedDriftPanelShowsTheCurrentOnItsCompass) {
+  for (int type : {kSensorCogSog1, kSensorHeading1, kSensorWaterSpeed}) SetSensorTimeout(type, 30);
+  form_->UpdateDataPanels(0);
+  ASSERT_TRUE(form_->DriftPanel->Visible);
+  EXPECT_FALSE(form_->sDrift->Visible);
+  const int closedHeight = form_->DriftPanel->Height;
+  form_->btnDriftDnClick(nullptr);
+  EXPECT_TRUE(form_->sDrift->Visible);
+  EXPECT_GE(form_->DriftPanel->Height, form_->sDrift->Top + form_->sDrift->Height) << "the compass fits";
+
+  // The own-ship update takes course and speed from the COG/SOG sensor.
+  PositionSources[0].cog = 90;
+  PositionSources[0].sog = 10;
+  OwnShipState.heading = 0;
+  OwnShipState.speedThroughWater = 10;
+  form_->UpdateOwnShip();
+  EXPECT_NEAR(form_->sDrift->Pointer2Position.get(), 135, 0.01);
+  EXPECT_NEAR(form_->sDrift->Pointer1Position.get(), 0, 0.01);
+  EXPECT_NEAR(form_->sDrift->CenterDisplayValue.get(), form_->drift.speed, 1e-9);
+  EXPECT_GT(form_->drift.speed, 0);
+
+  form_->btnDepthUpClick(nullptr);
+  EXPECT_FALSE(form_->sDrift->Visible);
+  EXPECT_EQ(form_->DriftPanel->Height.get(), closedHeight);
+}
+
+// The sensor input status window, while shown, says every second which
+// sensors send data.
+TEST_F(TickWatchesTest, TheSensorStatusWindowFollowsTheSensorsEverySecond) {
+  SetupPort = new TSetupPort(nullptr);
+  SetupPort->Show();
+  SetSensorTimeout(kSensorHeading1, 30);
+  SecondTick();
+  EXPECT_EQ(SetupPort->SensorGrid->Cells[4][kSensorHeading1 + 1].get(), "data");
+  Counter(kSensorHeading1) = -1;
+  SecondTick();
+  EXPECT_EQ(SetupPort->SensorGrid->Cells[4][kSensorHeading1 + 1].get(), "no data");
+  SetupPort->Free();
+  SetupPort = nullptr;
+}
+
+// Before the own ship is placed the 1 s tick shows course, speed and
+// heading itself; a course and speed or position sensor lost this second
+// blanks its values at once.
+TEST_F(TickWatchesTest, ValuesBeforeThePositionAndBlanksWhenASensorIsLost) {
+  form_->positionKnown = false;
+  OwnShipState.ownCog = 123.4f;
+  OwnShipState.ownSog = 8.5f;
+  OwnShipState.heading = 45;
+  OwnShipState.headingValid = 5;
+  SetSensorTimeout(kSensorCogSog1, 5);
+  SecondTick();
+  EXPECT_EQ(form_->txCOG->Caption.get(), "123.4 \xB0");
+  EXPECT_EQ(form_->txSOG->Caption.get(), "8.5");
+  EXPECT_EQ(form_->txHDT->Caption.get(), "045.0 \xB0");
+
+  form_->positionKnown = true;
+  form_->txLat->Caption = "59 04.511 N";
+  form_->txLon->Caption = "010 39.975 E";
+  SetSensorTimeout(kSensorCogSog1, 1);
+  SetSensorTimeout(kSensorPosition1, 1);
+  SecondTick();
+  EXPECT_EQ(form_->txCOG->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txSOG->Caption.get(), "---");
+  EXPECT_EQ(form_->txLat->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txLon->Caption.get(), "---    ");
+  // Not again on the following seconds (the counters are below 0 then).
+  form_->txLat->Caption = "x";
+  SecondTick();
+  SecondTick();
+  EXPECT_EQ(form_->txLat->Caption.get(), "x");
 }
 
 }  // namespace

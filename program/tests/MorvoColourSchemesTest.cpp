@@ -76,7 +76,7 @@ bool ChangedBox(const ScreenCapture& a, const ScreenCapture& b, Region& box) {
   box = {"dialog", a.width, a.height, 0, 0};
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y)) {
+      if (a.At(x, y) != b.At(x, y) && !testing::InClockArea(x, y)) {
         box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
         box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
       }

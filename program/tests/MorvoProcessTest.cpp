@@ -214,7 +214,8 @@ class MorvoProcessTest : public ::testing::Test {
     if (a.pixels.empty() || a.width != b.width || a.height != b.height) return 0;
     int n = 0;
     for (int y = std::max(0, where.top); y < std::min(a.height, where.bottom); ++y)
-      for (int x = std::max(0, where.left); x < std::min(a.width, where.right); ++x) n += a.At(x, y) != b.At(x, y);
+      for (int x = std::max(0, where.left); x < std::min(a.width, where.right); ++x)
+        n += a.At(x, y) != b.At(x, y) && !testing::InClockArea(x, y);
     return n;
   }
 
@@ -1477,7 +1478,7 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
             if (r > b + 40 && g > b + 40) land.emplace_back(x, y);
           }
         // The same picture twice: the chart is drawn and settled.
-        const bool settled = chart.pixels == cap.pixels;
+        const bool settled = testing::SameScreen(chart, cap);
         chart = cap;
         return land.size() > 500 && settled;
       },
@@ -1825,7 +1826,8 @@ int DarkPixels(const ScreenCapture& cap, const ScreenBox& box) {
 int ChangedPixelsIn(const ScreenCapture& a, const ScreenCapture& b, const ScreenBox& box) {
   int n = 0;
   for (int y = std::max(0, box.y0); y < std::min({a.height, b.height, box.y1}); ++y)
-    for (int x = std::max(0, box.x0); x < std::min({a.width, b.width, box.x1}); ++x) n += a.At(x, y) != b.At(x, y);
+    for (int x = std::max(0, box.x0); x < std::min({a.width, b.width, box.x1}); ++x)
+      n += a.At(x, y) != b.At(x, y) && !testing::InClockArea(x, y);
   return n;
 }
 
@@ -3671,7 +3673,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
         [&] {
           std::this_thread::sleep_for(1000ms);
           cap = CaptureScreen(display, 1280, 1024);
-          const bool settled = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          const bool settled = testing::SameScreen(cap, previous);
           previous = cap;
           if (!settled) return false;
           long sx = 0, sy = 0, n = 0;
@@ -3777,7 +3779,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   auto settled = [&] {
     std::this_thread::sleep_for(1000ms);
     cap = CaptureScreen(display, 1280, 1024);
-    const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+    const bool same = testing::SameScreen(cap, previous);
     previous = cap;
     return same;
   };

@@ -46,6 +46,7 @@
 #include "sensors/TPCapReceiveThread.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
+#include "sensors/RouteSentences.h"
 
 namespace kovren {
 namespace {
@@ -191,6 +192,21 @@ TEST(ProgramEntry, TheStationLinkKnowsTheEditedRoute) {
   ActiveRoute = active;
   PrimaryRoute = R_typ{};
   SecondaryRoute = R_typ{};
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// Routes received as WPL and RTE sentences reach route 1: the program
+// connects the sentence input's route hooks.
+TEST(ProgramEntry, TheReceivedRouteHooksAreConnected) {
+  testing::TempFolder folder("kovren-receivedroute");
+  util::SetProgramFolder(folder.str());
+  ReceivedRouteLink = ReceivedRouteHooks{};
+  CreateProgramForms();
+  InstallProgramHandlers();
+  EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.routeInUse));
+  EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.storeWaypoint));
+  EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.buildRoute));
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }

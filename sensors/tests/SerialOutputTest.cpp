@@ -177,6 +177,31 @@ TEST_F(SerialOutputTest, ContactLinesOnAPseudoTerminal) {
   EXPECT_EQ(pty_[0].Read(2), "ok");
 }
 
+// The fitness alarm's break line goes to its port only while that port
+// works by contact lines and is open (its table entry is cleared after
+// opening, the handle stays open); the port still writes afterwards.
+TEST_F(SerialOutputTest, TheFitnessAlarmBreakGoesToItsOpenContactPortOnly) {
+  Settings.fitness_alarm_port = 2;
+  Settings.fitness_alarm_mode = 0;
+  EXPECT_FALSE(SetFitnessAlarmBreak(true)) << "not open yet";
+  Settings.port_active[2] = true;
+  EXPECT_TRUE(OpenConfiguredSerialPorts().empty());
+  EXPECT_TRUE(SetFitnessAlarmBreak(true));
+  EXPECT_TRUE(SetFitnessAlarmBreak(false));
+  struct Case {
+    int port, mode;
+  } refused[] = {{2, 1}, {0, 0}, {13, 0}, {-1, 0}};
+  for (const Case& c : refused) {
+    Settings.fitness_alarm_port = c.port;
+    Settings.fitness_alarm_mode = c.mode;
+    EXPECT_FALSE(SetFitnessAlarmBreak(true)) << c.port << "/" << c.mode;
+  }
+  EXPECT_TRUE(WriteSerialPort(1, std::string("ok")));
+  EXPECT_EQ(pty_[1].Read(2), "ok");
+  Settings.fitness_alarm_port = 0;
+  Settings.port_active[2] = false;
+}
+
 TEST_F(SerialOutputTest, AlarmThreadWritesQueuedSentencesExactly) {
   Settings.port_alarm = 1;  // COM2
   Settings.alarm_com_type = 1;
