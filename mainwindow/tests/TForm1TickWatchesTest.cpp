@@ -405,14 +405,13 @@ TEST_F(TickWatchesTest, TheAutopilotsOverrideStopsTrackControlOnce) {
   EXPECT_FALSE(form_->routeMonitoringOn);
   EXPECT_FALSE(form_->WpPanel->Visible);
 
-  // The override acts once; when the second delay then runs out without an
-  // alert of the autopilot's own, track control is reported stopped again.
+  // The override acts once; the second delay then runs out (what it raises
+  // depends on the autopilot's own alerts, tested with the countdowns).
   AlarmManagerInstance->ClearAlert(1560, 560);
   Autopilot.headingEngageCountdown = 0;
   SecondTick();
   EXPECT_EQ(Autopilot.headingEngageCountdown, 0) << "heading mode asked for once";
   EXPECT_EQ(Autopilot.secondAlertDelay, -1);
-  EXPECT_TRUE(AlertActive(560));
 
   // Out of track mode (or while a mode change is held off) no alert and no
   // command, but the button is still locked.
