@@ -156,6 +156,11 @@ class MapManager {
   // symbologies: Color\Standard.pal uncalibrated, then Color\Brisca.pal
   // calibrated (ApplyCalibratedPalettes); failures are ignored.
   void CalibratePaletteFiles();
+  // The window colours for palette `palette` (1 day, 2 dusk, 3 night),
+  // `mode` 0 for a non-S-52 presentation: `table` becomes 20 entries of
+  // the window text, button face, button shadow and window colours. Empty
+  // and false while the palette has no calibrated colours.
+  bool UpdateSystemColours(int32_t palette, std::vector<uint32_t>* table, uint8_t mode);
 
   // --- supplementary data sets -----------------------------------------------------------
   void GetSupplementaryData(const std::string& name, std::vector<TMapSupplementaryData>* list);

@@ -2,9 +2,12 @@
 // colour files.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "chartview/CalibratedPalettes.h"
 #include "chartview/ChartFunctions.h"
+#include "chartview/ColorCalibrator.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -249,6 +252,25 @@ int32_t MapManager::GetPresentationName(std::string* out) {
 
 std::string MapManager::PaletteFilePath() const {
   return util::ProgramPath(productPalette_ ? ".\\Color\\Brisca.pal" : ".\\Color\\Standard.pal");
+}
+
+bool MapManager::UpdateSystemColours(int32_t palette, std::vector<uint32_t>* table, uint8_t mode) {
+  if (!table) return false;
+  constexpr size_t kEntries = 20;
+  table->resize(kEntries, 0);
+  std::vector<tagCALCOLOR> calibrated;
+  const unsigned lightMode = static_cast<unsigned>(std::clamp(palette - 1, 0, 2));
+  if (ColorCalibrator::GetCalibratedTable(lightMode, &calibrated, mode == 0 ? 1 : 0) != 0 || calibrated.empty()) {
+    table->clear();
+    return false;
+  }
+  std::fill(table->begin(), table->end(), GetSysColor(COLOR_WINDOWTEXT));
+  static constexpr std::pair<size_t, int> kEntryColours[] = {{0, COLOR_WINDOWTEXT},  {7, COLOR_BTNFACE},
+                                                             {8, COLOR_BTNSHADOW},   {15, COLOR_WINDOW},
+                                                             {16, COLOR_WINDOWTEXT}, {17, COLOR_BTNSHADOW},
+                                                             {18, COLOR_BTNFACE},    {19, COLOR_WINDOW}};
+  for (auto [entry, colour] : kEntryColours) (*table)[entry] = GetSysColor(colour);
+  return true;
 }
 
 void MapManager::CalibratePaletteFiles() {

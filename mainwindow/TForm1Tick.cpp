@@ -69,8 +69,15 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "chartview/MapManager.h"
+#include "routes/TWpDlg.h"
+#include "targets/forms/TArpaDlg.h"
 #include "sensors/SensorSupervision.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
@@ -304,13 +311,35 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
+  if (paletteChanged) {
+    paletteChanged = false;
+    ServeColourSchemeChange();
+  }
   UpdateChartNotices();
   ShowNewMainFrame();
+  if (centreCursorRequest) {
+    centreCursorRequest = false;
+    const TPoint centre = MapPanel->ClientToScreen(TPoint(MapPanel->Width >> 1, MapPanel->Height >> 1));
+    SetCursorPos(centre.x, centre.y);
+  }
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   // A new frame keeps the button look while the mouse rests on a scale
   // panel.
   UpdateScaleStatus(zoomPanelHover);
   WeatherPanelFollowsScale(viewScale);
+}
+
+void TForm1::ServeColourSchemeChange() {
+  for (TForm* f : {static_cast<TForm*>(WpDlg), static_cast<TForm*>(ArpaDlg), static_cast<TForm*>(AlarmDlg)})
+    if (f && f->Visible) f->Invalidate();
+  if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->UpdateFromView();
+  // The chart loader window takes the window colours of the scheme while
+  // the palette has calibrated colours.
+  if (!mapManager()) return;
+  std::vector<uint32_t> colours;
+  const bool s52 = Settings.pres_mode == 0;
+  if (mapManager()->UpdateSystemColours(CurrentColourMode + 1, &colours, s52 ? 1 : 0) && CIMainWin)
+    CIMainWin->ApplyDisplayColours(CurrentColourMode + 1, colours);
 }
 
 void TForm1::TakeReadyMainFrame() {

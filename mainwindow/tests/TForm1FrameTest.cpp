@@ -18,6 +18,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/forms/TQueryDlg.h"
@@ -1045,6 +1046,40 @@ TEST_F(StagesTest, MainSceneSendsTheLimitsToTheNameBase) {
   EXPECT_EQ(form_->scaleLevel, 8) << "1:40,000 is level 8 (1:50,000)";
   NameBaseLinked = false;
   NameBaseLink = win::NameBaseLibrary{};
+}
+
+// The panel's centre key with no marker chosen centres the chart on the
+// pointer; the pointer goes to the centre with the scene that shows the
+// point there, not before. A palette change is finished by that scene too.
+TEST_F(StagesTest, ThePointerFollowsTheCentredPointWithTheNextScene) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  BearingTools.selectedMarker = 0;
+  SetCursorPos(40, 50);
+  form_->PanelMarkerOffset();
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 40) << "the old scene still shows the point there";
+  EXPECT_TRUE(form_->centreCursorRequest);
+  form_->paletteChanged = true;
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  const vcl::TPoint centre =
+      form_->MapPanel->ClientToScreen(vcl::TPoint(form_->MapPanel->Width >> 1, form_->MapPanel->Height >> 1));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, centre.x);
+  EXPECT_EQ(p.y, centre.y);
+  EXPECT_FALSE(form_->centreCursorRequest);
+  EXPECT_FALSE(form_->paletteChanged);
+  // Served once: the next scene leaves the pointer alone.
+  SetCursorPos(40, 50);
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 40);
 }
 
 // The own-ship update hands the ship to the main view and the overview
