@@ -451,6 +451,10 @@ void TForm1::CreateDataPanel(int W, int H) {
   }
   txGPS->ShowHint = true;
   txSats->ShowHint = true;
+  // The heading's sensor mark: "2" while the heading comes from the second
+  // compass.
+  txHDG2 = MakeLabel(this, GpsPanel, 170, txHDT->Top, "2");
+  txHDG2->Visible = false;
 }
 
 // The slave, service, notice and check panels over the chart and the two
