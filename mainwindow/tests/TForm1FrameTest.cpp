@@ -236,6 +236,17 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   EXPECT_EQ(Legend->Left, form_->MainPanel->Left - 180);
   EXPECT_EQ(WpDlg->Width, form_->MainPanel->Left.get()) << "docked dialogs reach the data panel";
 
+  // An open route bar along the chart's top: the top row below it, the
+  // bar's buttons free; closed, the row goes back up.
+  form_->RouteBar->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top.get(),
+            form_->MapPanel->ClientToScreen(TPoint(0, form_->RouteBar->Top + form_->RouteBar->Height)).y);
+  EXPECT_GE(PositionDlg->Top.get(), bar + form_->RouteBar->Height.get());
+  form_->RouteBar->Visible = false;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, bar);
+
   // Query and waypoint dialogs both showing: only the query dialog lifts
   // the bottom stacks.
   // (The alert list sizes itself when shown and hides the alert dialog;
