@@ -129,9 +129,16 @@ void TForm1::ArrangePanels() {
   // Against the data panel.
   int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;
   // The dead-reckoning panel: below the slave panel, against the data panel.
+  const int drTop = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
   if (pnDR) {
-    pnDR->Top = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
+    pnDR->Top = drTop;
     pnDR->Left = right - pnDR->Width;
+  }
+  // The ETA tool panel: against the data panel, below the dead-reckoning
+  // panel when that shows.
+  if (pnChkWp) {
+    pnChkWp->Top = drTop + (pnDR && Shown(pnDR) ? pnDR->Height.get() : 0);
+    pnChkWp->Left = right - pnChkWp->Width;
   }
   for (TControl* c : RightAligned())
     if (c) c->Left = right - c->Width;

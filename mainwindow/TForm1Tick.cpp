@@ -11,11 +11,13 @@
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
-//                    the ship and the targets, the chart notices with the
-//                    chart status and its alerts (the brightness notice
-//                    follows each own-ship update, after set and drift),
-//                    the scale level and its panel; then the chart panel
-//                    repaints
+//                    the ship and the targets, the end of a colour scheme
+//                    change, the chart notices with the chart status and
+//                    its alerts and the band buttons' hints (the brightness
+//                    notice follows each own-ship update, after set and
+//                    drift), the scale level and its panel; then the chart
+//                    panel repaints and the pointer goes to the chart's
+//                    centre when that was asked for
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   server scene     a finished frame of the server view, sent to the
@@ -58,9 +60,10 @@
 //                    while the ship is faster than the standby limit (only
 //                    with the off-lane alarm in use)
 //
-// Not among the steps until their parts exist: the tool-bar glyph
-// recolouring, the automatic scale level and
-// the user danger-object check. The panel's acknowledge key keeps its own
+// Not among the steps: the tool-bar glyph recolouring (a colour scheme
+// change recolours the glyphs at once), the automatic scale level (the
+// radar range scale step serves it) and the user danger-object check
+// (the danger results step runs it with each result). The panel's acknowledge key keeps its own
 // one-second hold by the clock (TForm1OperatorPanel.cpp), so the tick has no
 // key-hold countdown.
 #include <algorithm>

@@ -247,6 +247,19 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   form_->ArrangePanels();
   EXPECT_EQ(PositionDlg->Top, bar);
 
+  // The ETA tool panel against the data panel, below the dead-reckoning
+  // panel while that shows (not in the window's top left corner).
+  form_->pnChkWp->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(form_->pnChkWp->Left.get(), form_->MainPanel->Left - form_->pnChkWp->Width);
+  EXPECT_EQ(form_->pnChkWp->Top, bar);
+  ASSERT_NE(form_->pnDR, nullptr);
+  form_->pnDR->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(form_->pnChkWp->Top.get(), bar + form_->pnDR->Height.get());
+  form_->pnDR->Visible = false;
+  form_->pnChkWp->Visible = false;
+
   // Query and waypoint dialogs both showing: only the query dialog lifts
   // the bottom stacks.
   // (The alert list sizes itself when shown and hides the alert dialog;
