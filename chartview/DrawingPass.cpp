@@ -233,13 +233,17 @@ void MapView::DrawQueries(TMapViewQueries& queries, zeza::GeoCanvas* ctx,
   }
 }
 
-// Draw properties 1, 2, 4 (the anchor) and 3 (the keep-clear region around
-// the own ship, a region handle as VT_UI8; VT_UI4 0 clears it).
+// Draw properties 1, 2, 4 (the anchor), 3 (the keep-clear region around
+// the own ship, a region handle as VT_UI8; VT_UI4 0 clears it) and 6 (the
+// safety filter).
 void MapView::SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene) {
   if (!ctx->draw) return;
   com::ComPtr<zeza::IGeoProperties> props;
   if (FAILED(ctx->draw->QueryInterface(zeza::IGeoProperties::iid, reinterpret_cast<void**>(props.ReleaseAndGetAddressOf()))) || !props)
     return;
+  const bool released = safetyFilterReleased_.load();
+  if (SUCCEEDED(props->SetProperty(6, com::Variant::Of<VT_I4>(released ? 0 : 1))))
+    frameSafetyFilterReleased_ = released;
   POINT anchor;
   if (AnchorToScreen(ctx, &anchor) == S_OK) {
     props->SetProperty(1, com::Variant::Of<VT_I4>(anchor.x));
@@ -272,6 +276,12 @@ void MapView::SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene) {
   } else {
     props->SetProperty(3, com::Variant::Of<VT_UI4>(0u));
   }
+}
+
+void MapView::SetSafetyFilter(bool inPlace) {
+  if (safetyFilterReleased_.exchange(!inPlace) == !inPlace) return;
+  BeginUpdate();
+  EndUpdate();
 }
 
 RECT MapView::BackdropRect(int screenX, int screenY, int originX, int originY, int width, int height) {

@@ -2,6 +2,8 @@
 // colour files.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "chartview/CalibratedPalettes.h"
 #include "chartview/ChartFunctions.h"

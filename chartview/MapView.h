@@ -450,6 +450,14 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // 0 when no chart covers the position.
   uint32_t GetLargestChartScale(const GeoPoint* position, bool excludeWorld);
   bool IsOfficialChartAt(const GeoPoint* position);
+  // --- the drawing's safety filter ---------------------------------------------
+  // In place (the default), a chart shows only where no better chart drawn
+  // before it has coverage; released, overlapping charts all show. Taken
+  // by the next frame.
+  void SetSafetyFilter(bool inPlace);
+  // 1 when the last frame was drawn with the safety filter released (the
+  // display must say so), else 0.
+  int32_t ReleaseSafetyFilter() const { return frameSafetyFilterReleased_.load() ? 1 : 0; }
   // Whether p lies inside the dataset's coverage polygons, projected with
   // `projection` (null: the view's own, main thread only).
   bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database,
@@ -533,6 +541,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // Draws information-overlay layer 0 or 1 into dc; unset: nothing.
   std::function<void(HDC dc, int layer)> aioLayerHook;
   std::atomic<bool> aioShown{false};
+  // The safety filter asked for, and as the last frame was drawn with it.
+  std::atomic<bool> safetyFilterReleased_{false}, frameSafetyFilterReleased_{false};
   std::atomic<bool> aioLayerDrawn[2]{false, false};
   // Hands dc to the radar manager when the radar overlay is on; returns 0.
   int OnGeoDraw(HDC dc, int32_t priority);

@@ -26,6 +26,16 @@ BandSummary SummariseBands(const BandState& bands, int currentBand) {
   return s;
 }
 
+std::string BandHint(const BandState& bands, int k) {
+  if (k < 0 || k > 7) return "---";
+  const size_t i = static_cast<size_t>(k);
+  if (!bands.available[i]) return "---";
+  std::string text = (bands.primary[i] ? "ENC 1:" : "CM93 1:") + std::to_string(bands.scale[i]);
+  if (k > 3 && !bands.primary[i] && bands.primary[i - 1] && bands.scale[i] >= (bands.scale[i - 1] >> 1))
+    text += " supressed by ENC!";
+  return text;
+}
+
 ChartKindsInView KindsInView(const std::vector<TMapLegendData>& rows) {
   ChartKindsInView k;
   for (const TMapLegendData& row : rows) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ struct BandSummary {
 // Bands 0..7 in order; an ENC band is an available band of a primary
 // (official, non-vendor) chart family. `currentBand` is the band in use.
 BandSummary SummariseBands(const BandState& bands, int currentBand);
+// The hint of band k's buttons: "ENC 1:<scale>" or "CM93 1:<scale>" for a
+// band with a chart, "---" without. A non-ENC band above band 3 right
+// after an ENC band whose scale is at most twice its own is hidden behind
+// that ENC, and the hint says so.
+std::string BandHint(const BandState& bands, int k);
 
 // Which kinds of chart the main view's last frame drew, from its legend
 // rows: ENC databases, and non-ENC ones (the vendor chart families). The

@@ -11,6 +11,11 @@
 
 namespace kovren {
 
+// The station works in an integrated navigation system (an INS port is
+// set): the integrity of a value is shown also while it is mixed from both
+// sensors or neither sensor is fresh.
+bool InsMode();
+
 // The position status last shown; the panel is rebuilt only when a new
 // snapshot differs from it (or the integrated system's first 13 status
 // letters changed).

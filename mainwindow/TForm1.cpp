@@ -470,6 +470,10 @@ void TForm1::CreateDataPanel(int W, int H) {
   TimeHrLabel->Name = "TimeHrLabel";
   TimeSepLabel->Name = "TimeSepLabel";
   TimeMinLabel->Name = "TimeMinLabel";
+  // The heading's sensor mark: "2" while the heading comes from the second
+  // compass.
+  txHDG2 = MakeLabel(this, GpsPanel, 170, txHDT->Top, "2");
+  txHDG2->Visible = false;
 }
 
 // The slave, service, notice and check panels over the chart and the two

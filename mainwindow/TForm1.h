@@ -232,6 +232,11 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel* TimeSepLabel = nullptr;
   vcl::TLabel* TimeMinLabel = nullptr;
   void ShowClockLabels();
+  vcl::TLabel* txHDG2 = nullptr;  // "2": the heading of the second compass
+  // The navigation panel: the position sensor's status (the 100 ms tick,
+  // when it changed) and the values of each own-ship update.
+  void TickStatusPanel();
+  void ShowNavigationValues();
   // Position status bits of the satellite caption (0x800 no position,
   // 0x400 the second sensor).
   uint32_t positionStatusBits = 0;
@@ -902,8 +907,12 @@ class TForm1 : public vcl::TForm {
   bool radar1Reference = true;
   // Sensor offset computations for a changed radar (tests count them).
   int radarOffsetComputations = 0;
-  // The painting's flags: palette and orientation changed.
+  // The painting's flags: palette and orientation changed. A palette
+  // change is finished by the next main scene (ServeColourSchemeChange).
   bool paletteChanged = false, orientationChanged = false;
+  // The mouse pointer goes to the chart's centre once the next main scene
+  // is shown (the chart was centred where it pointed).
+  bool centreCursorRequest = false;
   // Set by a switch of the chart presentation; the 100 ms tick clears it.
   bool presentationChanged = false;
   // Set while the standard preset is being selected.
@@ -1296,6 +1305,10 @@ class TForm1 : public vcl::TForm {
   void btnLegendClick(vcl::TObject* Sender);
   void btnSupDataClick(vcl::TObject* Sender);
   void btnChartMoreClick(vcl::TObject* Sender);
+  // The chart set buttons: "Layers" while a chart set in use has
+  // supplementary data, "More" enabled only with a chart kernel that has
+  // viewing groups (its hint says which version otherwise).
+  void UpdateChartSetPanel();
   // Arrow 0..7 (N, NE, E, SE, S, SW, W, NW): the view's centre to that
   // point of the chart panel's border; the pad hides.
   void ScrollChart(int arrow);
@@ -2404,6 +2417,8 @@ class TForm1 : public vcl::TForm {
   // is emptied) and shows the area between the corners (normalised; both
   // (0, 0): the chart stays).
   void ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b);
+  // Its steps, under the guard of ActivateRoutesByName.
+  void ReplaceRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b);
   void ChartSyncSecondTick();
   void RoutePlanningSecondTick();
   void RequestChartTaskOr(int task, vcl::TForm* window);
@@ -2526,13 +2541,14 @@ class TForm1 : public vcl::TForm {
   std::chrono::steady_clock::time_point lastMainSceneAt_{};
   void TakeSceneGeometry();
   void TakeScreenPoints();
+  // What follows a colour scheme change once the chart shows it: the open
+  // windows drawn again in its colours, the chart loader window's colours.
+  void ServeColourSchemeChange();
   void TickOverlayRedraw();
   void TickDepthLabel();
   void TickDtrHold();
   void TakeDrift();
   bool PositionStatusChanged();
-  void TickStatusPanel();
-  void ShowNavigationValues();
   void ShowValueStatus(int insPort);
   void ShowPositionLabels();
   bool CursorBeyondEdge();

@@ -256,6 +256,7 @@ ChartNoticeInputs TForm1::GatherChartNoticeInputs() {
   MapView* view = mainView();
   in.autoMode = AutoBtn && AutoBtn->Down;
   in.replay = ReplayMode;
+  in.safetyFilterReleased = view && view->ReleaseSafetyFilter() == 1;
   in.ecsMode = Settings.ecs_mode;
   // The view answers whether an official chart covers own ship once the
   // ship has a position fix.

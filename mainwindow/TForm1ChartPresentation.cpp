@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/TSupplementaryDlg.h"
@@ -21,6 +22,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
+#include "chartview/MapRecords.h"
 #include "chartview/MapView.h"
 #include "chartview/forms/TLegend.h"
 #include "chartview/forms/TViewGroupsDlg.h"
@@ -28,6 +30,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -39,6 +42,7 @@
 #include "shell/SettingsBlock.h"
 #include "platform/zeza/DisplayParameters.h"
 #include "shell/StartupState.h"
+#include "shell/TextFormats.h"
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TPiracyInfo.h"
 #include "texts/forms/TDefaultsWin.h"
@@ -111,21 +115,28 @@ void TForm1::FitChartTabTexts() {
   };
   Slot row[] = {{btnLegend, 50, 0, 0}, {btnSupData, 50, 0, 0}, {btnChartMore, 40, 0, 0}, {btnDangerHighlight, 40, 0, 0}};
   int used = kGap;
+  // A hidden button (no layers to show) gives its place to the others.
+  for (Slot& s : row)
+    if (!s.button->Visible) s.design = 0;
   for (Slot& s : row) {
+    if (!s.button->Visible) continue;
     s.need = NaturalWidthOf(s.button);
     s.width = std::max(s.design, s.need);
     used += s.width + kGap;
   }
   int over = used + kLeast + udXfact->Width + kGap - W;
   for (Slot& s : row) {
-    const int give = std::min(over, std::max(0, s.width - s.need));
+    if (!s.button->Visible) continue;
+    // Room to spare (over below 0) stays with the X-factor field.
+    const int give = std::max(0, std::min(over, s.width - s.need));
     s.width -= give;
     over -= give;
   }
   while (over > 0) {
     Slot* widest = &row[0];
     for (Slot& s : row)
-      if (s.width - (s.need * 3 / 4 + 2) > widest->width - (widest->need * 3 / 4 + 2)) widest = &s;
+      if (s.button->Visible && s.width - (s.need * 3 / 4 + 2) > widest->width - (widest->need * 3 / 4 + 2))
+        widest = &s;
     const int give = std::min(over, widest->width - (widest->need * 3 / 4 + 2));
     if (give <= 0) break;
     widest->width -= give;
@@ -133,6 +144,7 @@ void TForm1::FitChartTabTexts() {
   }
   int left = kGap;
   for (const Slot& s : row) {
+    if (!s.button->Visible) continue;
     s.button->SetBounds(left, s.button->Top, s.width, s.button->Height);
     left += s.width + kGap;
   }
@@ -331,6 +343,25 @@ void TForm1::btnLegendClick(TObject*) {
   else
     Legend->Show();
   btnLegend->Down = true;
+}
+
+void TForm1::UpdateChartSetPanel() {
+  if (!cklDataSet || cklDataSet->Items->Count == 0 || !mapManager() || !btnSupData || !btnChartMore) return;
+  // "Layers" only while some chart set in use has supplementary data.
+  bool supplementary = false;
+  for (int i = 0; i < cklDataSet->Items->Count && !supplementary; ++i) {
+    if (!cklDataSet->Checked[i]) continue;
+    std::vector<TMapSupplementaryData> layers;
+    mapManager()->GetSupplementaryData(StripBracketSuffix(cklDataSet->Items->Strings[i]), &layers);
+    supplementary = !layers.empty();
+  }
+  btnSupData->Visible = supplementary;
+  btnChartMore->Visible = true;
+  // The viewing groups need a later chart kernel: the button says which.
+  const bool groups = ChartKernelVersion() >= kViewGroupsKernel;
+  btnChartMore->Enabled = groups;
+  btnChartMore->Hint = groups ? "Chart viewing groups" : "Requires version 4.7.2";
+  FitChartTabTexts();
 }
 
 void TForm1::btnSupDataClick(TObject*) {

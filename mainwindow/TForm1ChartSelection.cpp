@@ -203,6 +203,7 @@ void TForm1::cklDataSetClickCheck(TObject*) {
     view->EndUpdate();
   }
   UpdateWorldCheck();
+  UpdateChartSetPanel();
   cklDataSet->Enabled = true;
 }
 

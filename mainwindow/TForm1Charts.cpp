@@ -262,6 +262,7 @@ void TForm1::ShowChartSetList(int rows, int margin) {
   }
   cklDataSet->Height = rows * kChartSetRowHeight + margin;
   cklDataSet->Visible = rows > 0;
+  UpdateChartSetPanel();
 }
 
 void TForm1::RefreshChartSetList(bool checkState) {

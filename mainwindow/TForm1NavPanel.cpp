@@ -57,6 +57,8 @@ void ShowWarning(TLabel* label, bool warning) {
 
 bool ContinuousSource = true;
 
+bool InsMode() { return Settings.ins_port >= 1; }
+
 bool TForm1::PositionStatusChanged() {
   return !(TakeStatusSnapshot() == shownPositionStatus_) ||
          std::memcmp(NsrStatus.marks, shownStatusLetters_, kStatusLetterCount) != 0;
@@ -79,7 +81,11 @@ void TForm1::TickStatusPanel() {
   const bool port1 = Settings.sensor[kEntryPosition1].port == ins;
   const bool port2 = Settings.sensor[kEntryPosition2].port == ins;
   const int primary = o.ownSourceIndex;
-  const bool fromIns = (primary == 0 && port1) || (primary == 1 && port2);
+  // A position mixed from both sensors (source 2) comes from the
+  // integrated system only in an integrated station; the hint then names
+  // the sensor whose integrity it shows.
+  const bool fromIns =
+      (primary == 0 && port1) || (primary == 1 && port2) || (InsMode() && primary == 2 && (port1 || port2));
   const std::string prefix = primary == 2 ? (port1 ? "Position 1:" : port2 ? "Position 2:" : "") : "";
   const StatusHint h = PositionStatusHint(o.ownModeChar, ContinuousSource, fromIns, prefix,
                                           NsrStatus.marks[kNsrPositionMark], NsrStatus.marks[kNsrPositionMark + 1]);
@@ -97,17 +103,30 @@ void TForm1::ShowValueStatus(int insPort) {
   const auto fromIns = [&](int entry) { return Settings.sensor[entry].port == insPort; };
   const auto fresh = [&](int type) { return o.sensorTimeouts[type] >= 1; };
   const int primary = o.ownSourceIndex;
+  // Each value from the integrated system when the sensor in use is on its
+  // port; in an integrated station also while neither sensor is fresh, the
+  // hint then naming the sensor on the system's port.
+  const auto twinPrefix = [&](int type1, int type2, int entry1, int entry2, const char* name,
+                              std::string* prefix) {
+    if (!InsMode() || fresh(type1) || fresh(type2) || !(fromIns(entry1) || fromIns(entry2))) return false;
+    *prefix = util::Format("%s %d:", name, fromIns(entry1) ? 1 : 2);
+    return true;
+  };
+  std::string cogSogPrefix, headingPrefix;
   const bool cogSog = (primary == 0 && fresh(kSensorCogSog1) && fromIns(kEntryCogSog1)) ||
-                      ((primary == 1 || !fresh(kSensorCogSog1)) && fresh(kSensorCogSog2) && fromIns(kEntryCogSog2));
+                      ((primary == 1 || !fresh(kSensorCogSog1)) && fresh(kSensorCogSog2) && fromIns(kEntryCogSog2)) ||
+                      twinPrefix(kSensorCogSog1, kSensorCogSog2, kEntryCogSog1, kEntryCogSog2, "COG/SOG", &cogSogPrefix);
   const bool heading = (fresh(kSensorHeading1) && fromIns(kEntryHeading1)) ||
-                       (!fresh(kSensorHeading1) && fresh(kSensorHeading2) && fromIns(kEntryHeading2));
+                       (!fresh(kSensorHeading1) && fresh(kSensorHeading2) && fromIns(kEntryHeading2)) ||
+                       twinPrefix(kSensorHeading1, kSensorHeading2, kEntryHeading1, kEntryHeading2, "Heading",
+                                  &headingPrefix);
   struct Row {
     std::vector<TLabel*> labels;
     StatusHint hint;
   };
   const Row rows[] = {
-      {{txCOG, txSOG}, ValueStatusHint(cogSog, "", m[kNsrCogSogMark], m[kNsrCogSogMark + 1], 0)},
-      {{txHDT}, ValueStatusHint(heading, "", m[kNsrHeadingMark], m[kNsrHeadingMark + 1], 0)},
+      {{txCOG, txSOG}, ValueStatusHint(cogSog, cogSogPrefix, m[kNsrCogSogMark], m[kNsrCogSogMark + 1], 0)},
+      {{txHDT}, ValueStatusHint(heading, headingPrefix, m[kNsrHeadingMark], m[kNsrHeadingMark + 1], 0)},
       {{txSTW}, ValueStatusHint(fromIns(kEntryWaterSpeed), "", m[kNsrWaterSpeedMark], m[kNsrWaterSpeedMark + 1],
                                 m[kNsrWaterSpeedMark + 2])},
       {{txDpt}, ValueStatusHint(fresh(kSensorDepth) && fromIns(kEntryDepth), "", m[kNsrDepthMark],
@@ -145,6 +164,9 @@ void TForm1::ShowNavigationValues() {
   if (o.ownFixWord == kDeadReckoning) ContinuousSource = false;
   if (o.ownFixWord == kDeadReckoning || o.ownFixWord == kReplay) txSats->Caption = "";
 
+  // "2": the heading comes from the second compass, the first is not heard.
+  if (txHDG2)
+    txHDG2->Visible = o.sensorTimeouts[kSensorHeading1] == -1 && o.sensorTimeouts[kSensorHeading2] >= 0;
   txHDT->Caption = o.headingValid > 0 || (ReplayMode && o.heading != 0) ? util::Format("%05.1f \xB0", o.heading)
                                                                          : std::string(kNoValue);
   txSTW->Caption = o.stwValid > 0 ? util::Format("%.1f", o.speedThroughWater) : std::string("---");

@@ -463,8 +463,9 @@ void TForm1::PanelMarkerOffset() {
     SetTwins(*this, AutoBtn, AutoBtn2, false);
   }
   CentreMainViewAt(POINT{pointerX, pointerY});
-  const TPoint centre = MapBox->ClientToScreen(TPoint(MapBox->Width / 2, MapBox->Height / 2));
-  SetCursorPos(centre.x, centre.y);
+  // The pointer follows the point to the centre when the chart shows it
+  // there.
+  centreCursorRequest = true;
 }
 
 // Day, dusk, night and round again; the product palette comes back from a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chartview/MapView.h"
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
@@ -12,6 +13,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "routes/forms/TQueryDlg.h"
@@ -51,12 +53,38 @@ void TForm1::sbRuvOvaruroClick(TObject*) {
 
 void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b) {
   if (!outsideLinkHooks.routePlanningPresent || !outsideLinkHooks.routePlanningPresent()) return;
+  // Called from the link's message handling: nothing may escape into it.
+  try {
+    ReplaceRoutesByName(name1, name2, a, b);
+  } catch (...) {
+  }
+}
+
+void TForm1::ReplaceRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b) {
   // A route edit in progress is ended first (its OK stores the route); an
   // edit that stays open keeps both slots as they are.
   if (routeActionInProgress) RtOkExecute(nullptr);
   if (routeActionInProgress) return;
   for (TForm* f : {static_cast<TForm*>(QueryDlg), static_cast<TForm*>(WpDlg)})
     if (f && f->Visible) f->Hide();
+  // A monitored route 1 is replaced only when the operator agrees.
+  if (!ConfirmRouteDeactivate()) return;
+  // Both slots start empty: no waypoint, leg or check result of the
+  // previous routes is left for the planner's routes.
+  RouteDirectionForward = 1;
+  RouteEdit.movedWaypoint = -1;
+  PickedWaypointRow = -1;
+  for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
+    R_typ& r = *route;
+    r.number = 0;
+    r.count = 0;
+    r.cpCount = 0;
+    r.state = 0;
+    r.visible = 0;
+    r.joined = 0;
+    for (WP_typ& w : r.wp) w = WP_typ{};
+  }
+  if (MapView* view = mainView()) view->ClearRouteCheckResults(0);
   // Both slots hold the routes the planner names, or nothing: a name
   // without a stored route leaves its slot empty rather than showing
   // another route as the planner's.
@@ -64,17 +92,11 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
     const uint32_t id = name.empty() || !outsideLinkHooks.findRouteByDisplayName
                             ? 0
                             : outsideLinkHooks.findRouteByDisplayName(name);
-    route.number = 0;
-    route.count = 0;
-    route.state = 0;
-    route.joined = 0;
-    // No longer the planner's route: the route bar may draw or pick
-    // another in its place.
-    route.visible = 0;
     if (id == 0 || !routeBarHooks.loadStoredRoute) return;
     if (routeBarHooks.loadStoredRoute(route, id)) {
       route.state = 1;
       route.visible = 1;
+      route.changed = 1;
     } else {
       route.number = 0;
       route.count = 0;
@@ -82,7 +104,7 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
   };
   load(PrimaryRoute, name1);
   load(SecondaryRoute, name2);
-  const bool route1 = PrimaryRoute.number != 0 && PrimaryRoute.count > 0;
+  const bool route1 = PrimaryRoute.number != 0 && PrimaryRoute.number != kUnstoredRoute && PrimaryRoute.count > 0;
   // Route 1 taken away from monitoring by the route planning program.
   if (routeMonitoringOn && !route1) EndRouteMonitoring();
   // The route tool buttons stay down exactly while the bar is shown, so
@@ -91,9 +113,13 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
     if (toolHooks.showRouteBar) toolHooks.showRouteBar(down);
     for (TToolButton* b : {RouteBtn, RouteBtn2})
       if (b) b->Down = down;
+    ArrangePanels();
   };
   if (route1) {
     ActiveRoute = &PrimaryRoute;
+    RouteEdit.route2Selected = false;
+    if (btnR1) btnR1->Down = true;
+    if (btnR2) btnR2->Down = false;
     routeTool(true);
     // Fitted to the route's rectangle only when it spans an area.
     if (a.x != b.x && a.y != b.y && mainView())

@@ -12,9 +12,10 @@
 //                    tide window, then the radar overlay's panels, on the
 //                    left)
 //
-// The bars, panels and pages of the other subsystems that are not built
-// yet (route, symbol and line bars, the dead-reckoning, ETA and
-// CPA panels, EBL and VRM panels, the message panel, the
+// The route, symbol and line bars lie along the chart's top edge (the top
+// row goes below the one that is open). The bars, panels and pages of the
+// other subsystems that are not built yet (the ETA and
+// CPA panels, EBL and VRM panels, the
 // weather dialog's wide mode and pages, the weather routing dialog's
 // request page and the calculator's page) take no part yet: the weather
 // routing dialog counts as not showing its request page.
@@ -88,8 +89,15 @@ void TForm1::ArrangePanels() {
 
   // The top line and the data panel below it.
   const int top = ToolBar1->Visible && !side ? ToolBar1->Height.get() : 0;
+  // The route, symbol and line bars run along the chart's top edge: the
+  // top row stands below the bar that is open (and the symbol choice row
+  // under it), never over its buttons.
+  int rowTop = top;
+  for (TControl* bar : std::initializer_list<TControl*>{RouteBar, SymbBar, SymbSelection, LineBar})
+    if (bar && bar->Visible && MapPanel)
+      rowTop = std::max(rowTop, MapPanel->ClientToScreen(TPoint(0, bar->Top + bar->Height)).y);
   for (TControl* c : TopRow())
-    if (c) c->Top = top;
+    if (c) c->Top = rowTop;
   MainPanel->Top = top;
   SlavePanel->Top = top;
   MainPanel->Height = ScreenHeight - top;
@@ -122,9 +130,16 @@ void TForm1::ArrangePanels() {
   // Against the data panel.
   int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;
   // The dead-reckoning panel: below the slave panel, against the data panel.
+  const int drTop = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
   if (pnDR) {
-    pnDR->Top = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
+    pnDR->Top = drTop;
     pnDR->Left = right - pnDR->Width;
+  }
+  // The ETA tool panel: against the data panel, below the dead-reckoning
+  // panel when that shows.
+  if (pnChkWp) {
+    pnChkWp->Top = drTop + (pnDR && Shown(pnDR) ? pnDR->Height.get() : 0);
+    pnChkWp->Left = right - pnChkWp->Width;
   }
   for (TControl* c : RightAligned())
     if (c) c->Left = right - c->Width;

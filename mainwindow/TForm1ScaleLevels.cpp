@@ -8,6 +8,7 @@
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "chartview/ScaleBands.h"
+#include "mainwindow/ChartNotices.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
@@ -128,6 +129,9 @@ void TForm1::UpdateScaleBandButtons() {
     }
     top->Enabled = bands.available[i];
     side->Enabled = bands.available[i];
+    const std::string hint = BandHint(bands, b);
+    top->Hint = hint;
+    side->Hint = hint;
   }
   int first = bands.firstBand;
   if (bandLegendRows) {

@@ -11,11 +11,13 @@
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
-//                    the ship and the targets, the chart notices with the
-//                    chart status and its alerts (the brightness notice
-//                    follows each own-ship update, after set and drift),
-//                    the scale level and its panel; then the chart panel
-//                    repaints
+//                    the ship and the targets, the end of a colour scheme
+//                    change, the chart notices with the chart status and
+//                    its alerts and the band buttons' hints (the brightness
+//                    notice follows each own-ship update, after set and
+//                    drift), the scale level and its panel; then the chart
+//                    panel repaints and the pointer goes to the chart's
+//                    centre when that was asked for
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   server scene     a finished frame of the server view, sent to the
@@ -58,9 +60,10 @@
 //                    while the ship is faster than the standby limit (only
 //                    with the off-lane alarm in use)
 //
-// Not among the steps until their parts exist: the tool-bar glyph
-// recolouring, the automatic scale level and
-// the user danger-object check. The panel's acknowledge key keeps its own
+// Not among the steps: the tool-bar glyph recolouring (a colour scheme
+// change recolours the glyphs at once), the automatic scale level (the
+// radar range scale step serves it) and the user danger-object check
+// (the danger results step runs it with each result). The panel's acknowledge key keeps its own
 // one-second hold by the clock (TForm1OperatorPanel.cpp), so the tick has no
 // key-hold countdown.
 #include <algorithm>
@@ -69,8 +72,15 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "chartview/MapManager.h"
+#include "routes/TWpDlg.h"
+#include "targets/forms/TArpaDlg.h"
 #include "sensors/SensorSupervision.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
@@ -307,13 +317,35 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
+  if (paletteChanged) {
+    paletteChanged = false;
+    ServeColourSchemeChange();
+  }
   UpdateChartNotices();
   ShowNewMainFrame();
+  if (centreCursorRequest) {
+    centreCursorRequest = false;
+    const TPoint centre = MapPanel->ClientToScreen(TPoint(MapPanel->Width >> 1, MapPanel->Height >> 1));
+    SetCursorPos(centre.x, centre.y);
+  }
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   // A new frame keeps the button look while the mouse rests on a scale
   // panel.
   UpdateScaleStatus(zoomPanelHover);
   WeatherPanelFollowsScale(viewScale);
+}
+
+void TForm1::ServeColourSchemeChange() {
+  for (TForm* f : {static_cast<TForm*>(WpDlg), static_cast<TForm*>(ArpaDlg), static_cast<TForm*>(AlarmDlg)})
+    if (f && f->Visible) f->Invalidate();
+  if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->UpdateFromView();
+  // The chart loader window takes the window colours of the scheme while
+  // the palette has calibrated colours.
+  if (!mapManager()) return;
+  std::vector<uint32_t> colours;
+  const bool s52 = Settings.pres_mode == 0;
+  if (mapManager()->UpdateSystemColours(CurrentColourMode + 1, &colours, s52 ? 1 : 0) && CIMainWin)
+    CIMainWin->ApplyDisplayColours(CurrentColourMode + 1, colours);
 }
 
 void TForm1::TakeReadyMainFrame() {

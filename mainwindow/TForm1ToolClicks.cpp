@@ -616,7 +616,10 @@ bool TForm1::WaypointCheckRangeClick() {
     if (p.etaTarget < 0) p.etaTarget = FirstActiveWaypoint();
     StepWaypointCheckRange(i, p.etaTarget, &wpCheckFirst, &wpCheckLast);
     const bool both = wpCheckFirst >= 0 && wpCheckLast >= 0;
-    if (pnChkWp) pnChkWp->Visible = both;
+    if (pnChkWp && pnChkWp->Visible != both) {
+      pnChkWp->Visible = both;
+      ArrangePanels();
+    }
     if (edChkWp && edChkWp->Height != 25) edChkWp->Height = 25;
     UpdateWaypointCheckPanel(-1);
     if (ChartClickLink.etaListChanged) ChartClickLink.etaListChanged();

@@ -30,8 +30,13 @@ void InstallRoutePlanningLink() {
   k.hooks.mainWindow = [] { return Form1 ? static_cast<win::HWND>(Form1->Handle) : win::HWND{0}; };
   k.hooks.route1Number = [] { return PrimaryRoute.number; };
   k.hooks.route2Number = [] { return SecondaryRoute.number; };
+  // The reload may ask the operator before a monitored route 1 goes:
+  // RuvOvaruro waits in its send while the block is handled, so the reload
+  // follows once the handler has returned.
   k.hooks.activateRoutesByName = [](const std::string& n1, const std::string& n2, GeoPoint a, GeoPoint b) {
-    if (Form1) Form1->ActivateRoutesByName(n1, n2, a, b);
+    util::MainThread::Post([n1, n2, a, b] {
+      if (Form1) Form1->ActivateRoutesByName(n1, n2, a, b);
+    });
   };
   // RuvOvaruro waits in its send while the block is handled: the box
   // follows once the handler has returned.

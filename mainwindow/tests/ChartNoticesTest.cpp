@@ -128,5 +128,39 @@ TEST(ChartNoticesTest, BrightnessAgainstTheStoredLevel) {
   }
 }
 
+// The band buttons' hints: the kind and scale of each band's chart, and
+// a CM93 band above band 3 hidden by the ENC band below it when its scale
+// is not below half of that ENC's.
+TEST(ChartNoticesTest, BandHints) {
+  BandState bands;
+  bands.available = {false, true, false, true, true, true, true, true};
+  bands.primary = {false, true, false, true, false, false, true, false};
+  bands.scale = {0, 3000000, 0, 50000, 25000, 90000, 40000, 19999};
+  const struct {
+    int band;
+    const char* want;
+  } cases[] = {
+      {0, "---"},
+      {1, "ENC 1:3000000"},
+      {2, "---"},
+      {3, "ENC 1:50000"},
+      {4, "CM93 1:25000 supressed by ENC!"},  // exactly half of band 3's
+      {5, "CM93 1:90000"},                    // band 4 is no ENC
+      {6, "ENC 1:40000"},
+      {7, "CM93 1:19999"},                    // below half of band 6's
+  };
+  for (const auto& c : cases) EXPECT_EQ(BandHint(bands, c.band), c.want) << c.band;
+  bands.scale[4] = 24999;
+  EXPECT_EQ(BandHint(bands, 4), "CM93 1:24999");
+  bands.primary[4] = true;
+  bands.scale[4] = 60000;
+  EXPECT_EQ(BandHint(bands, 4), "ENC 1:60000") << "an ENC is never hidden";
+  // Bands below 4 are never marked.
+  bands.primary = {false, true, false, false, false, false, false, false};
+  bands.scale[2] = 3000000;
+  bands.available[2] = true;
+  EXPECT_EQ(BandHint(bands, 2), "CM93 1:3000000");
+}
+
 }  // namespace
 }  // namespace kovren

@@ -240,6 +240,31 @@ TEST_F(S63ChartNoticesTest, NoEncAtOwnShipAndBetterEnc) {
   EXPECT_TRUE(KovNoticeStates.betterEnc);
   EXPECT_EQ(KovNoticeStates.betterEncScale, 22000u);
   EXPECT_EQ(form_->ChartNoticeState, kChartStatusEncBeyondBand);
+  // The band buttons name the chart each band has: the overview cell on
+  // band D, the approach cell on band F, none on E.
+  EXPECT_EQ(form_->Dbtn->Hint.get(), "ENC 1:90000");
+  EXPECT_EQ(form_->Fbtn->Hint.get(), "ENC 1:22000");
+  EXPECT_EQ(form_->Fbtn2->Hint.get(), "ENC 1:22000");
+  EXPECT_EQ(form_->Ebtn->Hint.get(), "---") << "no chart of that band";
+}
+
+// A frame drawn with the drawing's safety filter released shows the
+// "Overlap" notice and chart status 7; the next frame with the filter in
+// place takes both away.
+TEST_F(S63ChartNoticesTest, ReleasedSafetyFilterShowsOverlapAndStatusSeven) {
+  Place(30000);
+  EXPECT_FALSE(KovNoticeStates.overlap);
+  EXPECT_NE(form_->ChartNoticeState, kChartStatusSafetyFilter);
+  view_->SetSafetyFilter(false);
+  Place(31000);
+  EXPECT_EQ(view_->ReleaseSafetyFilter(), 1);
+  EXPECT_TRUE(KovNoticeStates.overlap);
+  EXPECT_EQ(form_->ChartNoticeState, kChartStatusSafetyFilter);
+  view_->SetSafetyFilter(true);
+  Place(32000);
+  EXPECT_EQ(view_->ReleaseSafetyFilter(), 0);
+  EXPECT_FALSE(KovNoticeStates.overlap);
+  EXPECT_NE(form_->ChartNoticeState, kChartStatusSafetyFilter);
 }
 
 // "Display not real time": only a route or custom period carries a viewing

@@ -19,6 +19,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/instruments/TiSlider.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"

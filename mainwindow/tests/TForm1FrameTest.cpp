@@ -22,6 +22,7 @@
 #include "tools/forms/TAPForm.h"
 #include "tools/forms/TEtaList.h"
 #include "chartview/forms/TLegend.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/forms/TQueryDlg.h"
@@ -238,6 +239,30 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   EXPECT_EQ(form_->MainPanel->Height, 1024 - bar);
   EXPECT_EQ(Legend->Left, form_->MainPanel->Left - 180);
   EXPECT_EQ(WpDlg->Width, form_->MainPanel->Left.get()) << "docked dialogs reach the data panel";
+
+  // An open route bar along the chart's top: the top row below it, the
+  // bar's buttons free; closed, the row goes back up.
+  form_->RouteBar->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top.get(),
+            form_->MapPanel->ClientToScreen(TPoint(0, form_->RouteBar->Top + form_->RouteBar->Height)).y);
+  EXPECT_GE(PositionDlg->Top.get(), bar + form_->RouteBar->Height.get());
+  form_->RouteBar->Visible = false;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, bar);
+
+  // The ETA tool panel against the data panel, below the dead-reckoning
+  // panel while that shows (not in the window's top left corner).
+  form_->pnChkWp->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(form_->pnChkWp->Left.get(), form_->MainPanel->Left - form_->pnChkWp->Width);
+  EXPECT_EQ(form_->pnChkWp->Top, bar);
+  ASSERT_NE(form_->pnDR, nullptr);
+  form_->pnDR->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(form_->pnChkWp->Top.get(), bar + form_->pnDR->Height.get());
+  form_->pnDR->Visible = false;
+  form_->pnChkWp->Visible = false;
 
   // Query and waypoint dialogs both showing: only the query dialog lifts
   // the bottom stacks.
@@ -1099,6 +1124,40 @@ TEST_F(StagesTest, MainSceneSendsTheLimitsToTheNameBase) {
   EXPECT_EQ(form_->scaleLevel, 8) << "1:40,000 is level 8 (1:50,000)";
   NameBaseLinked = false;
   NameBaseLink = win::NameBaseLibrary{};
+}
+
+// The panel's centre key with no marker chosen centres the chart on the
+// pointer; the pointer goes to the centre with the scene that shows the
+// point there, not before. A palette change is finished by that scene too.
+TEST_F(StagesTest, ThePointerFollowsTheCentredPointWithTheNextScene) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  BearingTools.selectedMarker = 0;
+  SetCursorPos(40, 50);
+  form_->PanelMarkerOffset();
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 40) << "the old scene still shows the point there";
+  EXPECT_TRUE(form_->centreCursorRequest);
+  form_->paletteChanged = true;
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  const vcl::TPoint centre =
+      form_->MapPanel->ClientToScreen(vcl::TPoint(form_->MapPanel->Width >> 1, form_->MapPanel->Height >> 1));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, centre.x);
+  EXPECT_EQ(p.y, centre.y);
+  EXPECT_FALSE(form_->centreCursorRequest);
+  EXPECT_FALSE(form_->paletteChanged);
+  // Served once: the next scene leaves the pointer alone.
+  SetCursorPos(40, 50);
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 40);
 }
 
 // The own-ship update hands the ship to the main view and the overview

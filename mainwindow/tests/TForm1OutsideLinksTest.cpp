@@ -2,6 +2,7 @@
 // on the started main window with the links' hooks of the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,71 @@ TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlo
   EXPECT_EQ(PrimaryRoute.number, 0);
   EXPECT_EQ(SecondaryRoute.number, 4);
   form_->toolHooks.showRouteBar = nullptr;
+  form_->routeBarHooks.loadStoredRoute = nullptr;
+}
+
+// A monitored route 1 is replaced only after the operator agreed; the
+// slots the planner fills keep nothing of the routes before (waypoints
+// past the new count, critical points, the reversed direction), route 1
+// is the chosen route with its bar, and without routes the bar hides.
+TEST_F(OutsideLinksTest, AMonitoredRouteOneIsReplacedOnlyWhenAgreedAndNothingOldIsKept) {
+  vcl::ScriptedDialogs boxes;
+  form_->outsideLinkHooks.findRouteByDisplayName = [](const std::string& name) {
+    return name == "North (4)" ? 4u : name == "South (9)" ? 9u : 0u;
+  };
+  form_->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
+    route.number = static_cast<int32_t>(id);
+    route.count = 2;
+    route.wp[0].forward = 1;
+    return true;
+  };
+  const auto monitoredRouteOne = [this] {
+    PrimaryRoute.number = 7;
+    PrimaryRoute.count = 6;
+    PrimaryRoute.state = 1;
+    PrimaryRoute.cpCount = 1;
+    std::snprintf(PrimaryRoute.name, sizeof PrimaryRoute.name, "Skagerrak");
+    PrimaryRoute.wp[5].pos = GeoPoint{deg2nrm(10.0), deg2nrm(58.0)};
+    PrimaryRoute.wp[501].pos = GeoPoint{deg2nrm(10.1), deg2nrm(58.1)};
+    SecondaryRoute.wp[3].pos = GeoPoint{deg2nrm(11.0), deg2nrm(57.0)};
+    ActiveRoute = &PrimaryRoute;
+    RouteDirectionForward = 0;
+    form_->routeMonitoringOn = true;
+  };
+  monitoredRouteOne();
+  form_->btnR1->Down = false;
+  form_->btnR2->Down = true;
+  boxes.Answer(IDNO);
+  form_->ActivateRoutesByName("North (4)", "South (9)", {}, {});
+  ASSERT_EQ(boxes.Requests.size(), 1u);
+  EXPECT_EQ(boxes.Requests[0].caption, "Skagerrak") << "asked about the monitored route";
+  EXPECT_EQ(PrimaryRoute.number, 7) << "refused: route 1 stays";
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  EXPECT_EQ(SecondaryRoute.number, 0);
+  EXPECT_TRUE(form_->routeMonitoringOn);
+
+  boxes.Answer(IDYES);
+  form_->ActivateRoutesByName("North (4)", "South (9)", {}, {});
+  EXPECT_EQ(PrimaryRoute.number, 4);
+  EXPECT_EQ(SecondaryRoute.number, 9);
+  EXPECT_EQ(PrimaryRoute.cpCount, 0);
+  EXPECT_EQ(PrimaryRoute.wp[5].pos, GeoPoint{}) << "a waypoint past the new count";
+  EXPECT_EQ(PrimaryRoute.wp[501].pos, GeoPoint{}) << "a critical point of the old route";
+  EXPECT_EQ(SecondaryRoute.wp[3].pos, GeoPoint{});
+  EXPECT_EQ(RouteDirectionForward, 1);
+  EXPECT_TRUE(form_->btnR1->Down);
+  EXPECT_FALSE(form_->btnR2->Down);
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  EXPECT_TRUE(PrimaryRoute.changed && SecondaryRoute.changed) << "drawn from the store again";
+
+  // Nothing named: both slots empty, the bar and the route tool off.
+  form_->routeMonitoringOn = false;
+  form_->ActivateRoutesByName("", "", {}, {});
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(SecondaryRoute.number, 0);
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_FALSE(form_->RouteBtn->Down);
+  EXPECT_EQ(boxes.Requests.size(), 2u);
   form_->routeBarHooks.loadStoredRoute = nullptr;
 }
 

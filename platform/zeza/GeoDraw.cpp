@@ -126,7 +126,7 @@ struct QueuedObject {
 // from datasets collected before it, which then takes it. `fd.region` stays
 // null when nothing is left.
 HRESULT ClaimFrameRegion(HDC dc, const RECT& frameRect, HRGN claimed, const StoredDataSet& dataSet,
-                         const detail::FrameTransform& t, FrameDataSet& fd) {
+                         const detail::FrameTransform& t, FrameDataSet& fd, bool safetyFilter) {
   // A data set that is no chart (tide stations, type 183) has no coverage
   // of its own: it shows over the whole frame and claims none of it.
   const bool chart = dataSet.info.type == 0;
@@ -150,8 +150,10 @@ HRESULT ClaimFrameRegion(HDC dc, const RECT& frameRect, HRGN claimed, const Stor
   CombineRgn(region, region, frame, RGN_AND);
   HRGN own = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(own, region, region, RGN_COPY);
-  int kind = chart ? CombineRgn(region, region, claimed, RGN_DIFF)
-                   : CombineRgn(region, region, region, RGN_COPY);
+  // With the safety filter released a chart shows all of its coverage,
+  // over the data drawn before it.
+  int kind = chart && safetyFilter ? CombineRgn(region, region, claimed, RGN_DIFF)
+                                   : CombineRgn(region, region, region, RGN_COPY);
   // The dataset's objects lie within its coverage: a clip is needed only
   // where datasets drawn before took part of it.
   fd.full = EqualRgn(region, own) != 0;
@@ -423,6 +425,7 @@ struct GeoDraw::Impl {
   int32_t anchorX = 0, anchorY = 0, anchorSet = 0;
   HRGN keepClear = nullptr;
   int32_t threads = 0;  // property 5
+  bool safetyFilter = true;  // property 6
   // The last banded frame's cuts and its bands' drawing times: the next
   // frame's bands are cut to take about the same.
   detail::BandHistory bands;
@@ -548,7 +551,7 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   fd.handle = DatabaseHandle(fd.database.get());
   fd.key = DataSetKey(dataSet.name);
   fd.compilationScale = dataSet.info.scale;
-  HRESULT claimed = ClaimFrameRegion(canvas.dc, d.rect, d.claimed, dataSet, t, fd);
+  HRESULT claimed = ClaimFrameRegion(canvas.dc, d.rect, d.claimed, dataSet, t, fd, d.safetyFilter);
   if (FAILED(claimed)) return claimed;
   if (!fd.region) return S_OK;  // covered by better data, or off the frame
 
@@ -967,6 +970,13 @@ HRESULT GeoDraw::SetProperty(int32_t id, const com::Variant& value) {
       d.threads = *v;
       return S_OK;
     }
+    case 6: {
+      auto v = value.As<VT_I4>();
+      if (!v) return DISP_E_TYPEMISMATCH;
+      if (*v != 0 && *v != 1) return E_INVALIDARG;
+      d.safetyFilter = *v == 1;
+      return S_OK;
+    }
     default:
       return E_INVALIDARG;
   }
@@ -983,6 +993,7 @@ HRESULT GeoDraw::GetProperty(int32_t id, com::Variant* value) {
       return S_OK;
     case 4: *value = com::Variant::Of<VT_I4>(d.anchorSet); return S_OK;
     case 5: *value = com::Variant::Of<VT_I4>(d.threads); return S_OK;
+    case 6: *value = com::Variant::Of<VT_I4>(d.safetyFilter ? 1 : 0); return S_OK;
     default: return E_INVALIDARG;
   }
 }

@@ -87,7 +87,8 @@ inline constexpr com::CLSID CLSID_GeoDisplayList =
 // Play draws it; Finish ends it. A frame's datasets are drawn in the order
 // of their QueryDrawExt calls as far as their coverage goes: a dataset
 // shows only where no dataset drawn before it has coverage (the views draw
-// the largest scale first).
+// the largest scale first), unless the safety filter (property 6) is
+// released.
 //
 // Numbered properties (IGeoProperties):
 //   1, 2  anchor x, y (VT_I4, window pixels): the origin of area patterns
@@ -104,6 +105,12 @@ inline constexpr com::CLSID CLSID_GeoDisplayList =
 //         the DC in the drawing's modes (transparent background, no clip
 //         but the caller's), but without the pen, brush or font the chart
 //         drawn before them selected: a layer selects its own.
+//   6     safety filter (VT_I4): 1 (the default) a dataset shows only where
+//         no dataset drawn before it has coverage; 0 releases it: every
+//         chart dataset shows over all of its coverage, over the data drawn
+//         before it, so that overlapping data are all on the screen (the
+//         display then has to say so). Taken by the datasets collected
+//         after it is set.
 //
 // One thread at a time; the views give each drawing thread its own object.
 class IGeoDraw : public com::IUnknown {

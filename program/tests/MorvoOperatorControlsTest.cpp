@@ -55,11 +55,12 @@ constexpr int ToolX(int index) { return index * kToolButtonWidth + kToolButtonWi
 constexpr int kToolBarY = 17;
 constexpr int kSymbX = ToolX(19), kToolsX = ToolX(26), kRouteX = ToolX(14);
 // The route bar's "SAR" under the tool bar; in the search pattern dialog
-// (top left) its distance field and the band under its buttons where a
-// refusal shows.
+// (top left, below the open route bar) its distance field and the band
+// under its buttons where a refusal shows.
 constexpr int kSarX = 629, kSarY = 52;
-constexpr int kSarDistanceX = 155, kSarDistanceY = 208;
-constexpr ScreenRect kSarRefusalBand{4, 368, 320, 406};
+constexpr int kRouteBarHeight = 32;
+constexpr int kSarDistanceX = 155, kSarDistanceY = 208 + kRouteBarHeight;
+constexpr ScreenRect kSarRefusalBand{4, 368 + kRouteBarHeight, 320, 406 + kRouteBarHeight};
 constexpr int kSafetyTabX = 1106, kSafetyTabY = 49;
 constexpr int kEditX = 1175, kDraughtY = 77, kContourY = 103;
 constexpr int kAlertBoxX = 158, kAlertBoxY = 56;

@@ -1202,9 +1202,10 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
       30s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
   EXPECT_TRUE(previewed) << "changed " << changed << "\n" << morvo.Log();
-  // The dialog in the top row: at the chart's left, under the tool bar (no
-  // window manager, so no frame).
-  ASSERT_TRUE(ClickOnScreen(display, routeButton.first, 36 + routeButton.second));
+  // The dialog in the top row: at the chart's left, under the tool bar and
+  // the open route bar (32 pixels), not over the bar's buttons (no window
+  // manager, so no frame).
+  ASSERT_TRUE(ClickOnScreen(display, routeButton.first, 36 + 32 + routeButton.second));
   EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << "the dialog stays\n" << morvo.Log();
   feeder.reset();  // the sensor stops before the program closes
   CloseAndExpectCleanExit(morvo);

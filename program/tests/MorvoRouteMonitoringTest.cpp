@@ -534,10 +534,15 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
     std::this_thread::sleep_for(2500ms);
   }
 
-  // The planner takes its route back: monitoring of route 1 ends with it.
+  // The planner takes its route back: the operator is asked before the
+  // monitored route 1 goes, and monitoring ends with it on Yes.
   logFrom = morvo.LogSize();
   planner.Send("activate |");
-  ASSERT_TRUE(morvo.WaitForLog("<TForm1::EndRouteMonitoring> route 1 is no longer monitored", 30s, logFrom))
+  ASSERT_TRUE(morvo.WaitForLog("<MessageBox>", 30s, logFrom)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return testing::PressKeyOnScreen(display, 0xff0d) &&  // Yes
+                                     morvo.Log().find("<TForm1::EndRouteMonitoring> route 1 is no longer monitored",
+                                                      logFrom) != std::string::npos; },
+                        30s, 500ms))
       << morvo.Log();
 
   // 5. A route drawn with "New" and activated, then "Del", confirmed:

@@ -575,6 +575,27 @@ TEST_F(ChartDrawingTest, LargerScaleDataHidesSmallerScaleDataUnderIt) {
   EXPECT_EQ(sets[1], DataSetKey("XX4UNDR1"));
 }
 
+// Released, the safety filter lets the smaller-scale data drawn later show
+// over the harbour cell too; set again, the harbour cell is alone there.
+TEST_F(ChartDrawingTest, ReleasedSafetyFilterShowsOverlappingData) {
+  Import(kUnder);
+  Params p = Mariner(2, 10, 30, false);
+  ComPtr<IGeoProperties> props = frame_.draw.As<IGeoProperties>();
+  ASSERT_TRUE(props);
+  com::Variant v;
+  ASSERT_EQ(props->GetProperty(6, &v), S_OK);
+  EXPECT_EQ(v.As<VT_I4>().value_or(-1), 1) << "in place by default";
+  EXPECT_EQ(props->SetProperty(6, com::Variant::Of<VT_I4>(2)), E_INVALIDARG);
+  ASSERT_EQ(props->SetProperty(6, com::Variant::Of<VT_I4>(0)), S_OK);
+  Draw(p, 150000);
+  EXPECT_EQ(PixelAt(10.615, 59.085), Day(s52::LANDA)) << "the overview's land over the harbour cell";
+  ASSERT_EQ(props->GetProperty(6, &v), S_OK);
+  EXPECT_EQ(v.As<VT_I4>().value_or(-1), 0);
+  ASSERT_EQ(props->SetProperty(6, com::Variant::Of<VT_I4>(1)), S_OK);
+  Draw(p, 150000);
+  EXPECT_EQ(PixelAt(10.615, 59.085), Day(s52::DEPMS));
+}
+
 TEST_F(ChartDrawingTest, OverscaleIsIndicated) {
   Params p = Mariner(2, 10, 30, false);
   auto grey = [&] {
