@@ -152,6 +152,9 @@ void InstallTextViewHooks() {
       if (b) b->Down = false;
     Form1->UpdateDataCopyOptions();
   };
+  h.rememberRouteId = [](uint32_t id) {
+    if (Form1) Form1->routeToShowAgain = id;
+  };
   if (!Form1) return;
   // The log buttons and the data information file open the text view.
   Form1->dataCopyHooks.showTextFile = [](const TextFileRequest& r) {

@@ -123,6 +123,7 @@ bool TOpenDialog::Execute() {
   req.defaultExt = DefaultExt;
   req.multiSelect = Options->Contains(ofAllowMultiSelect);
   req.placesBar = !OptionsEx->Contains(ofExNoPlacesBar);
+  req.overwritePrompt = IsSave() && Options->Contains(ofOverwritePrompt);
   if (OnShow) OnShow(this);
   DialogAnswer a;
   if (Chooser()) {

@@ -45,6 +45,7 @@ struct DialogRequest {
   std::string defaultExt;
   bool multiSelect = false;
   bool placesBar = true;  // the side bar of places (off: ofExNoPlacesBar)
+  bool overwritePrompt = false;  // a save asks before replacing a file (ofOverwritePrompt)
 };
 
 struct DialogAnswer {

@@ -20,6 +20,10 @@
 
 namespace kovren {
 
+namespace vcl {
+class TSaveDialog;
+}
+
 enum RouteFileType : uint32_t {
   kRouteFileNone = 0,
   kRouteFileLst = 1,
@@ -55,9 +59,12 @@ std::string FormatRouteCsv(R_typ& route, const std::string& info, const std::str
 // active route. `memoLines` are the text view's lines (TXT); `textViewDir`
 // the folder of the file it shows; `lastFileType` is read and updated.
 // True when a file was written; `hideTextView` is called before the saved
-// message of an LST or CSV export from the text view.
+// message of an LST or CSV export from the text view. `dialog` is the text
+// view's own save dialog (its options: the overwrite prompt...); without
+// one a plain save dialog asks.
 struct ExportVariant {
   bool textView = false;
+  vcl::TSaveDialog* dialog = nullptr;
   std::string textViewDir;
   std::vector<std::string> memoLines;
   uint32_t* lastFileType = nullptr;

@@ -21,7 +21,9 @@
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/TListDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
+#include "shell/NetworkSettings.h"
 #include "shell/TextFormats.h"
 #include "texts/NumberedMessages.h"
 
@@ -329,7 +331,8 @@ bool ExportTxt(const std::string& path, const ExportVariant& v) {
 bool ExportRoute(const ExportVariant& v) {
   uint32_t& last = *v.lastFileType;
   if (last < kRouteFileLst || last > kRouteFileRtzp) last = kRouteFileLst;
-  TSaveDialog dialog(nullptr);
+  TSaveDialog plainDialog(nullptr);
+  TSaveDialog& dialog = v.dialog ? *v.dialog : plainDialog;
   dialog.InitialDir = v.textView ? v.textViewDir : util::ProgramPath("\\Data");
   dialog.Filter = v.textView ? kTextViewFilter : kSelectionFilter;
   dialog.FilterIndex = v.textView ? int(last) : (last <= kRouteFileCsv ? int(last) : int(last) - 1);
@@ -389,6 +392,11 @@ void TDbObj::btnImportClick(TObject*) {
   if (!std::filesystem::is_regular_file(path, ec)) return;
   R_typ& r = *ActiveRoute;
   UserObjectFormsHooks& h = UserObjectFormsLink;
+  // Whatever the import gave, the pointer goes back onto OK.
+  struct PointerOntoOk {
+    TDbObj& form;
+    ~PointerOntoOk() { SetCursorPos(form.Left + form.btnOK->Left + 50, form.Top + form.btnSelect->Top + 35); }
+  } pointerOntoOk{*this};
   if (EndsWithNoCase(path, ".lst")) {
     // The line file's route, alone, through the user data import; it
     // leaves the imported route's id in the active route. A file without a
@@ -412,10 +420,14 @@ void TDbObj::btnImportClick(TObject*) {
   RouteLoadPending = true;
   RouteDirectionForward = 1;
   if (h.routeImported) h.routeImported(static_cast<uint32_t>(r.number));
+  if (h.clearEditTool) h.clearEditTool();
+  // An open point list shows the imported route's points.
+  if (ListDlg && ListDlg->Visible) ListDlg->ShowObjectPoints(static_cast<uint32_t>(r.number));
+  Hide();
   PickState.objectHit = false;
   ObjectPickState = 0;
   listDirty = false;
-  Hide();
+  if (RtzTransferEnabled && h.markRouteTransferChanged) h.markRouteTransferChanged();
   if (h.requestChartRedraw) h.requestChartRedraw();
 }
 
@@ -522,6 +534,7 @@ bool TDbObj::ImportRtzRoute(const std::string& path) {
   }
   ReadIdRecord(kObjRoute, id, IdBuffer);
   r.number = static_cast<int32_t>(id);
+  if (UserObjectFormsLink.rememberRouteId) UserObjectFormsLink.rememberRouteId(id);
   r.count = 0;
   r.changed = 1;  // with RouteLoadPending: the next drawing pass loads it
   RouteLoadPending = true;

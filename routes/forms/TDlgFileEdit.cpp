@@ -214,6 +214,7 @@ void TDlgFileEdit::OKBtnClick(TObject*) {
   if (routeMode) {
     ExportVariant v;
     v.textView = true;
+    v.dialog = SaveDialog;
     v.textViewDir = std::filesystem::path(filePath).parent_path().string();
     v.memoLines = LinesOf(Memo->Lines);
     v.lastFileType = &lastFileType;

@@ -158,9 +158,13 @@ struct UserObjectFormsHooks {
   // The 12-hour ENC usage record's snapshot.
   std::function<void()> saveEncUsageSnapshot;
   // After an import gave the active route an id: the route is loaded on the
-  // next drawing pass, the main window's route tools are released, its data
-  // copy choices updated and the id remembered.
+  // next drawing pass, the main window's route tools are released and its
+  // data copy choices updated.
   std::function<void(uint32_t routeId)> routeImported;
+  // An RTZ import stored the route under `routeId`: the main window
+  // remembers it as the route its route list shows again when closed
+  // without a choice.
+  std::function<void(uint32_t routeId)> rememberRouteId;
   // The report form (unset: it does not exist). Its report type is 1 for
   // the route report; SaveToPDF gives false with an error text.
   std::function<bool()> reportShown;

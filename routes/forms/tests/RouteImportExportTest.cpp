@@ -22,8 +22,10 @@
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/TListDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "shell/NetworkSettings.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -332,10 +334,14 @@ TEST_F(RouteExportTest, ImportingTheSameFileTwiceKeepsBoth) {
                          "<waypoint id=\"3\" name=\"End\"><position lat=\"60.7\" lon=\"5.40\"/></waypoint>"
                          "</waypoints></route>";
   auto form = std::make_unique<TDbObj>(nullptr);
+  UserObjectFormsHooks saved = UserObjectFormsLink;
+  uint32_t remembered = 0;
+  UserObjectFormsLink.rememberRouteId = [&](uint32_t id) { remembered = id; };
   ScriptedDialogs dialogs;
   ASSERT_TRUE(form->ImportRtzRoute(file));
   EXPECT_TRUE(dialogs.Requests.empty()) << "id 4711 was free: no question";
   EXPECT_EQ(SecondaryRoute.number, 4711);
+  EXPECT_EQ(remembered, 4711u) << "the main window remembers the stored route";
   EXPECT_EQ(SecondaryRoute.count, 0) << "the drawing pass loads it";
   IdRecord first;
   ASSERT_EQ(ReadIdRecord(kObjRoute, 4711, first), 0);
@@ -357,6 +363,8 @@ TEST_F(RouteExportTest, ImportingTheSameFileTwiceKeepsBoth) {
   EXPECT_EQ(dialogs.Requests[0].caption, "RTZ Import");
   const uint32_t second = static_cast<uint32_t>(SecondaryRoute.number);
   EXPECT_NE(second, 4711u);
+  EXPECT_EQ(remembered, second);
+  UserObjectFormsLink = saved;
   IdRecord again;
   ASSERT_EQ(ReadIdRecord(kObjRoute, second, again), 0);
   EXPECT_EQ(again.lat1, first.lat1);
@@ -443,6 +451,63 @@ TEST_F(RouteExportTest, TheImportButtonMakesTheImportedRouteActive) {
   dialogs.AnswerFile(Data("x.txt"));
   form->btnImportClick(nullptr);
   EXPECT_EQ(SecondaryRoute.number, 0);
+  RouteLoadPending = false;
+}
+
+// After an import the running tool ends, an open point list shows the
+// imported route, the route transfer learns of the change and the pointer
+// is back on OK, also when the file held no route.
+TEST_F(RouteExportTest, AnImportEndsTheToolRefillsThePointListAndPointsAtOk) {
+  {
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data("lead.rtz"), 4);
+    dialogs.Answer(IDOK);
+    ASSERT_TRUE(Export());
+  }
+  std::ofstream(Data("empty.lst")) << "\r\n";
+  UserObjectFormsHooks saved = UserObjectFormsLink;
+  const bool savedTransfer = RtzTransferEnabled;
+  int toolsCleared = 0, transferMarks = 0;
+  UserObjectFormsLink.clearEditTool = [&] { ++toolsCleared; };
+  UserObjectFormsLink.markRouteTransferChanged = [&] { ++transferMarks; };
+  RtzTransferEnabled = true;
+  auto list = std::make_unique<TListDlg>(nullptr);
+  ListDlg = list.get();
+  list->Show();
+  list->Grid->RowCount = 2;
+  auto form = std::make_unique<TDbObj>(nullptr);
+  form->Show();
+  const POINT onOk{form->Left + form->btnOK->Left + 50, form->Top + form->btnSelect->Top + 35};
+  {
+    SetCursorPos(1, 1);
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data("lead.rtz"));
+    form->btnImportClick(nullptr);
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, onOk.x);
+    EXPECT_EQ(p.y, onOk.y);
+    EXPECT_EQ(toolsCleared, 1);
+    EXPECT_EQ(transferMarks, 1);
+    EXPECT_EQ(list->Grid->RowCount, 5);  // three points and the empty row
+    EXPECT_EQ(list->Grid->Cells[1][1], " 59\xB0 01.954' N");
+  }
+  {
+    form->Show();
+    SetCursorPos(1, 1);
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data("empty.lst"));
+    form->btnImportClick(nullptr);
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, onOk.x);
+    EXPECT_EQ(p.y, onOk.y);
+    EXPECT_EQ(toolsCleared, 1);
+    EXPECT_EQ(transferMarks, 1);
+  }
+  ListDlg = nullptr;
+  RtzTransferEnabled = savedTransfer;
+  UserObjectFormsLink = saved;
   RouteLoadPending = false;
 }
 

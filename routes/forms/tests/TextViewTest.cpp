@@ -198,6 +198,7 @@ TEST_F(TextViewTest, PlainSaveWritesTheMemoWithCrLf) {
   ASSERT_EQ(dialogs.Requests.size(), 1u);
   EXPECT_EQ(dialogs.Requests[0].fileName, Path("Data/info.txt"));
   EXPECT_EQ(dialogs.Requests[0].filter, "Text file (*.txt)|*.txt");
+  EXPECT_TRUE(dialogs.Requests[0].overwritePrompt);
   EXPECT_EQ(ReadTextFile(Path("Data/copy.txt")), "one\r\ntwo\r\nthree\r\n");
   // A file that cannot be written says so; the memo stays as it is.
   dialogs.AnswerFile(Path("no/such/copy.txt"));
@@ -225,6 +226,7 @@ TEST_F(TextViewTest, RouteModeSavesTheListingAsText) {
   EXPECT_EQ(dialogs.Requests[0].initialDir, Path("log"));
   EXPECT_EQ(dialogs.Requests[0].fileName, "*.txt") << "a name with a colon is proposed as *";
   EXPECT_EQ(dialogs.Requests[0].filterIndex, 3);
+  EXPECT_TRUE(dialogs.Requests[0].overwritePrompt) << "the form's own dialog asks before replacing a file";
   EXPECT_EQ(dialogs.Requests[1].caption, "Saved");
   EXPECT_EQ(ReadTextFile(Path("log/listing.txt")), "Route Lead\r\nWP Lat Lon\r\n--\r\n1 59N 10E\r\n");
   EXPECT_EQ(form_->lastFileType, kRouteFileTxt);
