@@ -73,6 +73,8 @@
 #include "shell/NavtexStore.h"
 #include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
+#include "routes/TWpDlg.h"
+#include "routes/RouteTypes.h"
 #include "shell/ShellMessages.h"
 #include "routes/forms/TSymbDlg.h"
 #include "shell/StartupInitialisation.h"
@@ -94,6 +96,11 @@ constexpr int kInactivityLimit = 29;
 constexpr const char* kSymbolSheetFile = "symbols4.bmp";
 constexpr size_t kWorkBufferBytes = 78000;
 constexpr size_t kWorkPointCount = 750;
+// The route defaults when none is set: 10.0 kn, a lane of 0.10 NM and a
+// turn radius of 0.20 NM.
+constexpr int16_t kDefaultRouteSpeed = 100;
+constexpr int16_t kDefaultRouteLane = 10;
+constexpr int16_t kDefaultRouteTurn = 20;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -253,6 +260,9 @@ void TForm1::LoadInitialValues() {
   // it can sound).
   Settings.ais_alarm_cpa = true;
   ShowStoredTimeZone();
+  // The automatic danger display is on or off at start.
+  if (Settings.auto_safe_haz > 1) Settings.auto_safe_haz = 1;
+  LoadRouteDefaults();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
@@ -265,6 +275,36 @@ void TForm1::LoadInitialValues() {
   UpdateRouteHighlightNotice();
   // The "Relative vectors" notice follows the stored option.
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;
+}
+
+// The route defaults (speed 0.1 kn, lane and turn radius 0.01 NM): under
+// track control those of the track control settings, the lanes' texts shown
+// and the data panel kept on the screen; a default left at 0 gets 10 kn, a
+// lane of 0.10 NM and a radius of 0.20 NM. Routes 1 and 2 take them.
+void TForm1::LoadRouteDefaults() {
+  Settings_typ& s = Settings;
+  if (TrackControlAvailable()) {
+    s.wp_spd_std = static_cast<int16_t>(s.tc_spd_std * 10);
+    s.wp_index_std = s.tc_index_std;
+    s.wp_turn_std = static_cast<int16_t>(s.tc_turn_std * 10);
+    s.info_lane = true;
+    if (WpDlg && WpDlg->ckShowInfo) {
+      WpDlg->ckShowInfo->Checked = true;
+      WpDlg->ckShowInfo->Enabled = false;
+    }
+    if (ckHideX) {
+      ckHideX->Checked = false;
+      ckHideX->Enabled = false;
+    }
+  }
+  if (s.wp_spd_std < 1) s.wp_spd_std = kDefaultRouteSpeed;
+  if (s.wp_index_std < 1) s.wp_index_std = kDefaultRouteLane;
+  if (s.wp_turn_std < 1) s.wp_turn_std = kDefaultRouteTurn;
+  for (R_typ* r : {&PrimaryRoute, &SecondaryRoute}) {
+    r->stdSpeed = s.wp_spd_std;
+    r->stdLane = s.wp_index_std;
+    r->stdTurn = s.wp_turn_std;
+  }
 }
 
 void TForm1::ApplyConningWindowSettings() {
