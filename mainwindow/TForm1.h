@@ -1890,6 +1890,9 @@ class TForm1 : public vcl::TForm {
   // dangers on (and, with auto_safe_haz 2, its end switches it off again);
   // every change has the next 1 s tick apply the chart display settings.
   void FollowLookAheadDanger(bool danger);
+  // The panels that tell of a standing condition (the route's invalid
+  // turn, the route check, service mode) in the scheme's caution pair.
+  void ColourConditionPanels();
   bool lookAheadDangerShown_ = false;
   // From the "to" waypoint on, the first waypoint with a stop; else the last.
   int FirstActiveWaypoint();

@@ -332,7 +332,10 @@ TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
 // A focused control that does not use the arrows itself (a check box):
 // every arrow still moves the chart, none steps the focus away.
 TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedCheckBox) {
+  // The data panel's hide box, enabled here: under track control (the
+  // window's settings) start-up disables it.
   TCheckBox* box = form_->ckHideX;
+  box->Enabled = true;
   ASSERT_TRUE(box->CanFocus());
   const struct {
     WORD key;
