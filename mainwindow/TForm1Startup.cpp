@@ -246,6 +246,9 @@ void TForm1::OpenStationDatabases() { InitUserDatabase(AisShipFile()); }
 
 void TForm1::LoadInitialValues() {
   SettingsLoadErrorState = kApplyingSettings;
+  // The keyboard panel is reached through its serial port: without one it
+  // is not in use (CheckOperatorPanels asks the panel itself later).
+  if (PanelDriver.Loaded() && Settings.sensor[kEntryControlUnit].port == 0) KeyboardPanelInUse = false;
   // The block is packed: its fields are read and written by value.
   const int32_t index = ClampPastTrackIndex(SettingsBlock.pastTrackIndex);
   SettingsBlock.pastTrackIndex = index;
@@ -563,7 +566,8 @@ void TForm1::OpenSerialPortsStep() {
 
 void TForm1::CheckOperatorPanels() {
   // The panels are in use only when they answer.
-  KeyboardPanelInUse = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
+  const bool keyboardAnswers = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
+  KeyboardPanelInUse = KeyboardPanelInUse && keyboardAnswers;
   if (PanelDriver.TKKBGetStat) CompactKeyboardInUse = (PanelDriver.TKKBGetStat() & 0xFF) == 4;
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
 }
