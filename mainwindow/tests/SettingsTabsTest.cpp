@@ -18,6 +18,9 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
+#include "shell/DisplayState.h"
+#include "mainwindow/TForm1Alarm.h"
+#include "alerts/AlarmManager.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
@@ -69,6 +72,7 @@ class SettingsTabsTest : public testing::StartedWindowTest {
            "[MenuSetup]\r\nsafety=5\r\nsafety_depth=5\r\nsafe_fwd=7\r\nsafe_sector=9\r\nwol_dist=-1\r\n"
            "[Setup]\r\ndraught=40\r\ndraught_min=10\r\ndraught_max=" +
            std::to_string(draughtMax_) + "\r\nsafe_depth=" + std::to_string(safeDepth_) + "\r\ndraught_set_to_desi=1\r\n"
+           "tc_max_wol=100\r\n"
            "[Options]\r\nstandby_mode_max_speed=0\r\nstandby_mode_max_time=0\r\nharbour_mode_safety_contour=1000\r\n";
   }
   void SetUp() override {
@@ -294,6 +298,29 @@ TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhil
   EXPECT_FALSE(form_->standbyMode);
   EXPECT_EQ(Settings.safety, 18);
   EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
+}
+
+// Standby switches the alarm relay off at once and keeps it off with an
+// alarm standing; its end switches it on again.
+TEST_F(SettingsTabsTest, StandbyKeepsTheAlarmRelayOff) {
+  AlarmManager alarms;
+  alarms.SetChangeCallback(AlarmManagerChanged);
+  AlarmManager* const programs = AlarmManagerInstance;
+  AlarmManagerInstance = &alarms;
+  AlarmRelayState = {};
+  alarms.RaiseAlert(1257, 257, "");
+  ASSERT_TRUE(AlarmRelayState.on);
+  form_->ckNoAlarm->Checked = true;
+  EXPECT_TRUE(StandbyMode);
+  EXPECT_FALSE(AlarmRelayState.on) << "off as standby begins";
+  alarms.RaiseAlert(1258, 257, "");
+  EXPECT_FALSE(AlarmRelayState.on) << "a new alarm in standby";
+  form_->ckNoAlarm->Checked = false;
+  EXPECT_FALSE(StandbyMode);
+  EXPECT_TRUE(AlarmRelayState.on);
+  AlarmManagerInstance = programs;
+  AlarmRelayState = {};
+  PortBreakTicks = 0;
 }
 
 TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
