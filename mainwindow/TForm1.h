@@ -1416,6 +1416,7 @@ class TForm1 : public vcl::TForm {
   // Setup tab.
   vcl::TSpeedButton *btnNmeaData = nullptr, *btnPosOffset = nullptr;
   vcl::TTrackBar* tbAlarmVolume = nullptr;
+  vcl::TLabel* txAlarmVolume = nullptr;  // its caption
   vcl::TCheckBox *ckHints = nullptr, *ckScrollWheel = nullptr, *ckCamera = nullptr;
   vcl::TComboBox* cmbAux = nullptr;
   // The function key panel and the database status export (windows of
@@ -2505,6 +2506,8 @@ class TForm1 : public vcl::TForm {
   // The start-up's initial values that exist: the settings-load error
   // state around them, the start position from the past track.
   void LoadInitialValues();
+  // The stored ship values repaired and the start-up rules on them.
+  void RepairStoredShipValues();
   // The route defaults of the settings, repaired, and routes 1 and 2's.
   void LoadRouteDefaults();
   // The constructor's phases: timers, toolbars, data panel, the panels

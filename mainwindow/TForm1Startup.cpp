@@ -24,6 +24,7 @@
 //
 // The initial values of most controls and the route reopening are not part
 // of the stages yet.
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -74,7 +75,6 @@
 #include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
 #include "routes/TWpDlg.h"
-#include "routes/RouteTypes.h"
 #include "shell/ShellMessages.h"
 #include "routes/forms/TSymbDlg.h"
 #include "shell/StartupInitialisation.h"
@@ -101,6 +101,10 @@ constexpr size_t kWorkPointCount = 750;
 constexpr int16_t kDefaultRouteSpeed = 100;
 constexpr int16_t kDefaultRouteLane = 10;
 constexpr int16_t kDefaultRouteTurn = 20;
+// The screen diagonals (inches) a stored one may have, and the one taken
+// otherwise; the ship's length and beam (metres) when none is stored.
+constexpr int16_t kScreenSizeMin = 15, kScreenSizeMax = 32, kScreenSizeDefault = 20;
+constexpr int16_t kDefaultBoatLength = 20, kDefaultBoatWidth = 5;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -265,6 +269,7 @@ void TForm1::LoadInitialValues() {
   ShowStoredTimeZone();
   // The automatic danger display is on or off at start.
   if (Settings.auto_safe_haz > 1) Settings.auto_safe_haz = 1;
+  RepairStoredShipValues();
   LoadRouteDefaults();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
@@ -280,10 +285,27 @@ void TForm1::LoadInitialValues() {
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;
 }
 
+// Stored values that cannot be right: the screen diagonal, the ship's
+// dimensions and the antenna and conning positions on board, a safety
+// contour above the water the draught needs, and a wheel-over distance
+// beyond track control's limit.
+void TForm1::RepairStoredShipValues() {
+  Settings_typ& s = Settings;
+  if (s.screen_size < kScreenSizeMin || s.screen_size > kScreenSizeMax) s.screen_size = kScreenSizeDefault;
+  if (s.boat_length == 0) s.boat_length = kDefaultBoatLength;
+  if (s.boat_width == 0) s.boat_width = kDefaultBoatWidth;
+  s.conn_bow = std::min(s.conn_bow, s.boat_length);
+  s.gps_bow1 = std::min(s.gps_bow1, s.boat_length);
+  s.gps_stbd1 = std::min(s.gps_stbd1, s.boat_width);
+  if (s.safety * 10 < s.draught) s.safety = static_cast<int16_t>(s.draught / 10);
+  if (s.tc_max_wol > 0 && s.wol_dist > s.tc_max_wol) s.wol_dist = s.tc_max_wol;
+  if (udWheelover && TrackControlAvailable() && s.tc_max_wol > 0) udWheelover->Max = s.tc_max_wol;
+}
+
 // The route defaults (speed 0.1 kn, lane and turn radius 0.01 NM): under
 // track control those of the track control settings, the lanes' texts shown
 // and the data panel kept on the screen; a default left at 0 gets 10 kn, a
-// lane of 0.10 NM and a radius of 0.20 NM. Routes 1 and 2 take them.
+// lane of 0.10 NM and a radius of 0.20 NM.
 void TForm1::LoadRouteDefaults() {
   Settings_typ& s = Settings;
   if (TrackControlAvailable()) {
@@ -303,11 +325,7 @@ void TForm1::LoadRouteDefaults() {
   if (s.wp_spd_std < 1) s.wp_spd_std = kDefaultRouteSpeed;
   if (s.wp_index_std < 1) s.wp_index_std = kDefaultRouteLane;
   if (s.wp_turn_std < 1) s.wp_turn_std = kDefaultRouteTurn;
-  for (R_typ* r : {&PrimaryRoute, &SecondaryRoute}) {
-    r->stdSpeed = s.wp_spd_std;
-    r->stdLane = s.wp_index_std;
-    r->stdTurn = s.wp_turn_std;
-  }
+  // Routes take them when they are drawn or loaded.
 }
 
 void TForm1::ApplyConningWindowSettings() {

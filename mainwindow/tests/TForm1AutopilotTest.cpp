@@ -496,7 +496,7 @@ TEST_F(TimeZoneStartTest, TheComputersZoneWinsAtStartUp) {
 // The route defaults at start-up: under track control those of the track
 // control settings (speed in knots and radius in 0.1 NM there), with the
 // lanes' texts on and the data panel kept; otherwise the stored ones, a
-// default of 0 repaired. Routes 1 and 2 take them.
+// default of 0 repaired.
 class RouteDefaultsStartTest : public kovren::testing::StartedWindowTest {
  protected:
   RouteDefaultsStartTest() : StartedWindowTest("kovren-routedefaults") {}
@@ -538,11 +538,6 @@ TEST_F(RouteDefaultsStartTest, TrackControlOrTheStoredDefaultsRepaired) {
     EXPECT_EQ(Settings.wp_spd_std, c.speed);
     EXPECT_EQ(Settings.wp_index_std, c.lane);
     EXPECT_EQ(Settings.wp_turn_std, c.turn);
-    for (const R_typ* r : {&PrimaryRoute, &SecondaryRoute}) {
-      EXPECT_EQ(r->stdSpeed, c.speed);
-      EXPECT_EQ(r->stdLane, c.lane);
-      EXPECT_EQ(r->stdTurn, c.turn);
-    }
     EXPECT_EQ(Settings.info_lane, c.trackControl);
     EXPECT_EQ(form_->ckHideX->Enabled.get(), !c.trackControl) << "the data panel stays under track control";
     if (c.trackControl) EXPECT_FALSE(form_->ckHideX->Checked);
@@ -550,6 +545,35 @@ TEST_F(RouteDefaultsStartTest, TrackControlOrTheStoredDefaultsRepaired) {
     EXPECT_EQ(WpDlg->ckShowInfo->Enabled.get(), !c.trackControl) << "the lanes' texts stay on under track control";
     if (c.trackControl) EXPECT_TRUE(WpDlg->ckShowInfo->Checked);
   }
+}
+
+// Stored ship values at start-up: a screen diagonal outside 15..32 inches,
+// no length or beam, positions on board beyond the ship, a safety contour
+// above the water the draught needs and a wheel-over beyond track
+// control's limit.
+class StoredShipValuesStartTest : public kovren::testing::StartedWindowTest {
+ protected:
+  StoredShipValuesStartTest() : StartedWindowTest("kovren-shipvalues") {}
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=40\r\nboat_length=0\r\nboat_width=0\r\n"
+           "conn_bow=50\r\ngps_bow1=12\r\ngps_stbd1=9\r\n"
+           "[MenuSetup]\r\nsafety=5\r\nwol_dist=80\r\n"
+           "[Setup]\r\ndraught=85\r\ndraught_set_to_desi=1\r\ndraught_min=10\r\ndraught_max=100\r\ntc_max_wol=30\r\n";
+  }
+};
+
+TEST_F(StoredShipValuesStartTest, AreRepaired) {
+  EXPECT_EQ(Settings.screen_size, 20);
+  EXPECT_EQ(Settings.boat_length, 20);
+  EXPECT_EQ(Settings.boat_width, 5);
+  EXPECT_EQ(Settings.conn_bow, 20) << "not beyond the bow";
+  EXPECT_EQ(Settings.gps_bow1, 12) << "within the ship: kept";
+  EXPECT_EQ(Settings.gps_stbd1, 5);
+  EXPECT_EQ(Settings.safety, 8);
+  EXPECT_EQ(form_->udSafetyContour->Min.get(), 9) << "the draught's 8.5 m rounded up";
+  EXPECT_EQ(Settings.wol_dist, 30);
+  EXPECT_EQ(form_->udWheelover->Max.get(), 30) << "under track control";
+  EXPECT_EQ(form_->udWheelover->Position.get(), 30);
 }
 
 }  // namespace
