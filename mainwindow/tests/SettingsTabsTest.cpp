@@ -32,6 +32,8 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
@@ -467,6 +469,47 @@ TEST_F(SettingsTabsTest, WheelOverDistance) {
   form_->udWheelover->ClickButton(btPrev);
   EXPECT_EQ(form_->edWheelover->Text.get(), "------");
   EXPECT_EQ(Settings.wol_dist, -1);
+}
+
+// The Setup tab at start-up: hints as stored; the alarm volume only where
+// the computer or the keyboard panel sounds the alarm; the camera control
+// only with a camera on its port, and then in the wheel zoom's place.
+class SetupTabStartTest : public testing::StartedWindowTest {
+ protected:
+  SetupTabStartTest() : StartedWindowTest("kovren-setuptabstart") {}
+  std::string ProgramIni() const override { return StartedWindowTest::ProgramIni() + more_; }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    Application->ShowHint = true;
+  }
+  std::string more_;
+};
+
+TEST_F(SetupTabStartTest, HintsVolumeAndCameraFollowTheStation) {
+  struct Case {
+    const char* ini;
+    bool hints, volume, camera;
+  } cases[] = {
+      {"[MenuSetup]\r\nhints=0\r\n[Options]\r\nalarm_sound_pc=0\r\nalarm_sound_keyboard=0\r\n", false, false,
+       false},
+      {"[NmeaPort]\r\nsensor_port_27=3\r\n[MenuSetup]\r\nhints=1\r\n[Options]\r\nalarm_sound_pc=0\r\n"
+       "alarm_sound_keyboard=1\r\n",
+       true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    StopWindow();
+    more_ = c.ini;
+    StartWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(form_->ckHints->Checked.get(), c.hints);
+    EXPECT_EQ(Application->ShowHint.get(), c.hints);
+    EXPECT_EQ(form_->tbAlarmVolume->Visible.get(), c.volume);
+    EXPECT_EQ(form_->txAlarmVolume->Visible.get(), c.volume);
+    EXPECT_EQ(form_->ckCamera->Visible.get(), c.camera);
+    EXPECT_EQ(form_->ckCamera->Enabled.get(), c.camera);
+    EXPECT_EQ(form_->ckScrollWheel->Visible.get(), !c.camera);
+  }
 }
 
 TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {
