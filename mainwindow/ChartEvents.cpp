@@ -6,7 +6,9 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 
+#include "platform/util/MainThread.h"
 #include "platform/util/Text.h"
+#include "shell/TfrmSplash.h"
 #include "shell/StartupState.h"
 
 namespace kovren {
@@ -30,7 +32,15 @@ std::string RadarOverlayErrorText() {
   return g_radarText;
 }
 
-int OnMapManagerEvent(int kind, int, void*, int, const std::string&) {
+int OnMapManagerEvent(int kind, int, void*, int, const std::string& text) {
+  if (kind == 1) {
+    // The step the chart manager begins, on the splash while there is one;
+    // a report from another thread is shown by the main thread.
+    if (util::MainThread::IsCurrent())
+      SplashProgress(text);
+    else
+      util::MainThread::Post([text] { SplashProgress(text); });
+  }
   if (kind == 4) ChartEvents.chartSetListRefreshPending = true;
   return 0;
 }

@@ -504,6 +504,24 @@ void TForm1::CreateSidePanels(int W, int H) {
   btnAlert->GroupIndex = 14;
   btnAlert->AllowAllUp = true;
   btnAlert->Visible = false;
+  // The three counters beside it (PlaceAlertBox puts them in the row).
+  const struct {
+    TPanel* TForm1::*panel;
+    const char* name;
+    const char* hint;
+  } kCounters[] = {{&TForm1::txAlarms, "txAlarms", "Active alarms"},
+                   {&TForm1::txCautions, "txCautions", "Active warnings"},
+                   {&TForm1::txMessages, "txMessages", "Active cautions"}};
+  for (const auto& c : kCounters) {
+    TPanel* p = MakePanel(this, MapPanel, 8, 8, kAlertCounterWidth, 24);
+    p->Name = c.name;
+    p->ParentColor = false;
+    p->Font->Style = TFontStyles() << fsBold;
+    p->Hint = c.hint;
+    p->ShowHint = true;
+    p->Visible = false;
+    this->*c.panel = p;
+  }
   CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
   CheckPanel->Visible = false;
 
@@ -551,6 +569,7 @@ void TForm1::InstallInputHandlers() {
     const bool anyAlert = v.counters.alarms + v.counters.warnings + v.counters.cautions > 0;
     btnAlert->Enabled = anyAlert;
     btnAlert->Visible = anyAlert;
+    ShowAlertCounters(v.counters);
     // Down while the list is on the screen, however it came there.
     const bool listShown = anyAlert && AlarmList && AlarmList->Visible;
     if (btnAlert->Down != listShown) btnAlert->Down = listShown;
@@ -568,6 +587,7 @@ void TForm1::InstallInputHandlers() {
       MainPanel->Visible = true;
       SlavePanel->Visible = false;
     }
+    FollowLookAheadDanger(v.lookAheadDanger);
   };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);

@@ -79,6 +79,7 @@ class WeatherManager2;
 class WeatherDLManager;
 struct TForm1TickTable;
 struct ChartCursorState;
+struct AlertBoxCounters;
 
 namespace vcl {
 class TImageList;
@@ -167,6 +168,8 @@ enum class MainWindowMessage {
 };
 // Posted by the main view's drawing thread when it has presented a frame.
 inline constexpr UINT kMainFrameReadyMessage = 0x8068;
+// The width of each alert counter beside the alert box (pixels).
+inline constexpr int kAlertCounterWidth = 36;
 MainWindowMessage RouteMainWindowMessage(UINT msg);
 
 class TForm1 : public vcl::TForm {
@@ -220,6 +223,11 @@ class TForm1 : public vcl::TForm {
   // Beside the alert box while any alert stands: down shows the alert
   // list, up hides it (and the anti-grounding alert dialog).
   vcl::TSpeedButton* btnAlert = nullptr;
+  // Right of the alert list button while any alert stands: the numbers of
+  // active alarms, warnings and cautions, each in its panel colour pair.
+  vcl::TPanel* txAlarms = nullptr;
+  vcl::TPanel* txCautions = nullptr;
+  vcl::TPanel* txMessages = nullptr;
   // The navigation panel: satellites, position source, latitude and
   // longitude, course and speed over ground with their reference marks,
   // heading and speed through water.
@@ -1478,6 +1486,7 @@ class TForm1 : public vcl::TForm {
   // Setup tab.
   vcl::TSpeedButton *btnNmeaData = nullptr, *btnPosOffset = nullptr;
   vcl::TTrackBar* tbAlarmVolume = nullptr;
+  vcl::TLabel* txAlarmVolume = nullptr;  // its caption
   vcl::TCheckBox *ckHints = nullptr, *ckScrollWheel = nullptr, *ckCamera = nullptr;
   vcl::TComboBox* cmbAux = nullptr;
   // The function key panel and the database status export (windows of
@@ -1978,6 +1987,17 @@ class TForm1 : public vcl::TForm {
   // route bar, at its home corner otherwise; the "Invalid turn !" panel
   // beside it.
   void PlaceAlertBox();
+  // The alert box's counters in their colours (ShowAlertBox).
+  void ShowAlertCounters(const AlertBoxCounters& counters);
+  // The look-ahead danger as the alert box last reported it: with the
+  // automatic danger display on, a new danger switches the display of all
+  // dangers on (and, with auto_safe_haz 2, its end switches it off again);
+  // every change has the next 1 s tick apply the chart display settings.
+  void FollowLookAheadDanger(bool danger);
+  // The panels that tell of a standing condition (the route's invalid
+  // turn, the route check, service mode) in the scheme's caution pair.
+  void ColourConditionPanels();
+  bool lookAheadDangerShown_ = false;
   // From the "to" waypoint on, the first waypoint with a stop; else the last.
   int FirstActiveWaypoint();
   // Asks before a monitored route 1 is replaced; false when refused.
@@ -2618,6 +2638,10 @@ class TForm1 : public vcl::TForm {
   // The start-up's initial values that exist: the settings-load error
   // state around them, the start position from the past track.
   void LoadInitialValues();
+  // The stored ship values repaired and the start-up rules on them.
+  void RepairStoredShipValues();
+  // The route defaults of the settings, repaired, and routes 1 and 2's.
+  void LoadRouteDefaults();
   // The constructor's phases: timers, toolbars, data panel, the panels
   // over the chart, input handlers.
   void CreateTimers();

@@ -11,6 +11,9 @@
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
 #include "alerts/forms/TAlarmList.h"
+#include "mainwindow/ChartEvents.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
 #include "sensors/SerialPorts.h"
 #include "shell/TargetTable.h"
 #include "shell/DisplayState.h"
@@ -81,6 +84,7 @@ AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
   if (!m->GetAlertBoxText(c)) return v;
   v.text = c.boxText;
   v.textSize = c.boxTextSize;
+  v.lookAheadDanger = c.hazardAlertActive;
   v.unacknowledgedAlarm = c.alarmShown && !c.shownAcknowledged;
   v.shownAcknowledged = c.shownAcknowledged;
   if (c.shownAlert) v.number = c.shownAlert->number;
@@ -145,8 +149,16 @@ bool AllAcknowledged = true;
 
 namespace {
 
+// Lost targets whose loss was acknowledged leave the table; the target
+// window closes when it showed one of them, and the targets are drawn anew.
 void DropLostTargets() {
-  for (int i = 0; i < kTargetSlotCount; ++i) DropLostTarget(i);
+  bool dropped = false;
+  for (int i = 0; i < kTargetSlotCount; ++i) {
+    if (!DropLostTarget(i)) continue;
+    dropped = true;
+    if (ArpaDlg && ArpaDlg->Visible && SelectedTargetIndex == i) ArpaDlg->Hide();
+  }
+  if (dropped) ChartEvents.mainViewOverlayRedraw = true;
 }
 
 }  // namespace

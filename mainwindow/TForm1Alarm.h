@@ -55,6 +55,8 @@ struct AlertBoxView {
   // alert shown (0 for a summary or nothing).
   int state = 0;
   int32_t number = 0;
+  // One of the look-ahead hazard alerts (257, 538, 1034) is active.
+  bool lookAheadDanger = false;
 };
 AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
 extern AlertBoxView AlertBoxShown;

@@ -211,10 +211,10 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   // legibility rule: their text keeps its contrast to the notice's back.
   const uint32_t text = vcl::WithContrast(pair.text, pair.background, vcl::CurrentLegibilityRule().textContrast);
   m.SetStyle("Arial Narrow", size, text, pair.background);
-  // The alert box and its list button hold the chart's top left corner:
-  // notices that would lie over them stand to their right.
+  // The alert box, its list button and its counters hold the chart's top
+  // left corner: notices that would lie over them stand to their right.
   TRect clear{};
-  for (TControl* c : std::initializer_list<TControl*>{Notice, btnAlert})
+  for (TControl* c : std::initializer_list<TControl*>{Notice, btnAlert, txAlarms, txCautions, txMessages})
     if (c && c->Visible && c->Parent == MapPanel) {
       const TRect r = c->BoundsRect;
       clear = clear.Right <= clear.Left ? r

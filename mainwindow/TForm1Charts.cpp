@@ -63,6 +63,9 @@ constexpr int kStartRows = 8;
 constexpr int kStartRowsWithAlarmSound = 5;
 constexpr int kStartListMargin = 8;
 constexpr int kRefreshRows = 5;
+// The colour pair of the panels that tell of a standing condition (the
+// caution pair's repeat).
+constexpr size_t kConditionPanelPair = 12;
 constexpr int kRefreshListMargin = 6;
 
 bool Excluded(const std::string& name) {
@@ -306,6 +309,7 @@ void TForm1::SetColourMode(int mode) {
   ApplyDepthGraphColours();
   SetWeatherPalette(mode);
   RecolourMessagePanelAndWindRose();
+  ColourConditionPanels();
   // The status panel's warning colours come from the scheme: rebuilt on
   // the next tick.
   shownPositionStatus_ = PositionStatusSnapshot{};
@@ -317,6 +321,16 @@ void TForm1::SetColourMode(int mode) {
     ColourModeListener(mode, colours);
   }
   Invalidate();
+}
+
+void TForm1::ColourConditionPanels() {
+  const PanelColourPair& pair = CurrentColourScheme.panels[kConditionPanelPair];
+  for (TPanel* p : {WpErrPanel, CheckPanel, ServiceModePanel}) {
+    if (!p) continue;
+    p->ParentColor = false;
+    p->Color = static_cast<TColor>(pair.background);
+    p->Font->Color = static_cast<TColor>(pair.text);
+  }
 }
 
 void TForm1::FreeCharts() {

@@ -285,6 +285,7 @@ void TForm1::InstallOverlayHooks() {
     WpErrPanel->Caption = "Invalid turn !";
     WpErrPanel->SetBounds(8, 8, 140, 26);
     WpErrPanel->Visible = false;
+    ColourConditionPanels();
     PlaceAlertBox();
   }
   RouteEditLink.errorPanelShown = [this] { return static_cast<bool>(WpErrPanel->Visible); };

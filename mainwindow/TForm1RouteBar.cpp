@@ -24,6 +24,10 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "sensors/PeriodicOutput.h"
+#include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/ColourScheme.h"
+#include "chartview/TMapConfig.h"
+#include "chartview/DisplayPresets.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/util/Paths.h"
@@ -208,10 +212,60 @@ void TForm1::PlaceAlertBox() {
     if (btnAlert->Top != top) btnAlert->Top = top;
     if (btnAlert->Visible) left += btnAlert->Width + kHome;
   }
+  // Its counters, side by side.
+  for (TPanel* counter : {txAlarms, txCautions, txMessages}) {
+    if (!counter || !counter->Visible) continue;
+    if (counter->Left != left) counter->Left = left;
+    if (counter->Top != top) counter->Top = top;
+    left += counter->Width + 2;
+  }
+  if (txAlarms && txAlarms->Visible) left += kHome - 2;
   if (WpErrPanel) {
     if (WpErrPanel->Left != left) WpErrPanel->Left = left;
     if (WpErrPanel->Top != top) WpErrPanel->Top = top;
   }
+}
+
+// The alert counters' colour pairs: alarm, warning and caution (the pairs
+// the acknowledged states of the box repeat).
+constexpr int kAlarmCounterPair = 4;
+constexpr int kWarningCounterPair = 5;
+constexpr int kCautionCounterPair = 6;
+
+void TForm1::ShowAlertCounters(const AlertBoxCounters& c) {
+  // Shown while any alert stands, as the alert list button is.
+  const bool any = c.alarms + c.warnings + c.cautions > 0;
+  const struct {
+    TPanel* panel;
+    int count;
+    int pair;
+  } rows[] = {{txAlarms, c.alarms, kAlarmCounterPair},
+              {txCautions, c.warnings, kWarningCounterPair},
+              {txMessages, c.cautions, kCautionCounterPair}};
+  for (const auto& r : rows) {
+    if (!r.panel) continue;
+    const PanelColourPair& pair = CurrentColourScheme.panels[static_cast<size_t>(r.pair)];
+    r.panel->Caption = std::to_string(r.count);
+    r.panel->Color = static_cast<TColor>(pair.background);
+    r.panel->Font->Color = static_cast<TColor>(pair.text);
+    r.panel->Visible = any;
+  }
+}
+
+void TForm1::FollowLookAheadDanger(bool danger) {
+  if (danger == lookAheadDangerShown_) return;
+  lookAheadDangerShown_ = danger;
+  if (CurrentMapConfig && Settings.auto_safe_haz >= 1) {
+    TMapConfig& config = *CurrentMapConfig;
+    const bool shown = config.GetBool(kCfgDangersAll);
+    const bool wanted = danger ? true : (Settings.auto_safe_haz == 2 ? false : shown);
+    if (wanted != shown) {
+      config.SetBool(kCfgDangersAll, wanted);
+      ShowChartSettings();
+    }
+  }
+  // The next 1 s tick applies the chart display settings.
+  ApplySettingsCountdown = 1;
 }
 
 // --- choosing the route -----------------------------------------------------------

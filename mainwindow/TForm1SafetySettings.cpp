@@ -32,6 +32,8 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
 #include "routes/RouteTypes.h"
+#include "shell/DisplayState.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
@@ -361,6 +363,9 @@ void TForm1::ckNoAlarmClick(TObject*) {
   if (Settings.harbour_mode_max_speed > 0 && OwnShipState.ownSog > Settings.harbour_mode_max_speed)
     ckNoAlarm->Checked = false;
   standbyMode = ckNoAlarm->Checked;
+  // No audible alarm and no alarm relay in standby (the alert manager and
+  // the relay read the process's standby state).
+  StandbyMode = standbyMode;
   TMapConfig* config = CurrentMapConfig;
   auto setContourBox = [this](int id, bool on) {
     TCheckBox* box = csCheck[static_cast<size_t>(id)];
@@ -417,6 +422,8 @@ void TForm1::ckNoAlarmClick(TObject*) {
     if (mainView()) mainView()->SetStandbyMode(false);
   }
   ApplySettingsCountdown = 1;
+  // The alarm relay follows at once.
+  RefreshAlertBox();
   standbySwitching_ = false;
 }
 

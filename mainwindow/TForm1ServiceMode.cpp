@@ -101,8 +101,8 @@ void TForm1::CreateServiceModePanel() {
   ServiceModePanel->Parent = this;
   ServiceModePanel->SetBounds(0, 0, 120, 24);
   ServiceModePanel->Caption = "Servicemode";
-  ServiceModePanel->Color = clYellow;
   ServiceModePanel->Visible = false;
+  ColourConditionPanels();
 }
 
 bool TForm1::CheckServiceMode() {

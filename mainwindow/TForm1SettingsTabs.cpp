@@ -153,7 +153,8 @@ void TForm1::CreateSettingsTabs() {
   btnNmeaData->OnClick = Bind(this, &TForm1::btnNmeaDataClick);
   btnPosOffset = toggle("btnPosOffset", "Position offset", 140);
   btnPosOffset->OnClick = Bind(this, &TForm1::btnPosOffsetClick);
-  PlaceLabel(this, TabSetup, 4, 34, "Alarm volume")->Name = "lbAlarmVolume";
+  txAlarmVolume = PlaceLabel(this, TabSetup, 4, 34, "Alarm volume");
+  txAlarmVolume->Name = "lbAlarmVolume";
   tbAlarmVolume = new TTrackBar(this);
   tbAlarmVolume->Parent = TabSetup;
   tbAlarmVolume->Name = "tbAlarmVolume";
@@ -250,6 +251,19 @@ void TForm1::LoadSettingsIntoTabs() {
     edWheelover->Text = wheelover < 0 ? "------" : util::Format("%.2f NM", wheelover / 100.0);
   else
     udWheelover->Position = wheelover;
+  // The hints as stored (the box's click was held back).
+  Application->ShowHint = ckHints->Checked;
+  // The alarm volume is this station's only where the computer or the
+  // keyboard panel sounds the alarm.
+  const bool ownVolume = s.alarm_sound_pc || s.alarm_sound_keyboard;
+  tbAlarmVolume->Visible = ownVolume;
+  txAlarmVolume->Visible = ownVolume;
+  // The camera control, with a camera on its port or through the panel
+  // driver; the wheel zoom's box makes room for it.
+  const bool camera = s.sensor[kEntryCamera].port > 0 || PanelDriver.TNN3PutCmd != nullptr;
+  ckCamera->Visible = camera;
+  ckCamera->Enabled = camera;
+  if (camera) ckScrollWheel->Visible = false;
   LoadSafetySettingsIntoTab();
   // The sensor status window lets its button up when it hides.
   if (SetupPort && !SetupPort->model.hooks.releaseNmeaDataButton)

@@ -24,6 +24,7 @@
 //
 // The initial values of most controls and the route reopening are not part
 // of the stages yet.
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -73,6 +74,7 @@
 #include "shell/NavtexStore.h"
 #include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
+#include "routes/TWpDlg.h"
 #include "shell/ShellMessages.h"
 #include "routes/forms/TSymbDlg.h"
 #include "shell/StartupInitialisation.h"
@@ -94,6 +96,15 @@ constexpr int kInactivityLimit = 29;
 constexpr const char* kSymbolSheetFile = "symbols4.bmp";
 constexpr size_t kWorkBufferBytes = 78000;
 constexpr size_t kWorkPointCount = 750;
+// The route defaults when none is set: 10.0 kn, a lane of 0.10 NM and a
+// turn radius of 0.20 NM.
+constexpr int16_t kDefaultRouteSpeed = 100;
+constexpr int16_t kDefaultRouteLane = 10;
+constexpr int16_t kDefaultRouteTurn = 20;
+// The screen diagonals (inches) a stored one may have, and the one taken
+// otherwise; the ship's length and beam (metres) when none is stored.
+constexpr int16_t kScreenSizeMin = 15, kScreenSizeMax = 32, kScreenSizeDefault = 20;
+constexpr int16_t kDefaultBoatLength = 20, kDefaultBoatWidth = 5;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -256,6 +267,9 @@ void TForm1::OpenStationDatabases() { InitUserDatabase(AisShipFile()); }
 
 void TForm1::LoadInitialValues() {
   SettingsLoadErrorState = kApplyingSettings;
+  // The keyboard panel is reached through its serial port: without one it
+  // is not in use (CheckOperatorPanels asks the panel itself later).
+  if (PanelDriver.Loaded() && Settings.sensor[kEntryControlUnit].port == 0) KeyboardPanelInUse = false;
   // The block is packed: its fields are read and written by value.
   const int32_t index = ClampPastTrackIndex(SettingsBlock.pastTrackIndex);
   SettingsBlock.pastTrackIndex = index;
@@ -270,6 +284,10 @@ void TForm1::LoadInitialValues() {
   // it can sound).
   Settings.ais_alarm_cpa = true;
   ShowStoredTimeZone();
+  // The automatic danger display is on or off at start.
+  if (Settings.auto_safe_haz > 1) Settings.auto_safe_haz = 1;
+  RepairStoredShipValues();
+  LoadRouteDefaults();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
@@ -282,6 +300,49 @@ void TForm1::LoadInitialValues() {
   UpdateRouteHighlightNotice();
   // The "Relative vectors" notice follows the stored option.
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;
+}
+
+// Stored values that cannot be right: the screen diagonal, the ship's
+// dimensions and the antenna and conning positions on board, a safety
+// contour above the water the draught needs, and a wheel-over distance
+// beyond track control's limit.
+void TForm1::RepairStoredShipValues() {
+  Settings_typ& s = Settings;
+  if (s.screen_size < kScreenSizeMin || s.screen_size > kScreenSizeMax) s.screen_size = kScreenSizeDefault;
+  if (s.boat_length == 0) s.boat_length = kDefaultBoatLength;
+  if (s.boat_width == 0) s.boat_width = kDefaultBoatWidth;
+  s.conn_bow = std::min(s.conn_bow, s.boat_length);
+  s.gps_bow1 = std::min(s.gps_bow1, s.boat_length);
+  s.gps_stbd1 = std::min(s.gps_stbd1, s.boat_width);
+  if (s.safety * 10 < s.draught) s.safety = static_cast<int16_t>(s.draught / 10);
+  if (s.tc_max_wol > 0 && s.wol_dist > s.tc_max_wol) s.wol_dist = s.tc_max_wol;
+  if (udWheelover && TrackControlAvailable() && s.tc_max_wol > 0) udWheelover->Max = s.tc_max_wol;
+}
+
+// The route defaults (speed 0.1 kn, lane and turn radius 0.01 NM): under
+// track control those of the track control settings, the lanes' texts shown
+// and the data panel kept on the screen; a default left at 0 gets 10 kn, a
+// lane of 0.10 NM and a radius of 0.20 NM.
+void TForm1::LoadRouteDefaults() {
+  Settings_typ& s = Settings;
+  if (TrackControlAvailable()) {
+    s.wp_spd_std = static_cast<int16_t>(s.tc_spd_std * 10);
+    s.wp_index_std = s.tc_index_std;
+    s.wp_turn_std = static_cast<int16_t>(s.tc_turn_std * 10);
+    s.info_lane = true;
+    if (WpDlg && WpDlg->ckShowInfo) {
+      WpDlg->ckShowInfo->Checked = true;
+      WpDlg->ckShowInfo->Enabled = false;
+    }
+    if (ckHideX) {
+      ckHideX->Checked = false;
+      ckHideX->Enabled = false;
+    }
+  }
+  if (s.wp_spd_std < 1) s.wp_spd_std = kDefaultRouteSpeed;
+  if (s.wp_index_std < 1) s.wp_index_std = kDefaultRouteLane;
+  if (s.wp_turn_std < 1) s.wp_turn_std = kDefaultRouteTurn;
+  // Routes take them when they are drawn or loaded.
 }
 
 void TForm1::ApplyConningWindowSettings() {
@@ -540,7 +601,8 @@ void TForm1::OpenSerialPortsStep() {
 
 void TForm1::CheckOperatorPanels() {
   // The panels are in use only when they answer.
-  KeyboardPanelInUse = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
+  const bool keyboardAnswers = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
+  KeyboardPanelInUse = KeyboardPanelInUse && keyboardAnswers;
   if (PanelDriver.TKKBGetStat) CompactKeyboardInUse = (PanelDriver.TKKBGetStat() & 0xFF) == 4;
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
 }

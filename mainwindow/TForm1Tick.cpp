@@ -261,7 +261,9 @@ void TForm1::TickClampCursor() {
 
 // The overview's danger-object results: the count and the reporting view
 // are taken; with an alert manager a result asks for a redraw of the chart
-// (held for 38 ticks) and is remembered for the zone outline.
+// (held for 38 ticks) and is remembered for the zone outline. When dangers
+// come into the look-ahead zone or the last one leaves it, the next 1 s
+// tick applies the chart display settings again.
 void TForm1::TakeDangerObjectResults() {
   const int32_t count = ChartEvents.dangerResultCount.exchange(0);
   const int32_t other = ChartEvents.dangerResultOther.exchange(0);
@@ -271,6 +273,7 @@ void TForm1::TakeDangerObjectResults() {
     RequestChartRedraw(0);
     redrawHoldTicks = kDangerRedrawHoldTicks;
   }
+  if ((count != 0) != (dangerZoneCount != 0)) ApplySettingsCountdown = 1;
   dangerZoneCount = count;
   dangerZoneView = view;
   if (view) HandOverAreaResults(view);

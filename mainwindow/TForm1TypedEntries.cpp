@@ -94,7 +94,7 @@ struct TForm1::TypedEntry {
   std::string (*text)(const TForm1&, double);
   // The range as the message writes it when the lowest and highest do not
   // say it all (nullptr: from the lowest and highest).
-  const char* range;
+  std::string (*range)(const TForm1&);
   double (*held)(const TForm1&);
   void (*take)(TForm1&, double);
   void (*show)(TForm1&);
@@ -190,7 +190,9 @@ const TForm1::TypedEntry* TForm1::TypedEntryOf(const TForm1& form, const TObject
        [](const TForm1& f) { return double(f.udWheelover->Min); },
        [](const TForm1& f) { return double(f.udWheelover->Max); }, nullptr,
        [](const TForm1&, double v) { return v < 0 ? std::string("none") : util::Format("%.2f NM", v / 100); },
-       "0.00 NM to 1.00 NM, or nothing for none", [](const TForm1& f) { return double(f.udWheelover->Position); },
+       // Its highest is track control's limit when there is one.
+       [](const TForm1& f) { return util::Format("0.00 NM to %.2f NM, or nothing for none", f.udWheelover->Max / 100.0); },
+       [](const TForm1& f) { return double(f.udWheelover->Position); },
        [](TForm1& f, double v) { f.udWheelover->Position = static_cast<short>(v); },
        [](TForm1& f) {
          const int wol = f.udWheelover->Position;
@@ -343,9 +345,10 @@ void TForm1::TypedEntryCommit(TObject* Sender) {
   TEdit* edit = entry->edit(*this);
   const std::string text = util::Trim(edit->Text.get());
   const std::optional<double> steps = entry->read(*this, text);
+  const std::string range = entry->range ? entry->range(*this) : std::string();
   const util::TypedCheck check{entry->what, entry->lowest(*this), entry->highest(*this),
                                [this, entry](double v) { return entry->text(*this, v); }, entry->belowReason,
-                               entry->range};
+                               entry->range ? range.c_str() : nullptr};
   const std::string reason = util::TypedRefusalReason(check, steps);
   // The edit shows the value held at once, not after the typing pause.
   LastEditKeyTime = 0;

@@ -23,6 +23,10 @@
 
 namespace kovren {
 
+namespace {
+constexpr const char* kWeatherClientVersion = "4.7.0.11";
+}  // namespace
+
 namespace wx = zeza::weather;
 
 void TForm1::InitWeather() {
@@ -30,8 +34,10 @@ void TForm1::InitWeather() {
   weatherManager_ = std::make_unique<WeatherManager2>(util::ProgramPath("Weather.ini"));
   WeatherManagerInstance = weatherManager_.get();
   weatherDownload_ = std::make_unique<WeatherDLManager>();
+  // How the program names itself to the data centre: the client's own
+  // version, not the program's version text.
   weatherDownload_->ClientName = "Brisca";
-  weatherDownload_->ClientVersion = kProgramVersionText;
+  weatherDownload_->ClientVersion = kWeatherClientVersion;
   weatherDownload_->hooks.loadedForecast = [] {
     return WeatherManagerInstance ? WeatherManagerInstance->ForecastFile() : std::string();
   };

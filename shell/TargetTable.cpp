@@ -39,6 +39,7 @@ bool DropLostTarget(int index) {
   if (t.alertState == 1) t.alertState = 5;
   if (t.alertState != 2 && t.alertState != 3 && t.alertState != -2) return false;
   t.number = -1;
+  t.aisDynamic.repeatCount = 3;
   t.alertState = 0;
   NoteTargetTableChanged();
   return true;

@@ -28,6 +28,7 @@
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
@@ -56,8 +57,9 @@ using namespace vcl;
 class ChartDisplayTest : public testing::StartedWindowTest {
  protected:
   ChartDisplayTest() : StartedWindowTest("kovren-chartdisplay") {}
-  std::string ProgramIni() const override { return "[ShipData]\r\nmmsi=257123450\r\n"; }
+  std::string ProgramIni() const override { return "[ShipData]\r\nmmsi=257123450\r\n" + moreIni_; }
   bool ShowsWindow() const override { return false; }
+  std::string moreIni_;  // further sections of Pelagrin.ini
   // The presets as built in; each test writes its settings files and then
   // starts the window.
   void SetUp() override {
@@ -119,6 +121,48 @@ TEST_F(ChartDisplayTest, StartUpReadsTheFivePresetsAndAppliesTheCurrentOne) {
   EXPECT_TRUE(form_->csCheck[kCfgGridLines] != nullptr);
   EXPECT_EQ(form_->csCheck[kCfgLightsCharacter]->Checked.get(), MapConfigs[2].GetBool(kCfgLightsCharacter));
   EXPECT_EQ(form_->udCSShallowCont->Position.get(), 6);
+}
+
+// With the automatic danger display a look-ahead hazard alert switches the
+// display of all dangers on; with auto_safe_haz 2 its end switches it off
+// again, with 1 it stays; with 0 nothing changes. Every change of the
+// danger has the next 1 s tick apply the chart display settings.
+TEST_F(ChartDisplayTest, ALookAheadDangerSwitchesTheDangerDisplay) {
+  // A stored 2 is taken as on at start-up.
+  moreIni_ = "[MenuSetup]\r\nauto_safe_haz=2\r\n";
+  Start();
+  EXPECT_EQ(Settings.auto_safe_haz, 1);
+  EXPECT_TRUE(form_->ckSafeHazards->Checked);
+  ASSERT_NE(CurrentMapConfig, nullptr);
+  struct Case {
+    uint8_t autoSafeHaz;
+    bool onWithDanger, onAfter;
+  };
+  for (const Case& k : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}}) {
+    SCOPED_TRACE(int(k.autoSafeHaz));
+    AlarmManager alarms;
+    alarms.SetChangeCallback(AlarmManagerChanged);
+    AlarmManagerInstance = &alarms;
+    Settings.auto_safe_haz = k.autoSafeHaz;
+    CurrentMapConfig->SetBool(kCfgDangersAll, false);
+    form_->ShowChartSettings();
+    RefreshAlertBox();
+    form_->ApplySettingsCountdown = 0;
+    alarms.RaiseAlert(1257, 257, "");
+    EXPECT_EQ(CurrentMapConfig->GetBool(kCfgDangersAll), k.onWithDanger);
+    EXPECT_EQ(form_->csCheck[kCfgDangersAll]->Checked, k.onWithDanger) << "shown on the settings page";
+    EXPECT_EQ(form_->ApplySettingsCountdown, 1);
+    form_->ApplySettingsCountdown = 0;
+    alarms.AcknowledgeAlert(1257, 257);
+    EXPECT_EQ(form_->ApplySettingsCountdown, 0) << "the danger itself did not change";
+    alarms.ClearAlert(1257, 257);
+    EXPECT_EQ(CurrentMapConfig->GetBool(kCfgDangersAll), k.onAfter);
+    EXPECT_EQ(form_->csCheck[kCfgDangersAll]->Checked, k.onAfter);
+    EXPECT_EQ(form_->ApplySettingsCountdown, 1);
+    AlarmManagerInstance = nullptr;
+  }
+  AlarmRelayState = {};
+  Settings.auto_safe_haz = 0;
 }
 
 TEST_F(ChartDisplayTest, TheLanguageFileGivesThePanelItsTexts) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "mainwindow/ChartEvents.h"
+#include "platform/util/MainThread.h"
+#include "platform/vcl/TLabel.h"
+#include "shell/TfrmSplash.h"
 #include "shell/StartupState.h"
 
 namespace kovren {
@@ -98,6 +101,30 @@ TEST_F(ChartEventsTest, WhatEachEventRecords) {
   OnOverviewEvent(kViewEventDangerResults, 7, view, 0, "");
   EXPECT_EQ(ChartEvents.dangerResultCount, 7);
   EXPECT_EQ(ChartEvents.dangerResultView, view);
+}
+
+// The chart manager's progress texts show on the splash while it exists
+// (an empty text clears the line); one reported from another thread waits
+// for the main thread; without a splash they go nowhere.
+TEST_F(ChartEventsTest, TheChartManagersStepsShowOnTheSplash) {
+  ASSERT_EQ(frmSplash, nullptr);
+  EXPECT_EQ(OnMapManagerEvent(1, 0, nullptr, 0, "Tide Info"), 0);
+  frmSplash = new TfrmSplash(nullptr);
+  frmSplash->Show();
+  OnMapManagerEvent(1, 0, nullptr, 0, "Tide Info");
+  EXPECT_EQ(std::string(frmSplash->txInfo->Caption), "Tide Info");
+  OnMapManagerEvent(1, 0, nullptr, 0, "");
+  EXPECT_EQ(std::string(frmSplash->txInfo->Caption), "");
+  std::thread([] { OnMapManagerEvent(1, 0, nullptr, 0, "Piracy Info"); }).join();
+  EXPECT_EQ(std::string(frmSplash->txInfo->Caption), "") << "not from the reporting thread";
+  util::MainThread::Drain();
+  EXPECT_EQ(std::string(frmSplash->txInfo->Caption), "Piracy Info");
+  OnMapManagerEvent(0, 0, nullptr, 0, "<MapManager::Init> Starting");
+  EXPECT_EQ(std::string(frmSplash->txInfo->Caption), "Piracy Info") << "log lines are not shown";
+  FreeSplash();
+  std::thread([] { OnMapManagerEvent(1, 0, nullptr, 0, "Z-Ovidiz Info"); }).join();
+  util::MainThread::Drain();
+  EXPECT_EQ(frmSplash, nullptr);
 }
 
 TEST_F(ChartEventsTest, RadarOverlayStates) {

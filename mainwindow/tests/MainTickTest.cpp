@@ -302,6 +302,28 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
   AlarmManagerInstance = nullptr;
 }
 
+// Dangers coming into the look-ahead zone, and the last one leaving it,
+// have the next 1 s tick apply the chart display settings; another count
+// of dangers does not.
+TEST_F(TickTest, DangersComingAndGoingReapplyTheChartSettings) {
+  AlarmManager alarms(false);
+  AlarmManagerInstance = &alarms;
+  struct Step {
+    int32_t count;
+    int countdown;  // ApplySettingsCountdown after the tick
+  };
+  for (const Step& s : {Step{0, 0}, Step{3, 1}, Step{5, 0}, Step{0, 1}, Step{0, 0}}) {
+    SCOPED_TRACE(s.count);
+    form_->ApplySettingsCountdown = 0;
+    ChartEvents.dangerResultCount = s.count;
+    ChartEvents.dangerResultsPending = true;
+    Tick();
+    EXPECT_EQ(form_->dangerZoneCount, s.count);
+    EXPECT_EQ(form_->ApplySettingsCountdown, s.countdown);
+  }
+  AlarmManagerInstance = nullptr;
+}
+
 // The name-base program's mark blinks while the program is active: shown
 // for 7 ticks, hidden for 4; a new mark shows from the second tick on.
 TEST_F(TickTest, NameBaseMarkBlinks) {

@@ -18,6 +18,9 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
+#include "shell/DisplayState.h"
+#include "mainwindow/TForm1Alarm.h"
+#include "alerts/AlarmManager.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
@@ -29,6 +32,8 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
@@ -69,6 +74,7 @@ class SettingsTabsTest : public testing::StartedWindowTest {
            "[MenuSetup]\r\nsafety=5\r\nsafety_depth=5\r\nsafe_fwd=7\r\nsafe_sector=9\r\nwol_dist=-1\r\n"
            "[Setup]\r\ndraught=40\r\ndraught_min=10\r\ndraught_max=" +
            std::to_string(draughtMax_) + "\r\nsafe_depth=" + std::to_string(safeDepth_) + "\r\ndraught_set_to_desi=1\r\n"
+           "tc_max_wol=100\r\n"
            "[Options]\r\nstandby_mode_max_speed=0\r\nstandby_mode_max_time=0\r\nharbour_mode_safety_contour=1000\r\n";
   }
   void SetUp() override {
@@ -347,6 +353,29 @@ TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhil
   EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
 }
 
+// Standby switches the alarm relay off at once and keeps it off with an
+// alarm standing; its end switches it on again.
+TEST_F(SettingsTabsTest, StandbyKeepsTheAlarmRelayOff) {
+  AlarmManager alarms;
+  alarms.SetChangeCallback(AlarmManagerChanged);
+  AlarmManager* const programs = AlarmManagerInstance;
+  AlarmManagerInstance = &alarms;
+  AlarmRelayState = {};
+  alarms.RaiseAlert(1257, 257, "");
+  ASSERT_TRUE(AlarmRelayState.on);
+  form_->ckNoAlarm->Checked = true;
+  EXPECT_TRUE(StandbyMode);
+  EXPECT_FALSE(AlarmRelayState.on) << "off as standby begins";
+  alarms.RaiseAlert(1258, 257, "");
+  EXPECT_FALSE(AlarmRelayState.on) << "a new alarm in standby";
+  form_->ckNoAlarm->Checked = false;
+  EXPECT_FALSE(StandbyMode);
+  EXPECT_TRUE(AlarmRelayState.on);
+  AlarmManagerInstance = programs;
+  AlarmRelayState = {};
+  PortBreakTicks = 0;
+}
+
 TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
   Settings.harbour_mode_max_speed = 5;
   form_->ckNoAlarm->Checked = true;
@@ -491,6 +520,47 @@ TEST_F(SettingsTabsTest, WheelOverDistance) {
   form_->udWheelover->ClickButton(btPrev);
   EXPECT_EQ(form_->edWheelover->Text.get(), "------");
   EXPECT_EQ(Settings.wol_dist, -1);
+}
+
+// The Setup tab at start-up: hints as stored; the alarm volume only where
+// the computer or the keyboard panel sounds the alarm; the camera control
+// only with a camera on its port, and then in the wheel zoom's place.
+class SetupTabStartTest : public testing::StartedWindowTest {
+ protected:
+  SetupTabStartTest() : StartedWindowTest("kovren-setuptabstart") {}
+  std::string ProgramIni() const override { return StartedWindowTest::ProgramIni() + more_; }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    Application->ShowHint = true;
+  }
+  std::string more_;
+};
+
+TEST_F(SetupTabStartTest, HintsVolumeAndCameraFollowTheStation) {
+  struct Case {
+    const char* ini;
+    bool hints, volume, camera;
+  } cases[] = {
+      {"[MenuSetup]\r\nhints=0\r\n[Options]\r\nalarm_sound_pc=0\r\nalarm_sound_keyboard=0\r\n", false, false,
+       false},
+      {"[NmeaPort]\r\nsensor_port_27=3\r\n[MenuSetup]\r\nhints=1\r\n[Options]\r\nalarm_sound_pc=0\r\n"
+       "alarm_sound_keyboard=1\r\n",
+       true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    StopWindow();
+    more_ = c.ini;
+    StartWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(form_->ckHints->Checked.get(), c.hints);
+    EXPECT_EQ(Application->ShowHint.get(), c.hints);
+    EXPECT_EQ(form_->tbAlarmVolume->Visible.get(), c.volume);
+    EXPECT_EQ(form_->txAlarmVolume->Visible.get(), c.volume);
+    EXPECT_EQ(form_->ckCamera->Visible.get(), c.camera);
+    EXPECT_EQ(form_->ckCamera->Enabled.get(), c.camera);
+    EXPECT_EQ(form_->ckScrollWheel->Visible.get(), !c.camera);
+  }
 }
 
 TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {

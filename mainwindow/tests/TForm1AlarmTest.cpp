@@ -10,6 +10,10 @@
 
 #include "alerts/AlarmManager.h"
 #include "alerts/forms/TAlarmList.h"
+#include "mainwindow/ChartEvents.h"
+#include "shell/TargetTable.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DisplayState.h"
@@ -177,6 +181,53 @@ TEST_F(AlarmWindowTest, AcknowledgeKey) {
   EXPECT_FALSE(AlarmList->Visible);
   AlarmList->Free();
   AlarmList = nullptr;
+}
+
+// The acknowledge key drops the lost targets whose loss was acknowledged:
+// their slots are freed as free slots are kept (repeat indicator 3), the
+// target window closes when it showed one of them, and the targets are
+// drawn anew; a lost target still waiting becomes state 5 and stays.
+TEST_F(AlarmWindowTest, TheAcknowledgeKeyDropsLostTargets) {
+  struct Case {
+    int slot;
+    int8_t state;
+    bool freed;
+    int8_t stateAfter;
+  };
+  const Case cases[] = {{10, 2, true, 0}, {11, 3, true, 0}, {12, -2, true, 0}, {13, 1, false, 5}, {14, 0, false, 0}};
+  for (const Case& c : cases) {
+    TargetTable[c.slot] = Arpa_typ{};
+    TargetTable[c.slot].number = c.slot + 1;
+    TargetTable[c.slot].alertState = c.state;
+    TargetTable[c.slot].aisDynamic.repeatCount = 0;
+  }
+  ArpaDlg = new TArpaDlg(nullptr);
+  for (int shown : {11, 13}) {
+    SCOPED_TRACE(shown);
+    for (const Case& c : cases) {
+      TargetTable[c.slot].number = c.slot + 1;
+      TargetTable[c.slot].alertState = c.state;
+    }
+    SelectedTargetIndex = shown;
+    ArpaDlg->Visible = true;
+    ChartEvents.mainViewOverlayRedraw = false;
+    EXPECT_FALSE(AcknowledgeAlarms(false, false, 0)) << "nothing to acknowledge";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.slot);
+      const Arpa_typ& t = TargetTable[c.slot];
+      EXPECT_EQ(t.number == -1, c.freed);
+      EXPECT_EQ(t.alertState, c.stateAfter);
+      if (c.freed) EXPECT_EQ(t.aisDynamic.repeatCount, 3);
+    }
+    EXPECT_EQ(ArpaDlg->Visible.get(), shown == 13) << "closed only when it showed a dropped target";
+    EXPECT_TRUE(ChartEvents.mainViewOverlayRedraw);
+  }
+  ChartEvents.mainViewOverlayRedraw = false;
+  EXPECT_FALSE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_FALSE(ChartEvents.mainViewOverlayRedraw) << "nothing dropped: no redraw";
+  ArpaDlg->Free();
+  ArpaDlg = nullptr;
+  for (const Case& c : cases) TargetTable[c.slot] = Arpa_typ{};
 }
 
 TEST_F(AlarmWindowTest, SliderSetsTheVolumeSettingAndThePanelLevel) {

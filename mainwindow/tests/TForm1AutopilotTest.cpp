@@ -28,6 +28,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteOutputLink.h"
 #include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/RouteLink.h"
@@ -528,6 +529,89 @@ TEST_F(TimeZoneStartTest, TheComputersZoneWinsAtStartUp) {
   EXPECT_EQ(form_->udTimeZone->Position.get(), 3);
   EXPECT_EQ(form_->edTimeZone->Text.get(), "+00:30");
   EXPECT_EQ(util::GetTimeZoneInfo().Bias, 30) << "start-up does not move the clock";
+}
+
+// The route defaults at start-up: under track control those of the track
+// control settings (speed in knots and radius in 0.1 NM there), with the
+// lanes' texts on and the data panel kept; otherwise the stored ones, a
+// default of 0 repaired.
+class RouteDefaultsStartTest : public kovren::testing::StartedWindowTest {
+ protected:
+  RouteDefaultsStartTest() : StartedWindowTest("kovren-routedefaults") {}
+  std::string ProgramIni() const override { return StartedWindowTest::ProgramIni() + setup_; }
+  // The program makes the waypoint dialog with the main window (a fresh
+  // one for each start).
+  void BeforeStart() override {
+    if (WpDlg) WpDlg->Free();
+    WpDlg = new TWpDlg(nullptr);
+  }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    if (WpDlg) WpDlg->Free();
+    WpDlg = nullptr;
+  }
+  std::string setup_;
+};
+
+TEST_F(RouteDefaultsStartTest, TrackControlOrTheStoredDefaultsRepaired) {
+  struct Case {
+    int apType;
+    const char* stored;  // wp_spd_std, wp_index_std, wp_turn_std
+    int speed, lane, turn;
+    bool trackControl;
+  };
+  const char* const kTrack = "tc_spd_std=12\r\ntc_index_std=30\r\ntc_turn_std=4\r\n";
+  const Case cases[] = {
+      {0, "wp_spd_std=80\r\nwp_index_std=0\r\nwp_turn_std=0\r\n", 120, 30, 40, true},
+      {2, "wp_spd_std=80\r\nwp_index_std=15\r\nwp_turn_std=25\r\n", 120, 30, 40, true},
+      {3, "wp_spd_std=80\r\nwp_index_std=0\r\nwp_turn_std=0\r\n", 80, 10, 20, false},
+      {3, "wp_spd_std=80\r\nwp_index_std=15\r\nwp_turn_std=25\r\n", 80, 15, 25, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tc_ap_type " << c.apType << ", " << c.stored);
+    StopWindow();
+    setup_ = "[Setup]\r\ntc_ap_type=" + std::to_string(c.apType) + "\r\ninfo_lane=0\r\n" + kTrack + c.stored;
+    StartWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Settings.wp_spd_std, c.speed);
+    EXPECT_EQ(Settings.wp_index_std, c.lane);
+    EXPECT_EQ(Settings.wp_turn_std, c.turn);
+    EXPECT_EQ(Settings.info_lane, c.trackControl);
+    EXPECT_EQ(form_->ckHideX->Enabled.get(), !c.trackControl) << "the data panel stays under track control";
+    if (c.trackControl) EXPECT_FALSE(form_->ckHideX->Checked);
+    ASSERT_NE(WpDlg, nullptr);
+    EXPECT_EQ(WpDlg->ckShowInfo->Enabled.get(), !c.trackControl) << "the lanes' texts stay on under track control";
+    if (c.trackControl) EXPECT_TRUE(WpDlg->ckShowInfo->Checked);
+  }
+}
+
+// Stored ship values at start-up: a screen diagonal outside 15..32 inches,
+// no length or beam, positions on board beyond the ship, a safety contour
+// above the water the draught needs and a wheel-over beyond track
+// control's limit.
+class StoredShipValuesStartTest : public kovren::testing::StartedWindowTest {
+ protected:
+  StoredShipValuesStartTest() : StartedWindowTest("kovren-shipvalues") {}
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=40\r\nboat_length=0\r\nboat_width=0\r\n"
+           "conn_bow=50\r\ngps_bow1=12\r\ngps_stbd1=9\r\n"
+           "[MenuSetup]\r\nsafety=5\r\nwol_dist=80\r\n"
+           "[Setup]\r\ndraught=85\r\ndraught_set_to_desi=1\r\ndraught_min=10\r\ndraught_max=100\r\ntc_max_wol=30\r\n";
+  }
+};
+
+TEST_F(StoredShipValuesStartTest, AreRepaired) {
+  EXPECT_EQ(Settings.screen_size, 20);
+  EXPECT_EQ(Settings.boat_length, 20);
+  EXPECT_EQ(Settings.boat_width, 5);
+  EXPECT_EQ(Settings.conn_bow, 20) << "not beyond the bow";
+  EXPECT_EQ(Settings.gps_bow1, 12) << "within the ship: kept";
+  EXPECT_EQ(Settings.gps_stbd1, 5);
+  EXPECT_EQ(Settings.safety, 8);
+  EXPECT_EQ(form_->udSafetyContour->Min.get(), 9) << "the draught's 8.5 m rounded up";
+  EXPECT_EQ(Settings.wol_dist, 30);
+  EXPECT_EQ(form_->udWheelover->Max.get(), 30) << "under track control";
+  EXPECT_EQ(form_->udWheelover->Position.get(), 30);
 }
 
 }  // namespace

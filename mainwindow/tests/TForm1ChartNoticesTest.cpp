@@ -26,6 +26,10 @@
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/zeza/Geodesy.h"
@@ -320,6 +324,39 @@ TEST_F(S63ChartNoticesTest, BrightnessNoticeFollowsTheOwnShipUpdate) {
   SettingsBlock.Brightness = level;
   SettingsBlock.BackDay = day;
   CurrentColourMode = mode;
+}
+
+// The notices keep clear of the alert box, its list button and its
+// counters in the chart's top left corner.
+TEST_F(VendorChartNoticesTest, NoticesStandClearOfTheAlertCounters) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  AlarmManagerInstance->RaiseAlert(1257, 257, "");
+  for (TControl* c : std::initializer_list<TControl*>{form_->Notice, form_->btnAlert, form_->txAlarms,
+                                                       form_->txCautions, form_->txMessages})
+    ASSERT_TRUE(c->Visible) << c->Name.get();
+  // A row of notices that, centred, would begin over the alert list
+  // button.
+  for (bool* on : {&KovNoticeStates.betterEnc, &KovNoticeStates.encNotUpToDate, &KovNoticeStates.highlightsOff,
+                   &KovNoticeStates.relativeVectors, &KovNoticeStates.routeHighlightsOff, &KovNoticeStates.notRealTime})
+    *on = true;
+  TBitmap picture;
+  picture.SetSize(form_->MapBox->Width, form_->MapBox->Height);
+  form_->DrawChartNotices(picture.Canvas, false);
+  int shown = 0;
+  for (const KovNotice& n : Notices().Notices()) {
+    if (!n.visible) continue;
+    ++shown;
+    for (TControl* c : std::initializer_list<TControl*>{form_->Notice, form_->btnAlert, form_->txAlarms,
+                                                         form_->txCautions, form_->txMessages}) {
+      const TRect r = c->BoundsRect;
+      const bool apart = n.rect.Right <= r.Left || r.Right <= n.rect.Left || n.rect.Bottom <= r.Top ||
+                         r.Bottom <= n.rect.Top;
+      EXPECT_TRUE(apart) << "\"" << n.text << "\" lies over " << c->Name.get();
+    }
+  }
+  EXPECT_GE(shown, 2);
+  KovNoticeStates = TKovNoticeStates{};
+  AlarmManagerInstance->ClearAlert(1257, 257);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdlib.h>
 
 #include <cmath>
@@ -494,6 +495,73 @@ TEST_F(FrameTest, AlarmShowsOnTheNoticeAndBringsBackTheDataPanel) {
   alarms.AcknowledgeAlert(1257, 257);
   alarms.ClearAlert(1257, 257);
   EXPECT_FALSE(form_->Notice->Visible) << "nothing left to show";
+  AlarmManagerInstance = nullptr;
+  AlarmRelayState = {};
+}
+
+// Definition ids by the priority their alerts get (from a scratch manager),
+// without the look-ahead hazard alerts.
+std::map<int, std::vector<int>> PlainIdsByPriority() {
+  AlarmManager scratch;
+  std::map<int, std::vector<int>> ids;
+  for (const TAlarmBoxMsg& d : scratch.Definitions()) {
+    if (d.id == 257 || d.id == 538 || d.id == 1034) continue;
+    scratch.RaiseAlert(d.id + 1000, d.id, "");
+    if (auto a = scratch.GetAlert(d.id + 1000, d.id)) ids[a->priority].push_back(d.id);
+  }
+  return ids;
+}
+
+// Right of the alert list button the numbers of active alarms, warnings
+// and cautions, each in its colour pair of the scheme in use (also after a
+// colour switch), in one row clear of each other; gone with the last alert.
+TEST_F(FrameTest, TheAlertCountersShowEachKindInItsColours) {
+  form_->InstallOverlayHooks();  // the route's warning panel in the same row
+  ASSERT_NE(form_->WpErrPanel, nullptr);
+  AlarmManager alarms;
+  alarms.SetChangeCallback(AlarmManagerChanged);
+  AlarmManagerInstance = &alarms;
+  const auto ids = PlainIdsByPriority();
+  ASSERT_GE(ids.at(3).size(), 2u);
+  ASSERT_GE(ids.at(2).size(), 1u);
+  ASSERT_GE(ids.at(1).size(), 3u);
+  std::vector<std::pair<int, int>> raised;  // instance, id
+  auto raise = [&](int id) {
+    alarms.RaiseAlert(id + 1000, id, "");
+    raised.emplace_back(id + 1000, id);
+  };
+  for (int i = 0; i < 2; ++i) raise(ids.at(3)[size_t(i)]);
+  raise(ids.at(2)[0]);
+  for (int i = 0; i < 3; ++i) raise(ids.at(1)[size_t(i)]);
+  TPanel* counters[] = {form_->txAlarms, form_->txCautions, form_->txMessages};
+  const char* want[] = {"2", "1", "3"};
+  const int pairs[] = {4, 5, 6};
+  for (int mode : {kColourDay, kColourNight}) {
+    SCOPED_TRACE(mode);
+    // A new scheme asks for the alert box's refresh.
+    ApplyColourScheme(mode, true, ChartColours{});
+    EXPECT_TRUE(AlertBoxRefreshPending);
+    RunPendingAlertBoxRefresh();
+    int left = form_->btnAlert->Left + form_->btnAlert->Width;
+    for (int i = 0; i < 3; ++i) {
+      TPanel* c = counters[i];
+      ASSERT_NE(c, nullptr);
+      EXPECT_TRUE(c->Visible) << c->Name.get();
+      EXPECT_EQ(std::string(c->Caption), want[i]) << c->Name.get();
+      const PanelColourPair& pair = CurrentColourScheme.panels[size_t(pairs[i])];
+      EXPECT_EQ(uint32_t(c->Color.get()), pair.background) << c->Name.get();
+      EXPECT_EQ(uint32_t(c->Font->Color.get()), pair.text) << c->Name.get();
+      EXPECT_EQ(c->Top.get(), form_->btnAlert->Top.get()) << "in the alert box's row";
+      EXPECT_GE(c->Left.get(), left) << c->Name.get() << " right of the one before";
+      left = c->Left + c->Width;
+    }
+    EXPECT_GE(form_->WpErrPanel->Left.get(), left) << "the route's warning after the counters";
+  }
+  for (const auto& [instance, id] : raised) {
+    alarms.AcknowledgeAlert(instance, id);
+    alarms.ClearAlert(instance, id);
+  }
+  for (TPanel* c : counters) EXPECT_FALSE(c->Visible) << c->Name.get();
   AlarmManagerInstance = nullptr;
   AlarmRelayState = {};
 }

@@ -66,6 +66,10 @@ using namespace vcl;
 class TForm1KeysTest : public testing::StartedWindowTest {
  protected:
   TForm1KeysTest() : StartedWindowTest("keys") {}
+  // The keyboard panel on its serial port.
+  std::string ProgramIni() const override {
+    return StartedWindowTest::ProgramIni() + "[NmeaPort]\r\nsensor_port_28=12\r\n";
+  }
 
   void BeforeStart() override {
     // The panel driver simulator is found by name, as the program finds
@@ -336,7 +340,10 @@ TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
 // A focused control that does not use the arrows itself (a check box):
 // every arrow still moves the chart, none steps the focus away.
 TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedCheckBox) {
+  // The data panel's hide box, enabled here: under track control (the
+  // window's settings) start-up disables it.
   TCheckBox* box = form_->ckHideX;
+  box->Enabled = true;
   ASSERT_TRUE(box->CanFocus());
   const struct {
     WORD key;
@@ -888,6 +895,39 @@ namespace kovren {
 namespace {
 
 using namespace vcl;
+
+// The keyboard panel is in use only with its serial port configured and
+// when it answers; the compact keyboards do not need the port.
+class PanelPortStartTest : public testing::StartedWindowTest {
+ protected:
+  PanelPortStartTest() : StartedWindowTest("panelport") {}
+  std::string ProgramIni() const override { return StartedWindowTest::ProgramIni() + nmeaPort_; }
+  void BeforeStart() override {
+    ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+    KeyboardPanelInUse = CompactKeyboardInUse = CompactKeyboard2InUse = true;
+  }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    ::unsetenv("KOVREN_LIBRARY_PATH");
+  }
+  std::string nmeaPort_;
+};
+
+TEST_F(PanelPortStartTest, TheKeyboardPanelNeedsItsPort) {
+  for (const auto& [ini, keyboard] : {std::pair<std::string, bool>{"", false},
+                                      {"[NmeaPort]\r\nsensor_port_28=0\r\n", false},
+                                      {"[NmeaPort]\r\nsensor_port_28=12\r\n", true}}) {
+    SCOPED_TRACE(ini);
+    StopWindow();
+    nmeaPort_ = ini;
+    StartWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PanelDriver.Loaded()) << PanelDriver.LoadError();
+    EXPECT_EQ(KeyboardPanelInUse, keyboard);
+    EXPECT_TRUE(CompactKeyboardInUse && CompactKeyboard2InUse);
+    EXPECT_TRUE(form_->iThreadTimers1->TimerEnabled[1]) << "the compact keyboards are polled";
+  }
+}
 
 // The sensor input window hands its keys to the main window, and its keys
 // only switch the monitor back while it shows another picture.

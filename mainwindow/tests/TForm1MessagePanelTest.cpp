@@ -133,6 +133,28 @@ TEST_F(MessagePanelTest, ColourSchemeChangeRecoloursTheShownPanel) {
   CurrentColourScheme = saved;
 }
 
+// The panels that tell of a standing condition (the route's invalid turn,
+// the route check, service mode) take the scheme's caution pair with each
+// colour switch, also one made after the switch.
+TEST_F(MessagePanelTest, ConditionPanelsTakeTheSchemesCautionPair) {
+  ASSERT_NE(form_->WpErrPanel, nullptr);
+  if (!form_->ServiceModePanel) form_->CheckServiceMode();  // makes the panel
+  for (int mode : {kColourNight, kColourDay, kColourDusk}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    const PanelColourPair pair = CurrentColourScheme.panels[12];
+    for (TPanel* p : {form_->WpErrPanel, form_->CheckPanel, form_->ServiceModePanel}) {
+      EXPECT_EQ(uint32_t(p->Color.get()), pair.background) << p->Caption.get();
+      EXPECT_EQ(uint32_t(p->Font->Color.get()), pair.text) << p->Caption.get();
+    }
+  }
+  form_->ServiceModePanel->Free();
+  form_->ServiceModePanel = nullptr;
+  form_->CheckServiceMode();
+  EXPECT_EQ(uint32_t(form_->ServiceModePanel->Color.get()), CurrentColourScheme.panels[12].background)
+      << "made after the switch";
+}
+
 // The update prompt answered by the operator: the second button says no,
 // the first yes; either closes the panel and stops the countdown.
 TEST_F(MessagePanelTest, UpdatePromptButtonsAnswerAndStopTheCountdown) {

@@ -12,6 +12,7 @@
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
+#include "weather/WeatherDLManager.h"
 #include "mainwindow/WeatherGraphCalls.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
@@ -80,6 +81,14 @@ class WeatherGraphWindowTest : public testing::StartedWindowTest {
   }
   std::unique_ptr<TWeatherDlg2> dlg_;
 };
+
+// The weather download names the program to the data centre by its client
+// name and version.
+TEST_F(WeatherGraphWindowTest, TheWeatherDownloadNamesTheClientToTheDataCentre) {
+  ASSERT_NE(WeatherDLManagerInstance, nullptr);
+  EXPECT_EQ(WeatherDLManagerInstance->ClientName, "Brisca");
+  EXPECT_EQ(WeatherDLManagerInstance->ClientVersion, "4.7.0.11");
+}
 
 TEST_F(WeatherGraphWindowTest, TheMapCentreGraphIsMarkedOnTheChartAndFollowsAMovedChart) {
   GeoPoint centre{};

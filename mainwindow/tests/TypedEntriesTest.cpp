@@ -35,7 +35,7 @@ class TypedEntriesTest : public testing::StartedWindowTest {
   std::string ProgramIni() const override {
     return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
            "[MenuSetup]\r\nsafety=12\r\nsafety_depth=12\r\nwol_dist=25\r\n"
-           "[Setup]\r\ndraught=40\r\n";
+           "[Setup]\r\ndraught=40\r\ntc_max_wol=50\r\n";  // track control's wheel-over limit 0.50 NM
   }
   // Types `text` into `edit` as the keyboard does: the text grows by one
   // character and the edit's key-up follows each key.
@@ -73,11 +73,11 @@ TEST_F(TypedEntriesTest, OutOfRangeOrNoNumberIsRefusedWithItsRangeAndTheOldValue
     const char* line2;
   } cases[] = {
       {"wheel-over", [&] { return f.edWheelover; }, [] { return double(Settings.wol_dist); }, "0,4", 40, "0.40 NM",
-       "1.5", "Wheel-over \"1.5\" refused: above 1.00 NM",
-       "Enter 0.00 NM to 1.00 NM, or nothing for none; 0.40 NM kept"},
+       "0,6", "Wheel-over \"0,6\" refused: above 0.50 NM",
+       "Enter 0.00 NM to 0.50 NM, or nothing for none; 0.40 NM kept"},
       {"wheel-over text", [&] { return f.edWheelover; }, [] { return double(Settings.wol_dist); }, "-", -1, "------",
        "abc", "Wheel-over \"abc\" refused: not a number",
-       "Enter 0.00 NM to 1.00 NM, or nothing for none; none kept"},
+       "Enter 0.00 NM to 0.50 NM, or nothing for none; none kept"},
       {"check speed", [&] { return f.edChkWp; }, [&] { return double(f.udChkWp->Position); }, "12.5 kn", 125,
        "12.5 kn", "150", "Check speed \"150\" refused: above 100.0 kn", "Enter 0.0 kn to 100.0 kn; 12.5 kn kept"},
       {"EBL", [&] { return f.readouts.edEBL; }, [&] { return std::round(f.readouts.eblSetting * 10); }, "45,25", 453,
@@ -164,7 +164,7 @@ TEST_F(TypedEntriesTest, LeavingTheEditOrPausingChecksItToo) {
   ASSERT_TRUE(f.edWheelover->OnExit);
   f.edWheelover->OnExit(f.edWheelover);
   EXPECT_TRUE(f.PanelMessage->Visible);
-  EXPECT_EQ(Line1(), "Wheel-over \"7\" refused: above 1.00 NM");
+  EXPECT_EQ(Line1(), "Wheel-over \"7\" refused: above 0.50 NM");
   EXPECT_EQ(Settings.wol_dist, 25);
 
   f.PanelMessage->Visible = false;
