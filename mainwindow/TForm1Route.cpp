@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "alerts/forms/TAlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCheckBox.h"
@@ -98,8 +99,13 @@ void TForm1::RunPendingChartRedraw() {
   if (MapBox) ShowNewMainFrame();
 }
 
+// Own ship is off the lane at activation: the route editor and the
+// anti-grounding window make way, the pointer goes below the window's
+// centre where the question box opens.
 bool TForm1::AskEngage() {
   if (WpDlg && WpDlg->Visible) WpDlg->Hide();
+  if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
+  SetCursorPos(Left + Width / 2 - 25, Top + Height / 2 + 60);
   const std::string path = LanguageFilePath();
   return MessageBox(0, LngMessageText(path, "AuxText", 21), LngMessageText(path, "AuxText", 20),
                     MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) == IDOK;
@@ -189,6 +195,9 @@ void TForm1::InstallRouteHooks() {
   }
   hooks.refreshPanel = [this] {
     WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    // The along-route distance to the ETA waypoint is the panel's sum.
+    RouteMon.values.distanceToEtaWaypoint = static_cast<float>(WpPanel->Texts().distanceToEtaNm);
+    RouteMon.UpdateWheelOverArrivalClock(static_cast<int64_t>(std::time(nullptr)), OwnShipState.ownSog);
     ShowRouteName();
     LogWaypointPanelOnChange(*WpPanel);
     // The ETA list follows the route position while it shows.

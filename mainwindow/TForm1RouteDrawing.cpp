@@ -525,8 +525,8 @@ void DrawRoutesOnChart(TCanvas* canvas) {
   s.approachedWaypoint = RouteMon.toWaypoint;
   s.wheelOver = monitored;
   s.wheelOverSetting = Settings.wol_dist;
-  const double hours = RouteMon.values.timeToWheelOver;
-  s.wheelOverTime = monitored && hours >= 0 && hours < 2.7 ? static_cast<int>(hours * 3600) : -1;
+  // The label gives the arrival minute at the wheel-over (hhmm).
+  s.wheelOverTime = monitored ? RouteMon.wheelOverArrivalClock : -1;
   const bool checkShown = AlarmDlg && AlarmDlg->Visible;
   HighestRoutePixel = ChartDisplay.viewRect.bottom;
   s.checkDialogShowsRoute = checkShown && AlarmDlg->page == 1;

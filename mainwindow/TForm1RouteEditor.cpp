@@ -7,6 +7,7 @@
 #include "charts/forms/TCM93Inspector.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
@@ -52,6 +53,11 @@ void TForm1::InstallRouteEditorHooks() {
   };
   link.autoFollow = [this] { return AutoBtn && AutoBtn->Down; };
   link.arrangePanels = [this] { ArrangePanels(); };
+  link.timesShown = [this] {
+    if (Shown(EtaList)) EtaList->Update();
+    if (Shown(pnChkWp) && updateWaypointCheckPanel) updateWaypointCheckPanel(-1);
+    txWpEtaClick(nullptr);
+  };
   link.routeChangeMark = [this](int mark) {
     routeChangeMark = mark;
     if (mark != 0) RequestChartRedraw(0);

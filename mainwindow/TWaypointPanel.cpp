@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TColor.h"
 #include "routes/LegTimes.h"
@@ -94,6 +95,10 @@ TWaypointPanel::TWaypointPanel(TComponent* Owner) : TPanel(Owner) {
   };
 }
 
+TColor TWaypointPanel::RequiredEtaColour() {
+  return CurrentColourMode < 0 ? clTeal : static_cast<TColor>(CurrentColourScheme.glyphs[kGlyphTeal]);
+}
+
 WaypointPanelInput TWaypointPanel::CurrentInput() {
   WaypointPanelInput in;
   in.route = &PrimaryRoute;
@@ -120,6 +125,9 @@ void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
     if (slot.nameWithCaption) rowNames[i]->Caption = util::Format(slot.nameWithCaption, texts_.etaWaypointCaption.c_str());
     if (slot.unitText) rowUnits[i]->Caption = texts_.*slot.unitText;
   }
+  // A required arrival (typed ETA at the ETA waypoint) stands out from the
+  // ETA worked out along the route.
+  txETA->Font->Color = texts_.etaIsRequired ? RequiredEtaColour() : clWindowText;
   if (in.monitor) {
     courseDifference_ = in.monitor->values.courseDifference;
     crossTrack_ = in.monitor->values.crossTrack;
@@ -136,6 +144,7 @@ void TWaypointPanel::Clear() {
   for (size_t i = 0; i < std::size(kLabels); ++i) {
     const LabelSlot& slot = kLabels[i];
     (this->*slot.label)->Caption = "";
+    (this->*slot.label)->Font->Color = clWindowText;
     if (slot.nameWithCaption) rowNames[i]->Caption = slot.name;
     if (slot.unitText) rowUnits[i]->Caption = "";
   }

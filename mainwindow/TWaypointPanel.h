@@ -40,6 +40,8 @@ class TWaypointPanel : public vcl::TPanel {
   void Clear();
   // The texts of the last refresh.
   const WaypointPanelTexts& Texts() const { return texts_; }
+  // The colour scheme's colour of a required ETA.
+  static vcl::TColor RequiredEtaColour();
   // "name: value unit" of every row, top-down, joined by " | " (the log).
   std::string Summary() const;
 

@@ -4,6 +4,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCheckBox.h"
+#include "routes/LegTimes.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "shell/StartupState.h"
@@ -27,6 +28,8 @@ WeatherSchemeColours WeatherSchemeColoursOf(int mode, const ColourScheme& scheme
 }
 
 void InstallWeatherPanelHooks() {
+  // The route time markers the weather times place are drawn at once.
+  LegTable.markersPlaced = [] { ChartEvents.mainViewOverlayRedraw = true; };
   if (!WeatherDlg2) return;
   WeatherPanelHooks& h = WeatherDlg2->hooks;
   h.mainWindowExists = [] { return Form1 != nullptr; };

@@ -12,6 +12,8 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
 #include "routes/LineFiles.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/UserDatabase.h"
 #include "shell/MainSettingsFile.h"
@@ -75,12 +77,13 @@ CellEditOutcome Position(WP_typ& wp, int col, const std::string& text) {
 }
 
 // Column 9: the radius that gives the typed rate at the leg speed.
-CellEditOutcome TurnRate(const R_typ& r, WP_typ& wp, const std::string& text) {
+CellEditOutcome TurnRate(R_typ& r, WP_typ& wp, const std::string& text) {
   const double rate10 = std::floor(LeadingNumber(text) * 10 + 0.5);
   if (!(rate10 > 0)) return Refused(9, "turn rate: must be above 0 (" + text + ")");
   const double speed = wp.speed != 0 ? wp.speed : r.stdSpeed;  // 0.1 kn
   wp.rateOfTurn10 = static_cast<int32_t>(std::min(rate10, 2147483647.0));
   wp.turn = Clamp16(speed / (rate10 * 0.6 * kPi / 180) + 0.5);
+  r.changed = 1;
   return {true, {}};
 }
 
@@ -149,9 +152,16 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text) {
       return TurnRate(r, wp, text);
     case 10:
       return TypedEta(row, text);
-    case 11:
+    case 11: {
       wp.delay = static_cast<int16_t>(std::clamp(std::trunc(LeadingNumber(text)), -32768.0, 32767.0));
+      // A new or removed stop can move the waypoint the panel times.
+      const int eta = RouteMon.FirstActiveWaypoint();
+      if (eta != RouteMon.etaWaypoint) {
+        RouteMon.etaWaypoint = eta;
+        if (RouteEditorLink.requestRedraw) RouteEditorLink.requestRedraw();
+      }
       return {true, {}};
+    }
     case 12:
       wp.notes = text;
       return {true, {}};
@@ -187,10 +197,15 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   }
   point.lat = DegreesToUnits(nrm2deg(wp.pos.y));
   point.lon = DegreesToUnits(nrm2deg(wp.pos.x));
-  point.w[kPtLane] = wp.lane;
-  point.w[kPtSpeed] = wp.speed;
-  point.w[kPtLegType] = wp.legKind;
-  point.w[kPtFlags] = wp.dangerFlags;
+  // The values of the leg that starts at the waypoint: in stored order that
+  // leg belongs to this point, in a reversed route to the point before it.
+  const auto putLeg = [&wp](PointRecord& record) {
+    record.w[kPtLane] = wp.lane;
+    record.w[kPtSpeed] = wp.speed;
+    record.w[kPtLegType] = wp.legKind;
+    record.w[kPtFlags] = wp.dangerFlags;
+  };
+  if (RouteDirectionForward) putLeg(point);
   point.w[kPtDelay] = static_cast<uint16_t>(wp.delay);
   if (row > 1) {
     point.w[kPtTurnRadius] = wp.turn;
@@ -201,6 +216,12 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
     point.w[kPtCpValue] = static_cast<uint16_t>(r.stdSpeed);
   }
   PointBuffer = point;
+  SavePoint();
+  if (RouteDirectionForward || number <= 1) return;
+  PointRecord before;
+  if (ReadPointRecord(id, static_cast<uint16_t>(number - 1), before) != isam::NoError) return;
+  putLeg(before);
+  PointBuffer = before;
   SavePoint();
 }
 

@@ -125,8 +125,9 @@ bool FillLegTimes(LegTimesResult* result) {
   if (LegTable.commitPending) return false;
   tzset();  // the zone offset EtaText adds
   const int64_t start = NowSeconds();
-  // Queries in departure mode count from the route's own start.
-  const bool fromDeparture = LegTable.departureMode;
+  // Queries in departure mode count from the route's own start; the table
+  // itself (a result wanted) keeps its ETAs from own ship or a typed ETA.
+  const bool fromDeparture = LegTable.departureMode && !result;
   const int refRow = fromDeparture ? -1 : LegTable.etaRefRow;
   ReplaceZeroRouteDefaults(r);
   const int rows = std::clamp(r.count + (r.state == 2 ? 1 : 0), 0, kMaxRouteWaypoints);
@@ -206,6 +207,7 @@ int RoutePositionAtTime(int selector, double when) {
     }
     shown = code > 0;
   }
+  if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && LegTable.markersPlaced) LegTable.markersPlaced();
   return code;
 }
 

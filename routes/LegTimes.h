@@ -38,6 +38,8 @@ struct LegTableState {
   double departure1 = 0, departure2 = 0;  // planned departures (date-time)
   // The clock (seconds since 1970); unset: the system clock.
   std::function<int64_t()> now;
+  // A route time marker was placed: the main window redraws its overlays.
+  std::function<void()> markersPlaced;
 };
 extern LegTableState LegTable;
 

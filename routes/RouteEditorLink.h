@@ -75,6 +75,9 @@ struct RouteEditorHooks {
   // (FillLegTable): the weather panel follows with its departures, route
   // weather and route graph.
   std::function<void(int route)> legsRecomputed;
+  // The table was shown again with its times: the main window's ETA list,
+  // waypoint-check panel and ETA panel follow.
+  std::function<void()> timesShown;
   // A typed default (speed, lane, turn) was refused: what and why, and what
   // to enter instead with the value kept.
   std::function<void(const std::string& what, const std::string& instead)> refused;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "alerts/AlarmManager.h"
 #include "platform/zeza/Geodesy.h"
@@ -115,6 +116,28 @@ void RouteMonitor::SetWarningLeadTimes() {
   lastWarningSeconds = kLeadTimes[row][column + 1];
 }
 
+// The switch at to-waypoint p: at the last waypoint, abeam of the waypoint
+// itself; at a course change above 15 degrees (wheel-over lead not
+// negative), the wheel-over line; otherwise abeam of the point the lead
+// back from the turn start along the incoming leg. The wheel-over mark on
+// the chart is drawn by the same rule; it is worked out here for each tick
+// so that the switch never waits for a chart redraw or for the route to be
+// shown.
+void RouteMonitor::SetAbeamPoint(int p) {
+  if (p >= PrimaryRoute.count - 1) {
+    abeamPoint = Wp(p).pos;
+    useAbeamPoint = true;
+    return;
+  }
+  if (Fold(Course(p) - Course(p - 1)) > 15 && Settings.wol_dist >= 0) {
+    useAbeamPoint = false;
+    return;
+  }
+  const double lead = std::max(0, static_cast<int>(Settings.wol_dist)) / 100.0;
+  abeamPoint = RL_DirPosComputation(Wp(p).turnStart, deg2rad(Wrap360(Course(p - 1) + 180)), lead);
+  useAbeamPoint = true;
+}
+
 // Steps 3 and 4: the turn phase, then whether the tick moves on.
 bool RouteMonitor::TurnPhaseAndWheelOver(TickGeometry& g) {
   const int p = g.p = toWaypoint;
@@ -125,6 +148,7 @@ bool RouteMonitor::TurnPhaseAndWheelOver(TickGeometry& g) {
   bool nearLine = false, crossedLine = false;
   double abeamBearing = 0, lead = 0;
   if (!inTurnZone) {
+    SetAbeamPoint(p);
     const DistBear t = FromOwnShip(Wp(p).turnStart);
     g.d = t.d;
     g.b = t.b;
@@ -329,6 +353,19 @@ void RouteMonitor::Tick() {
   CourseChangeWarnings();
   OffTrackAlert(g);
   CourseDifferenceAlert();
+}
+
+void RouteMonitor::UpdateWheelOverArrivalClock(int64_t now, double sog) {
+  int clock = -1;
+  if (sog > 0) {
+    const time_t t = static_cast<time_t>(now + static_cast<int64_t>(values.distanceToWheelOver / sog * 3600));
+    tm local{};
+    if (localtime_r(&t, &local)) clock = local.tm_hour * 100 + local.tm_min;
+  }
+  wheelOverArrivalClock = clock;
+  if (clock == drawnWheelOverArrivalClock) return;
+  drawnWheelOverArrivalClock = clock;
+  Redraw(14);
 }
 
 void RouteMonitor::Publish(RouteMonitorValues& out) const {

@@ -78,6 +78,8 @@ class RouteMonitor {
   bool courseDifferenceRaised = false;
   int nextWaypointHandover = 0;
   int trackModeExitGrace = 0;
+  // The switch test at the to-waypoint: abeam of abeamPoint when set, else
+  // the wheel-over line (worked out each tick outside the turn zone).
   GeoPoint abeamPoint;
   bool useAbeamPoint = false;
   bool engageConfirmed = false;
@@ -98,6 +100,10 @@ class RouteMonitor {
   // The blink phase of the pending critical point's mark (the 1 s tick
   // turns it over while a point waits for its acknowledgement).
   bool criticalPointMarkHidden = false;
+  // Local hour x 100 + minute of the arrival at the wheel-over (-1 none),
+  // shown with the wheel-over line, and the value the chart last drew.
+  int wheelOverArrivalClock = -1;
+  int drawnWheelOverArrivalClock = -1;
 
   RouteMonitorState values;
   RouteMonitorHooks hooks;
@@ -118,6 +124,10 @@ class RouteMonitor {
   // The 10 s timer's walk: the waypoints from the to-waypoint, then the
   // extra route points, those not yet passed.
   void CheckCriticalPoints();
+
+  // The arrival minute at the wheel-over at `sog` knots from `now`
+  // (seconds since 1970); a new minute asks for a chart redraw (cause 14).
+  void UpdateWheelOverArrivalClock(int64_t now, double sog);
 
   // First waypoint from the to-waypoint on with a stop, else the last.
   int FirstActiveWaypoint();
@@ -142,6 +152,7 @@ class RouteMonitor {
   };
   const WP_typ& Wp(int i) const;
   float Course(int i) const;
+  void SetAbeamPoint(int p);
   bool TurnPhaseAndWheelOver(TickGeometry& g);
   bool SwitchWaypoint(const TickGeometry& g);
   void CrossTrack(TickGeometry& g);

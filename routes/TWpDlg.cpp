@@ -357,6 +357,7 @@ bool TWpDlg::FillLegTable() {
   edIdx->Text = util::Format("%.2f", r.stdLane * 0.01);
   edTurn->Text = util::Format("%.2f", r.stdTurn * 0.01);
   if (RouteEditorLink.legsRecomputed) RouteEditorLink.legsRecomputed(ActiveRoute == &SecondaryRoute ? 2 : 1);
+  if (RouteEditorLink.timesShown) RouteEditorLink.timesShown();
   return true;
 }
 

@@ -165,14 +165,14 @@ TEST_F(RouteWindowTest, WheelOverLabelOnTheCurrentLeg) {
     const int before = Near(c, box0, box1, Colour::NINFO, 40);
     PrimaryRoute.state = 1;
     RouteMon.toWaypoint = 2;  // on leg 1
-    RouteMon.values.timeToWheelOver = 0.01;  // 36 s
+    RouteMon.wheelOverArrivalClock = 1432;  // arrival at the wheel-over 14:32
     form_->ShowNewMainFrame();
     EXPECT_GT(Near(c, box0, box1, Colour::NINFO, 40), before + 10) << "WO label";
     EXPECT_TRUE(RouteDrawState.wheelOver);
-    EXPECT_EQ(RouteDrawState.wheelOverTime, 36);
+    EXPECT_EQ(RouteDrawState.wheelOverTime, 1432);
   }
   RouteMon.toWaypoint = 1;
-  RouteMon.values.timeToWheelOver = -1;
+  RouteMon.wheelOverArrivalClock = -1;
 }
 
 // The leg walk on a plain projection (1 NM = 10 pixels at scale level 8,

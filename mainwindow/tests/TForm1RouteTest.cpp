@@ -2,6 +2,12 @@
 // started with the state route activation sets.
 #include <gtest/gtest.h>
 
+#include "alerts/forms/TAlarmDlg.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/LegTimes.h"
+#include <ctime>
+#include <vector>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -130,6 +136,13 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
   dialogs.Answer(IDOK);
   form.InstallRouteHooks();
   Settings.select_wp_access = true;
+  // The anti-grounding window shows; the question puts it away and the
+  // pointer below the window's centre.
+  TAlarmDlg* const previousAlarmDlg = AlarmDlg;
+  AlarmDlg = new TAlarmDlg(nullptr);
+  AlarmDlg->Show();
+  form.SetBounds(100, 50, 600, 400);
+  SetCursorPos(0, 0);
 
   ShipAt(DirPosComputation_f(RouteAt(59, 10.2), deg2rad(180), 3));
   RouteMon.Activate(1);
@@ -146,9 +159,50 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
   EXPECT_EQ(dialogs.Requests[0].flags, MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
   EXPECT_TRUE(RouteMon.engageConfirmed);
   EXPECT_EQ(RouteMon.engageCountdown, 0);
+  EXPECT_FALSE(AlarmDlg->Visible);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 100 + 300 - 25);
+  EXPECT_EQ(cursor.y, 50 + 200 + 60);
+  delete AlarmDlg;
+  AlarmDlg = previousAlarmDlg;
+
+  // A shown leg table brings the waypoint-check panel up to date.
+  ASSERT_TRUE(RouteEditorLink.timesShown);
+  ASSERT_NE(form.pnChkWp, nullptr);
+  std::vector<int> checkPanel;
+  const auto previousCheckPanel = form.updateWaypointCheckPanel;
+  form.updateWaypointCheckPanel = [&](int speed) { checkPanel.push_back(speed); };
+  form.pnChkWp->Visible = true;
+  RouteEditorLink.timesShown();
+  form.pnChkWp->Visible = false;
+  RouteEditorLink.timesShown();
+  form.updateWaypointCheckPanel = previousCheckPanel;
+  EXPECT_EQ(checkPanel, (std::vector<int>{-1}));
   ASSERT_NE(form.WpPanel, nullptr);
   EXPECT_EQ(std::string(form.WpPanel->txXTE->Caption), form.WpPanel->Texts().crossTrack);
   EXPECT_EQ(form.WpPanel->Texts().crossTrack, "3.00") << "the ticks refreshed the panel: 3 NM off the leg";
+  EXPECT_GT(RouteMon.values.distanceToEtaWaypoint, 10) << "published with the panel's sum";
+  EXPECT_FLOAT_EQ(RouteMon.values.distanceToEtaWaypoint, static_cast<float>(form.WpPanel->Texts().distanceToEtaNm));
+
+  // A typed ETA at the ETA waypoint with the ETAs at the current speed: the
+  // required arrival in the scheme's colour; without it the plain colour.
+  {
+    const bool previousEtaCurrent = Settings.wp_eta_curr;
+    OwnShipState.ownSog = 10;
+    Settings.wp_eta_curr = true;
+    LegTable.etaRefRow = RouteMon.etaWaypoint + 1;
+    LegTable.etaReferenceTime = static_cast<int64_t>(std::time(nullptr)) + 3 * 3600;
+    form.WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    EXPECT_TRUE(form.WpPanel->Texts().etaIsRequired);
+    EXPECT_EQ(form.WpPanel->txETA->Font->Color, TWaypointPanel::RequiredEtaColour());
+    EXPECT_NE(TWaypointPanel::RequiredEtaColour(), vcl::clWindowText);
+    LegTable.etaRefRow = -1;
+    form.WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    EXPECT_EQ(form.WpPanel->txETA->Font->Color, vcl::clWindowText);
+    Settings.wp_eta_curr = previousEtaCurrent;
+    OwnShipState.ownSog = 0;
+  }
 
   PrimaryRoute.wp[1].cpKind = 2;
   PrimaryRoute.wp[1].cpValue = 1;

@@ -3,9 +3,11 @@
 // colour scheme's red.
 #include <gtest/gtest.h>
 
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Paths.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteEditorLink.h"
 #include "platform/vcl/TApplication.h"
 #include "program/ProgramEntry.h"
@@ -28,6 +30,11 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   ChartClickLink.weatherClick(GeoPoint{});  // no forecast, no timeline: nothing happens
   EXPECT_TRUE(static_cast<bool>(RouteEditorLink.legsRecomputed));
   RouteEditorLink.legsRecomputed(1);  // the panel is hidden: nothing follows
+  // The route time markers the weather times place are drawn at once.
+  ASSERT_TRUE(static_cast<bool>(LegTable.markersPlaced));
+  ChartEvents.mainViewOverlayRedraw = false;
+  LegTable.markersPlaced();
+  EXPECT_TRUE(ChartEvents.mainViewOverlayRedraw);
   ChartClickLink.weatherPoint(GeoPoint{}, false);  // no forecast, no timeline: nothing happens
   ASSERT_TRUE(static_cast<bool>(WeatherDlg2->gridHooks.warningTextColour));
   for (int mode : {kColourDay, kColourNight}) {
@@ -40,6 +47,7 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   ChartClickLink.weatherPoint = nullptr;
   ChartClickLink.weatherClick = nullptr;
   RouteEditorLink.legsRecomputed = nullptr;
+  LegTable.markersPlaced = nullptr;
   util::SetProgramFolder("");
 }
 
@@ -72,6 +80,7 @@ TEST(WeatherPanelLink, TheDataPagesTakeTheSchemesColours) {
   ChartClickLink.weatherPoint = nullptr;
   ChartClickLink.weatherClick = nullptr;
   RouteEditorLink.legsRecomputed = nullptr;
+  LegTable.markersPlaced = nullptr;
   util::SetProgramFolder("");
 }
 

@@ -12,6 +12,8 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/RouteMonitor.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -154,6 +156,34 @@ TEST_F(CellEditTest, TypedEtaIsLocalTimeWithTheZonesDaylightSaving) {
   EXPECT_EQ(LegTable.etaRefRow, -1);
   unsetenv("TZ");
   tzset();
+}
+
+// A stop typed ahead of the ship makes that waypoint the one the panel
+// times (the first with a stop, else the last), and the chart shows it.
+TEST_F(CellEditTest, AStopMovesThePanelsEtaWaypoint) {
+  RouteMon = RouteMonitor{};
+  RouteMon.toWaypoint = 1;
+  RouteMon.etaWaypoint = 2;
+  int redraws = 0;
+  RouteEditorLink.requestRedraw = [&] { ++redraws; };
+  struct Step {
+    int row;
+    const char* text;
+    int eta;
+    int redraws;
+  };
+  const Step steps[] = {{2, "30 min", 1, 1}, {2, "45", 1, 1}, {3, "10", 1, 1}, {2, "0", 2, 2}};
+  for (const Step& step : steps) {
+    LegTable.commitPending = true;
+    LegTable.editRow = step.row;
+    LegTable.editCol = 11;
+    LegTable.editText = step.text;
+    ASSERT_TRUE(CommitCellEdit().stored) << step.text;
+    EXPECT_EQ(RouteMon.etaWaypoint, step.eta) << step.row << " " << step.text;
+    EXPECT_EQ(redraws, step.redraws) << step.row << " " << step.text;
+  }
+  RouteEditorLink.requestRedraw = nullptr;
+  RouteMon = RouteMonitor{};
 }
 
 TEST_F(CellEditTest, CommitStoresTheWaitingCellIntoTheEditedRouteAndRecomputes) {

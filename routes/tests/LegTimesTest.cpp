@@ -143,12 +143,36 @@ TEST_F(LegTimesTest, MarkersAlongTheRouteAtADateTime) {
     EXPECT_NEAR(d, c.northNm, 0.06) << c.hours;  // waypoints are 10 arc-minutes (10.02 NM) apart
   }
   EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+  // A placed marker has the overlays redrawn; none placed, no redraw.
+  int redraws = 0;
+  LegTable.markersPlaced = [&] { ++redraws; };
+  RoutePositionAtTime(1, now);
+  EXPECT_EQ(redraws, 1);
+  RoutePositionAtTime(2, now);
+  EXPECT_EQ(redraws, 1);
   // Route 2 selected but empty: both off.
   EXPECT_EQ(RoutePositionAtTime(2, now), 0);
   EXPECT_FALSE(RouteTimeMarker1Shown);
   EXPECT_FALSE(RouteTimeMarker2Shown);
   EXPECT_EQ(RoutePositionAtTime(0, now), -1);
   EXPECT_EQ(RoutePositionAtTime(4, now), -1);
+}
+
+// The weather dialog's departure time is the reference of the queries only:
+// the table keeps showing arrivals from own ship's wheel-over distance, and
+// a query after it counts again from the route's start.
+TEST_F(LegTimesTest, DepartureModeLeavesTheTableOnOwnShip) {
+  DepartIn(24);
+  RouteMon.toWaypoint = 1;
+  RouteMon.values.distanceToWheelOver = 5;
+  LegTimesResult result;
+  ASSERT_TRUE(FillLegTimes(&result));
+  EXPECT_EQ(result.etaTexts[0], "---") << "behind the ship";
+  EXPECT_EQ(PrimaryRoute.wp[1].secondsToGo, 1800) << "5 NM at 10 kn";
+  EXPECT_EQ(PrimaryRoute.wp[2].secondsToGo, 1800 + 1800 + 3600);
+  ASSERT_TRUE(FillLegTimes());
+  EXPECT_EQ(PrimaryRoute.wp[0].secondsToGo, 0);
+  EXPECT_EQ(PrimaryRoute.wp[1].secondsToGo, 3600);
 }
 
 TEST_F(LegTimesTest, DateRangeAndSamplesEveryQuarterHour) {

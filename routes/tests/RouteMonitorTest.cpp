@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -209,7 +211,11 @@ TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgai
   Engage(onLeg_);
   RouteMon.toWaypoint = 2;
   RouteMon.waypointPassed = false;
+  // Close before the last waypoint it is not passed yet; abeam of it, it is.
   ShipAt(Offset(c_, 180, 0.05));
+  RouteMon.Tick();
+  EXPECT_FALSE(RouteMon.finalWaypointPassed);
+  ShipAt(Offset(c_, 0, 0.05));
   RouteMon.Tick();
   EXPECT_TRUE(RouteMon.finalWaypointPassed);
   EXPECT_TRUE(RouteMon.waypointPassed);
@@ -228,11 +234,82 @@ TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgai
   MakeRoute({a_, b_, c_, d});
   Engage(onLeg_);
   RouteMon.toWaypoint = 3;
-  ShipAt(d);
+  ShipAt(Offset(d, PrimaryRoute.wp[2].course, 0.02));
   RouteMon.Tick();
   EXPECT_EQ(RouteMon.toWaypoint, 1);
   EXPECT_FALSE(RouteMon.finalWaypointPassed);
   EXPECT_EQ(Listed(kAlertFinalWaypoint), 0);
+}
+
+// The switch at a waypoint: at a course change of 15 degrees or less own
+// ship switches abeam of the point the wheel-over lead before the turn
+// start, wherever it is in the lane; at a larger change, on the wheel-over
+// line. With the lead switched off (negative), only passing the waypoint
+// abeam switches.
+TEST_F(RouteMonitorTest, TheSwitchPointFollowsTheCourseChangeAtTheWaypoint) {
+  struct Case {
+    double turn;      // course change at waypoint 1, degrees to port
+    int16_t wol;      // 0.01 NM
+    double before;    // NM along the leg before the turn start
+    double north;     // NM to port of the leg
+    bool switched;
+  };
+  const Case cases[] = {
+      {10, 10, 0.15, 0.5, false},  // not yet abeam of the point 0.1 NM before the turn start
+      {10, 10, 0.05, 0.5, true},   // abeam of it, half a lane off
+      {10, 10, 0.05, 0, true},
+      {40, 10, 0.05, 0.5, false},  // the wheel-over line is not reached this far off
+      {10, -10, 0.05, 0, false},   // no lead: not before the waypoint
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Settings.wol_dist = c.wol;
+    MakeRoute({a_, b_, Offset(b_, 90 - c.turn, 10)});
+    Engage(onLeg_);
+    const GeoPoint at = Offset(Offset(PrimaryRoute.wp[1].turnStart, 270, c.before), 0, c.north);
+    ShipAt(at);
+    RouteMon.Tick();
+    EXPECT_EQ(RouteMon.toWaypoint, c.switched ? 2 : 1) << c.turn << " " << c.wol << " " << c.before << " " << c.north;
+    TearDown();
+  }
+  SetUp();
+  Settings.wol_dist = -10;
+  Engage(onLeg_);
+  ShipAt(Offset(b_, 90, 0.01));
+  RouteMon.Tick();
+  EXPECT_EQ(RouteMon.toWaypoint, 2) << "abeam of the waypoint with no lead";
+}
+
+// The arrival minute at the wheel-over, in local time; the chart is
+// redrawn when the minute changes and not in between.
+TEST_F(RouteMonitorTest, TheWheelOverArrivalMinuteRedrawsOncePerMinute) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::vector<int> redraws;
+  RouteMon.hooks.requestRedraw = [&](int cause) { redraws.push_back(cause); };
+  const int64_t noon = 1500000000 - 1500000000 % 86400 + 12 * 3600;  // 12:00 UTC
+  RouteMon.values.distanceToWheelOver = 5;
+  struct Step {
+    int64_t now;
+    double sog;
+    int clock;
+    size_t redraws;
+  };
+  const Step steps[] = {
+      {noon, 10, 1230, 1},       // 5 NM at 10 kn
+      {noon + 20, 10, 1230, 1},  // the same minute
+      {noon + 60, 10, 1231, 2},
+      {noon + 60, 0, -1, 3},     // stopped: none
+      {noon + 60, -1, -1, 3},
+  };
+  for (const Step& step : steps) {
+    RouteMon.UpdateWheelOverArrivalClock(step.now, step.sog);
+    EXPECT_EQ(RouteMon.wheelOverArrivalClock, step.clock) << step.now - noon << " " << step.sog;
+    EXPECT_EQ(redraws.size(), step.redraws) << step.now - noon << " " << step.sog;
+  }
+  EXPECT_EQ(redraws.front(), 14);
+  unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(RouteMonitorTest, CriticalPointsAlertOncePerPoint) {

@@ -76,10 +76,13 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
 }
 
 // Every recomputation of the table tells the weather panel which route's
-// legs changed; a route without a table tells nothing.
+// legs changed, and the main window's ETA panels; a route without a table
+// tells nothing.
 TEST_F(TWpDlgTest, ARecomputedTableReportsItsRoute) {
   std::vector<int> told;
+  int timesShown = 0;
   RouteEditorLink.legsRecomputed = [&](int route) { told.push_back(route); };
+  RouteEditorLink.timesShown = [&] { ++timesShown; };
   ASSERT_TRUE(dlg_->FillLegTable());
   SecondaryRoute = PrimaryRoute;
   ActiveRoute = &SecondaryRoute;
@@ -89,7 +92,9 @@ TEST_F(TWpDlgTest, ARecomputedTableReportsItsRoute) {
   ActiveRoute = &PrimaryRoute;
   SecondaryRoute = R_typ{};
   RouteEditorLink.legsRecomputed = nullptr;
+  RouteEditorLink.timesShown = nullptr;
   EXPECT_EQ(told, (std::vector<int>{1, 2}));
+  EXPECT_EQ(timesShown, 2) << "the main window's ETA panels follow each shown table";
 }
 
 TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {
@@ -302,8 +307,13 @@ TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
   EditCell(6, 1);
   Type("7.5\r");
   PointRecord p;
+  // Row 1 is the last stored point; the leg that starts there is the leg
+  // between stored points 3 and 4, kept with point 3 as loading reads it.
   ASSERT_EQ(ReadPointRecord(9, 4, p), 0);
-  EXPECT_EQ(p.w[kPtSpeed], 75) << "row 1 is the last stored point";
+  EXPECT_EQ(p.w[kPtSpeed], 0);
+  ASSERT_EQ(ReadPointRecord(9, 3, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75);
+  EXPECT_EQ(p.lat, middle) << "only the leg values move";
   dlg_->DeleteWaypoint(2);
   EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, p0}}));
   RouteDirectionForward = 1;
