@@ -611,6 +611,7 @@ TForm1::~TForm1() {
   SetMapConfigHooks(configHooks);
   ShowAlertBox = nullptr;
   InputHooks.acknowledgeAlarms = nullptr;
+  InputHooks.primaryFixReceived = nullptr;
   for (auto* hook : {&TargetHooks.aisButtonDown, &TargetHooks.arpa1ButtonDown, &TargetHooks.arpa2ButtonDown})
     *hook = nullptr;
   TargetHooks.pressAisButtons = nullptr;
@@ -664,6 +665,14 @@ void TForm1::InstallShellHooks() {
   // The alarm contact's acknowledge (a break or line error on the alarm
   // contact port).
   InputHooks.acknowledgeAlarms = [] { AcknowledgeAlarms(true, true, 0); };
+  // A fix of the primary position sensor ends dead reckoning: the panel
+  // goes and the others close up.
+  InputHooks.primaryFixReceived = [this] {
+    if (!pnDR || !pnDR->Visible) return;
+    DeadReckoningActive = false;
+    pnDR->Visible = false;
+    ArrangePanels();
+  };
   // The target input reads the target buttons, presses the AIS buttons for
   // a distress transmitter and places targets on the main chart.
   TargetHooks.aisButtonDown = [this] { return AisBtn->Down.get(); };

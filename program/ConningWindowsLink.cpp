@@ -15,6 +15,7 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/OwnShipSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
@@ -133,6 +134,11 @@ void InstallAutopilotReports() {
   };
   a.showRateOfTurn = [](int rate) {
     if (APForm) APForm->ShowReportedRate(rate);
+  };
+  // A gyro heading shows on the docking window's heading instrument as it
+  // arrives, not only on the window's second tick.
+  OwnShipSentenceLink.showDockingHeading = [](float heading) {
+    if (DockingForm && DockingForm->Visible) DockingForm->iHdt->Value = heading;
   };
   a.setCourseKnobHeld = [] { return APForm && APForm->knobChanged; };
   a.rateSliderMoving = [] { return APForm && (APForm->rateChanging || APForm->countdown >= 0); };

@@ -15,6 +15,8 @@
 
 namespace kovren {
 
+OwnShipSentenceHooks OwnShipSentenceLink;
+
 namespace {
 
 // Sentence choice codes of the sensor entries.
@@ -221,6 +223,7 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   if ((h1 || (h2 && c1 < 0)) && following == wanted) {
     StoreOwnHeading(heading, true);
     SetSensorTimeout(h1 ? kSensorHeading1 : kSensorHeading2, 10);
+    if (OwnShipSentenceLink.showDockingHeading) OwnShipSentenceLink.showDockingHeading(OwnShipState.heading);
     return kInputHeadingUpdated;
   }
   return 0;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "sensors/SentenceInput.h"
 
@@ -52,5 +53,14 @@ uint32_t HandlePkvrc(const SentenceContext& ctx);
 // is valid (count 0 or more), the sentence arrived on the INS port and the
 // mark is 'F' (failed) or 'D' (doubtful).
 bool InsVetoes(int channel, int markIndex);
+
+// Where the own-ship sentences show what they take at once, bound by the
+// program; unset: nothing to show.
+struct OwnShipSentenceHooks {
+  // A heading taken from HDT or THS as the own heading: the docking
+  // window's heading instrument shows it while the window is visible.
+  std::function<void(float heading)> showDockingHeading;
+};
+extern OwnShipSentenceHooks OwnShipSentenceLink;
 
 }  // namespace kovren

@@ -252,6 +252,30 @@ TEST_F(FollowControlsTest, PositionLossWithInputShowsTheDeadReckoningPanel) {
   ReplayMode = false;
 }
 
+// A fix of the primary position sensor ends dead reckoning: the panel
+// goes and the data panels close up; a position set by hand keeps it.
+TEST_F(FollowControlsTest, PrimaryFixEndsDeadReckoning) {
+  const struct {
+    const char* what;
+    int32_t positionMode;
+    bool shownAfter;
+  } cases[] = {{"sensor position", 0, false}, {"position set by hand", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnShipState.headingValid = 0;
+    OwnShipState.stwValid = 0;
+    form_->ShowDeadReckoningPanel();
+    DeadReckoningActive = true;
+    ASSERT_TRUE(form_->pnDR->Visible);
+    OwnShipState.positionMode = c.positionMode;
+    ActOnInputFlags(kInputPrimaryFix);
+    EXPECT_EQ(static_cast<bool>(form_->pnDR->Visible), c.shownAfter);
+    EXPECT_EQ(DeadReckoningActive, c.shownAfter);
+  }
+  OwnShipState.positionMode = 0;
+  DeadReckoningActive = false;
+}
+
 // The chart display's conversions call into the window's view: they go
 // with the window, so a later window's second tick never reaches a view
 // that is gone.

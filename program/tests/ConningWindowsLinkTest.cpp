@@ -15,6 +15,7 @@
 #include "platform/instruments/TiSlider.h"
 #include "platform/instruments/TiTimers.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/OwnShipSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
 #include "tools/forms/TAPForm.h"
@@ -161,6 +162,24 @@ TEST(ConningWindowsLinkTest, TheAutopilotInputDrivesTheRealAutopilotPanel) {
   a.showHeading(1);
   EXPECT_FALSE(a.setCourseKnobHeld());
   EXPECT_FALSE(a.rateSliderMoving());
+}
+
+// The heading input shows an own heading on the docking window the program
+// made while it is visible; hidden or gone, nothing is touched.
+TEST(ConningWindowsLinkTest, TheHeadingInputReachesTheDockingWindow) {
+  InstallConningWindowsHooks();
+  ASSERT_TRUE(OwnShipSentenceLink.showDockingHeading);
+  OwnShipSentenceLink.showDockingHeading(10.0f);  // no window: nothing to do
+  DockingForm = new TDockingForm(nullptr);
+  DockingForm->iHdt->Value = 0;
+  OwnShipSentenceLink.showDockingHeading(44.5f);
+  EXPECT_DOUBLE_EQ(DockingForm->iHdt->Value, 0) << "hidden";
+  DockingForm->Show();
+  OwnShipSentenceLink.showDockingHeading(45.5f);
+  EXPECT_DOUBLE_EQ(DockingForm->iHdt->Value, 45.5);
+  DockingForm->Hide();
+  DockingForm->Free();
+  DockingForm = nullptr;
 }
 
 // The anchor watch holds the area check only while the docking window keeps

@@ -257,7 +257,11 @@ TEST_F(OwnShipSentencesTest, HeadingSentences) {
             [] { Entry(kEntryHeading1, 1, 21); }, changed);
 }
 
+// The docking window's heading instrument is shown each own heading as it
+// arrives (turned when mounted backwards), never a secondary one.
 TEST_F(OwnShipSentencesTest, HeadingOfSecondSensorAndBackwardMounting) {
+  std::vector<float> docking;
+  OwnShipSentenceLink.showDockingHeading = [&](float h) { docking.push_back(h); };
   Entry(kEntryHeading1, 1, 20);
   Entry(kEntryHeading2, 2, 20);
   OwnShipState.sensorTimeouts[kSensorHeading1] = 5;
@@ -267,10 +271,13 @@ TEST_F(OwnShipSentencesTest, HeadingOfSecondSensorAndBackwardMounting) {
   // Exactly 0: timed out this second, Heading 2 waits.
   OwnShipState.sensorTimeouts[kSensorHeading1] = 0;
   EXPECT_EQ(Feed(1, S("$HEHDT,201.0,T")), 0u);
+  EXPECT_TRUE(docking.empty());
   OwnShipState.sensorTimeouts[kSensorHeading1] = -1;
   Settings.backward = true;
   EXPECT_EQ(Feed(1, S("$HEHDT,200.0,T")), kInputHeadingUpdated);
   EXPECT_FLOAT_EQ(OwnShipState.heading, 20.0f);
+  EXPECT_EQ(docking, std::vector<float>{20.0f});
+  OwnShipSentenceLink.showDockingHeading = nullptr;
   EXPECT_FLOAT_EQ(OwnShipState.headingForConversion, 20.0f);
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorHeading2], 10);
   // The IEC 61162-450 input takes any talker but a magnetic compass.
