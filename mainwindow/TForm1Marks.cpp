@@ -290,10 +290,13 @@ bool TForm1::AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure
     const bool searchPattern = typeCode > 10;
     if (type == kObjLine && !searchPattern) ShowObjectDialog(stored);
     if (route) {
+      // Under track control the route takes track control's defaults: its
+      // speed in knots and its turn radius in tenths of a mile, made the
+      // route's 0.1 kn and 0.01 NM.
       if (Settings.sensor[kEntryTrackControl].port != 0) {
-        edited.stdSpeed = static_cast<int16_t>(Settings.wp_spd_std * 10);
-        edited.stdLane = Settings.wp_index_std;
-        edited.stdTurn = static_cast<int16_t>(Settings.wp_turn_std * 10);
+        edited.stdSpeed = static_cast<int16_t>(Settings.tc_spd_std * 10);
+        edited.stdLane = Settings.tc_index_std;
+        edited.stdTurn = static_cast<int16_t>(Settings.tc_turn_std * 10);
       }
       if (!generated && !searchPattern && !(WpDlg && WpDlg->Visible)) ShowObjectDialog(stored);
     }

@@ -219,10 +219,17 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
 
   // A route's first point takes the route defaults; the slots follow.
   RouteEdit = RouteEdit_typ{};
+  // Under track control, track control's defaults: 12 kn, 0.20 NM lane,
+  // 0.5 NM turn radius (the route's 0.1 kn, 0.01 NM); the route defaults of
+  // the waypoint dialog are already in those units and would be 10 times
+  // too large.
   Settings.sensor[kEntryTrackControl].port = 3;
-  Settings.wp_spd_std = 12;
+  Settings.tc_spd_std = 12;
+  Settings.tc_index_std = 20;
+  Settings.tc_turn_std = 5;
+  Settings.wp_spd_std = 120;
   Settings.wp_index_std = 20;
-  Settings.wp_turn_std = 5;
+  Settings.wp_turn_std = 50;
   Settings.safety = 10;
   Settings.ag_world = false;
   QueryDlg->Hide();
