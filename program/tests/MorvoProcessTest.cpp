@@ -1996,16 +1996,18 @@ bool XWindowShown(const std::string& display, const std::string& title, bool foc
 // columns and rows where most pixels changed, the same in two captures in a
 // row, once `ready` holds for the capture and the window. False when none
 // showed within `timeout`.
+// Rows above `fromRow` are not looked at (a bar whose buttons change as
+// the window opens).
 bool FindShownWindow(const std::string& display, const ScreenCapture& before, ScreenBox& window,
                      const std::function<bool(const ScreenCapture&, const ScreenBox&)>& ready,
-                     std::chrono::milliseconds timeout) {
+                     std::chrono::milliseconds timeout, int fromRow = 0) {
   ScreenCapture cap;
   ScreenBox last{-1, -1, -1, -1};
   return testing::WaitForScreen(
       display,
       [&](const ScreenCapture& c) {
         std::vector<int> cols(1280), rows(1024);
-        for (int y = 0; y < 1024; ++y)
+        for (int y = fromRow; y < 1024; ++y)
           for (int x = 0; x < 1280; ++x)
             if (c.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
         ScreenBox b{-1, -1, -1, -1};
@@ -2211,10 +2213,11 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(WaitUntil(
       [&] { return (dialog = win::FindWindow("TCRoutesDlg", nullptr)) != 0 && win::IsWindowVisible(dialog); }, 30s))
       << morvo.Log();
+  // The dialog opens below the route bar, whose buttons grey out meanwhile.
   ScreenBox window{};
-  const bool opened =
-      FindShownWindow(display, before, window, [](const ScreenCapture&, const ScreenBox&) { return true; }, 30s);
-  const int left = window.x0, top = window.y0;
+  const bool opened = FindShownWindow(
+      display, before, window, [](const ScreenCapture&, const ScreenBox&) { return true; }, 30s, 68);
+  const int left = window.x0, top = window.y0 - 2;  // its top edge, 2 rows above those looked at
   ASSERT_TRUE(opened) << left << "," << top << " " << window.x1 << "," << window.y1 << "\n" << morvo.Log();
   // The port combo (its edit), the port typed, the first one chosen with
   // the arrow key; each shows in the edit.
@@ -2226,10 +2229,19 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   shown = cap;
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff54));  // Down
   ASSERT_TRUE(WaitForChange(display, shown, portEdit, 40, cap)) << "no port chosen\n" << morvo.Log();
+  // The choice taken whole (on a busy machine the edit shows it before the
+  // dialog has made it its stop) before "+" is pressed.
+  {
+    ScreenCapture chosen = cap;
+    testing::SettleScreen(display, cap, chosen);
+  }
   // The stop added: its preview made, "CREATE ROUTE" turns on.
-  ASSERT_TRUE(ClickAndWaitForChangeIn(display, left + 8 + 378 + 13, top + 36 + 96 + 12,
-                                    {left + 430, top + 172, left + 590, top + 208}, 50))
-      << "no stop added\n" << morvo.Log();
+  if (!ClickAndWaitForChangeIn(display, left + 8 + 378 + 13, top + 36 + 96 + 12,
+                               {left + 430, top + 172, left + 590, top + 208}, 50)) {
+    testing::SaveCapturePng(CaptureScreen(display, 1280, 1024),
+                            std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-generator-no-stop.png");
+    FAIL() << "no stop added (window at " << left << "," << top << ")\n" << morvo.Log();
+  }
   ScreenCapture previous = cap;
   ASSERT_TRUE(testing::SettleScreen(display, cap, previous)) << "the preview";
   ASSERT_TRUE(ClickOnScreen(display, left + 430 + 80, top + 172 + 18));  // "CREATE ROUTE"
