@@ -378,32 +378,23 @@ void TForm1::DrawSymbolButtonGlyphs() {
   // transparent colour.
   constexpr int kSize = 26, kCentre = kSize / 2;
   constexpr TColor kTransparent = clFuchsia;
-  for (int n = 1; n <= kSymbolButtonCount; ++n) {
-    TSpeedButton* button = SyBtn[static_cast<size_t>(n)];
-    if (!button) continue;
-    const int code = n <= 4 ? 49 + n : SymbolOfImage(Settings.symb_imsge[n]);
-    const int colour = n <= 4 ? kToolYellow : ToolEditing.symbolColour;
+  // The button shows the symbol `code` in `colour` (unchanged when the
+  // symbol cannot be drawn).
+  auto showSymbol = [&](TSpeedButton* button, int code, int colour) {
+    if (!button) return;
     TBitmap picture;
     picture.PixelFormat = pf24bit;
     picture.SetSize(kSize, kSize);
     picture.Canvas->Brush->Style = bsSolid;
     picture.Canvas->Brush->Color = kTransparent;
     picture.Canvas->FillRect(TRect(0, 0, kSize, kSize));
-    if (!DrawUserSymbol(picture.Canvas, code, colour, kCentre, kCentre)) continue;
-    button->Glyph->Assign(&picture);
-  }
-  for (int image = 0; image < kSymbolImageCount; ++image) {
-    TSpeedButton* button = SymbToolBtn[static_cast<size_t>(image)];
-    if (!button) continue;
-    TBitmap picture;
-    picture.PixelFormat = pf24bit;
-    picture.SetSize(kSize, kSize);
-    picture.Canvas->Brush->Style = bsSolid;
-    picture.Canvas->Brush->Color = kTransparent;
-    picture.Canvas->FillRect(TRect(0, 0, kSize, kSize));
-    if (!DrawUserSymbol(picture.Canvas, SymbolOfImage(image), ToolEditing.symbolColour, kCentre, kCentre)) continue;
-    button->Glyph->Assign(&picture);
-  }
+    if (DrawUserSymbol(picture.Canvas, code, colour, kCentre, kCentre)) button->Glyph->Assign(&picture);
+  };
+  for (int n = 1; n <= kSymbolButtonCount; ++n)
+    showSymbol(SyBtn[static_cast<size_t>(n)], n <= 4 ? 49 + n : SymbolOfImage(Settings.symb_imsge[n]),
+               n <= 4 ? kToolYellow : ToolEditing.symbolColour);
+  for (int image = 0; image < kSymbolImageCount; ++image)
+    showSymbol(SymbToolBtn[static_cast<size_t>(image)], SymbolOfImage(image), ToolEditing.symbolColour);
 }
 
 

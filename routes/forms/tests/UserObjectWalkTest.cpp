@@ -451,8 +451,9 @@ TEST_F(UserObjectWalkTest, UserAreasLeaveTheChartUnderThemReadable) {
   vcl::TBitmap bitmap;
   bitmap.PixelFormat = vcl::pf32bit;
   bitmap.SetSize(400, 300);
-  for (const uint16_t kind : {2, 12, 22}) {
-    SCOPED_TRACE(kind);
+  // The area of `kind` over the whole chart, drawn as the chart pass draws
+  // it (its first point's leg value taken from the object).
+  auto drawArea = [&](uint16_t kind) {
     bitmap.Canvas->Brush->Color = kChart;
     bitmap.Canvas->Brush->Style = vcl::bsSolid;
     bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 300));
@@ -465,6 +466,10 @@ TEST_F(UserObjectWalkTest, UserAreasLeaveTheChartUnderThemReadable) {
     ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
     IdBuffer = {};
     form_->DrawObject(bitmap.Canvas, kWalkShow + kObjZone, false, 20010);
+  };
+  for (const uint16_t kind : {2, 12, 22}) {
+    SCOPED_TRACE(kind);
+    drawArea(kind);
     int chart = 0, drawn = 0;
     for (int y = 60; y < 240; ++y)
       for (int x = 60; x < 340; ++x) {
@@ -486,18 +491,7 @@ TEST_F(UserObjectWalkTest, UserAreasLeaveTheChartUnderThemReadable) {
   constexpr vcl::TColor kHatch = static_cast<vcl::TColor>(0x00FFFF);
   UserObjectColours.table[11] = UserObjectColours.standardRed;
   UserObjectColours.hatchBackground = kHatch;
-  bitmap.Canvas->Brush->Color = kChart;
-  bitmap.Canvas->Brush->Style = vcl::bsSolid;
-  bitmap.Canvas->FillRect(vcl::TRect(0, 0, 400, 300));
-  DeleteUserObject(kObjZone, 20010);
-  Store(kObjZone, 20010, 11, {{50, 50}, {350, 50}, {350, 250}, {50, 250}});
-  PointRecord first;
-  ASSERT_EQ(ReadPointRecord(20010, 1, first), 0);
-  first.w[kPtCpValue] = 9999;
-  PointBuffer = first;
-  ASSERT_EQ(SavePoint(), SavePointResult::Overwritten);
-  IdBuffer = {};
-  form_->DrawObject(bitmap.Canvas, kWalkShow + kObjZone, false, 20010);
+  drawArea(11);
   int hatch = 0;
   for (int y = 60; y < 240; ++y)
     for (int x = 60; x < 340; ++x) hatch += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kHatch;
