@@ -16,6 +16,15 @@ void AlarmDlgTakeRouteCheck(R_typ& checked) {
   ActiveRoute = was;
 }
 
+bool AlarmDlgZoomToLeg(GeoPoint legEnd, GeoPoint legStart) {
+  if (!AlarmDlg) return false;
+  WP_typ from, to;
+  from.pos = legEnd;
+  to.pos = legStart;
+  AlarmDlg->ZoomToLeg(from, to, true, false);
+  return true;
+}
+
 void TickAlarmDlg() {
   if (!AlarmDlg) return;
   if (PrimaryRoute.number == 0) AlarmDlg->route1ResultCount = 0;

@@ -23,4 +23,9 @@ void AlarmDlgTakeRouteCheck(R_typ& checked);
 // no result; a route's result count is 0 while it has no stored route.
 void TickAlarmDlg();
 
+// The chart fitted to the leg from `legEnd` to `legStart` the way the
+// dialog walks its legs: own-ship following stops and the main window's
+// scale level follows the new scale. False when the dialog does not exist.
+bool AlarmDlgZoomToLeg(GeoPoint legEnd, GeoPoint legStart);
+
 }  // namespace kovren

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "chartview/MapView.h"
+#include "mainwindow/MainTick.h"
 #include "mainwindow/RouteActivation.h"
+#include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
@@ -121,9 +123,12 @@ void TForm1::ReplaceRoutesByName(const std::string& name1, const std::string& na
     if (btnR1) btnR1->Down = true;
     if (btnR2) btnR2->Down = false;
     routeTool(true);
-    // Fitted to the route's rectangle only when it spans an area.
-    if (a.x != b.x && a.y != b.y && mainView())
-      mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
+    // Fitted to the route's rectangle only when it spans an area, with
+    // the scale level following the fitted scale.
+    if (a.x != b.x && a.y != b.y && !AlarmDlgZoomToLeg(b, a))
+      if (MapView* view = mainView();
+          view && view->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true) == S_OK)
+        scaleLevel = ScaleLevelForScale(view->GetScale());
   } else {
     routeTool(false);
   }

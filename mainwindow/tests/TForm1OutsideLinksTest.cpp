@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "alerts/forms/AlarmFormsLink.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapView.h"
+#include "chartview/ScaleBands.h"
+#include "mainwindow/MainTick.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
@@ -121,8 +125,10 @@ TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlo
     return std::make_pair(nrm2deg(lat), nrm2deg(lon));
   };
   ActiveRoute = &SecondaryRoute;
+  form_->scaleLevel = 19;  // no level a fitted scale gives
   form_->ActivateRoutesByName("South (9)", "North (4)", a, b);
   EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+  EXPECT_EQ(form_->scaleLevel, ScaleLevelForScale(view->GetScale())) << "the scale level follows the fit";
   EXPECT_EQ(PrimaryRoute.number, 9);
   EXPECT_EQ(bar, std::vector<bool>{true});
   EXPECT_TRUE(form_->RouteBtn->Down && form_->RouteBtn2->Down) << "the route tool is on with its bar";
@@ -152,6 +158,44 @@ TEST_F(OutsideLinksTest, RouteOneIsActiveWithTheBarAndAnUnknownNameEmptiesItsSlo
   EXPECT_EQ(PrimaryRoute.number, 0);
   EXPECT_EQ(SecondaryRoute.number, 4);
   form_->toolHooks.showRouteBar = nullptr;
+  form_->routeBarHooks.loadStoredRoute = nullptr;
+}
+
+// With the anti-grounding dialog open the chart is fitted through its leg
+// walk: own-ship following stops and the main window takes the level of
+// the fitted scale.
+TEST_F(OutsideLinksTest, WithTheAlertDialogTheFitGoesThroughItsLegWalk) {
+  form_->outsideLinkHooks.findRouteByDisplayName = [](const std::string& name) { return name == "North (4)" ? 4u : 0u; };
+  form_->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
+    route.number = static_cast<int32_t>(id);
+    route.count = 2;
+    return true;
+  };
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  const AlarmFormsHooks kept = AlarmFormsLink;
+  std::vector<int> levels;
+  int stops = 0;
+  AlarmFormsLink.chartView = [view] { return view; };
+  AlarmFormsLink.mainWindowExists = [] { return true; };
+  AlarmFormsLink.setChartScaleLevel = [&](int level) { levels.push_back(level); };
+  AlarmFormsLink.stopOwnShipFollowing = [&] { ++stops; };
+  AlarmDlg = new TAlarmDlg(nullptr);
+  const GeoPoint a{deg2nrm(10.5), deg2nrm(59.0)}, b{deg2nrm(10.8), deg2nrm(59.2)};
+  form_->ActivateRoutesByName("North (4)", "", a, b);
+  int32_t lon = 0, lat = 0;
+  view->GetView(nullptr, &lon, &lat, nullptr, nullptr);
+  EXPECT_NEAR(nrm2deg(lat), 59.1, 0.05);
+  EXPECT_NEAR(nrm2deg(lon), 10.65, 0.05);
+  EXPECT_EQ(stops, 1);
+  ASSERT_EQ(levels.size(), 1u);
+  // The first level whose scale holds the fitted one.
+  ASSERT_GT(levels[0], 0);
+  EXPECT_GE(kScaleTable[levels[0]], view->GetScale());
+  EXPECT_LT(kScaleTable[levels[0] - 1], view->GetScale());
+  delete AlarmDlg;
+  AlarmDlg = nullptr;
+  AlarmFormsLink = kept;
   form_->routeBarHooks.loadStoredRoute = nullptr;
 }
 
