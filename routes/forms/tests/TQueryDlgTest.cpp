@@ -338,6 +338,21 @@ TEST_F(ObjectInformationTest, NamesValuesAndFillAreSavedOnHide) {
   dlg_->Hide();
   EXPECT_EQ(Stored(symbol).length, 65530);
 
+  // A track, a route and a line keep their length and point count under a
+  // new name (an "@" name too): the backups carry `count` points of them.
+  for (uint16_t type : {kObjTrack, kObjRoute, kObjLine}) {
+    SCOPED_TRACE(type);
+    const IdRecord r = Add(type, 1, "Before", 59.5, 10.5, 59.6, 10.6, 123, 7);
+    ShowObject(r);
+    dlg_->Text->Text = type == kObjLine ? "@5" : "Renamed";
+    dlg_->Hide();
+    const IdRecord after = Stored(r);
+    EXPECT_EQ(after.Name(), type == kObjLine ? "@5" : "Renamed");
+    EXPECT_EQ(after.length, 123);
+    EXPECT_EQ(after.count, 7);
+    EXPECT_EQ(after.kind, 1);
+  }
+
   // "Fill" moves the kind between filled and open.
   struct Case {
     uint16_t type, kind;
