@@ -590,7 +590,9 @@ void TQueryDlg::FillRouteWarning(const IdRecord& obj) {
   rbNm->Checked = wp.cpKind == 2;
   rbMinutes->Checked = wp.cpKind != 2;
   seMinutes->Value = wp.cpValue;
-  ckWarning->Visible = waypoint;
+  // A leg has the warning too: checking it puts a critical point on the
+  // leg when the window closes.
+  ckWarning->Visible = true;
   rbMinutes->Visible = rbNm->Visible = seMinutes->Visible = waypoint && ckWarning->Checked;
   for (TControl* c : warning) c->Enabled = !RouteLocked();
 }
