@@ -372,7 +372,8 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       }
       return;
     case kLngStepAlarmDlg:
-      // A shown alert list is filled again with its new column titles.
+      // A shown anti-grounding dialog takes its new page caption and
+      // column titles.
       if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->FormShow(nullptr);
       return;
     case kLngStepDistanceUnitHints: {

@@ -4,6 +4,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TDngHighlightDlg.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
@@ -46,6 +47,7 @@ void InstallAlarmFormsHooks() {
     Form1->AutoBtn->Down = false;
     if (Form1->AutoBtn->OnClick) Form1->AutoBtn->OnClick(Form1->AutoBtn);
   };
+  h.clearInspectorPickPosition = [] { ChartPointer.pickReportPoint = GeoPoint{}; };
   h.setChartScaleLevel = [](int level) {
     if (!Form1) return;
     Form1->scaleLevel = level;

@@ -480,8 +480,7 @@ void ToolWindows(Rows& r) {
       .Column("1", "Grid", 0, "Alert object type (Right click: Center)").Column("2", "Grid", 1, "Depth")
       .Column("3", "Grid", 2, "Chart")
       .Cap("4", "ButtonFirstLeg").Cap("5", "ButtonPrevLeg").Cap("6", "ButtonCurrentLeg").Cap("7", "ButtonNextLeg")
-      .Cap("8", "ButtonLastLeg")
-      .Step(kLngStepAlarmDlg);
+      .Cap("8", "ButtonLastLeg");
 
   r.Section("ScreenDlg", "ScreenDlg")
       .Cap("1", "").Kept("2", "showList").Kept("3", "hideList").Kept("4", "takeScreenshot").Kept("5", "export")
@@ -538,6 +537,9 @@ void SharedTexts(Rows& r) {
                                         : "!";
     r.Message(Number(a.key), a.index, literal);
     if (a.key == 2) r.Step(kLngStepDistanceUnitHints);
+    // A shown anti-grounding dialog takes its new page caption (key 14 or
+    // 15) and column titles by being shown again.
+    if (a.key == 15) r.Step(kLngStepAlarmDlg);
     if (a.key == 35) r.Step(kLngStepBearingTrueHints);
   }
 

@@ -51,6 +51,9 @@ struct AlarmFormsHooks {
   // The own-ship following is switched off (its button released and its
   // action run) when it is on.
   std::function<void()> stopOwnShipFollowing;
+  // The chart position last picked for the object inspector is forgotten
+  // (the inspector then follows the dialog's results, not an old pick).
+  std::function<void()> clearInspectorPickPosition;
   // The main window's scale level (0..20 of the scale table) applied.
   std::function<void(int level)> setChartScaleLevel;
   // An operator message with one "OK" button.

@@ -24,6 +24,7 @@
 #include "shell/Settings.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/TextFormats.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -36,6 +37,16 @@ namespace {
 constexpr int kColumnWidths[3] = {283, 66, 96};
 constexpr const char* kHeaders[3] = {"Alert object type (Right click: Center)", "Depth", "Chart"};
 constexpr int kPanelHeight = 33;
+// The pages' captions in the language file's message table (its AuxText
+// 14 and 15).
+constexpr int kLngAreaPageCaption = 34, kLngRoutePageCaption = 35;
+
+// A page's caption: the language file's, or the built-in one while the
+// file has none ("!" is what a missing message reads).
+std::string PageCaption(int entry, const std::string& builtIn) {
+  const std::string& text = LngTexts[entry];
+  return text.empty() || text == "!" ? builtIn : text;
+}
 
 // The record fields by the names the dialog works with.
 bool IsDanger(const TDangerObject& r) { return r.safetyContour != 0; }
@@ -550,13 +561,14 @@ void TAlarmDlg::ButtonLastLegMouseDown(TObject*, TMouseButton Button, TShiftStat
 void TAlarmDlg::FormShow(TObject*) {
   MapView* view = AlarmFormsChartView();
   if (!view) return;
+  if (AlarmFormsLink.clearInspectorPickPosition) AlarmFormsLink.clearInspectorPickPosition();
   if (AlarmList && AlarmList->Visible) AlarmList->Hide();
   if (Legend && Legend->Visible) Legend->Hide();
   const int mainHeight = AlarmFormsLink.mainWindowHeight ? AlarmFormsLink.mainWindowHeight() : Height;
   Top = mainHeight - Height - (WpDlg && WpDlg->Visible ? WpDlg->Height.get() : 0);
   const bool radar = AlarmFormsRadarOverlay();
   if (R_typ* route = PageRoute()) {
-    Caption = routePageCaption;
+    Caption = PageCaption(kLngRoutePageCaption, routePageCaption);
     view->BeginUpdate();
     view->SetHighlightMode(Settings.agnd_highlight, Settings.route_highlight);
     view->SetAlarmHighlight(!radar, false);
@@ -579,7 +591,7 @@ void TAlarmDlg::FormShow(TObject*) {
     }
     SelectLegRow();
   } else {
-    Caption = areaPageCaption;
+    Caption = PageCaption(kLngAreaPageCaption, areaPageCaption);
     RefreshResults(false);
     view->BeginUpdate();
     ShowResult(1, false);

@@ -70,7 +70,7 @@ class TAlarmDlg : public vcl::TForm {
   int32_t route1ResultCount = 0, route2ResultCount = 0;
   int32_t mouseRow = -1;
   int32_t selectedLeg = -1;
-  // The captions of the pages.
+  // The captions of the pages while the language file gives none.
   std::string areaPageCaption = "Antigrounding alerts";
   std::string routePageCaption = "Route check results";
 

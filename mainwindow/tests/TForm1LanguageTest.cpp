@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "alerts/forms/AlarmFormsLink.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/ChartTools.h"
@@ -282,6 +283,25 @@ TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
   AlarmDlg = nullptr;
   ArpaDlg->Free();
   ArpaDlg = nullptr;
+}
+
+// A shown anti-grounding dialog is shown again after the switch: its page
+// caption is the new language's (read after the column titles, from the
+// file's later section).
+TEST_F(LanguageWindowTest, AShownAlertDialogTakesTheNewLanguagesPageCaption) {
+  AlarmFormsLink.chartView = [this] { return form_->mainView(); };
+  AlarmDlg = new TAlarmDlg(nullptr);
+  AlarmDlg->page = 0;
+  AlarmDlg->Show();
+  Choose("norsk");
+  EXPECT_EQ(AlarmDlg->Caption.get(), "Grunnst\xf8tingsalarmer");
+  EXPECT_EQ(AlarmDlg->Grid->Cells[2][0].get(), "Kart");
+  Choose("english");
+  EXPECT_EQ(AlarmDlg->Caption.get(), "Anti-grounding alerts");
+  AlarmDlg->Hide();
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
+  AlarmFormsLink = AlarmFormsHooks{};
 }
 
 // The calculator, the search dialog and the simulated target dialog get

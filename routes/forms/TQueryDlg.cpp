@@ -590,7 +590,9 @@ void TQueryDlg::FillRouteWarning(const IdRecord& obj) {
   rbNm->Checked = wp.cpKind == 2;
   rbMinutes->Checked = wp.cpKind != 2;
   seMinutes->Value = wp.cpValue;
-  ckWarning->Visible = waypoint;
+  // A leg has the warning too: checking it puts a critical point on the
+  // leg when the window closes.
+  ckWarning->Visible = true;
   rbMinutes->Visible = rbNm->Visible = seMinutes->Visible = waypoint && ckWarning->Checked;
   for (TControl* c : warning) c->Enabled = !RouteLocked();
 }
@@ -926,14 +928,13 @@ void TQueryDlg::SaveName() {
   IdRecord r;
   if (ReadIdRecord(SelectedObject.type, SelectedObject.id, r) != isam::NoError) return;
   r.SetName(name);
-  if (!name.empty() && name[0] == '@') {
+  // Tracks, routes and lines keep their length and point count: the
+  // backups and the transfers carry `count` points of them (a track of
+  // fewer than two is left out), so a new name must not lose them.
+  if (!name.empty() && name[0] == '@' && r.type >= kObjSymbol) {
     // A depth label: the whole metres after "@", in tenths.
     r.length = static_cast<uint16_t>(std::clamp(std::atoi(name.c_str() + 1), 0, 6553) * 10);
     r.kind = 6;
-    r.count = 0;
-  }
-  if (r.type < kObjSymbol) {
-    r.length = 0;
     r.count = 0;
   }
   if (r.type != kObjTrack) r.time = QueryNowSeconds();

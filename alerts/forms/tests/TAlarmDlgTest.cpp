@@ -28,6 +28,7 @@
 #include "routes/RouteTurnGeometry.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
+#include "texts/LngTexts.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -387,6 +388,40 @@ TEST_F(TAlarmDlgTest, AreaPageTakesListsByExchangeAndKeepsTheSelection) {
   EXPECT_EQ(dlg_->KeptIndex(1), -1);
   EXPECT_FALSE(dlg_->PanelRouteWalk->Visible);
   dlg_->ShowResult(1, true);  // the empty row: nothing, no crash
+}
+
+// Showing either page forgets the chart position last picked for the
+// object inspector, and takes the page's caption from the language file's
+// texts, the built-in one while it has none.
+TEST_F(TAlarmDlgTest, ShowingAPageForgetsTheInspectorPickAndTakesTheLanguageCaption) {
+  int pickCleared = 0;
+  AlarmFormsLink.clearInspectorPickPosition = [&] { ++pickCleared; };
+  MakeRoute({Deg(10.615, 59.070), Deg(10.650, 59.088), Deg(10.690, 59.115)});
+  struct Case {
+    int page;
+    const char* area;   // the language file's texts of the two pages
+    const char* route;  // (empty, or "!" for a missing key)
+    const char* want;
+  } cases[] = {
+      {0, "", "", "Antigrounding alerts"},
+      {1, "", "", "Route check results"},
+      {0, "!", "!", "Antigrounding alerts"},
+      {0, "Grunnst\xf8tingsalarmer", "Rutekontrollalarmer", "Grunnst\xf8tingsalarmer"},
+      {2, "Grunnst\xf8tingsalarmer", "Rutekontrollalarmer", "Rutekontrollalarmer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    LngTexts[34] = c.area;
+    LngTexts[35] = c.route;
+    dlg_->Hide();
+    dlg_->page = c.page;
+    const int before = pickCleared;
+    dlg_->Show();
+    EXPECT_EQ(dlg_->Caption.get(), c.want);
+    EXPECT_EQ(pickCleared, before + 1);
+  }
+  LngTexts[34].clear();
+  LngTexts[35].clear();
 }
 
 TEST(CellNameOfKeyTest, BytesEightToFifteenAtMostEightCharacters) {

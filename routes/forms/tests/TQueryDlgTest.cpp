@@ -338,6 +338,21 @@ TEST_F(ObjectInformationTest, NamesValuesAndFillAreSavedOnHide) {
   dlg_->Hide();
   EXPECT_EQ(Stored(symbol).length, 65530);
 
+  // A track, a route and a line keep their length and point count under a
+  // new name (an "@" name too): the backups carry `count` points of them.
+  for (uint16_t type : {kObjTrack, kObjRoute, kObjLine}) {
+    SCOPED_TRACE(type);
+    const IdRecord r = Add(type, 1, "Before", 59.5, 10.5, 59.6, 10.6, 123, 7);
+    ShowObject(r);
+    dlg_->Text->Text = type == kObjLine ? "@5" : "Renamed";
+    dlg_->Hide();
+    const IdRecord after = Stored(r);
+    EXPECT_EQ(after.Name(), type == kObjLine ? "@5" : "Renamed");
+    EXPECT_EQ(after.length, 123);
+    EXPECT_EQ(after.count, 7);
+    EXPECT_EQ(after.kind, 1);
+  }
+
   // "Fill" moves the kind between filled and open.
   struct Case {
     uint16_t type, kind;
@@ -405,17 +420,21 @@ TEST_F(ObjectInformationTest, TheWarningBeforeAWaypointIsStoredWithItsPoint) {
   EXPECT_NE(std::string(dlg_->Caption).find("ROUTE WP (extended)"), std::string::npos) << std::string(dlg_->Caption);
 }
 
-// A leg picked and a value changed: a critical point on the leg, measured
-// from its waypoint; a route whose numbers 501..549 are all used gets none.
+// A leg picked and its warning checked (or another value changed): a
+// critical point on the leg, measured from its waypoint; a route whose
+// numbers 501..549 are all used gets none.
 TEST_F(ObjectInformationTest, ALegGetsANewCriticalPointWhileNumbersAreFree) {
   const IdRecord route = LoadRoute();
-  PrimaryRoute.wp[0].cpKind = 1;
+  PrimaryRoute.wp[0].cpKind = 2;
   PrimaryRoute.wp[0].cpValue = 5;
   TQueryDlg::PointSelection leg{0, 1, false, GeoPoint{deg2nrm(10.05), deg2nrm(59.0)}};
   ShowObject(route, leg);
   EXPECT_NE(std::string(dlg_->Caption).find("ROUTE LEG"), std::string::npos) << std::string(dlg_->Caption);
-  EXPECT_FALSE(dlg_->ckWarning->Visible) << "no warning for a leg";
-  dlg_->udSpd->OnClick(dlg_->udSpd, vcl::btNext);
+  EXPECT_TRUE(dlg_->ckWarning->Visible) << "the warning is offered on a leg";
+  EXPECT_FALSE(dlg_->ckWarning->Checked) << "unchecked: only a waypoint shows its own warning";
+  EXPECT_TRUE(dlg_->ckWarning->Enabled);
+  dlg_->ckWarning->Checked = true;
+  EXPECT_FALSE(dlg_->seMinutes->Visible) << "the value is set on the critical point itself";
   dlg_->Hide();
   PointRecord p;
   ASSERT_EQ(ReadPointRecord(route.id, 501, p), isam::NoError);
@@ -424,7 +443,7 @@ TEST_F(ObjectInformationTest, ALegGetsANewCriticalPointWhileNumbersAreFree) {
   EXPECT_EQ(p.w[kPtCpWaypoint], 1);
   // 0.05 degree of longitude at 59 N on the ellipsoid: 1.55 NM.
   EXPECT_NEAR(p.w[kPtCpDistance], 155, 1);
-  EXPECT_EQ(p.w[kPtCpKind], 1);
+  EXPECT_EQ(p.w[kPtCpKind], 2);
   EXPECT_EQ(p.w[kPtCpValue], 5);
   EXPECT_EQ(dlg_->selection.number, 501);
 
