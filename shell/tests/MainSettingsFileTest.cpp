@@ -389,6 +389,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   Settings.distance_odometer = 1234.5;
   Settings.copy_after = 45000.25;
   Settings.navtorSdkVersion = "1.2";
+  Settings.conning = 2 | 0x400;  // the live word: only bits 0 and 1 are kept
   for (bool& f : NavtexAreaSelection) f = false;
   for (bool& f : NavtexTypeSelection) f = false;
   NavtexTypeSelection[0] = true;
@@ -439,6 +440,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   EXPECT_EQ(Value("Info", "Brisca"), "Ver. 4.8.3.2");
   EXPECT_EQ(Value("Info", "Navtor SDK"), "1.2");
   EXPECT_EQ(Value("Dialogs", "true_radar"), "<none>");
+  EXPECT_EQ(Value("Setup", "conning"), "2");
   EXPECT_EQ(Value("Options", "show_all_routes_edit"), "<none>");
   EXPECT_EQ(util::GetPrivateProfileKeys("Info", Path("Pelagrin.ini")).front(), "Brisca");
 
@@ -447,6 +449,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   EXPECT_EQ(Get(b.time_zone), -6);
   EXPECT_EQ(Get(b.route1Number), 3);
   EXPECT_EQ(Get(b.route2Number), 77) << "the snapshot is taken before the block is written";
+  EXPECT_EQ(Get(b.conning), 2);
   EXPECT_EQ(b.show_std[21], 1);
 
   // A second start reads the same values back.
