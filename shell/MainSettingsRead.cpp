@@ -6,9 +6,12 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
@@ -428,7 +431,16 @@ void ReadOptions(const util::TIniFile& ini) {
   if (s.harbour_mode_safety_contour > 1000) s.harbour_mode_safety_contour = 1000;
   r.boolean("ecs_mode", s.ecs_mode);
   r.boolean("coastal_ecdis_mode", s.coastal_ecdis_mode);
-  if (s.coastal_ecdis_mode) r.integer("coastal_hint_size", s.coastal_hint_size, 18);
+  if (s.coastal_ecdis_mode) {
+    r.integer("coastal_hint_size", s.coastal_hint_size, 18);
+    // The application's hints in that size; a size the font refuses
+    // leaves the hints as they are.
+    try {
+      vcl::Screen->HintFont->Size = s.coastal_hint_size;
+    } catch (const std::exception& e) {
+      util::OutputDebugString(std::string("<ReadMainSettings> coastal_hint_size: ") + e.what());
+    }
+  }
   r.text("monitor_model_code", s.monitor_model_code);
 }
 

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/util/IniFile.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -276,6 +278,19 @@ TEST_F(MainSettingsTest, SingleKeyRulesAndDerivedValues) {
     ASSERT_TRUE(Load(c.ini));
     c.check();
   }
+}
+
+// The coastal ECDIS mode gives the application's hints the stored size
+// (18 when none is stored); without that mode the hints keep theirs.
+TEST_F(MainSettingsTest, CoastalModeSetsTheHintFontSize) {
+  vcl::Screen->HintFont->Size = 14;
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_hint_size=30\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 14);
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_ecdis_mode=1\r\ncoastal_hint_size=30\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 30);
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_ecdis_mode=1\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 18);
+  vcl::Screen->HintFont->Size = 14;
 }
 
 TEST_F(MainSettingsTest, TrackSelectionDaysDefaultFromTheBlockIndex) {
