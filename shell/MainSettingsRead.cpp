@@ -419,8 +419,10 @@ void ReadOptions(const util::TIniFile& ini) {
     r.boolean("show_all_routes_select", s.show_all_routes_select);
     s.tracks_hours_option_value = ini.ReadFloat("Options", "tracks_hours_option_value", 1.0);
   }
-  if (SettingsContext.routePlanningLinkExists)
+  if (SettingsContext.routePlanningLinkExists) {
     r.string("ruvovaruro_route_folder", s.ruvovaruro_route_folder);
+    if (SettingsContext.routePlanningFolderRead) SettingsContext.routePlanningFolderRead(s.ruvovaruro_route_folder);
+  }
   r.integer("standby_mode_max_time", s.standby_mode_max_time);
   r.integer("standby_mode_max_speed", s.standby_mode_max_speed, 0);
   r.integer("harbour_mode_max_time", s.harbour_mode_max_time, s.standby_mode_max_time);

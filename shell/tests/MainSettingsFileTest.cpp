@@ -341,6 +341,16 @@ TEST_F(MainSettingsTest, WindowKeysOnlyWithTheMainWindow) {
   EXPECT_DOUBLE_EQ(Settings.tracks_hours_option_value, 2.5);
   EXPECT_EQ(Settings.furuno_net_own_ip, "172.31.3.4");
   EXPECT_EQ(Settings.ruvovaruro_route_folder, "C:\\Routes");
+
+  // The route planning link takes the folder read, or keeps its own (the
+  // setting's current value) when the key is missing.
+  std::vector<std::string> given;
+  SettingsContext.routePlanningFolderRead = [&given](const std::string& f) { given.push_back(f); };
+  ASSERT_TRUE(ReadMainSettings(Path("Pelagrin.ini")));
+  WriteText("Pelagrin.ini", "[Options]\r\necdis_video_source=2\r\n");
+  Settings.ruvovaruro_route_folder = "/srv/ruvovaruro/routes_database";
+  ASSERT_TRUE(ReadMainSettings(Path("Pelagrin.ini")));
+  EXPECT_EQ(given, (std::vector<std::string>{"C:\\Routes", "/srv/ruvovaruro/routes_database"}));
 }
 
 TEST_F(MainSettingsTest, AudibleAreaAlarmsAreDroppedWithOneMessage) {
