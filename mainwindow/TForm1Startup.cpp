@@ -6,7 +6,8 @@
 // images and the user-symbol sheet, the alert manager, sensor supervision,
 // the output threads, the serial ports, the operator panels, the user
 // object left under number 0, the main loop's timers, the stored button
-// states and colour scheme, and whether route undo is possible. Stage 3
+// states, colour scheme and chart orientation, and whether route undo is
+// possible. Stage 3
 // ("Maximize", whenever the window is not maximised): full screen, the
 // panels in front and placed, the splash closed. Then the steady work.
 //
