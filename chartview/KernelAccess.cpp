@@ -10,6 +10,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/ChartKernelVersion.h"
 #include "platform/zeza/ZezaObjects.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -42,6 +43,7 @@ std::atomic<int> checkedVersion{402};
 std::atomic<int> sdkLevel{0};
 std::mutex textLock;
 std::string versionText = "Not yet retrieved";
+std::string sdkVersionText;
 }  // namespace
 
 int SdkLevelOfVersion(const std::string& v) {
@@ -70,15 +72,20 @@ void CheckSdkVersion() {
   // The SDK counts as installed when its configuration names a converter
   // program that exists.
   std::string converter = sdk::base::SDKNativePath(SdkConfigText("tools/s57_senc_converter"));
-  if (!converter.empty() && std::filesystem::is_regular_file(converter, ec))
-    sdkLevel = SdkLevelOfVersion(util::Utf16ToUtf8(SdkConfigText("global/version/sdk_version")));
+  if (!converter.empty() && std::filesystem::is_regular_file(converter, ec)) {
+    const std::string version = util::Utf16ToUtf8(SdkConfigText("global/version/sdk_version"));
+    sdkLevel = SdkLevelOfVersion(version);
+    std::lock_guard<std::mutex> lock(textLock);
+    sdkVersionText = version;
+  }
   int major = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMajor").value_or(""), 4);
   int minor = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMinor").value_or(""), 2);
   checkedVersion = major * 100 + minor;
-  if (auto text = zeza::ChartKernelProductProperty("VersionString")) {
-    std::lock_guard<std::mutex> lock(textLock);
-    versionText = *text;
-  }
+  std::lock_guard<std::mutex> lock(textLock);
+  if (auto text = zeza::ChartKernelProductProperty("VersionString")) versionText = *text;
+  // The main settings file's [Info] section names both versions.
+  Settings.chartKernelVersion = versionText;
+  Settings.navtorSdkVersion = sdkVersionText;
 }
 
 int ChartKernelVersion() {
@@ -92,6 +99,11 @@ std::string ChartKernelVersionText() {
 }
 
 int SdkLevel() { return sdkLevel.load(); }
+
+std::string SdkVersionText() {
+  std::lock_guard<std::mutex> lock(textLock);
+  return sdkVersionText;
+}
 
 void SetChartKernelVersionOverride(int version) { versionOverride = version; }
 

@@ -43,6 +43,10 @@ std::string ChartKernelVersionText();  // "Not yet retrieved" before the check
 void SetChartKernelVersionOverride(int version);
 // The overlay SDK's level: 0 without an SDK.
 int SdkLevel();
+// The NAVTOR SDK's configured version text: empty until the check found
+// the SDK. The check copies it and the chart kernel's version text into
+// the settings ([Info] of the main settings file).
+std::string SdkVersionText();
 // The level of an SDK version text: 150..154 for "1.5." versions (151 for
 // one containing "1.5.1", ...), 199 for other versions, 0 for none.
 int SdkLevelOfVersion(const std::string& version);

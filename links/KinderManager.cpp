@@ -88,6 +88,10 @@ void KinderManager::LocateRuvOvaruro() {
   }
 }
 
+void KinderManager::SetLibraryFolder(const std::string& folder) {
+  libraryFolder_ = util::ToPosixSeparators(folder);
+}
+
 bool KinderManager::FindRuvOvaruroWindow() {
   windowFound_ = false;
   window_ = 0;

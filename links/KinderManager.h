@@ -95,6 +95,9 @@ class KinderManager {
   bool present() const { return present_; }
   const std::string& exePath() const { return exePath_; }
   const std::string& libraryFolder() const { return libraryFolder_; }
+  // The route library folder the station is configured with (the main
+  // settings file's route folder), in place of the one found.
+  void SetLibraryFolder(const std::string& folder);
   win::HWND window() const { return window_; }
   int stateCountdown() const { return stateCountdown_; }
   const std::string& lastError() const { return lastError_; }

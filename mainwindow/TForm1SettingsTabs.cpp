@@ -377,11 +377,13 @@ void TForm1::cmbAuxChange(TObject*) {
       }
       break;
     }
+    // Bits 0 and 1 of the conning status word: the word the conning
+    // sentence sends, kept over a restart by the settings block.
     case 2:
-      conningStatusWord ^= 1u;
+      Settings.conning ^= 1;
       break;
     case 3:
-      conningStatusWord ^= 2u;
+      Settings.conning ^= 2;
       break;
     case 4:
       if (exportDatabaseStatus) exportDatabaseStatus();

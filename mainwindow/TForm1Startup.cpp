@@ -6,7 +6,8 @@
 // images and the user-symbol sheet, the alert manager, sensor supervision,
 // the output threads, the serial ports, the operator panels, the user
 // object left under number 0, the main loop's timers, the stored button
-// states and colour scheme, and whether route undo is possible. Stage 3
+// states, colour scheme and chart orientation, and whether route undo is
+// possible. Stage 3
 // ("Maximize", whenever the window is not maximised): full screen, the
 // panels in front and placed, the splash closed. Then the steady work.
 //
@@ -45,6 +46,7 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
 #include "sensors/TargetInputHooks.h"
@@ -55,6 +57,7 @@
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
@@ -142,6 +145,8 @@ bool TForm1::RunStartupStages() {
     // The user objects' drawing filters from the symbols dialog's settings,
     // its dates and the other dialogs' from 1980 on.
     ClampDialogDates();
+    // The data copy's start date; a save stores the picker's date again.
+    if (dtCopyFrom) dtCopyFrom->Date = Settings.copy_after;
     ApplyObjectSelectionSettings();
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
@@ -372,6 +377,7 @@ void TForm1::LoadInitials() {
       {"timers", &TForm1::StartMainTimers},
       {"button states", &TForm1::RestoreButtonStates},
       {"colour scheme", &TForm1::RestoreColourScheme},
+      {"display mode", &TForm1::RestoreDisplayMode},
       {"route undo", &TForm1::DecideRouteUndo},
       {"data and log pages", &TForm1::LoadDataAndLogPages},
       {"conning windows", &TForm1::ApplyConningWindowSettings},
@@ -523,6 +529,17 @@ void TForm1::RestoreButtonStates() {
   }
 }
 
+// The chart orientation as at the last save, applied as the operator's
+// choice would be; a stored index the list does not have leaves north-up.
+void TForm1::RestoreDisplayMode() {
+  if (!DispMode || !DispMode2) return;
+  const int stored = SettingsBlock.displayModeIndex;
+  if (stored >= DispMode->Items->Count) return;
+  DispMode->ItemIndex = stored;
+  DispMode2->ItemIndex = stored;
+  DispModeChange(DispMode);
+}
+
 // Day, dusk or night as at the last save (day when the stored value is
 // none of them): a bridge restarted at night stays dark, and the alert box
 // has its scheme's colours from the start.
@@ -552,9 +569,19 @@ void TForm1::RestoreStandardPresentation() {
   ApplyChartDisplaySettings();
 }
 
+// The live state the next start restores, copied just before a save: the
+// stored buttons, the colour scheme, the chart orientation, the copy-from
+// date, and routes 1 and 2 (their database ids and direction flags).
 void TForm1::TakeSettingsSnapshot() {
-  for (const StoredButton& b : kStoredButtons) SettingsBlock.*b.field = (this->*b.top)->Down ? 1 : 0;
-  if (CurrentColourMode >= 0) SettingsBlock.displayState = static_cast<uint8_t>(CurrentColourMode);
+  SettingsBlock_typ& b = SettingsBlock;
+  for (const StoredButton& s : kStoredButtons) b.*s.field = (this->*s.top)->Down ? 1 : 0;
+  if (CurrentColourMode >= 0) b.displayState = static_cast<uint8_t>(CurrentColourMode);
+  if (DispMode && DispMode->ItemIndex >= 0) b.displayModeIndex = static_cast<uint8_t>(DispMode->ItemIndex.get());
+  if (dtCopyFrom) Settings.copy_after = dtCopyFrom->Date;
+  b.route1Number = PrimaryRoute.number;
+  b.route2Number = SecondaryRoute.number;
+  b.route1Flags = PrimaryRoute.wp[0].forward;
+  b.route2Flags = SecondaryRoute.wp[0].forward;
 }
 
 // Route undo: only while both snapshot files exist and the snapshot has

@@ -18,6 +18,8 @@
 #include "platform/util/MainThread.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {
@@ -27,6 +29,13 @@ namespace {
 void InstallRoutePlanningLink() {
   if (!RuvOvaruroLink) RuvOvaruroLink = new KinderManager();
   KinderManager& k = *RuvOvaruroLink;
+  // The main settings file may name another route library folder; without
+  // the key the link keeps the one it found.
+  Settings.ruvovaruro_route_folder = k.libraryFolder();
+  SettingsContext.routePlanningLinkExists = true;
+  SettingsContext.routePlanningFolderRead = [](const std::string& folder) {
+    if (RuvOvaruroLink) RuvOvaruroLink->SetLibraryFolder(folder);
+  };
   k.hooks.mainWindow = [] { return Form1 ? static_cast<win::HWND>(Form1->Handle) : win::HWND{0}; };
   k.hooks.route1Number = [] { return PrimaryRoute.number; };
   k.hooks.route2Number = [] { return SecondaryRoute.number; };

@@ -313,7 +313,6 @@ void InstallProgramHandlers() {
   });
   SettingsContext.mainWindowExists = Form1 != nullptr;
   SettingsContext.reportFormExists = FormReport != nullptr;
-  SettingsContext.routePlanningLinkExists = false;
   SaveSettingsHooks hooks;
   hooks.restoreSystemColours = &RestoreSystemColours;
   hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };

@@ -36,6 +36,10 @@ struct SettingsContext_typ {
                                          // [Setup] furuno_net_own_ip
   bool reportFormExists = false;         // [Reports]
   bool routePlanningLinkExists = false;  // [Options] ruvovaruro_route_folder
+  // The route planning link takes the route folder read; when the key is
+  // missing that is the setting's current value, which the program sets to
+  // the link's own folder.
+  std::function<void(const std::string&)> routePlanningFolderRead;
 };
 extern SettingsContext_typ SettingsContext;
 

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
@@ -416,8 +419,10 @@ void ReadOptions(const util::TIniFile& ini) {
     r.boolean("show_all_routes_select", s.show_all_routes_select);
     s.tracks_hours_option_value = ini.ReadFloat("Options", "tracks_hours_option_value", 1.0);
   }
-  if (SettingsContext.routePlanningLinkExists)
+  if (SettingsContext.routePlanningLinkExists) {
     r.string("ruvovaruro_route_folder", s.ruvovaruro_route_folder);
+    if (SettingsContext.routePlanningFolderRead) SettingsContext.routePlanningFolderRead(s.ruvovaruro_route_folder);
+  }
   r.integer("standby_mode_max_time", s.standby_mode_max_time);
   r.integer("standby_mode_max_speed", s.standby_mode_max_speed, 0);
   r.integer("harbour_mode_max_time", s.harbour_mode_max_time, s.standby_mode_max_time);
@@ -428,7 +433,16 @@ void ReadOptions(const util::TIniFile& ini) {
   if (s.harbour_mode_safety_contour > 1000) s.harbour_mode_safety_contour = 1000;
   r.boolean("ecs_mode", s.ecs_mode);
   r.boolean("coastal_ecdis_mode", s.coastal_ecdis_mode);
-  if (s.coastal_ecdis_mode) r.integer("coastal_hint_size", s.coastal_hint_size, 18);
+  if (s.coastal_ecdis_mode) {
+    r.integer("coastal_hint_size", s.coastal_hint_size, 18);
+    // The application's hints in that size; a size the font refuses
+    // leaves the hints as they are.
+    try {
+      vcl::Screen->HintFont->Size = s.coastal_hint_size;
+    } catch (const std::exception& e) {
+      util::OutputDebugString(std::string("<ReadMainSettings> coastal_hint_size: ") + e.what());
+    }
+  }
   r.text("monitor_model_code", s.monitor_model_code);
 }
 

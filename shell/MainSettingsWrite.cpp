@@ -181,7 +181,7 @@ void WriteSetup(util::TMemIniFile& ini) {
   w.integer("wp_spd_std", s.wp_spd_std);
   w.integer("wp_index_std", s.wp_index_std);
   w.integer("wp_turn_std", s.wp_turn_std);
-  w.integer("conning", s.conning);
+  w.integer("conning", StoredConningBits(s.conning));
   w.integer("radar_cursor2", s.radar_cursor2);
   w.flags("navtex_stations", s.navtex_stations, kNavtexStationCount);
   w.real("track_select_last_num_days", s.track_select_last_num_days);

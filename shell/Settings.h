@@ -228,6 +228,9 @@ struct Settings_typ {
   int16_t wp_spd_std = 0;    // 5..500
   int16_t wp_index_std = 0;  // 0..100
   int16_t wp_turn_std = 0;   // 0..100
+  // The conning status word as the conning sentence sends it (beside the
+  // movement bits of the docking computation); the auxiliary menu toggles
+  // bits 0 and 1, which are the ones kept over a restart.
   int32_t conning = 0;
   uint8_t radar_cursor2 = 0;
   uint8_t show_navtex = 0;   // the NAVTEX store is kept and shown
@@ -368,6 +371,9 @@ inline constexpr int16_t kAisSleepingRangesNm[9] = {1, 3, 6, 12, 20, 30, 40, 50,
 inline constexpr int32_t kVectorMinutes[13] = {1, 2, 3, 4, 5, 6, 10, 12, 15, 18, 20, 24, 30};
 
 extern Settings_typ Settings;
+
+// The bits of the live conning status word that the settings keep: 0 and 1.
+inline int32_t StoredConningBits(int32_t conning) { return conning & 3; }
 
 // The port that INS sentences use: `ins_port` when 1 or more, otherwise
 // the port of sensor entry 1.

@@ -192,7 +192,7 @@ void AppendPastTrackPoint(SettingsBlock_typ& block, const PastTrackPoint_typ& po
   X(wp_t_eta) X(wp_eta_curr) X(true_radar) X(pres_mode) X(menu_toolbar) X(draught_min)      \
   X(draught_max) X(alarm_volume) X(conning_radar) X(alarm_ag) X(info_lane) X(backward)      \
   X(HDTalarm) X(radar_hicol) X(radar_head) X(radar_range) X(radar_transp) X(radar_select)   \
-  X(wp_spd_std) X(wp_index_std) X(wp_turn_std) X(conning) X(user_chart) X(user_res)         \
+  X(wp_spd_std) X(wp_index_std) X(wp_turn_std) X(user_chart) X(user_res)         \
   X(user_safe) X(tc_max_wol) X(ais_lost) X(radar_cursor2) X(ais_hideB) X(ais_lost_alarm)    \
   X(ais_alarm_cpa) X(shipoutline) X(curved_vector) X(remote_silence) X(alr_ack_alarm)       \
   X(show_navtex) X(auto_safe_haz) X(ais_track_line) X(wheel_zoom) X(tc_ap_type)             \
@@ -246,6 +246,7 @@ void BlockToSettings(const SettingsBlock_typ& b) {
   for (int n = 1; n <= kSymbolButtonCount; ++n) s.symb_imsge[n] = b.symb_imsge[n - 1];
   for (int i = 0; i < kNavtexStationCount; ++i) s.navtex_stations[i] = b.navtex_stations[i] != 0;
   s.anchorPos = GeoPoint{b.anchor_E, b.anchor_N};
+  s.conning = b.conning;
 }
 
 void SettingsToBlock(SettingsBlock_typ& b) {
@@ -277,6 +278,7 @@ void SettingsToBlock(SettingsBlock_typ& b) {
   for (int i = 0; i < kNavtexStationCount; ++i) b.navtex_stations[i] = s.navtex_stations[i] ? 1 : 0;
   b.anchor_E = s.anchorPos.x;
   b.anchor_N = s.anchorPos.y;
+  b.conning = StoredConningBits(s.conning);
 }
 
 }  // namespace kovren

@@ -190,6 +190,7 @@ TEST(CThreadDataTest, AWakeUpDuringAPassIsServedByTheNextPass) {
 #include <fstream>
 
 #include "platform/navtor/SdkConfig.h"
+#include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -205,6 +206,7 @@ TEST(VersionCheckTest, SdkLevelsAndTheKernelsProductVersion) {
   CheckSdkVersion();
   EXPECT_EQ(ChartKernelVersion(), 502);
   EXPECT_NE(ChartKernelVersionText(), "Not yet retrieved");
+  EXPECT_EQ(Settings.chartKernelVersion, ChartKernelVersionText()) << "written to [Info] \"Z-Eza SDK\"";
   EXPECT_EQ(SdkLevel(), 0);
   SetChartKernelVersionOverride(402);
   EXPECT_EQ(ChartKernelVersion(), 402);
@@ -223,19 +225,24 @@ TEST(VersionCheckTest, SdkLevelFromTheSdkConfiguration) {
         << converter << "</s57_senc_converter></tools></navtor_sdk>";
   };
   sdk::base::SDKSetConfigFile((dir / "sdk_config.xml").string());
+  // The version text goes to the settings' [Info] as read; a check that
+  // finds no SDK leaves the text of the last one found.
   const struct {
     const char* converter;
     const char* version;
     int level;
-  } cases[] = {{"s57_senc_converter", "1.5.4", 154},
-               {"s57_senc_converter", "1.5.2.7", 152},
-               {"s57_senc_converter", "", 0},
-               {"missing_converter", "1.5.4", 0}};
+    const char* text;
+  } cases[] = {{"s57_senc_converter", "1.5.4", 154, "1.5.4"},
+               {"missing_converter", "1.5.2", 0, "1.5.4"},
+               {"s57_senc_converter", "1.5.2.7", 152, "1.5.2.7"},
+               {"s57_senc_converter", "", 0, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.converter) + " " + c.version);
     config(c.converter, c.version);
     CheckSdkVersion();
     EXPECT_EQ(SdkLevel(), c.level);
+    EXPECT_EQ(SdkVersionText(), c.text);
+    EXPECT_EQ(Settings.navtorSdkVersion, c.text);
   }
   sdk::base::SDKSetConfigFile((dir / "none.xml").string());  // no configuration at all
   CheckSdkVersion();

@@ -44,6 +44,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -52,6 +53,7 @@
 #include "platform/win/sim/DriverSims.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "sensors/OutputThreads.h"
 #include "shell/DriverLibraries.h"
@@ -75,6 +77,12 @@ namespace kovren {
 namespace {
 
 using namespace vcl;
+
+// A packed settings block field by value (gtest takes references).
+template <class T>
+T Copy(T value) {
+  return value;
+}
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -884,7 +892,7 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
   const std::vector<std::string> all = {"initial values", "tool buttons",    "images and buffers", "anti-grounding",
                                         "alert manager",  "route hooks",     "route bar hooks", "overlay hooks", "sensor supervision", "output threads",
                                         "serial ports",   "operator panels", "user objects",       "past track options", "timers",
-                                        "button states",  "colour scheme",   "route undo", "data and log pages"};
+                                        "button states",  "colour scheme",   "display mode", "route undo", "data and log pages"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
@@ -1025,6 +1033,56 @@ TEST_F(StagesTest, ButtonStatesAndColourSchemeSurviveTheSettingsBlock) {
   EXPECT_FALSE(form_->SymbolBtn->Down);
   EXPECT_EQ(CurrentColourMode, kColourNight) << "restarted at night, still dark";
   form_->SetColourMode(kColourDay);
+}
+
+// The rest of the live state a save keeps for the next start: the chart
+// orientation, the data copy's start date, routes 1 and 2 (database id and
+// direction flag) and bits 0 and 1 of the conning status word. The next
+// start shows the orientation (both lists, applied as a choice), the date
+// and the conning bits again.
+TEST_F(StagesTest, OrientationCopyDateRoutesAndConningSurviveTheSettingsBlock) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_GT(form_->DispMode->Items->Count.get(), 2);
+  form_->DispMode->ItemIndex = 2;
+  form_->DispModeChange(form_->DispMode);
+  form_->dtCopyFrom->Date = 45000.0;
+  PrimaryRoute.number = 12;
+  PrimaryRoute.wp[0].forward = 0;
+  SecondaryRoute.number = 34;
+  SecondaryRoute.wp[0].forward = 1;
+  Settings.conning = 1 | 0x10;  // a movement bit beside the menu's bit 0
+  form_->TakeSettingsSnapshot();
+  SettingsToBlock(SettingsBlock);
+  EXPECT_EQ(SettingsBlock.displayModeIndex, 2);
+  EXPECT_EQ(Copy(SettingsBlock.copy_after), 45000.0);
+  EXPECT_EQ(Copy(SettingsBlock.route1Number), 12);
+  EXPECT_EQ(Copy(SettingsBlock.route2Number), 34);
+  EXPECT_EQ(SettingsBlock.route1Flags, 0);
+  EXPECT_EQ(SettingsBlock.route2Flags, 1);
+  EXPECT_EQ(Copy(SettingsBlock.conning), 1) << "only bits 0 and 1 are kept";
+  std::string error;
+  ASSERT_TRUE(SaveSettingsBlock(SettingsBlock, folder_.str() + "/dta4.res", &error)) << error;
+  StopOutputThreads();
+  PrimaryRoute = R_typ{};
+  SecondaryRoute = R_typ{};
+
+  form_->DispMode->ItemIndex = 0;
+  form_->DispModeChange(form_->DispMode);
+  form_->dtCopyFrom->Date = 40000.0;
+  Settings.conning = 0;
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_EQ(form_->DispMode->ItemIndex.get(), 2);
+  EXPECT_EQ(form_->DispMode2->ItemIndex.get(), 2);
+  EXPECT_EQ(form_->dtCopyFrom->Date.get(), 45000.0);
+  EXPECT_EQ(Settings.conning, 1);
+  form_->DispMode->ItemIndex = 0;
+  form_->DispModeChange(form_->DispMode);
 }
 
 // Points left under user object 0 without its header are removed by "Load

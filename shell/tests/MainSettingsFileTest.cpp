@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/util/IniFile.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -278,6 +280,19 @@ TEST_F(MainSettingsTest, SingleKeyRulesAndDerivedValues) {
   }
 }
 
+// The coastal ECDIS mode gives the application's hints the stored size
+// (18 when none is stored); without that mode the hints keep theirs.
+TEST_F(MainSettingsTest, CoastalModeSetsTheHintFontSize) {
+  vcl::Screen->HintFont->Size = 14;
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_hint_size=30\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 14);
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_ecdis_mode=1\r\ncoastal_hint_size=30\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 30);
+  ASSERT_TRUE(Load("[Options]\r\ncoastal_ecdis_mode=1\r\n"));
+  EXPECT_EQ(vcl::Screen->HintFont->Size.get(), 18);
+  vcl::Screen->HintFont->Size = 14;
+}
+
 TEST_F(MainSettingsTest, TrackSelectionDaysDefaultFromTheBlockIndex) {
   SettingsBlock_typ b{};
   b.trackSelectIndex = 5;
@@ -326,6 +341,16 @@ TEST_F(MainSettingsTest, WindowKeysOnlyWithTheMainWindow) {
   EXPECT_DOUBLE_EQ(Settings.tracks_hours_option_value, 2.5);
   EXPECT_EQ(Settings.furuno_net_own_ip, "172.31.3.4");
   EXPECT_EQ(Settings.ruvovaruro_route_folder, "C:\\Routes");
+
+  // The route planning link takes the folder read, or keeps its own (the
+  // setting's current value) when the key is missing.
+  std::vector<std::string> given;
+  SettingsContext.routePlanningFolderRead = [&given](const std::string& f) { given.push_back(f); };
+  ASSERT_TRUE(ReadMainSettings(Path("Pelagrin.ini")));
+  WriteText("Pelagrin.ini", "[Options]\r\necdis_video_source=2\r\n");
+  Settings.ruvovaruro_route_folder = "/srv/ruvovaruro/routes_database";
+  ASSERT_TRUE(ReadMainSettings(Path("Pelagrin.ini")));
+  EXPECT_EQ(given, (std::vector<std::string>{"C:\\Routes", "/srv/ruvovaruro/routes_database"}));
 }
 
 TEST_F(MainSettingsTest, AudibleAreaAlarmsAreDroppedWithOneMessage) {
@@ -389,6 +414,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   Settings.distance_odometer = 1234.5;
   Settings.copy_after = 45000.25;
   Settings.navtorSdkVersion = "1.2";
+  Settings.conning = 2 | 0x400;  // the live word: only bits 0 and 1 are kept
   for (bool& f : NavtexAreaSelection) f = false;
   for (bool& f : NavtexTypeSelection) f = false;
   NavtexTypeSelection[0] = true;
@@ -439,6 +465,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   EXPECT_EQ(Value("Info", "Brisca"), "Ver. 4.8.3.2");
   EXPECT_EQ(Value("Info", "Navtor SDK"), "1.2");
   EXPECT_EQ(Value("Dialogs", "true_radar"), "<none>");
+  EXPECT_EQ(Value("Setup", "conning"), "2");
   EXPECT_EQ(Value("Options", "show_all_routes_edit"), "<none>");
   EXPECT_EQ(util::GetPrivateProfileKeys("Info", Path("Pelagrin.ini")).front(), "Brisca");
 
@@ -447,6 +474,7 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   EXPECT_EQ(Get(b.time_zone), -6);
   EXPECT_EQ(Get(b.route1Number), 3);
   EXPECT_EQ(Get(b.route2Number), 77) << "the snapshot is taken before the block is written";
+  EXPECT_EQ(Get(b.conning), 2);
   EXPECT_EQ(b.show_std[21], 1);
 
   // A second start reads the same values back.
