@@ -2617,6 +2617,11 @@ class TForm1 : public vcl::TForm {
   // category; both views centred on the own ship.
   void SetUpViewsForTheScreen();
   void CentreViewsOnOwnShip();
+  // Routes 1 and 2 of the last save (the settings block's ids and direction
+  // flags) loaded again at start: route 1 the active route with the route
+  // tool on; a route since deleted, or the unstored temporary route,
+  // leaves its slot empty.
+  void ReopenSavedRoutes();
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
   void MakeImagesAndBuffers();

@@ -23,8 +23,7 @@
 // Stage 2 fills the language list and applies the stored language before
 // the day/night step.
 //
-// The initial values of most controls and the route reopening are not part
-// of the stages yet.
+// Stage 2 ends with routes 1 and 2 of the last save loaded again.
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -53,6 +52,7 @@
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
@@ -176,6 +176,7 @@ bool TForm1::RunStartupStages() {
     SplashProgress("System Ready");
     CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
+    ReopenSavedRoutes();
     MainLoopReady = true;
     // The overview's scale from the look-ahead choice the settings gave
     // (chosen while the loop was not ready, when it could not be applied).
@@ -582,6 +583,43 @@ void TForm1::TakeSettingsSnapshot() {
   b.route2Number = SecondaryRoute.number;
   b.route1Flags = PrimaryRoute.wp[0].forward;
   b.route2Flags = SecondaryRoute.wp[0].forward;
+}
+
+void TForm1::ReopenSavedRoutes() {
+  // Loaded in its saved direction; the main window's direction flag is
+  // route 1's alone.
+  const auto reopen = [this](R_typ& route, int32_t id, uint8_t forward) {
+    if (id == 0 || id == kUnstoredRoute || !routeBarHooks.loadStoredRoute) return false;
+    const int32_t direction = RouteDirectionForward;
+    RouteDirectionForward = forward;
+    route.number = id;
+    route.wp[0].forward = forward;
+    const bool loaded = routeBarHooks.loadStoredRoute(route, static_cast<uint32_t>(id));
+    RouteDirectionForward = direction;
+    if (!loaded) {
+      util::OutputDebugString("<TForm1::LoadInitials> saved route " + std::to_string(id) + " not found");
+      route = R_typ{};
+      return false;
+    }
+    route.state = 1;
+    route.visible = 1;
+    route.changed = 1;
+    for (TToolButton* b : {RouteBtn, RouteBtn2})
+      if (b) b->Down = true;
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+    return true;
+  };
+  const SettingsBlock_typ& b = SettingsBlock;
+  if (reopen(PrimaryRoute, int32_t{b.route1Number}, b.route1Flags)) {
+    RouteDirectionForward = b.route1Flags;
+    ActiveRoute = &PrimaryRoute;
+    if (btnR1) btnR1->Down = true;
+    if (btnR2) btnR2->Down = false;
+    if (WpDlg) WpDlg->FillLegTable();
+    RequestChartRedraw(0);
+  }
+  if (reopen(SecondaryRoute, int32_t{b.route2Number}, b.route2Flags)) RequestChartRedraw(0);
+  ArrangePanels();
 }
 
 // Route undo: only while both snapshot files exist and the snapshot has

@@ -32,6 +32,7 @@
 #include "tools/forms/TPositionDlg.h"
 #include "tools/forms/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiTimers.h"
@@ -1083,6 +1084,82 @@ TEST_F(StagesTest, OrientationCopyDateRoutesAndConningSurviveTheSettingsBlock) {
   EXPECT_EQ(Settings.conning, 1);
   form_->DispMode->ItemIndex = 0;
   form_->DispModeChange(form_->DispMode);
+}
+
+// Routes 1 and 2 of the last save come back at start, each loaded in its
+// saved direction; route 1 is the active route with the route tool on and
+// gives the main window its direction. A saved route since deleted, or
+// the unstored temporary route, leaves its slot empty.
+TEST_F(StagesTest, SavedRoutesAreReopenedAtStart) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  struct Case {
+    int32_t route1, route2;
+    uint8_t forward1, forward2;
+    bool route1Back, route2Back;
+  };
+  const Case cases[] = {
+      {12, 34, 0, 1, true, true},
+      {0, 34, 1, 0, false, true},
+      {12, kUnstoredRoute, 1, 1, true, false},
+      {99, 34, 1, 1, false, true},  // route 99 was deleted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route1);
+    SCOPED_TRACE(c.route2);
+    std::vector<std::pair<uint32_t, int32_t>> loads;  // id, direction while loading
+    form_->routeBarHooks.loadStoredRoute = [&loads](R_typ& route, uint32_t id) {
+      loads.emplace_back(id, RouteDirectionForward);
+      if (id == 99) return false;
+      route.count = 3;
+      return true;
+    };
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    PrimaryRoute.number = c.route1;
+    PrimaryRoute.wp[0].forward = c.forward1;
+    SecondaryRoute.number = c.route2;
+    SecondaryRoute.wp[0].forward = c.forward2;
+    form_->TakeSettingsSnapshot();
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(SettingsBlock, folder_.str() + "/dta4.res", &error)) << error;
+    StopOutputThreads();
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &SecondaryRoute;
+    RouteDirectionForward = 7;
+    for (TToolButton* b : {form_->RouteBtn, form_->RouteBtn2}) b->Down = false;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+
+    std::vector<std::pair<uint32_t, int32_t>> expected;
+    if (c.route1 != 0) expected.emplace_back(c.route1, c.forward1);
+    if (c.route2 != 0 && c.route2 != kUnstoredRoute) expected.emplace_back(c.route2, c.forward2);
+    EXPECT_EQ(loads, expected);
+    EXPECT_EQ(PrimaryRoute.number, c.route1Back ? c.route1 : 0);
+    EXPECT_EQ(PrimaryRoute.visible, c.route1Back ? 1 : 0);
+    EXPECT_EQ(SecondaryRoute.number, c.route2Back ? c.route2 : 0);
+    EXPECT_EQ(SecondaryRoute.visible, c.route2Back ? 1 : 0);
+    if (c.route2Back) EXPECT_EQ(SecondaryRoute.wp[0].forward, c.forward2);
+    if (c.route1Back) {
+      EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+      EXPECT_EQ(RouteDirectionForward, c.forward1);
+      EXPECT_EQ(PrimaryRoute.wp[0].forward, c.forward1);
+    } else {
+      EXPECT_EQ(RouteDirectionForward, 7) << "only route 1 gives the direction";
+    }
+    EXPECT_EQ(form_->RouteBtn->Down, c.route1Back || c.route2Back);
+    EXPECT_EQ(form_->RouteBtn2->Down, c.route1Back || c.route2Back);
+  }
+  form_->routeBarHooks.loadStoredRoute = nullptr;
+  PrimaryRoute = R_typ{};
+  SecondaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  RouteDirectionForward = 1;
 }
 
 // Points left under user object 0 without its header are removed by "Load
