@@ -75,6 +75,12 @@ extern int TargetCount;
 // corner, tip, heading line end, turn mark end.
 std::vector<POINT> AisSymbolPoints(POINT p, double headingDeg, bool dangerous, bool expanded, int rotCode);
 
+// The true-scale hull of target `t` as six pixels (the bow repeated at the
+// end) plus the drag offset (dx, dy), from its AIS dimensions turned to
+// heading `headingDeg` (degrees true); empty when its beam is under 3 mm on
+// the screen.
+std::vector<POINT> TargetHullOutline(const Arpa_typ& t, double headingDeg, int dx, int dy);
+
 // Draws target `index`; `dangerous` draws it emphasised even when the
 // display filter hides it. (dx, dy): the drag offset.
 void DrawTarget(vcl::TCanvas* canvas, vcl::TBitmap* bitmap, int index, bool dangerous, int dx, int dy);
