@@ -21,6 +21,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -334,13 +335,19 @@ bool LegOutsideView(const R_typ& r, int i, int dx, int dy) {
   if (!RouteDrawState.routeCheckDisplay || i == RouteDrawState.currentLeg) return false;
   const GeoPoint corners[4] = {LegEnd(r, i), r.wp[i].pos, LegStart(r, i), LegEnd(r, i + 1)};
   const RECT& v = ChartDisplay.viewRect;
+  // The leg's area meets the view when an edge crosses it or, zoomed in on
+  // a wide turn, when the whole view lies inside the area.
+  const double cx = (v.left + v.right) / 2.0, cy = (v.top + v.bottom) / 2.0;
+  bool centreInside = false;
   POINT prev = Screen(corners[3], dx, dy);
   for (const GeoPoint& c : corners) {
     const POINT p = Screen(c, dx, dy);
     if (SegmentMeetsRect(prev, p, v)) return false;
+    if ((p.y > cy) != (prev.y > cy) && cx < p.x + (cy - p.y) * (prev.x - p.x) / double(prev.y - p.y))
+      centreInside = !centreInside;
     prev = p;
   }
-  return true;
+  return !centreInside;
 }
 
 }  // namespace
@@ -418,19 +425,25 @@ LegDrawResult DrawRoute(TCanvas* canvas, int i, bool withLanes, int dx, int dy) 
   result.drawn = true;
   const POINT la = Screen(labelA, dx, dy), lb = Screen(labelB, dx, dy);
   const int level = ChartDisplay.scaleLevel;
-  const bool weather = RouteDrawState.weatherShown;
+  // The weather windows cover the chart: the course labels give way to the
+  // weather window, the arrows and lanes to either of them, on all but the
+  // largest scales.
+  const bool weatherWindow = RouteDrawState.weatherWindowShown;
+  const bool weather = weatherWindow || RouteDrawState.weatherRoutingShown;
   if (RouteBeingDrawnIsPrimary && level < 20 && g.distance * ChartDisplay.pixelsPerMile >= 100 &&
-      (!weather || level < 16) && (RouteDrawState.trackControl || RouteDrawState.infoLane)) {
+      (!weatherWindow || level < 16) && (RouteDrawState.trackControl || RouteDrawState.infoLane)) {
     char course[16], speed[24];
     std::snprintf(course, sizeof course, "%03dT", Trunc(w.course + 0.5));
     std::snprintf(speed, sizeof speed, "%.1fkn", SpeedKn(r, i));
     DrawInfoLabel(canvas, course, true, true, speed, w.course - ChartDisplay.chartRotation, la.x, la.y, lb.x, lb.y);
+    result.courseLabel = true;
   }
   if (!weather || level < 16) {
     canvas->Pen->Color = pen.colour;
     canvas->Pen->Style = psSolid;
     canvas->Pen->Width = 1;
     DrawLegArrow(canvas, 1, true, g.bearingRad, la.x, la.y, lb.x, lb.y);
+    result.arrow = true;
   }
   canvas->Pen->Color = pen.colour;
   result.wheelOverLine = DrawWheelOver(canvas, g);
@@ -517,7 +530,8 @@ void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) 
 void DrawRoutesOnChart(TCanvas* canvas) {
   RouteDrawSwitches& s = RouteDrawState;
   s.lanes = !WpDlg || WpDlg->ckShowLanes->Checked;
-  s.weatherShown = SWRoutingDlg && SWRoutingDlg->Visible;
+  s.weatherWindowShown = WeatherDlg2 && WeatherDlg2->Visible;
+  s.weatherRoutingShown = SWRoutingDlg && SWRoutingDlg->Visible;
   s.trackControl = Settings.tc_ap_type != 3;
   s.infoLane = Settings.info_lane;
   const bool monitored = PrimaryRoute.state == 1 && PrimaryRoute.count >= 2;
