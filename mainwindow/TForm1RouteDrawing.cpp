@@ -330,24 +330,25 @@ bool DrawWheelOver(TCanvas* canvas, const LegGeometry& g) {
 }
 
 // Step 2: with the route check display on, a leg other than the current
-// one whose turn polygon lies wholly outside the view is skipped.
+// one is skipped when its area (turn start, waypoint, turn end, next turn
+// start) lies wholly outside the view. The area is taken as its bounding
+// box widened by what is drawn around the leg (lanes, their corners and
+// the wheel-over line reach some cross-track limits out), so that a view
+// inside a wide turn or on a lane alone still gets the leg.
 bool LegOutsideView(const R_typ& r, int i, int dx, int dy) {
   if (!RouteDrawState.routeCheckDisplay || i == RouteDrawState.currentLeg) return false;
   const GeoPoint corners[4] = {LegEnd(r, i), r.wp[i].pos, LegStart(r, i), LegEnd(r, i + 1)};
-  const RECT& v = ChartDisplay.viewRect;
-  // The leg's area meets the view when an edge crosses it or, zoomed in on
-  // a wide turn, when the whole view lies inside the area.
-  const double cx = (v.left + v.right) / 2.0, cy = (v.top + v.bottom) / 2.0;
-  bool centreInside = false;
-  POINT prev = Screen(corners[3], dx, dy);
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
   for (const GeoPoint& c : corners) {
     const POINT p = Screen(c, dx, dy);
-    if (SegmentMeetsRect(prev, p, v)) return false;
-    if ((p.y > cy) != (prev.y > cy) && cx < p.x + (cy - p.y) * (prev.x - p.x) / double(prev.y - p.y))
-      centreInside = !centreInside;
-    prev = p;
+    left = std::min<double>(left, p.x);
+    right = std::max<double>(right, p.x);
+    top = std::min<double>(top, p.y);
+    bottom = std::max<double>(bottom, p.y);
   }
-  return !centreInside;
+  const double margin = 6 * std::max(LaneNm(r, i), i > 0 ? LaneNm(r, i - 1) : 0.0) * ChartDisplay.pixelsPerMile + 20;
+  const RECT& v = ChartDisplay.viewRect;
+  return right + margin < v.left || left - margin > v.right || bottom + margin < v.top || top - margin > v.bottom;
 }
 
 }  // namespace
@@ -534,6 +535,9 @@ void DrawRoutesOnChart(TCanvas* canvas) {
   s.weatherRoutingShown = SWRoutingDlg && SWRoutingDlg->Visible;
   s.trackControl = Settings.tc_ap_type != 3;
   s.infoLane = Settings.info_lane;
+  // The route check's findings on display: legs away from the view are
+  // left out.
+  s.routeCheckDisplay = Settings.routeHighlightSwitch;
   const bool monitored = PrimaryRoute.state == 1 && PrimaryRoute.count >= 2;
   s.currentLeg = monitored ? RouteMon.toWaypoint - 1 : -1;
   s.approachedWaypoint = RouteMon.toWaypoint;

@@ -202,6 +202,24 @@ TEST_F(RouteWindowTest, LanesGiveWayToTheWeatherWindow) {
   WeatherDlg2 = nullptr;
 }
 
+// The route check display (route_highlight_always) reaches the leg
+// drawing; the legs in view are drawn with it on or off.
+TEST_F(RouteWindowTest, RouteCheckDisplayReachesTheLegs) {
+  MakeRoute(PrimaryRoute, 7, {DrawingAt(59.0, 10.56), DrawingAt(59.0, 10.62), DrawingAt(59.025, 10.65)});
+  form_->SetColourMode(kColourDay);
+  const bool setting = Settings.routeHighlightSwitch;
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display);
+    Settings.routeHighlightSwitch = display;
+    form_->ShowNewMainFrame();
+    EXPECT_EQ(RouteDrawState.routeCheckDisplay, display);
+    TCanvas* c = form_->chartPicture()->overlayBitmap()->Canvas;
+    EXPECT_GT(Near(c, Px(PrimaryRoute.wp[0].pos), Px(PrimaryRoute.wp[1].turnStart), Colour::PLRTE, 1), 40);
+    EXPECT_GT(Near(c, Px(PrimaryRoute.wp[1].turnEnd), Px(PrimaryRoute.wp[2].pos), Colour::PLRTE, 1), 20);
+  }
+  Settings.routeHighlightSwitch = setting;
+}
+
 // The leg walk on a plain projection (1 NM = 10 pixels at scale level 8,
 // 1 NM = 1 pixel at level 15).
 class RouteLegWalkTest : public ::testing::Test {
@@ -356,9 +374,10 @@ TEST_F(RouteLegWalkTest, WeatherWindowsGiveWayOnTheChart) {
 
 // With the route check display on, a leg other than the current one is
 // left out when its area (turn start, waypoint, turn end, next turn start)
-// misses the view; zoomed in on a wide turn the whole view can lie inside
-// that area, and the turn arc running through the view is still drawn.
-TEST_F(RouteLegWalkTest, ALegWhoseAreaHoldsTheWholeViewIsDrawn) {
+// misses the view. Zoomed in, the whole view can lie inside a wide turn's
+// area (the turn arc runs through it), or show only a lane of the leg:
+// the leg is drawn then.
+TEST_F(RouteLegWalkTest, LegsOutsideTheViewAreLeftOutWithTheRouteCheckDisplay) {
   // North-east 30 NM to the corner, south-east 30 NM on; a turn radius of
   // 20 NM puts the arc's middle 21.7 NM north of the first waypoint's
   // parallel. 100 pixels a NM: the view is 10 by 8 NM.
@@ -367,11 +386,16 @@ TEST_F(RouteLegWalkTest, ALegWhoseAreaHoldsTheWholeViewIsDrawn) {
   const struct Case {
     const char* what;
     double centreEast, centreNorth;  // NM
-    bool drawn;
+    int16_t lane;                    // 0.01 NM
+    bool display;
+    bool drawn, lanes;
   } cases[] = {
-      {"the view inside the turn's area", 0, 20, true},
-      {"the view on the leg", 20, 10, true},
-      {"the view south of it all", 0, -20, false},
+      {"the view inside the turn's area", 0, 20, 10, true, true, true},
+      {"the view on the leg", 20, 10, 10, true, true, true},
+      // The second leg's port lane, 10 NM north-east of it.
+      {"the view on a lane only", 22, 22, 1000, true, true, true},
+      {"the view south of it all", 0, -20, 10, true, false, false},
+      {"south of it all, the display off", 0, -20, 10, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,6 +410,7 @@ TEST_F(RouteLegWalkTest, ALegWhoseAreaHoldsTheWholeViewIsDrawn) {
     R_typ r;
     MakeRoute(r, 5, {at(-30, 0), at(0, 30), at(30, 0)});
     r.stdTurn = 2000;
+    r.stdLane = c.lane;
     R_typ* active = ActiveRoute;
     ActiveRoute = &r;
     for (int i = 0; i < r.count; ++i) ComputeWaypointTurn(i);
@@ -394,10 +419,11 @@ TEST_F(RouteLegWalkTest, ALegWhoseAreaHoldsTheWholeViewIsDrawn) {
     RouteBeingDrawn = &r;
     RouteBeingDrawnIsPrimary = true;
     RouteDrawState = RouteDrawSwitches{};
-    RouteDrawState.routeCheckDisplay = true;
-    const LegDrawResult res = DrawRoute(bitmap_.Canvas, 1, false, 0, 0);
+    RouteDrawState.routeCheckDisplay = c.display;
+    const LegDrawResult res = DrawRoute(bitmap_.Canvas, 1, true, 0, 0);
     EXPECT_EQ(res.drawn, c.drawn);
     EXPECT_EQ(res.turnArc, c.drawn);
+    EXPECT_EQ(res.lanes, c.lanes);
   }
   RouteBeingDrawn = nullptr;
   RouteDrawState = RouteDrawSwitches{};
