@@ -1,9 +1,10 @@
 // Targets on the main chart: the target pass of the overlay pass (layer
 // 31: CPA and TCPA of every used slot, which targets are drawn and with
 // which emphasis, and the target-capacity alerts 548 and 549) and the
-// drawing of one target (past positions, vector, symbol, status marks,
-// CPA points and label), with the symbols of aids to navigation, SAR
-// vessels and SAR aircraft.
+// drawing of one target (past positions, vector, symbol with the
+// true-scale hull of an activated AIS vessel, status marks, CPA points and
+// label), with the symbols of aids to navigation, SAR vessels and SAR
+// aircraft.
 //
 // Threads: main thread only (inside the overlay pass).
 #pragma once
