@@ -31,7 +31,8 @@ class TCanvas;
 // by the window before the routes are drawn.
 struct RouteDrawSwitches {
   bool lanes = true;              // the waypoint window's lane switch
-  bool weatherShown = false;      // the weather or weather routing window is visible
+  bool weatherWindowShown = false;   // the weather window is visible
+  bool weatherRoutingShown = false;  // the weather routing window is visible
   bool routeCheckDisplay = false; // legs outside the view are skipped by their turn polygon
   bool checkDialogShowsRoute = false;  // the anti-grounding alert window shows the route drawn
   bool trackControl = false;      // track control enabled (course labels)
@@ -66,6 +67,8 @@ struct LegDrawResult {
   bool cut = false;     // a section was too long on screen and left out
   int sections = 0;     // sections of the leg line walked
   bool turnArc = false;
+  bool courseLabel = false;  // the course and speed label
+  bool arrow = false;        // the direction arrow
   bool lanes = false;
   bool wheelOverLine = false;
 };

@@ -26,6 +26,8 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
 
@@ -297,7 +299,10 @@ void TForm1::InstallOverlayHooks() {
     }
     ArrangePanels();
   };
-  RouteEditLink.routingSlot = [] { return -1; };
+  // While the weather routing window is open, the route slot it shows.
+  RouteEditLink.routingSlot = [] {
+    return SWRoutingMgr && SWRoutingDlg && SWRoutingDlg->Visible ? SWRoutingMgr->currentSlot() : -1;
+  };
   if (!SetupPort) return;
   TSetupPortModel::Hooks& hooks = SetupPort->model.hooks;
   hooks.pastTrackEnabled = [this] { return TrackBtn && TrackBtn->Down; };

@@ -21,6 +21,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -329,18 +330,25 @@ bool DrawWheelOver(TCanvas* canvas, const LegGeometry& g) {
 }
 
 // Step 2: with the route check display on, a leg other than the current
-// one whose turn polygon lies wholly outside the view is skipped.
+// one is skipped when its area (turn start, waypoint, turn end, next turn
+// start) lies wholly outside the view. The area is taken as its bounding
+// box widened by what is drawn around the leg (lanes, their corners and
+// the wheel-over line reach some cross-track limits out), so that a view
+// inside a wide turn or on a lane alone still gets the leg.
 bool LegOutsideView(const R_typ& r, int i, int dx, int dy) {
   if (!RouteDrawState.routeCheckDisplay || i == RouteDrawState.currentLeg) return false;
   const GeoPoint corners[4] = {LegEnd(r, i), r.wp[i].pos, LegStart(r, i), LegEnd(r, i + 1)};
-  const RECT& v = ChartDisplay.viewRect;
-  POINT prev = Screen(corners[3], dx, dy);
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
   for (const GeoPoint& c : corners) {
     const POINT p = Screen(c, dx, dy);
-    if (SegmentMeetsRect(prev, p, v)) return false;
-    prev = p;
+    left = std::min<double>(left, p.x);
+    right = std::max<double>(right, p.x);
+    top = std::min<double>(top, p.y);
+    bottom = std::max<double>(bottom, p.y);
   }
-  return true;
+  const double margin = 6 * std::max(LaneNm(r, i), i > 0 ? LaneNm(r, i - 1) : 0.0) * ChartDisplay.pixelsPerMile + 20;
+  const RECT& v = ChartDisplay.viewRect;
+  return right + margin < v.left || left - margin > v.right || bottom + margin < v.top || top - margin > v.bottom;
 }
 
 }  // namespace
@@ -418,19 +426,25 @@ LegDrawResult DrawRoute(TCanvas* canvas, int i, bool withLanes, int dx, int dy) 
   result.drawn = true;
   const POINT la = Screen(labelA, dx, dy), lb = Screen(labelB, dx, dy);
   const int level = ChartDisplay.scaleLevel;
-  const bool weather = RouteDrawState.weatherShown;
+  // The weather windows cover the chart: the course labels give way to the
+  // weather window, the arrows and lanes to either of them, on all but the
+  // largest scales.
+  const bool weatherWindow = RouteDrawState.weatherWindowShown;
+  const bool weather = weatherWindow || RouteDrawState.weatherRoutingShown;
   if (RouteBeingDrawnIsPrimary && level < 20 && g.distance * ChartDisplay.pixelsPerMile >= 100 &&
-      (!weather || level < 16) && (RouteDrawState.trackControl || RouteDrawState.infoLane)) {
+      (!weatherWindow || level < 16) && (RouteDrawState.trackControl || RouteDrawState.infoLane)) {
     char course[16], speed[24];
     std::snprintf(course, sizeof course, "%03dT", Trunc(w.course + 0.5));
     std::snprintf(speed, sizeof speed, "%.1fkn", SpeedKn(r, i));
     DrawInfoLabel(canvas, course, true, true, speed, w.course - ChartDisplay.chartRotation, la.x, la.y, lb.x, lb.y);
+    result.courseLabel = true;
   }
   if (!weather || level < 16) {
     canvas->Pen->Color = pen.colour;
     canvas->Pen->Style = psSolid;
     canvas->Pen->Width = 1;
     DrawLegArrow(canvas, 1, true, g.bearingRad, la.x, la.y, lb.x, lb.y);
+    result.arrow = true;
   }
   canvas->Pen->Color = pen.colour;
   result.wheelOverLine = DrawWheelOver(canvas, g);
@@ -517,9 +531,13 @@ void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) 
 void DrawRoutesOnChart(TCanvas* canvas) {
   RouteDrawSwitches& s = RouteDrawState;
   s.lanes = !WpDlg || WpDlg->ckShowLanes->Checked;
-  s.weatherShown = SWRoutingDlg && SWRoutingDlg->Visible;
+  s.weatherWindowShown = WeatherDlg2 && WeatherDlg2->Visible;
+  s.weatherRoutingShown = SWRoutingDlg && SWRoutingDlg->Visible;
   s.trackControl = Settings.tc_ap_type != 3;
   s.infoLane = Settings.info_lane;
+  // The route check's findings on display: legs away from the view are
+  // left out.
+  s.routeCheckDisplay = Settings.routeHighlightSwitch;
   const bool monitored = PrimaryRoute.state == 1 && PrimaryRoute.count >= 2;
   s.currentLeg = monitored ? RouteMon.toWaypoint - 1 : -1;
   s.approachedWaypoint = RouteMon.toWaypoint;

@@ -108,6 +108,12 @@ void Cone(TCanvas* canvas, int x, int apexY, int baseY, int p) {
   canvas->LineTo(x, apexY);
 }
 
+template <size_t N>
+void OutlineThrough(TCanvas* canvas, const int (&pts)[N][2]) {
+  canvas->MoveTo(pts[0][0], pts[0][1]);
+  for (size_t k = 1; k < N; ++k) canvas->LineTo(pts[k][0], pts[k][1]);
+}
+
 void Topmark(TCanvas* canvas, int x, int y, int d, int p, int type) {
   if (type >= 9 && type <= 19) type += 11;  // beacons as buoys
   const int t = y - d - 1;
@@ -119,6 +125,15 @@ void Topmark(TCanvas* canvas, int x, int y, int d, int p, int type) {
       canvas->Brush->Style = bsClear;
       canvas->Ellipse(x - p, t - 2 * p, x + p, t);
       break;
+    case 4: {
+      // Emergency wreck mark: an upright cross.
+      const int pts[13][2] = {{x + 1, t},         {x + 1, t - p},         {x + p, t - p},     {x + p, t - p - 2},
+                              {x + 1, t - p - 2}, {x + 1, t - 2 * p - 2}, {x - 1, t - 2 * p - 2}, {x - 1, t - p - 2},
+                              {x - p, t - p - 2}, {x - p, t - p},         {x - 1, t - p},     {x - 1, t},
+                              {x + 1, t}};
+      OutlineThrough(canvas, pts);
+      break;
+    }
     case 20: Cone(canvas, x, t - p, t, p); Cone(canvas, x, t - 2 * p, t - p, p); break;
     case 21: Cone(canvas, x, t, t - p, p); Cone(canvas, x, t - 2 * p, t - p, p); break;
     case 22: Cone(canvas, x, t, t - p, p); Cone(canvas, x, t - p, t - 2 * p, p); break;
@@ -142,6 +157,16 @@ void Topmark(TCanvas* canvas, int x, int y, int d, int p, int type) {
       break;
     }
     case 29: canvas->Ellipse(x - p, y - d - 2 * p, x + p, y - d); break;
+    case 30: {
+      // Special mark: an X.
+      const int q = Trunc(p * 0.7), c = t - p;
+      const int pts[13][2] = {{x, c + 2},         {x + q, c + q + 2},     {x + q + 2, c + q}, {x + 2, c},
+                              {x + q + 2, c - q}, {x + q, c - q - 2},     {x, c - 2},         {x - q, c - q - 2},
+                              {x - q - 2, c - q}, {x - 2, c},             {x - q - 2, c + q}, {x - q, c + q + 2},
+                              {x, c + 2}};
+      OutlineThrough(canvas, pts);
+      break;
+    }
     default: break;
   }
 }
@@ -158,6 +183,29 @@ std::vector<POINT> AisSymbolPoints(POINT p, double h, bool dangerous, bool expan
     const double a = TargetRad(h + e.angle);
     out.push_back(POINT{p.x + Trunc(std::cos(a) * e.radius + 0.5), p.y + Trunc(std::sin(a) * e.radius + 0.5)});
   }
+  return out;
+}
+
+std::vector<POINT> TargetHullOutline(const Arpa_typ& t, double headingDeg, int dx, int dy) {
+  const AisStaticBlock& a = t.aisStatic;
+  const double bow = a.dimBow, stern = a.dimStern, port = a.dimPort, starboard = a.dimStarboard;
+  // Too narrow to tell from the triangle: the beam under 3 mm on screen.
+  if (Trunc((port + starboard) / 1852 * ChartDisplay.pixelsPerMile) < Trunc(ChartDisplay.pixelsPerMm * 3)) return {};
+  if (!ChartDisplay.toScreen) return {};
+  // Sideways (to starboard) and forward metres from the reference point:
+  // bow, starboard shoulder, starboard stern, port stern, port shoulder.
+  const double shoulder = bow - port - starboard;
+  const double hull[5][2] = {{(starboard - port) / 2, bow}, {starboard, shoulder}, {starboard, -stern},
+                             {-port, -stern},               {-port, shoulder}};
+  std::vector<POINT> out;
+  for (const auto& h : hull) {
+    const double distance = std::hypot(h[0], h[1]);
+    const double offset = h[0] == 0 && h[1] == 0 ? 0 : std::atan2(h[0], h[1]);
+    POINT q{};
+    ChartDisplay.toScreen(DirPosComputation(t.pos, deg2rad(headingDeg) + offset, distance / 1852), &q);
+    out.push_back(POINT{q.x + dx, q.y + dy});
+  }
+  out.push_back(out.front());
   return out;
 }
 
@@ -208,6 +256,7 @@ const char* DrawAtonSymbol(TCanvas* canvas, int x, int y, bool highlighted, uint
     text = "Racon err";
   if (bits & 0x0E) {
     canvas->Font->Name = "Arial Narrow";
+    canvas->Font->Style = TFontStyles();
     canvas->Font->Size = Trunc(d * 0.4 + 4);
     const int w = canvas->TextWidth(text), q = Trunc(d * 2.2);
     canvas->Brush->Style = bsClear;
@@ -402,6 +451,17 @@ void PaintAisSymbol(TargetPaint& p) {
     const int rot = std::abs(static_cast<int>(t.aisDynamic.rot));
     if (rot >= 9 && rot != 128) DrawStyledLine(canvas, p.colour, 0, pts[4].x, pts[4].y, pts[5].x, pts[5].y, 1);
   }
+  if (p.expanded && p.s.shipoutline && ChartDisplay.scaleLevel < 17) {
+    const std::vector<POINT> hull = TargetHullOutline(t, h, p.dx, p.dy);
+    if (!hull.empty()) {
+      for (const POINT& q : hull) Dirty(q, 4);
+      canvas->Pen->Color = p.colour;
+      canvas->Pen->Width = 2;
+      Polyline(canvas, hull);
+      canvas->Pen->Width = 1;
+      p.letterOffset = 9;
+    }
+  }
 }
 
 // The symbol: an aid to navigation, a radar target's circle ('Q' dotted),
@@ -458,10 +518,13 @@ void PaintStatusMarks(TargetPaint& p) {
   canvas->Pen->Width = 1;
   if (t.kind == 0 && (t.radarFlags & 0x03)) {
     const char* letters = (t.radarFlags & 0x03) == 0x03 ? "XR" : (t.radarFlags & 0x02) ? "X" : "R";
+    const TFontStyles style = canvas->Font->Style;
     canvas->Font->Size = 10;
+    canvas->Font->Style = TFontStyles() << fsBold;
     canvas->Font->Color = p.colour;
     canvas->Brush->Style = bsClear;
     canvas->TextOut(P.x - p.letterOffset - 7, P.y + p.letterOffset - 3, letters);
+    canvas->Font->Style = style;
   }
   if (t.status == 'L' || t.status == 'X') {
     canvas->Pen->Color = UserColour(6);
@@ -515,10 +578,10 @@ void PaintCpaPoints(TargetPaint& p) {
   DrawStyledLine(canvas, arpat, 2, q.x, q.y, OwnShipPixel.x + p.dx, OwnShipPixel.y + p.dy, 1);
   canvas->Pen->Width = 2;
   canvas->Pen->Color = arpat;
+  canvas->Brush->Style = bsClear;
   canvas->Ellipse(q.x - 5, q.y - 5, q.x + 5, q.y + 5);
   Dirty(q, 7);
   const POINT tc = along(t.pos, t.cog, t.sog);
-  canvas->Pen->Width = 1;
   canvas->Rectangle(tc.x - 4, tc.y - 4, tc.x + 4, tc.y + 4);
   DrawStyledLine(canvas, arpat, 2, tc.x, tc.y, p.P.x, p.P.y, 1);
   Dirty(tc, 6);

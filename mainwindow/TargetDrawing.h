@@ -1,9 +1,10 @@
 // Targets on the main chart: the target pass of the overlay pass (layer
 // 31: CPA and TCPA of every used slot, which targets are drawn and with
 // which emphasis, and the target-capacity alerts 548 and 549) and the
-// drawing of one target (past positions, vector, symbol, status marks,
-// CPA points and label), with the symbols of aids to navigation, SAR
-// vessels and SAR aircraft.
+// drawing of one target (past positions, vector, symbol with the
+// true-scale hull of an activated AIS vessel, status marks, CPA points and
+// label), with the symbols of aids to navigation, SAR vessels and SAR
+// aircraft.
 //
 // Threads: main thread only (inside the overlay pass).
 #pragma once
@@ -74,6 +75,12 @@ extern int TargetCount;
 // dangerous, expanded or normal target: tip, starboard corner, port
 // corner, tip, heading line end, turn mark end.
 std::vector<POINT> AisSymbolPoints(POINT p, double headingDeg, bool dangerous, bool expanded, int rotCode);
+
+// The true-scale hull of target `t` as six pixels (the bow repeated at the
+// end) plus the drag offset (dx, dy), from its AIS dimensions turned to
+// heading `headingDeg` (degrees true); empty when its beam is under 3 mm on
+// the screen.
+std::vector<POINT> TargetHullOutline(const Arpa_typ& t, double headingDeg, int dx, int dy);
 
 // Draws target `index`; `dangerous` draws it emphasised even when the
 // display filter hides it. (dx, dy): the drag offset.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "chartview/MapView.h"
 #include "mainwindow/ColourScheme.h"
@@ -31,6 +32,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "weather/forms/TWeatherDlg2.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
@@ -175,6 +177,49 @@ TEST_F(RouteWindowTest, WheelOverLabelOnTheCurrentLeg) {
   RouteMon.wheelOverArrivalClock = -1;
 }
 
+// The weather window open over the chart: the lanes give way to it.
+TEST_F(RouteWindowTest, LanesGiveWayToTheWeatherWindow) {
+  MakeRoute(PrimaryRoute, 7, {DrawingAt(59.0, 10.56), DrawingAt(59.0, 10.62)});
+  form_->SetColourMode(kColourDay);
+  auto lanePixels = [&] {
+    form_->ShowNewMainFrame();
+    const int off = static_cast<int>(0.1 * ChartDisplay.pixelsPerMile + 0.5);
+    const POINT a = Px(PrimaryRoute.wp[0].pos), b = Px(PrimaryRoute.wp[1].pos);
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    TCanvas* c = form_->chartPicture()->overlayBitmap()->Canvas;
+    return Near(c, POINT{mid.x - 30, mid.y - off}, POINT{mid.x + 30, mid.y - off}, Colour::ARPAT) +
+           Near(c, POINT{mid.x - 30, mid.y + off}, POINT{mid.x + 30, mid.y + off}, Colour::ARPAT);
+  };
+  EXPECT_GT(lanePixels(), 20);
+  EXPECT_FALSE(RouteDrawState.weatherWindowShown);
+  auto weather = std::make_unique<TWeatherDlg2>(nullptr);
+  WeatherDlg2 = weather.get();
+  weather->Visible = true;
+  EXPECT_EQ(lanePixels(), 0);
+  EXPECT_TRUE(RouteDrawState.weatherWindowShown);
+  weather->Visible = false;
+  EXPECT_GT(lanePixels(), 20);
+  WeatherDlg2 = nullptr;
+}
+
+// The route check display (route_highlight_always) reaches the leg
+// drawing; the legs in view are drawn with it on or off.
+TEST_F(RouteWindowTest, RouteCheckDisplayReachesTheLegs) {
+  MakeRoute(PrimaryRoute, 7, {DrawingAt(59.0, 10.56), DrawingAt(59.0, 10.62), DrawingAt(59.025, 10.65)});
+  form_->SetColourMode(kColourDay);
+  const bool setting = Settings.routeHighlightSwitch;
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display);
+    Settings.routeHighlightSwitch = display;
+    form_->ShowNewMainFrame();
+    EXPECT_EQ(RouteDrawState.routeCheckDisplay, display);
+    TCanvas* c = form_->chartPicture()->overlayBitmap()->Canvas;
+    EXPECT_GT(Near(c, Px(PrimaryRoute.wp[0].pos), Px(PrimaryRoute.wp[1].turnStart), Colour::PLRTE, 1), 40);
+    EXPECT_GT(Near(c, Px(PrimaryRoute.wp[1].turnEnd), Px(PrimaryRoute.wp[2].pos), Colour::PLRTE, 1), 20);
+  }
+  Settings.routeHighlightSwitch = setting;
+}
+
 // The leg walk on a plain projection (1 NM = 10 pixels at scale level 8,
 // 1 NM = 1 pixel at level 15).
 class RouteLegWalkTest : public ::testing::Test {
@@ -284,6 +329,103 @@ TEST_F(RouteLegWalkTest, RouteBeingDrawnCarriesTheCourseOnPastTheApproachedWaypo
       EXPECT_EQ(r.wp[k].course, k == c.changedWaypoint ? before[k - 1] : before[k]);
     }
   }
+  RouteDrawState = RouteDrawSwitches{};
+}
+
+// The weather window takes the course labels away on the smaller scales
+// (level 16 and up), either weather window the direction arrows there and
+// the lanes everywhere.
+TEST_F(RouteLegWalkTest, WeatherWindowsGiveWayOnTheChart) {
+  const struct Case {
+    const char* what;
+    bool window, routing;
+    int level;
+    bool label, arrow, lanes;
+  } cases[] = {
+      {"no weather window", false, false, 8, true, true, true},
+      {"no weather window, level 16", false, false, 16, true, true, true},
+      {"weather window", true, false, 8, true, true, false},
+      {"weather window, level 16", true, false, 16, false, false, false},
+      {"weather routing window", false, true, 8, true, true, false},
+      {"weather routing window, level 16", false, true, 16, true, false, false},
+      {"both, level 16", true, true, 16, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project(10, c.level);
+    R_typ r;
+    MakeRoute(r, 5, {DrawingAt(50, 0), DrawingAt(50.4, 0)});  // 24 NM, 240 pixels
+    ProjectRouteWaypoints(r);
+    RouteBeingDrawn = &r;
+    RouteBeingDrawnIsPrimary = true;
+    RouteDrawState = RouteDrawSwitches{};
+    RouteDrawState.trackControl = true;
+    RouteDrawState.weatherWindowShown = c.window;
+    RouteDrawState.weatherRoutingShown = c.routing;
+    const LegDrawResult res = DrawRoute(bitmap_.Canvas, 0, true, 0, 0);
+    EXPECT_TRUE(res.drawn);
+    EXPECT_EQ(res.courseLabel, c.label);
+    EXPECT_EQ(res.arrow, c.arrow);
+    EXPECT_EQ(res.lanes, c.lanes);
+  }
+  RouteBeingDrawn = nullptr;
+  RouteDrawState = RouteDrawSwitches{};
+}
+
+// With the route check display on, a leg other than the current one is
+// left out when its area (turn start, waypoint, turn end, next turn start)
+// misses the view. Zoomed in, the whole view can lie inside a wide turn's
+// area (the turn arc runs through it), or show only a lane of the leg:
+// the leg is drawn then.
+TEST_F(RouteLegWalkTest, LegsOutsideTheViewAreLeftOutWithTheRouteCheckDisplay) {
+  // North-east 30 NM to the corner, south-east 30 NM on; a turn radius of
+  // 20 NM puts the arc's middle 21.7 NM north of the first waypoint's
+  // parallel. 100 pixels a NM: the view is 10 by 8 NM.
+  const double k = 60 * std::cos(50 * kPi / 180);
+  auto at = [k](double eastNm, double northNm) { return DrawingAt(50 + northNm / 60, eastNm / k); };
+  const struct Case {
+    const char* what;
+    double centreEast, centreNorth;  // NM
+    int16_t lane;                    // 0.01 NM
+    bool display;
+    bool drawn, lanes;
+  } cases[] = {
+      {"the view inside the turn's area", 0, 20, 10, true, true, true},
+      {"the view on the leg", 20, 10, 10, true, true, true},
+      // The second leg's port lane, 10 NM north-east of it.
+      {"the view on a lane only", 22, 22, 1000, true, true, true},
+      {"the view south of it all", 0, -20, 10, true, false, false},
+      {"south of it all, the display off", 0, -20, 10, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartDisplay.pixelsPerMile = 100;
+    ChartDisplay.scaleLevel = 8;
+    ChartDisplay.toScreen = [k, c](GeoPoint g, POINT* p) {
+      const double n = (nrm2deg(g.y) - 50) * 60, e = nrm2deg(g.x) * k;
+      p->x = 500 + static_cast<int>(std::lround((e - c.centreEast) * 100));
+      p->y = 400 - static_cast<int>(std::lround((n - c.centreNorth) * 100));
+      return true;
+    };
+    R_typ r;
+    MakeRoute(r, 5, {at(-30, 0), at(0, 30), at(30, 0)});
+    r.stdTurn = 2000;
+    r.stdLane = c.lane;
+    R_typ* active = ActiveRoute;
+    ActiveRoute = &r;
+    for (int i = 0; i < r.count; ++i) ComputeWaypointTurn(i);
+    ActiveRoute = active;
+    ProjectRouteWaypoints(r);
+    RouteBeingDrawn = &r;
+    RouteBeingDrawnIsPrimary = true;
+    RouteDrawState = RouteDrawSwitches{};
+    RouteDrawState.routeCheckDisplay = c.display;
+    const LegDrawResult res = DrawRoute(bitmap_.Canvas, 1, true, 0, 0);
+    EXPECT_EQ(res.drawn, c.drawn);
+    EXPECT_EQ(res.turnArc, c.drawn);
+    EXPECT_EQ(res.lanes, c.lanes);
+  }
+  RouteBeingDrawn = nullptr;
   RouteDrawState = RouteDrawSwitches{};
 }
 

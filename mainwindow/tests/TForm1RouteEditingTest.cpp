@@ -34,6 +34,8 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
@@ -190,6 +192,41 @@ TEST_F(RouteEditWindowTest, PositionAtTimeMarker) {
   PrimaryRoute.number = 0;
   form_->ShowNewMainFrame();
   EXPECT_FALSE(RouteEdit.marker[0]);
+}
+
+// While the weather routing window shows route 2's slot, route 1's marker
+// is drawn in colour 7 (SYTRK); with route 1's slot shown, or the window
+// closed, in colour 6 (SNDG2).
+TEST_F(RouteEditWindowTest, PositionAtTimeMarkerGivesWayToTheRoutingSlotShown) {
+  ASSERT_NE(SWRoutingMgr, nullptr);
+  Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.63)});
+  RouteEdit.marker[0] = true;
+  RouteEdit.markerPos[0] = EditingAt(59.0, 10.6);
+  form_->SetColourMode(kColourDay);
+  auto* routing = new TSWRoutingDlg(nullptr);
+  SWRoutingDlg = routing;
+  const struct Case {
+    const char* what;
+    bool visible;
+    int slot;
+    Colour colour;
+  } cases[] = {{"window closed", false, 2, Colour::SNDG2},
+               {"route 2's slot shown", true, 2, Colour::SYTRK},
+               {"route 1's slot shown", true, 1, Colour::SNDG2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    routing->Visible = c.visible;
+    SWRoutingMgr->SelectSlot(c.slot);
+    form_->ShowNewMainFrame();
+    const POINT p = Px(RouteEdit.markerPos[0]);
+    const Colour other = c.colour == Colour::SNDG2 ? Colour::SYTRK : Colour::SNDG2;
+    EXPECT_GT(Count(POINT{p.x - 10, p.y}, 1, c.colour), 0) << "the circle's west side";
+    EXPECT_EQ(Count(POINT{p.x - 10, p.y}, 1, other), 0);
+  }
+  routing->Visible = false;
+  SWRoutingMgr->SelectSlot(1);
+  SWRoutingDlg = nullptr;
+  routing->Free();
 }
 
 // The sight lines of a hovered waypoint in NINFO; none from scale level
