@@ -1502,8 +1502,6 @@ class TForm1 : public vcl::TForm {
   float cameraDirection = 0, cameraFieldOfView = 0;
   // The camera's view on the chart for the overlay pass (BearingTools.h).
   void FillCameraView();
-  // Bits 0 and 1 of the conning status word are the auxiliary menu's.
-  uint32_t conningStatusWord = 0;
   void btnNmeaDataClick(vcl::TObject* Sender);
   void btnPosOffsetClick(vcl::TObject* Sender);
   void tbAlarmVolumeChange(vcl::TObject* Sender);

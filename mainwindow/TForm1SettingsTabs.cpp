@@ -378,10 +378,10 @@ void TForm1::cmbAuxChange(TObject*) {
       break;
     }
     case 2:
-      conningStatusWord ^= 1u;
+      OwnShipState.conningMode ^= 1u;
       break;
     case 3:
-      conningStatusWord ^= 2u;
+      OwnShipState.conningMode ^= 2u;
       break;
     case 4:
       if (exportDatabaseStatus) exportDatabaseStatus();

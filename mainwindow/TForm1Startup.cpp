@@ -61,6 +61,7 @@
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/DisplayControl.h"
@@ -287,7 +288,16 @@ void TForm1::LoadInitialValues() {
   // The automatic danger display is on or off at start.
   if (Settings.auto_safe_haz > 1) Settings.auto_safe_haz = 1;
   RepairStoredShipValues();
+  // The data copy's start date as it was stored (a date before 1980 or
+  // beyond the pickers' years shows 1 January 1980).
+  ClampDialogDates();
+  if (dtCopyFrom) dtCopyFrom->DateTime = Settings.copy_after;
   LoadRouteDefaults();
+  // The program's colours start as the S-52 presentation's; the stored
+  // paper-chart choice comes back with the presentation (stage 3).
+  Settings.pres_mode = 0;
+  // The live conning mode starts from the stored one.
+  OwnShipState.conningMode = static_cast<uint32_t>(Settings.conning);
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
@@ -555,6 +565,12 @@ void TForm1::RestoreStandardPresentation() {
 void TForm1::TakeSettingsSnapshot() {
   for (const StoredButton& b : kStoredButtons) SettingsBlock.*b.field = (this->*b.top)->Down ? 1 : 0;
   if (CurrentColourMode >= 0) SettingsBlock.displayState = static_cast<uint8_t>(CurrentColourMode);
+  // The data copy's start date and the auxiliary menu's two conning bits
+  // are kept for the next start, once "Load initials" has put the stored
+  // ones in place (a save before that keeps what was stored).
+  if (!StartupComplete) return;
+  if (dtCopyFrom) Settings.copy_after = dtCopyFrom->DateTime;
+  Settings.conning = static_cast<int32_t>(OwnShipState.conningMode & 3u);
 }
 
 // Route undo: only while both snapshot files exist and the snapshot has

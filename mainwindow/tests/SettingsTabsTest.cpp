@@ -585,7 +585,7 @@ TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {
   form_->cmbAux->ItemIndex = 2;
   form_->cmbAuxChange(form_->cmbAux);
   EXPECT_EQ(form_->cmbAux->ItemIndex, 0);
-  EXPECT_EQ(form_->conningStatusWord & 1u, 1u);
+  EXPECT_EQ(OwnShipState.conningMode & 1u, 1u);
 }
 
 // Without a camera link the camera looks a quarter screen ahead of the

@@ -45,6 +45,8 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
+#include "sensors/PeriodicOutput.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -818,6 +820,49 @@ TEST_F(StagesTest, StartPositionFromThePastTrackWithItsIndexClamped) {
     EXPECT_NEAR(nrm2deg(PositionSources[2].pos.x), 10 + c.point * 0.001, 1e-6);
     StopOutputThreads();
   }
+}
+
+// "Load initials" shows the data copy's stored start date (one before 1980
+// as 1 January 1980), starts the live conning mode from the stored one and
+// the program's colours in the S-52 presentation (the display-mode choice
+// keeps the views' S-52 presentation); the save takes the picker's date
+// and the live mode's two low bits back, and the conning sentence sends
+// the live mode.
+TEST_F(StagesTest, StoredCopyDateConningModeAndPresentationAtStart) {
+  struct Case {
+    double stored, shown;
+  };
+  for (const Case& c : {Case{45000.25, 45000.25}, Case{0, 29221.0}}) {
+    SCOPED_TRACE(c.stored);
+    SettingsBlock_typ block{};
+    block.mmsi = 257123450;
+    block.copy_after = c.stored;
+    block.conning = 2;
+    block.pres_mode = 1;
+    block.user_chart = 0x08;
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(block, folder_.str() + "/dta4.res", &error)) << error;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    OwnShipState = OwnShip_typ{};
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_DOUBLE_EQ(form_->dtCopyFrom->DateTime, c.shown);
+    EXPECT_EQ(OwnShipState.conningMode, 2u);
+    EXPECT_EQ(Settings.pres_mode, 0);
+    StopOutputThreads();
+  }
+  form_->cmbAux->ItemIndex = 2;  // conning bit 0
+  form_->cmbAuxChange(form_->cmbAux);
+  PublishPeriodicOutputInputs();
+  EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 3);
+  form_->dtCopyFrom->DateTime = 46000.0;
+  form_->TakeSettingsSnapshot();
+  EXPECT_EQ(Settings.conning, 3);
+  EXPECT_DOUBLE_EQ(Settings.copy_after, 46000.0);
+  OwnShipState.conningMode = 0;
 }
 
 // The 1 s tick counts the operator's inactivity up to 29 s, then stops it
