@@ -292,6 +292,7 @@ void TForm1::LoadInitialValues() {
   // beyond the pickers' years shows 1 January 1980).
   ClampDialogDates();
   if (dtCopyFrom) dtCopyFrom->DateTime = Settings.copy_after;
+  LoadToolBarChoices();
   LoadRouteDefaults();
   // The program's colours start as the S-52 presentation's; the stored
   // paper-chart choice comes back with the presentation (stage 3).

@@ -45,6 +45,8 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/RouteEditing.h"
 #include "sensors/PeriodicOutput.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TPanel.h"
@@ -863,6 +865,27 @@ TEST_F(StagesTest, StoredCopyDateConningModeAndPresentationAtStart) {
   EXPECT_EQ(Settings.conning, 3);
   EXPECT_DOUBLE_EQ(Settings.copy_after, 46000.0);
   OwnShipState.conningMode = 0;
+}
+
+// The symbol and line bars start with their colours shown: the second
+// fixed mark in yellow, a yellow line (not a red danger line).
+TEST_F(StagesTest, ToolBarsStartWithTheirChoicesShown) {
+  RouteEdit.lineColour = 1;
+  RouteEdit.lineKind = 2;
+  ToolEditing.symbol = 0;
+  ToolEditing.symbolColour = 1;
+  Settings.symb_btn = 3;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_EQ(RouteEdit.lineColour, kToolYellow);
+  EXPECT_TRUE(form_->btnLiColour[kToolYellow]->Down);
+  EXPECT_EQ(RouteEdit.lineKind, 0);
+  EXPECT_TRUE(form_->btnLine->Down);
+  EXPECT_EQ(ToolEditing.symbol, 51);
+  EXPECT_EQ(ToolEditing.symbolColour, kToolYellow);
+  EXPECT_TRUE(form_->btnSyColour[kToolYellow]->Down);
+  EXPECT_EQ(Settings.symb_btn, 0);
 }
 
 // The 1 s tick counts the operator's inactivity up to 29 s, then stops it
