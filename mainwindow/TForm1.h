@@ -2655,6 +2655,8 @@ class TForm1 : public vcl::TForm {
   // The presentation commands' controls and handlers (TForm1DisplayCommands.cpp).
   void CreateDisplayCommandControls();
   void CreateSymbolAndLineBars();
+  // The bars' choices at start (Load initials).
+  void LoadToolBarChoices();
   void FinishSymbolBar();
   void FinishLineBar();
   void ReleaseQueryButton();

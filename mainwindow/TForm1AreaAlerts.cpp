@@ -50,11 +50,12 @@ void InstallAreaCheckHooks() {
   AlertLink.anchorWatchHolding = [] { return DockingForm && !DockingForm->anchor.dragging; };
 }
 
-// The two anti-grounding lists of the reporting view (else the main view)
+// The two anti-grounding lists of the reporting view (else the overview,
+// whose worker looks ahead of the ship)
 // go to the alert manager's area check with the "Check non-ENC bases"
 // switch, then to the anti-grounding dialog; the view keeps empty lists.
 void TForm1::HandOverAreaResults(MapView* view) {
-  if (!view) view = mainView();
+  if (!view) view = overview();
   if (!view || !AlarmManagerInstance) return;
   std::vector<TDangerObject> contour, areas;
   if (view->TakeDangerObjects(&contour, &areas) != 0) return;

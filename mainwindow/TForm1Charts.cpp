@@ -279,7 +279,8 @@ void TForm1::RefreshChartSetList(bool checkState) {
   for (int32_t i = 0; i < n; ++i) {
     std::string name, label;
     mapManager_->GetDatabaseName(i, &name, &label);
-    if (name.empty() || Excluded(name)) continue;
+    // The database the chart loader writes is not offered meanwhile.
+    if (name.empty() || Excluded(name) || name == releasedDatabase) continue;
     const bool flipped = std::find(different.begin(), different.end(), name) != different.end();
     chartSets.push_back({label, flipped ? !checkState : checkState});
   }

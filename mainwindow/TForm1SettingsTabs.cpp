@@ -380,10 +380,10 @@ void TForm1::cmbAuxChange(TObject*) {
     // Bits 0 and 1 of the conning status word: the word the conning
     // sentence sends, kept over a restart by the settings block.
     case 2:
-      Settings.conning ^= 1;
+      OwnShipState.conningMode ^= 1u;
       break;
     case 3:
-      Settings.conning ^= 2;
+      OwnShipState.conningMode ^= 2u;
       break;
     case 4:
       if (exportDatabaseStatus) exportDatabaseStatus();

@@ -64,6 +64,7 @@
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/DisplayControl.h"
@@ -145,8 +146,6 @@ bool TForm1::RunStartupStages() {
     // The user objects' drawing filters from the symbols dialog's settings,
     // its dates and the other dialogs' from 1980 on.
     ClampDialogDates();
-    // The data copy's start date; a save stores the picker's date again.
-    if (dtCopyFrom) dtCopyFrom->Date = Settings.copy_after;
     ApplyObjectSelectionSettings();
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
@@ -293,7 +292,17 @@ void TForm1::LoadInitialValues() {
   // The automatic danger display is on or off at start.
   if (Settings.auto_safe_haz > 1) Settings.auto_safe_haz = 1;
   RepairStoredShipValues();
+  // The data copy's start date as it was stored (a date before 1980 or
+  // beyond the pickers' years shows 1 January 1980).
+  ClampDialogDates();
+  if (dtCopyFrom) dtCopyFrom->DateTime = Settings.copy_after;
+  LoadToolBarChoices();
   LoadRouteDefaults();
+  // The program's colours start as the S-52 presentation's; the stored
+  // paper-chart choice comes back with the presentation (stage 3).
+  Settings.pres_mode = 0;
+  // The live conning mode starts from the stored one.
+  OwnShipState.conningMode = static_cast<uint32_t>(Settings.conning);
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
@@ -577,8 +586,14 @@ void TForm1::TakeSettingsSnapshot() {
   SettingsBlock_typ& b = SettingsBlock;
   for (const StoredButton& s : kStoredButtons) b.*s.field = (this->*s.top)->Down ? 1 : 0;
   if (CurrentColourMode >= 0) b.displayState = static_cast<uint8_t>(CurrentColourMode);
+  // The rest is kept once "Load initials" has put the stored values in
+  // place and reopened the routes (a save before that keeps what was
+  // stored).
+  if (!StartupComplete) return;
   if (DispMode && DispMode->ItemIndex >= 0) b.displayModeIndex = static_cast<uint8_t>(DispMode->ItemIndex.get());
-  if (dtCopyFrom) Settings.copy_after = dtCopyFrom->Date;
+  if (dtCopyFrom) Settings.copy_after = dtCopyFrom->DateTime;
+  // The auxiliary menu's two conning bits.
+  Settings.conning = static_cast<int32_t>(OwnShipState.conningMode & 3u);
   b.route1Number = PrimaryRoute.number;
   b.route2Number = SecondaryRoute.number;
   b.route1Flags = PrimaryRoute.wp[0].forward;

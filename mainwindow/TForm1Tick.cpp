@@ -260,27 +260,30 @@ void TForm1::TickClampCursor() {
 }
 
 // The overview's danger-object results: the count and the reporting view
-// are taken; with an alert manager a result asks for a redraw of the chart
-// (held for 38 ticks) and is remembered for the zone outline. When dangers
-// come into the look-ahead zone or the last one leaves it, the next 1 s
-// tick applies the chart display settings again.
+// are taken; with an alert manager every result goes to the area and
+// hazard alerts and to the user danger-object check, so that an empty
+// result clears what the last one raised. A result with dangers, from a
+// known view or while the main view highlights route dangers asks for a
+// redraw of the chart (held for 38 ticks) and is remembered for the zone
+// outline. When dangers come into the look-ahead zone or the last one
+// leaves it, the next 1 s tick applies the chart display settings again.
 void TForm1::TakeDangerObjectResults() {
   const int32_t count = ChartEvents.dangerResultCount.exchange(0);
   const int32_t other = ChartEvents.dangerResultOther.exchange(0);
   MapView* view = ChartEvents.dangerResultView.exchange(nullptr);
   if (!AlarmManagerInstance) return;
-  if (count != 0 || view) {
+  HandOverAreaResults(view);
+  if (count != 0 || view || (mainView() && mainView()->displayCategoryFlag())) {
     RequestChartRedraw(0);
     redrawHoldTicks = kDangerRedrawHoldTicks;
   }
   if ((count != 0) != (dangerZoneCount != 0)) ApplySettingsCountdown = 1;
   dangerZoneCount = count;
   dangerZoneView = view;
-  if (view) HandOverAreaResults(view);
   LookAheadZoneDangers = count;
   LookAheadZoneOtherHits = other;
   TakeLookAheadZone();
-  if (count != 0 || view) CheckUserDangerObjects();
+  CheckUserDangerObjects();
 }
 
 // The overview's look-ahead zone outline (its first five points), drawn on

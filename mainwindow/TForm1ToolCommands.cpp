@@ -398,6 +398,23 @@ void TForm1::DrawSymbolButtonGlyphs() {
 }
 
 
+// At start the symbol bar places the second fixed mark (symbol 51) in
+// yellow and the line bar draws yellow lines, the colour and kind buttons
+// down: a line drawn before a colour is chosen is not a red danger line,
+// and the bars show the colour they will use. The picker's image goes to
+// the first choice button until another is pressed.
+void TForm1::LoadToolBarChoices() {
+  Settings.symb_btn = 0;
+  ToolEditing.symbolButtonTag = 0;
+  ToolEditing.symbol = 51;
+  ToolEditing.symbolColour = kToolYellow;
+  if (btnSyColour[kToolYellow]) btnSyColour[kToolYellow]->Down = true;
+  RouteEdit.lineKind = 0;
+  if (btnLine) btnLine->Down = true;
+  RouteEdit.lineColour = kToolYellow;
+  if (btnLiColour[kToolYellow]) btnLiColour[kToolYellow]->Down = true;
+}
+
 void TForm1::SyBtnFixedClick(TObject* Sender) {
   auto* b = dynamic_cast<TSpeedButton*>(Sender);
   if (!b) return;

@@ -79,9 +79,10 @@ tlb_target_info ReadLabel(int32_t targetNumber, std::string_view label) {
   return item;
 }
 
-// The first radar target in slots 0..2000 with `number`, -1 none.
+// The first radar target in slots 0..1999 with `number`, -1 none (slot
+// 2000 holds the own ship's AIS data, never a target).
 int FindRadarSlot(int32_t number) {
-  for (int i = 0; i < kTargetTableSize; ++i) {
+  for (int i = 0; i < kTargetSlotCount; ++i) {
     const Arpa_typ& t = TargetTable[i];
     if (t.number != -1 && t.kind == kTargetKindRadar && t.number == number) return i;
   }

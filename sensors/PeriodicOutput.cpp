@@ -526,7 +526,7 @@ PeriodicOutputInputs CaptureInputs() {
   in.relativeWindAngle = o.relativeWindAngle;
   in.relativeWindSpeed = o.relativeWindSpeed;
   in.paletteIndex = PaletteIndex;
-  in.conningStatus = static_cast<int32_t>((static_cast<uint32_t>(Settings.conning) & ~0x3FCu) | o.conningMovementBits);
+  in.conningStatus = static_cast<int32_t>((o.conningMode & ~0x3FCu) | o.conningMovementBits);
   std::memcpy(in.sensorTimeouts, o.sensorTimeouts, sizeof in.sensorTimeouts);
   in.operatorInactivity = o.operatorInactivity;
 

@@ -158,6 +158,10 @@ struct OwnShip_typ {
   double conningLatMin = 0;
   int32_t conningLonDeg = 0;
   double conningLonMin = 0;
+  // The working copy of the stored conning mode ([Setup] conning, taken at
+  // start): bits 0 and 1 are toggled by the auxiliary menu and kept over a
+  // restart; the conning sentence sends it with the movement bits below.
+  uint32_t conningMode = 0;
   // Bits 2 to 9 of the conning state word (movement lamps, waypoint
   // passed, heading lost), written every second by the docking
   // computation; the conning sentence sends them beside the conning mode.

@@ -582,16 +582,16 @@ TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {
   EXPECT_EQ(Settings.boat_vector, 12);
   EXPECT_EQ(Settings.vectorMinutes, 30);
   // The auxiliary menu always shows its title again.
-  // Items 2 and 3 toggle bits 0 and 1 of the conning status word, the
-  // word the conning sentence sends and the settings block keeps.
-  const int32_t conning = Settings.conning;
+  // Items 2 and 3 toggle bits 0 and 1 of the live conning status word,
+  // the word the conning sentence sends.
+  const uint32_t conning = OwnShipState.conningMode;
   form_->cmbAux->ItemIndex = 2;
   form_->cmbAuxChange(form_->cmbAux);
   EXPECT_EQ(form_->cmbAux->ItemIndex, 0);
-  EXPECT_EQ(Settings.conning, conning ^ 1);
+  EXPECT_EQ(OwnShipState.conningMode, conning ^ 1u);
   form_->cmbAux->ItemIndex = 3;
   form_->cmbAuxChange(form_->cmbAux);
-  EXPECT_EQ(Settings.conning, conning ^ 3);
+  EXPECT_EQ(OwnShipState.conningMode, conning ^ 3u);
 }
 
 // Without a camera link the camera looks a quarter screen ahead of the

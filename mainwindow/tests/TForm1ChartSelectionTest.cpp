@@ -201,8 +201,13 @@ TEST_F(ChartSelectionTest, ReleaseAndReloadAroundAChartLoad) {
   EXPECT_FALSE(Open("Set 03"));
   EXPECT_EQ(form_->releasedDatabase, "Set 03");
   EXPECT_FALSE(form_->cklDataSet->Enabled) << "no change while the loader writes";
+  EXPECT_EQ(Row("Set 03"), -1) << "not listed while the loader writes";
+  EXPECT_GE(Row("Set 04"), 0);
+  form_->RefreshChartSetList(true);
+  EXPECT_EQ(Row("Set 03"), -1) << "nor after another refresh";
   form_->ReloadChartDatabase("");
   EXPECT_TRUE(Open("Set 03"));
+  ASSERT_GE(Row("Set 03"), 0);
   EXPECT_TRUE(Ticked("Set 03"));
   EXPECT_TRUE(form_->releasedDatabase.empty());
   EXPECT_TRUE(form_->cklDataSet->Enabled);

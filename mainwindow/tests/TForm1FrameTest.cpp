@@ -47,6 +47,10 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TComboBox.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/RouteEditing.h"
+#include "sensors/PeriodicOutput.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -829,6 +833,70 @@ TEST_F(StagesTest, StartPositionFromThePastTrackWithItsIndexClamped) {
   }
 }
 
+// "Load initials" shows the data copy's stored start date (one before 1980
+// as 1 January 1980), starts the live conning mode from the stored one and
+// the program's colours in the S-52 presentation (the display-mode choice
+// keeps the views' S-52 presentation); the save takes the picker's date
+// and the live mode's two low bits back, and the conning sentence sends
+// the live mode.
+TEST_F(StagesTest, StoredCopyDateConningModeAndPresentationAtStart) {
+  struct Case {
+    double stored, shown;
+  };
+  for (const Case& c : {Case{45000.25, 45000.25}, Case{0, 29221.0}}) {
+    SCOPED_TRACE(c.stored);
+    SettingsBlock_typ block{};
+    block.mmsi = 257123450;
+    block.copy_after = c.stored;
+    block.conning = 2;
+    block.pres_mode = 1;
+    block.user_chart = 0x08;
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(block, folder_.str() + "/dta4.res", &error)) << error;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    OwnShipState = OwnShip_typ{};
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_DOUBLE_EQ(form_->dtCopyFrom->DateTime, c.shown);
+    EXPECT_EQ(OwnShipState.conningMode, 2u);
+    EXPECT_EQ(Settings.pres_mode, 0);
+    StopOutputThreads();
+  }
+  form_->cmbAux->ItemIndex = 2;  // conning bit 0
+  form_->cmbAuxChange(form_->cmbAux);
+  PublishPeriodicOutputInputs();
+  EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 3);
+  form_->dtCopyFrom->DateTime = 46000.0;
+  form_->TakeSettingsSnapshot();
+  EXPECT_EQ(Settings.conning, 3);
+  EXPECT_DOUBLE_EQ(Settings.copy_after, 46000.0);
+  OwnShipState.conningMode = 0;
+}
+
+// The symbol and line bars start with their colours shown: the second
+// fixed mark in yellow, a yellow line (not a red danger line).
+TEST_F(StagesTest, ToolBarsStartWithTheirChoicesShown) {
+  RouteEdit.lineColour = 1;
+  RouteEdit.lineKind = 2;
+  ToolEditing.symbol = 0;
+  ToolEditing.symbolColour = 1;
+  Settings.symb_btn = 3;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_EQ(RouteEdit.lineColour, kToolYellow);
+  EXPECT_TRUE(form_->btnLiColour[kToolYellow]->Down);
+  EXPECT_EQ(RouteEdit.lineKind, 0);
+  EXPECT_TRUE(form_->btnLine->Down);
+  EXPECT_EQ(ToolEditing.symbol, 51);
+  EXPECT_EQ(ToolEditing.symbolColour, kToolYellow);
+  EXPECT_TRUE(form_->btnSyColour[kToolYellow]->Down);
+  EXPECT_EQ(Settings.symb_btn, 0);
+}
+
 // The 1 s tick counts the operator's inactivity up to 29 s, then stops it
 // at -1; the next key press is activity after inactivity, which the
 // bridge watch output reports.
@@ -1053,7 +1121,7 @@ TEST_F(StagesTest, OrientationCopyDateRoutesAndConningSurviveTheSettingsBlock) {
   PrimaryRoute.wp[0].forward = 0;
   SecondaryRoute.number = 34;
   SecondaryRoute.wp[0].forward = 1;
-  Settings.conning = 1 | 0x10;  // a movement bit beside the menu's bit 0
+  OwnShipState.conningMode = 1 | 0x10;  // a movement bit beside the menu's bit 0
   form_->TakeSettingsSnapshot();
   SettingsToBlock(SettingsBlock);
   EXPECT_EQ(SettingsBlock.displayModeIndex, 2);

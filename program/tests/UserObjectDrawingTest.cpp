@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/DangerObjectRecord.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
@@ -382,6 +384,66 @@ TEST_F(UserObjectDrawingTest, TheOwnShipRunningAtARedLineRaisesDangerObj) {
     Form1->CheckUserDangerObjects();
     EXPECT_EQ(AlarmManagerInstance->IsAlertIdActive(267), c.raised) << c.what;
   }
+}
+
+// Every danger-object result the tick takes is followed by the user
+// danger-object check and the area hand-over, an empty one without a
+// reporting view too: with the red line gone "Danger OBJ" is rectified,
+// and the overview's lists go to the area check.
+TEST_F(UserObjectDrawingTest, AnEmptyDangerResultRectifiesDangerObjAndTakesTheOverviewsLists) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  MapView* overview = Form1->overview();
+  ASSERT_NE(overview, nullptr);
+  overview->StopAntiGrounding();  // no result of its own meanwhile
+  OwnShipState.ownLat = 59.09;
+  OwnShipState.ownLon = 10.65;
+  OwnShipState.ownCog = 0;
+  OwnShipState.ownSog = 10;
+  OwnShipPoint = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+  Form1->lookAheadSeconds = 360;
+  Form1->sectorHalfWidth = 0.05;
+  DeleteUserObject(kObjLine, 10040);
+  IdBuffer = {};
+  IdBuffer.type = kObjLine;
+  IdBuffer.id = 10040;
+  IdBuffer.kind = 1;
+  IdBuffer.lat1 = DegreesToUnits(59.0983);
+  IdBuffer.lon1 = DegreesToUnits(10.63);
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  for (uint16_t n = 1; n <= 2; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 10040;
+    PointBuffer.number = n;
+    PointBuffer.lat = DegreesToUnits(59.0983);
+    PointBuffer.lon = DegreesToUnits(n == 1 ? 10.63 : 10.67);
+    SavePoint();
+  }
+  const auto post = [](int32_t count, MapView* view) {
+    ChartEvents.dangerResultCount = count;
+    ChartEvents.dangerResultOther = 0;
+    ChartEvents.dangerResultView = view;
+    ChartEvents.dangerResultsPending = true;
+    Form1->iTimers1Timer1(nullptr);
+  };
+  const auto active = [] {
+    const auto a = AlarmManagerInstance->GetAlert(1267, 267);
+    return a && a->active;
+  };
+  post(1, overview);
+  ASSERT_TRUE(active()) << "the red line 0.5 NM ahead";
+
+  DeleteUserObject(kObjLine, 10040);  // the red line gone
+  {
+    TDangerObject left;
+    left.databaseName = "(S57) test";
+    left.classCode = 42;
+    overview->ContourDangerList.push_back(left);
+  }
+  post(0, nullptr);
+  EXPECT_FALSE(active()) << "an empty result rectifies the alert";
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(overview->TakeDangerObjects(&contour, &hazard), 0);
+  EXPECT_TRUE(contour.empty()) << "the overview's lists were handed over";
 }
 
 // The target input's vessel watch goes through the walk: a target moving

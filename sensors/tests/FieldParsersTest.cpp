@@ -207,6 +207,18 @@ TEST_F(FieldParsersTest, TlbLabelsApplyOnlyWhenTheWholeSentencePasses) {
   EXPECT_EQ(TargetConnector.TtdNumberForTtm(0, 11), 10999);
 }
 
+// The own ship's AIS slot (2000) is no target: a label for a number that
+// only that slot carries reaches nothing.
+TEST_F(FieldParsersTest, TlbLabelsNeverReachTheOwnShipsAisSlot) {
+  TargetConnector.ttdMode = 1;
+  Arpa_typ& own = TargetTable[kOwnAisSlot];
+  own.number = 1004;
+  own.kind = kTargetKindRadar;
+  ParseTlbSentence(0, 1000, "$RATLB,4,BOAT");
+  EXPECT_STREQ(own.text, "");
+  own = Arpa_typ{};
+}
+
 // ---------------------------------------------------------------- TTD
 
 // One type-0 TTD record (90 bits).

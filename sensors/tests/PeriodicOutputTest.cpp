@@ -178,17 +178,22 @@ TEST_F(PeriodicOutputTest, Np5500PositionInput) {
   ExpectOut(3, "");
 }
 
-// The conning word: the stored conning mode's bits beside the docking
-// computation's movement bits (2 to 9), neither overwriting the other.
+// The conning word: the live conning mode's bits (the working copy of the
+// stored mode, which the auxiliary menu toggles) beside the docking
+// computation's movement bits (2 to 9), neither overwriting the other; the
+// stored mode itself is not what is sent.
 TEST_F(PeriodicOutputTest, ConningWordJoinsTheModeAndTheMovementBits) {
-  Settings.conning = 2 | 0x400;
+  OwnShipState.conningMode = 2 | 0x400;
   OwnShipState.conningMovementBits = 4 | 64 | 512;
   PublishPeriodicOutputInputs();
   EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 2 | 0x400 | 4 | 64 | 512);
-  Settings.conning = 1 | 8;  // a stale movement bit in the stored word
+  OwnShipState.conningMode = 1 | 8;  // a stale movement bit in the stored word
   OwnShipState.conningMovementBits = 0;
+  Settings.conning = 3;
   PublishPeriodicOutputInputs();
   EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 1);
+  OwnShipState.conningMode = 0;
+  Settings.conning = 0;
 }
 
 TEST_F(PeriodicOutputTest, ConningSentencesOnTheMakersPort) {
