@@ -2541,6 +2541,9 @@ class TForm1 : public vcl::TForm {
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
   void ResumeAfterFailedShutdown();
+  // A monitored route ends with the program: the radar and the autopilot
+  // get the empty route from the periodic output before it stops.
+  void EndRouteOutputForExit();
   void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
   void InstallShellHooks();
   // The steps of the 100 ms tick.
@@ -2710,6 +2713,9 @@ class TForm1 : public vcl::TForm {
   // The timers the exit command switched off, enabled again when the
   // shutdown fails.
   std::array<bool, 6> timersBeforeExit_{};
+  // Route 1's state when the exit ended its output (-1: it did not), given
+  // back when the shutdown fails.
+  int routeStateBeforeExit_ = -1;
   int hourTicks_ = 0;
   // The 8 x 8 hatch pattern of the painting and its brush.
   HBITMAP hatchBitmap_ = nullptr;

@@ -53,7 +53,11 @@
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
 #include "routes/TWpDlg.h"
+#include "routes/RouteOutputLink.h"
+#include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/PeriodicOutput.h"
+#include "sensors/RouteLink.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
@@ -208,6 +212,30 @@ TEST_F(FrameTest, HideBoxesGiveTheChartTheDataPanelsWidth) {
   EXPECT_EQ(form_->MapPanel->Left.get(), form_->ToolBar2->Width.get());
   EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->ToolBar2->Width - form_->MainPanel->Width);
   EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+}
+
+// A window that stands against the data panel follows the hide box: at the
+// screen's edge while the panel is hidden, back against it when it shows.
+TEST_F(FrameTest, HideBoxesMoveTheWindowsAgainstTheDataPanel) {
+  Legend = new TLegend(nullptr);
+  Legend->SetBounds(0, 0, 180, 300);
+  Legend->Show();
+  form_->iTimers1->TimerEnabled[1] = true;
+  form_->ckHideXClick(nullptr);
+  const int againstPanel = form_->MainPanel->Left - 180;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+
+  form_->ckHideX->Checked = true;
+  EXPECT_EQ(Legend->Left.get(), 1280 - 180) << "the data panel is hidden";
+  form_->ckHideX->Checked = false;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+
+  // The top hide box places the windows again for the chart's new height.
+  Legend->Left = 0;
+  form_->ckHide->Checked = true;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+  Legend->Free();
+  Legend = nullptr;
 }
 
 // The floating dialogs are placed from what is visible: the top row below
@@ -634,6 +662,36 @@ TEST_F(FrameTest, ShutdownThatStartsEndsTheProgramAndASecondExitDoesNothing) {
   EXPECT_TRUE(Application->Terminated);
   form_->ExitExecute(form_->ExitBtn);
   EXPECT_TRUE(dialogs.Requests.empty()) << "the second exit asks nothing";
+}
+
+// A route monitored when the computer is switched off ends at the radar and
+// the autopilot: the periodic output's next round gets route 1 as not
+// activated with the route sentences due, which sends the empty route. A
+// shutdown that fails gives the route back to monitoring.
+TEST_F(FrameTest, SwitchingOffEndsTheMonitoredRouteAtThePeers) {
+  InstallRouteOutputLink();
+  const R_typ routeBefore = PrimaryRoute;
+  for (const char* command : {"false", "true"}) {
+    SCOPED_TRACE(command);
+    SetShutdownCommand(command);
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = 7;
+    PrimaryRoute.count = 2;
+    PrimaryRoute.state = 1;
+    RouteSentenceCountdown = 60;
+    PublishPeriodicOutputInputs();  // as the 100 ms tick left it
+    ASSERT_TRUE(TakePeriodicOutputInputs().monitor.monitoring);
+    ScriptedDialogs dialogs;
+    form_->ExitExecute(nullptr);
+    EXPECT_FALSE(TakePeriodicOutputInputs().monitor.activated) << "published before the output stops";
+    const bool failed = std::string(command) == "false";
+    EXPECT_EQ(RouteSentenceCountdown.load(), 0);
+    EXPECT_EQ(PrimaryRoute.state, failed ? 1 : 0);
+    EXPECT_EQ(CurrentRouteMonitorValues().monitoring, failed);
+  }
+  PrimaryRoute = routeBefore;
+  RouteSentenceCountdown = -1;
+  RouteLink = RouteLinkHooks{};
 }
 
 TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {
