@@ -67,18 +67,21 @@ void TForm1::ckHideClick(TObject*) {
   if (UseToolBar2) {
     MapPanel->Top = 0;
     MapPanel->Height = H;
-    return;
-  }
-  MapPanel->Left = 0;
-  if (ckHide->Checked) {
-    MapPanel->Top = 0;
-    MapPanel->Height = H;
-    PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn);
   } else {
-    MapPanel->Top = ToolBar1->Height;
-    MapPanel->Height = H - ToolBar1->Height;
-    pnStdBtnX->Visible = false;
+    MapPanel->Left = 0;
+    if (ckHide->Checked) {
+      MapPanel->Top = 0;
+      MapPanel->Height = H;
+      PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn);
+    } else {
+      MapPanel->Top = ToolBar1->Height;
+      MapPanel->Height = H - ToolBar1->Height;
+      pnStdBtnX->Visible = false;
+    }
   }
+  // The chart's pictures follow the panel at their next paint; the floating
+  // panels are placed for it now.
+  ArrangePanels();
 }
 
 void TForm1::ckHideXClick(TObject* Sender) {
@@ -105,6 +108,8 @@ void TForm1::ckHideXClick(TObject* Sender) {
     SlavePanel->Visible = true;
   }
   SlavePanel->Top = MapPanel->Top;
+  // What stood against the data panel moves with it.
+  ArrangePanels();
   if (Sender == ckHide2) {
     if (ckHide2->Checked)
       PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn2);
