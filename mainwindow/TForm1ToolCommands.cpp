@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "mainwindow/ChartEvents.h"
@@ -27,6 +28,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TListDlg.h"
@@ -280,6 +282,13 @@ void TForm1::RouteExecute(TObject* Sender) {
     }
     if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
     ArrangePanels();
+    // The pointer on the bar's route pick button, the first the operator
+    // uses.
+    if (RouteBar && RouteBar->Visible && btnPickRt) {
+      const TPoint at = btnPickRt->ClientToScreen(
+          TPoint(std::min(12, btnPickRt->Width / 2), std::min(16, btnPickRt->Height / 2)));
+      SetCursorPos(at.x, at.y);
+    }
     ToolEditing.objectEdit = false;
     ReleaseQueryButton();
     CursorMode = kCursorNothing;
@@ -287,13 +296,24 @@ void TForm1::RouteExecute(TObject* Sender) {
     return;
   }
   ToolEditing.objectEdit = false;
+  // The bar opens again on route 1, the monitored route, and the chart
+  // tools work on it.
+  if (btnR2 && btnR2->Down) {
+    btnR1->Down = true;
+    Rt1Execute(nullptr);
+  }
   if (toolHooks.showRouteBar) toolHooks.showRouteBar(false);
   RouteBtn->Down = false;
   RouteBtn2->Down = false;
   ArrangePanels();
   RequestOverlayRefresh();
   RouteEdit.editPointIndex = 0;
-  ToolEditing.objectListPickMode = 0;
+  if (ToolEditing.objectListPickMode != 0) {
+    ToolEditing.objectListPickMode = 0;
+    for (TSpeedButton* b : {btnDelRt, btnPickRt, btnAddRt})
+      if (b) b->Down = false;
+  }
+  if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
 }
 
 void TForm1::TrackExecute(TObject*) {
@@ -365,6 +385,13 @@ void TForm1::ToolsExecute(TObject* Sender) {
   }
   const bool shown = ToolBtn->Down;
   if (toolHooks.toolPages) toolHooks.toolPages(shown);
+  // The pointer onto the pages just opened, unless they were opened from
+  // the data panel or the overview's small button, where the hand already is.
+  if (shown && ToolDlg && Sender != MainPanel && Sender != ToolBtnX) {
+    const int x = MainPanel->ClientToScreen(TPoint(0, 0)).x + 60;
+    const int y = ToolDlg->ClientToScreen(TPoint(0, 0)).y + 10;
+    SetCursorPos(x, y);
+  }
   // The small tool button on the overview stays hidden while the pages show.
   if (shown) ToolBtnX->Visible = false;
   layoutChanged = true;

@@ -458,6 +458,38 @@ TEST_F(ToolBarsTest, ToolPagesFollowAnyOfTheThreeToolButtons) {
   EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }
 
+// Opened from a toolbar the pages take the pointer (60 pixels into the
+// data panel, 10 below the pages' top); from the overview's small button it
+// stays where the hand is.
+TEST_F(ToolBarsTest, ToolPagesOpenedFromAToolbarTakeThePointer) {
+  const auto pointer = [] {
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
+  };
+  const auto pages = [&] {
+    return TPoint(form_->MainPanel->ClientToScreen(TPoint(0, 0)).x + 60,
+                  form_->ToolDlg->ClientToScreen(TPoint(0, 0)).y + 10);
+  };
+  for (TToolButton* b : {form_->ToolBtn, form_->ToolBtn2}) {
+    SCOPED_TRACE(b->Name.get());
+    SetCursorPos(5, 5);
+    b->Down = true;
+    form_->ToolsExecute(b);
+    ASSERT_TRUE(form_->ToolDlg->Visible);
+    EXPECT_EQ(pointer().x, pages().x);
+    EXPECT_EQ(pointer().y, pages().y);
+    b->Down = false;
+    form_->ToolsExecute(b);
+  }
+  SetCursorPos(5, 5);
+  form_->ToolsExecute(form_->ToolBtnX);
+  ASSERT_TRUE(form_->ToolDlg->Visible);
+  EXPECT_EQ(pointer().x, 5);
+  EXPECT_EQ(pointer().y, 5);
+  form_->ToolsExecute(form_->ToolBtnX);
+}
+
 TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {
   auto dialog = std::make_unique<TArpaDlg>(nullptr);
   ArpaDlg = dialog.get();
