@@ -131,6 +131,12 @@ void TForm1::CreateNetworkComponents() {
       s->Receive(buffer, sizeof buffer);
     };
   };
+  // A fault in the server's own events leaves it listening for the other
+  // displays (a client's own fault closes only that client).
+  WSocketServer1->OnBgException = [](win::TWSocket*, const std::exception& e, bool& canClose) {
+    util::OutputDebugString(std::string("<TForm1::WSocketServer1> ") + e.what());
+    canClose = false;
+  };
   WSocketServer1->OnClientDisconnect = [](win::TWSocketServer* server, win::TWSocketClient*, uint16_t) {
     // The leaving client is still counted during this event.
     if (server->ClientCount() <= 1) ConningClientConnected = false;
