@@ -65,6 +65,7 @@
 #include "sensors/SerialPorts.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "shell/DisplayState.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
@@ -203,7 +204,7 @@ void TForm1::DaylightChange(TObject* Sender) {
   sBrillValPositionChange(nullptr);
   displayBrilliance = StoredBrilliance(scheme);
   SendDisplayCommand(scheme + 2);
-  PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
+  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
   brillPanelCountdown = 10;
   cachedPanelValue = -1;
 }
