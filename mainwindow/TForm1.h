@@ -2544,6 +2544,7 @@ class TForm1 : public vcl::TForm {
   // A monitored route ends with the program: the radar and the autopilot
   // get the empty route from the periodic output before it stops.
   void EndRouteOutputForExit();
+  void LeaveDataDelete();
   void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
   void InstallShellHooks();
   // The steps of the 100 ms tick.

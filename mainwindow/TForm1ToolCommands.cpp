@@ -12,6 +12,7 @@
 #include "charts/forms/TCM93Inspector.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/Marks.h"
@@ -227,6 +228,14 @@ void TForm1::ReleaseQueryButton() {
   QueryExecute(nullptr);
 }
 
+// Opening a tool takes the Data page off "Delete": it offers copying in
+// again, so no later press of its button deletes what the tool is used on.
+void TForm1::LeaveDataDelete() {
+  if (!rgDataData || dataFunction != kDataDelete) return;
+  rgDataData->ItemIndex = kDataCopyIn;
+  rgDataDataClick(rgDataData);
+}
+
 void TForm1::QueryExecute(TObject* Sender) {
   Twin(dynamic_cast<TToolButton*>(Sender), QueryBtn, QueryBtn2);
   if (QueryBtn->Down) return;
@@ -264,6 +273,7 @@ void TForm1::Arpa2BtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, 
 void TForm1::RouteExecute(TObject* Sender) {
   Twin(dynamic_cast<TToolButton*>(Sender), RouteBtn, RouteBtn2);
   if (DbObj) DbObj->Hide();
+  LeaveDataDelete();
   if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
   const bool open = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
   if (!open) {
@@ -339,6 +349,7 @@ void TForm1::SymbolExecute(TObject*) {
   FinishSymbolBar();
   FinishLineBar();
   if (DbObj) DbObj->Hide();
+  LeaveDataDelete();
   if (ToolEditing.objectListPickMode != 0) {
     ToolEditing.objectListPickMode = 0;
     ToolEditing.objectEdit = false;
@@ -383,6 +394,7 @@ void TForm1::ToolsExecute(TObject* Sender) {
   } else {
     Twin(dynamic_cast<TToolButton*>(Sender), ToolBtn, ToolBtn2);
   }
+  LeaveDataDelete();
   const bool shown = ToolBtn->Down;
   if (toolHooks.toolPages) toolHooks.toolPages(shown);
   // The pointer onto the pages just opened, unless they were opened from

@@ -31,6 +31,8 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/vcl/TCheckBox.h"
+#include "mainwindow/DataCopy.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TSymbDlg.h"
 #include "targets/TargetSelection.h"
@@ -488,6 +490,30 @@ TEST_F(ToolBarsTest, ToolPagesOpenedFromAToolbarTakeThePointer) {
   EXPECT_EQ(pointer().x, 5);
   EXPECT_EQ(pointer().y, 5);
   form_->ToolsExecute(form_->ToolBtnX);
+}
+
+// "Delete" chosen on the Data page goes back to copying in when a tool is
+// opened, so the page's button does not delete what the tool works on.
+TEST_F(ToolBarsTest, OpeningAToolTakesTheDataPageOffDelete) {
+  form_->toolHooks.toolPages = [](bool) {};
+  bool routeBar = false;
+  form_->toolHooks.routeBarVisible = [&] { return routeBar; };
+  form_->toolHooks.showRouteBar = [&](bool show) { routeBar = show; };
+  TRadioGroup* data = form_->rgDataData;
+  for (TToolButton* b : {form_->ToolBtn, form_->RouteBtn, form_->SymbolBtn}) {
+    SCOPED_TRACE(b->Name.get());
+    data->ItemIndex = data->Items->Count - 1;
+    form_->rgDataDataClick(data);
+    ASSERT_EQ(form_->dataFunction, kDataDelete);
+    Click(b);
+    EXPECT_EQ(data->ItemIndex.get(), kDataCopyIn);
+    EXPECT_EQ(form_->dataFunction, kDataCopyIn);
+  }
+  // Another function is left as chosen.
+  data->ItemIndex = 0;
+  form_->rgDataDataClick(data);
+  Click(form_->ToolBtn);
+  EXPECT_EQ(data->ItemIndex.get(), 0);
 }
 
 TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {
