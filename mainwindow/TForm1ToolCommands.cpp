@@ -11,6 +11,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/DataCopy.h"
 #include "mainwindow/ChartPointer.h"
@@ -535,6 +536,8 @@ void TForm1::SyOkExecute(TObject*) {
   SymbSelBtn->Down = false;
   ArrangePanels();
   RequestOverlayRefresh();
+  // The leg readout of a symbol being moved goes with the bar.
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
 }
 
@@ -679,6 +682,12 @@ void TForm1::LiOkExecute(TObject*) {
     ArrangePanels();
     RequestOverlayRefresh();
   }
+  // The typed bearing of a position line and the leg readout of the line
+  // are for the line just finished: they go.
+  BearingTools.crossPanelShown = false;
+  BearingTools.crossText.clear();
+  ShowCrossPanelState();
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
 }
 

@@ -33,6 +33,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/TCheckBox.h"
 #include "mainwindow/DataCopy.h"
+#include "mainwindow/BearingTools.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TSymbDlg.h"
 #include "targets/TargetSelection.h"
@@ -171,6 +172,29 @@ TEST_F(ToolBarsTest, FinishingAOnePointLineDeletesIt) {
   EXPECT_TRUE(form_->LineBar->Visible);
   Click(form_->btnLiOk);
   EXPECT_FALSE(form_->LineBar->Visible);
+}
+
+// A position line started on the chart shows the typed-bearing panel at its
+// start and the leg readout; finishing the line takes both away.
+TEST_F(ToolBarsTest, FinishingAPositionLineTakesItsPanelsAway) {
+  ShowBar(form_->LineBar);
+  Click(form_->btnPosLine);
+  Click(form_->btnLiDraw);
+  ASSERT_EQ(RouteEdit.lineToolMode, kLineToolDraw);
+  // A press on the chart, away from the panels over it.
+  const TPoint at = form_->MapBox->ClientToScreen(TPoint(300, 400));
+  SetCursorPos(at.x, at.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_EQ(RouteEdit.editPointIndex, 1) << "the first point of the position line";
+  ASSERT_TRUE(form_->CrossPanel->Visible);
+  ASSERT_TRUE(form_->readouts.RoutePanel->Visible);
+  Click(form_->btnLiOk);
+  EXPECT_FALSE(form_->CrossPanel->Visible);
+  EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->readouts.RoutePanel->Visible);
 }
 
 TEST_F(ToolBarsTest, FinishingAnAreaClosesItWithItsFirstPoint) {
