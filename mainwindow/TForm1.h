@@ -299,6 +299,10 @@ class TForm1 : public vcl::TForm {
   // Sizes the toolbars for the screen (ScreenWidth x ScreenHeight) and the
   // count of visible tool buttons.
   void LayoutToolbars();
+  // The ARPA 1 buttons (and the ARPA 2 buttons with `secondSet`) back on
+  // both toolbars, for a replay or the simulator on a station without the
+  // radars' inputs; the toolbar is laid out again for the buttons now shown.
+  void ShowArpaButtons(bool secondSet);
   // The "Hide" check boxes: the chart over the whole screen height (top
   // layout), without the side toolbar or the data panel (side layout).
   void ckHideClick(vcl::TObject* Sender);

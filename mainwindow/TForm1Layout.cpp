@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCheckBox.h"
@@ -14,6 +15,9 @@ namespace kovren {
 using namespace vcl;
 
 namespace {
+
+// The tool buttons of a toolbar when none is left out.
+constexpr int kToolButtonCount = 30;
 
 // The floating "Std" button over a toolbar's Std button.
 void PlaceStdButtonOver(TPanel* panel, TSpeedButton* button, TToolButton* under) {
@@ -60,6 +64,19 @@ void TForm1::LayoutToolbars() {
   }
   ToolBtnX->Visible = false;
   ToolBtnX->Left = MiniPanel->Width - ToolBtnX->Width;
+}
+
+void TForm1::ShowArpaButtons(bool secondSet) {
+  bool shown = false;
+  for (auto [top, side] : {std::pair{Arpa1Btn, Arpa1Btn2}, std::pair{Arpa2Btn, Arpa2Btn2}}) {
+    if (top == Arpa2Btn && !secondSet) break;
+    if (top->Visible) continue;
+    top->Visible = true;
+    side->Visible = true;
+    visibleToolButtonCount = std::min(visibleToolButtonCount + 1, kToolButtonCount);
+    shown = true;
+  }
+  if (shown) LayoutToolbars();
 }
 
 void TForm1::ckHideClick(TObject*) {

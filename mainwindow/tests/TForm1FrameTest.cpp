@@ -131,6 +131,34 @@ TEST_F(FrameTest, ToolbarOf1280PixelsWithEveryOptionalButtonLosesTheWorldButton)
   EXPECT_EQ(form_->btnAisDb->Parent, form_->TabLog);
 }
 
+// A station without the radars' inputs starts without the ARPA buttons;
+// a replay brings them back (the simulator the first set), and the
+// toolbar is laid out again: every button still ends left of the scale
+// field.
+TEST_F(FrameTest, ArpaButtonsBroughtBackGetTheirShareOfTheToolbar) {
+  const auto endsLeftOfTheScale = [&] {
+    for (int i = 0; i < form_->ToolBar1->ButtonCount; ++i) {
+      TToolButton* b = form_->ToolBar1->Buttons[i];
+      if (!b->Visible || b->Style == tbsSeparator) continue;
+      EXPECT_LE(b->Left + b->Width, form_->ZoomPanel->Left.get()) << b->Caption.get();
+    }
+  };
+  for (bool both : {false, true}) {
+    SCOPED_TRACE(both ? "replay" : "simulator");
+    for (TToolButton* b : {form_->Arpa1Btn, form_->Arpa1Btn2, form_->Arpa2Btn, form_->Arpa2Btn2}) b->Visible = false;
+    form_->visibleToolButtonCount = 28;
+    form_->LayoutToolbars();
+    const int wider = form_->ToolBar1->ButtonWidth;
+    form_->ShowArpaButtons(both);
+    EXPECT_TRUE(form_->Arpa1Btn->Visible && form_->Arpa1Btn2->Visible);
+    EXPECT_EQ(form_->Arpa2Btn->Visible.get(), both);
+    EXPECT_EQ(form_->Arpa2Btn2->Visible.get(), both);
+    EXPECT_EQ(form_->visibleToolButtonCount, both ? 30 : 29);
+    EXPECT_LT(form_->ToolBar1->ButtonWidth.get(), wider);
+    endsLeftOfTheScale();
+  }
+}
+
 // Under the splash the window has the splash's size; its tool bar is laid
 // out for the screen all the same: each button as wide as the layout will
 // make it, its caption whole, beside the next (the window shows the first
