@@ -399,8 +399,10 @@ TEST_F(NetworkTest, AFaultWhileTakingAConningClientKeepsTheServerListening) {
 
 TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
   // One write, or split inside the command after a line that is no command.
+  // A viewer that sends the command without a line end is answered too.
   for (const std::vector<std::string>& writes :
-       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"not a command\r\n$PKV", "RQ,1\r\n"}}) {
+       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"not a command\r\n$PKV", "RQ,1\r\n"},
+        std::vector<std::string>{"$PKVRQ,1"}}) {
     RawClient client(viewPort_);
     ASSERT_TRUE(client.connected());
     for (const std::string& w : writes) {
