@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mainwindow/StationLink.h"
 
@@ -18,7 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bytes arrive in pieces whose sizes the first byte chooses.
   const size_t piece = size ? (data[0] % 64) + 1 : 1;
   for (size_t at = 0; at < size; at += piece) {
-    for (const std::string& command : in.Feed(text.substr(at, piece))) {
+    std::vector<std::string> commands = in.Feed(text.substr(at, piece));
+    // A whole view command left without its line end is taken as well.
+    if (auto whole = in.TakeWholeCommand()) {
+      if (in.Pending() != 0 || !ParseRemoteCommand(*whole)) __builtin_trap();
+      commands.push_back(std::move(*whole));
+    }
+    for (const std::string& command : commands) {
       if (command.find('\n') != std::string::npos) __builtin_trap();
       if (!ParseRemoteCommand(command)) continue;
       if (auto p = ParseRemotePosition(command); p && p->hasPosition)

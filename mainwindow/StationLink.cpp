@@ -136,6 +136,31 @@ std::vector<std::string> RemoteCommandBuffer::Feed(std::string_view bytes) {
   return commands;
 }
 
+std::optional<std::string> RemoteCommandBuffer::TakeWholeCommand() {
+  const std::optional<RemoteCommand> c = ParseRemoteCommand(text_);
+  if (!c) return std::nullopt;
+  bool whole = false;
+  if (c->letter == 'Q' && c->digit == '1') {
+    whole = true;
+  } else if (c->letter == 'Q' && c->digit == '2') {
+    const std::optional<RemotePosition> p = ParseRemotePosition(text_);
+    whole = p && (p->hasPosition || p->mode == 0 || p->mode == 1);
+  } else if (c->letter == 'Z') {
+    // The numbers of each view command: decimals, then integers.
+    static constexpr struct {
+      char digit;
+      int reals, ints;
+    } kViewCommands[] = {{'1', 0, 7}, {'2', 4, 14}, {'3', 0, 4}};
+    for (const auto& v : kViewCommands)
+      if (c->digit == v.digit) whole = ParseRemoteNumbers(text_, v.reals, v.ints).has_value();
+  }
+  if (!whole) return std::nullopt;
+  std::string command = std::move(text_);
+  text_.clear();
+  while (!command.empty() && command.back() == '\r') command.pop_back();
+  return command;
+}
+
 std::optional<RemoteCommand> ParseRemoteCommand(std::string_view text) {
   if (text.size() < 8 || text.substr(0, 5) != "$PKVR") return std::nullopt;
   return RemoteCommand{text[5], text[7]};

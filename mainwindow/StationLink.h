@@ -58,6 +58,13 @@ class RemoteCommandBuffer {
   // Adds received bytes and returns the commands they completed, without
   // their line ends.
   std::vector<std::string> Feed(std::string_view bytes);
+  // Viewers may send a view command without a line end, one command a
+  // write: what is left after a read, when it is a whole screen dump or
+  // view command (Q1, Q2, Z1, Z2, Z3 with all their fields), is taken as a
+  // command and the buffer starts afresh. A route confirmation always
+  // waits for its line end, so that an id split over two reads is never
+  // taken short.
+  std::optional<std::string> TakeWholeCommand();
   size_t Pending() const { return text_.size(); }
   int Overflowed() const { return overflowed_; }
 

@@ -299,6 +299,10 @@ class TForm1 : public vcl::TForm {
   // Sizes the toolbars for the screen (ScreenWidth x ScreenHeight) and the
   // count of visible tool buttons.
   void LayoutToolbars();
+  // The ARPA 1 buttons (and the ARPA 2 buttons with `secondSet`) back on
+  // both toolbars, for a replay or the simulator on a station without the
+  // radars' inputs; the toolbar is laid out again for the buttons now shown.
+  void ShowArpaButtons(bool secondSet);
   // The "Hide" check boxes: the chart over the whole screen height (top
   // layout), without the side toolbar or the data panel (side layout).
   void ckHideClick(vcl::TObject* Sender);
@@ -2539,6 +2543,10 @@ class TForm1 : public vcl::TForm {
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
   void ResumeAfterFailedShutdown();
+  // A monitored route ends with the program: the radar and the autopilot
+  // get the empty route from the periodic output before it stops.
+  void EndRouteOutputForExit();
+  void LeaveDataDelete();
   void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
   void InstallShellHooks();
   // The steps of the 100 ms tick.
@@ -2716,6 +2724,9 @@ class TForm1 : public vcl::TForm {
   // The timers the exit command switched off, enabled again when the
   // shutdown fails.
   std::array<bool, 6> timersBeforeExit_{};
+  // Route 1's state when the exit ended its output (-1: it did not), given
+  // back when the shutdown fails.
+  int routeStateBeforeExit_ = -1;
   int hourTicks_ = 0;
   // The 8 x 8 hatch pattern of the painting and its brush.
   HBITMAP hatchBitmap_ = nullptr;

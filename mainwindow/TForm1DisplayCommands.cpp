@@ -65,6 +65,7 @@
 #include "sensors/SerialPorts.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "shell/DisplayState.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
@@ -203,7 +204,7 @@ void TForm1::DaylightChange(TObject* Sender) {
   sBrillValPositionChange(nullptr);
   displayBrilliance = StoredBrilliance(scheme);
   SendDisplayCommand(scheme + 2);
-  PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
+  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
   brillPanelCountdown = 10;
   cachedPanelValue = -1;
 }
@@ -330,6 +331,9 @@ void TForm1::ResetDisplayToStandard(TObject*) {
     for (TForm* form : dialogs)
       if (form && form->Visible) form->Hide();
     pnBrill->Visible = false;
+    // The scroll pad, the ETA tool and the key help over the chart.
+    for (TPanel* panel : {pnScroll, pnChkWp, pnF1Help})
+      if (panel && panel->Visible) panel->Visible = false;
     if (ckHideX->Checked) {
       ckHideX->Checked = false;
       MainPanel->Visible = true;
@@ -347,15 +351,22 @@ void TForm1::ResetDisplayToStandard(TObject*) {
       b->Down = false;
     WeatherBtn->Down = false;
     WeatherBtn2->Down = false;
-    // An open symbol or line bar is finished: its active tool first, then
-    // the bar.
-    if (SymbBar->Visible) {
+    // An open route, symbol or line bar is finished: its edit or active
+    // tool first, then the bar.
+    if (RouteBar && RouteBar->Visible) {
+      if (routeActionInProgress) RtOkExecute(nullptr);
+      RtOkExecute(nullptr);
+    } else if (SymbBar->Visible) {
       if (ToolEditing.objectEdit) SyOkExecute(nullptr);
       SyOkExecute(nullptr);
     } else if (LineBar->Visible) {
       if (ToolEditing.objectEdit) LiOkExecute(nullptr);
       LiOkExecute(nullptr);
     }
+    // The symbol and track windows close as their "Hide" buttons close
+    // them: the bars and the track buttons with them.
+    if (SymbDlg) SymbDlg->btnHideClick(nullptr);
+    if (TrackDlg) TrackDlg->btnHideClick(nullptr);
     // The stored supplementary layers of every chart database.
     if (MapManager* m = mapManager()) {
       for (int32_t i = 0; i < m->GetDatabaseCount(); ++i) {
@@ -363,6 +374,10 @@ void TForm1::ResetDisplayToStandard(TObject*) {
         m->GetDatabaseName(i, &name, &shown);
         m->ApplySupplementarySettings(name, true);
       }
+    }
+    if (SupplementaryDlg && SupplementaryDlg->Visible) {
+      btnSupData->Down = false;
+      btnSupDataClick(nullptr);
     }
     if (DispMode->ItemIndex != 0) {
       DispMode->ItemIndex = 0;

@@ -10,7 +10,11 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/win/SystemShutdown.h"
+#include "routes/RouteTypes.h"
 #include "sensors/DisplayControl.h"
+#include "sensors/OutputThreads.h"
+#include "sensors/PeriodicOutput.h"
+#include "sensors/RouteLink.h"
 #include "sensors/SerialPorts.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -66,6 +70,7 @@ void TForm1::ExitExecute(TObject* Sender) {
   if (ServiceMode) {
     exiting_ = true;
     StopTimers();
+    EndRouteOutputForExit();
     StopNetworkSockets();
     if (Settings.show_navtex) SaveNavtexMessages();
     Pause(500);
@@ -82,11 +87,25 @@ void TForm1::ExitExecute(TObject* Sender) {
     return;
   exiting_ = true;
   StopTimers();
+  EndRouteOutputForExit();
   StopNetworkSockets();
   if (Settings.show_navtex) SaveNavtexMessages();
   CloseDevices();
   Pause(500);
   ShutDownComputer();
+}
+
+void TForm1::EndRouteOutputForExit() {
+  routeStateBeforeExit_ = -1;
+  if (!CurrentRouteMonitorValues().monitoring) return;
+  routeStateBeforeExit_ = PrimaryRoute.state;
+  PrimaryRoute.state = 0;
+  // The next round sends the empty route once (the timers are off: it is
+  // published here).
+  RouteSentenceCountdown = 0;
+  PublishPeriodicOutputInputs();
+  if (StartupComplete) SignalComOut();
+  Pause(500);
 }
 
 void TForm1::ShutDownComputer() {
@@ -112,6 +131,12 @@ void TForm1::ShutDownComputer() {
 
 void TForm1::ResumeAfterFailedShutdown() {
   exiting_ = false;
+  // The route monitored before goes out again.
+  if (routeStateBeforeExit_ >= 0) {
+    PrimaryRoute.state = routeStateBeforeExit_;
+    routeStateBeforeExit_ = -1;
+    RouteSentenceCountdown = 0;
+  }
   if (StartupComplete) {
     for (int port : OpenConfiguredSerialPorts())
       util::OutputDebugString(util::Format("<TForm1::ExitExecute> port COM%d could not be opened again", port));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCheckBox.h"
@@ -14,6 +15,9 @@ namespace kovren {
 using namespace vcl;
 
 namespace {
+
+// The tool buttons of a toolbar when none is left out.
+constexpr int kToolButtonCount = 30;
 
 // The floating "Std" button over a toolbar's Std button.
 void PlaceStdButtonOver(TPanel* panel, TSpeedButton* button, TToolButton* under) {
@@ -62,23 +66,39 @@ void TForm1::LayoutToolbars() {
   ToolBtnX->Left = MiniPanel->Width - ToolBtnX->Width;
 }
 
+void TForm1::ShowArpaButtons(bool secondSet) {
+  bool shown = false;
+  for (auto [top, side] : {std::pair{Arpa1Btn, Arpa1Btn2}, std::pair{Arpa2Btn, Arpa2Btn2}}) {
+    if (top == Arpa2Btn && !secondSet) break;
+    if (top->Visible) continue;
+    top->Visible = true;
+    side->Visible = true;
+    visibleToolButtonCount = std::min(visibleToolButtonCount + 1, kToolButtonCount);
+    shown = true;
+  }
+  if (shown) LayoutToolbars();
+}
+
 void TForm1::ckHideClick(TObject*) {
   const int H = ScreenHeight;
   if (UseToolBar2) {
     MapPanel->Top = 0;
     MapPanel->Height = H;
-    return;
-  }
-  MapPanel->Left = 0;
-  if (ckHide->Checked) {
-    MapPanel->Top = 0;
-    MapPanel->Height = H;
-    PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn);
   } else {
-    MapPanel->Top = ToolBar1->Height;
-    MapPanel->Height = H - ToolBar1->Height;
-    pnStdBtnX->Visible = false;
+    MapPanel->Left = 0;
+    if (ckHide->Checked) {
+      MapPanel->Top = 0;
+      MapPanel->Height = H;
+      PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn);
+    } else {
+      MapPanel->Top = ToolBar1->Height;
+      MapPanel->Height = H - ToolBar1->Height;
+      pnStdBtnX->Visible = false;
+    }
   }
+  // The chart's pictures follow the panel at their next paint; the floating
+  // panels are placed for it now.
+  ArrangePanels();
 }
 
 void TForm1::ckHideXClick(TObject* Sender) {
@@ -105,6 +125,8 @@ void TForm1::ckHideXClick(TObject* Sender) {
     SlavePanel->Visible = true;
   }
   SlavePanel->Top = MapPanel->Top;
+  // What stood against the data panel moves with it.
+  ArrangePanels();
   if (Sender == ckHide2) {
     if (ckHide2->Checked)
       PlaceStdButtonOver(pnStdBtnX, StdBtnX, StdBtn2);

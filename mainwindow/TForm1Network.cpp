@@ -10,7 +10,8 @@
 // tcp_adr_6) and the allowed viewers of the station exchange settings;
 // other clients are closed and logged. Route confirmations are taken from
 // the stations only. Each client's bytes are gathered to
-// whole lines (at most 4 KiB) before a command is read.
+// whole lines (at most 4 KiB) before a command is read; a view command
+// that a read leaves whole without its line end is taken as well.
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -130,6 +131,12 @@ void TForm1::CreateNetworkComponents() {
       char buffer[kTcpReadMax];
       s->Receive(buffer, sizeof buffer);
     };
+  };
+  // A fault in the server's own events leaves it listening for the other
+  // displays (a client's own fault closes only that client).
+  WSocketServer1->OnBgException = [](win::TWSocket*, const std::exception& e, bool& canClose) {
+    util::OutputDebugString(std::string("<TForm1::WSocketServer1> ") + e.what());
+    canClose = false;
   };
   WSocketServer1->OnClientDisconnect = [](win::TWSocketServer* server, win::TWSocketClient*, uint16_t) {
     // The leaving client is still counted during this event.
@@ -285,7 +292,8 @@ void TForm1::ServerSocket3ClientRead(win::TServerSocket*, win::TCustomWinSocket*
   bytes.resize(static_cast<size_t>(count));
   RemoteCommandBuffer& input = *it->second;
   const int overflowBefore = input.Overflowed();
-  const std::vector<std::string> commands = input.Feed(bytes);
+  std::vector<std::string> commands = input.Feed(bytes);
+  if (std::optional<std::string> whole = input.TakeWholeCommand()) commands.push_back(std::move(*whole));
   if (input.Overflowed() != overflowBefore)
     util::OutputDebugString("<TForm1::ServerSocket3> " + socket->RemoteAddress() +
                             ": more than 4096 characters without a line end dropped");

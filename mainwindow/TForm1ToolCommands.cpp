@@ -8,9 +8,12 @@
 #include <ctime>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/Marks.h"
@@ -27,6 +30,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TListDlg.h"
@@ -225,6 +229,14 @@ void TForm1::ReleaseQueryButton() {
   QueryExecute(nullptr);
 }
 
+// Opening a tool takes the Data page off "Delete": it offers copying in
+// again, so no later press of its button deletes what the tool is used on.
+void TForm1::LeaveDataDelete() {
+  if (!rgDataData || dataFunction != kDataDelete) return;
+  rgDataData->ItemIndex = kDataCopyIn;
+  rgDataDataClick(rgDataData);
+}
+
 void TForm1::QueryExecute(TObject* Sender) {
   Twin(dynamic_cast<TToolButton*>(Sender), QueryBtn, QueryBtn2);
   if (QueryBtn->Down) return;
@@ -262,6 +274,7 @@ void TForm1::Arpa2BtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, 
 void TForm1::RouteExecute(TObject* Sender) {
   Twin(dynamic_cast<TToolButton*>(Sender), RouteBtn, RouteBtn2);
   if (DbObj) DbObj->Hide();
+  LeaveDataDelete();
   if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
   const bool open = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
   if (!open) {
@@ -280,6 +293,13 @@ void TForm1::RouteExecute(TObject* Sender) {
     }
     if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
     ArrangePanels();
+    // The pointer on the bar's route pick button, the first the operator
+    // uses.
+    if (RouteBar && RouteBar->Visible && btnPickRt) {
+      const TPoint at = btnPickRt->ClientToScreen(
+          TPoint(std::min(12, btnPickRt->Width / 2), std::min(16, btnPickRt->Height / 2)));
+      SetCursorPos(at.x, at.y);
+    }
     ToolEditing.objectEdit = false;
     ReleaseQueryButton();
     CursorMode = kCursorNothing;
@@ -287,13 +307,24 @@ void TForm1::RouteExecute(TObject* Sender) {
     return;
   }
   ToolEditing.objectEdit = false;
+  // The bar opens again on route 1, the monitored route, and the chart
+  // tools work on it.
+  if (btnR2 && btnR2->Down) {
+    btnR1->Down = true;
+    Rt1Execute(nullptr);
+  }
   if (toolHooks.showRouteBar) toolHooks.showRouteBar(false);
   RouteBtn->Down = false;
   RouteBtn2->Down = false;
   ArrangePanels();
   RequestOverlayRefresh();
   RouteEdit.editPointIndex = 0;
-  ToolEditing.objectListPickMode = 0;
+  if (ToolEditing.objectListPickMode != 0) {
+    ToolEditing.objectListPickMode = 0;
+    for (TSpeedButton* b : {btnDelRt, btnPickRt, btnAddRt})
+      if (b) b->Down = false;
+  }
+  if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
 }
 
 void TForm1::TrackExecute(TObject*) {
@@ -319,6 +350,7 @@ void TForm1::SymbolExecute(TObject*) {
   FinishSymbolBar();
   FinishLineBar();
   if (DbObj) DbObj->Hide();
+  LeaveDataDelete();
   if (ToolEditing.objectListPickMode != 0) {
     ToolEditing.objectListPickMode = 0;
     ToolEditing.objectEdit = false;
@@ -363,8 +395,16 @@ void TForm1::ToolsExecute(TObject* Sender) {
   } else {
     Twin(dynamic_cast<TToolButton*>(Sender), ToolBtn, ToolBtn2);
   }
+  LeaveDataDelete();
   const bool shown = ToolBtn->Down;
   if (toolHooks.toolPages) toolHooks.toolPages(shown);
+  // The pointer onto the pages just opened, unless they were opened from
+  // the data panel or the overview's small button, where the hand already is.
+  if (shown && ToolDlg && Sender != MainPanel && Sender != ToolBtnX) {
+    const int x = MainPanel->ClientToScreen(TPoint(0, 0)).x + 60;
+    const int y = ToolDlg->ClientToScreen(TPoint(0, 0)).y + 10;
+    SetCursorPos(x, y);
+  }
   // The small tool button on the overview stays hidden while the pages show.
   if (shown) ToolBtnX->Visible = false;
   layoutChanged = true;
@@ -513,6 +553,8 @@ void TForm1::SyOkExecute(TObject*) {
   SymbSelBtn->Down = false;
   ArrangePanels();
   RequestOverlayRefresh();
+  // The leg readout of a symbol being moved goes with the bar.
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
 }
 
@@ -657,6 +699,12 @@ void TForm1::LiOkExecute(TObject*) {
     ArrangePanels();
     RequestOverlayRefresh();
   }
+  // The typed bearing of a position line and the leg readout of the line
+  // are for the line just finished: they go.
+  BearingTools.crossPanelShown = false;
+  BearingTools.crossText.clear();
+  ShowCrossPanelState();
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
 }
 

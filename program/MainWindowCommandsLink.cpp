@@ -3,7 +3,6 @@
 #include "mainwindow/TForm1.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
-#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 
@@ -29,8 +28,9 @@ void InstallMainWindowCommandHooks() {
   h.legend = [] {
     if (Form1) Form1->btnLegendClick(nullptr);
   };
+  // The position key shows the dialog and hides it again, as its button does.
   h.positionDialog = [] {
-    if (PositionDlg) PositionDlg->Show();
+    if (Form1) Form1->btnPositionClick(nullptr);
   };
   h.waypointDialog = [] {
     if (ActiveRoute && ActiveRoute->state == kRouteEdited) Toggle(WpDlg);

@@ -169,10 +169,7 @@ void InstallSimDlgHooks() {
     return ScreenToGeo(v, POINT{Form1->MapBox->Width / 2, Form1->MapBox->Height / 2}, centre);
   };
   h.showArpaButtons = [] {
-    if (!Form1 || !Form1->Arpa1Btn || Form1->Arpa1Btn->Visible) return;
-    Form1->Arpa1Btn->Visible = true;
-    if (Form1->Arpa1Btn2) Form1->Arpa1Btn2->Visible = true;
-    Form1->LayoutToolbars();
+    if (Form1) Form1->ShowArpaButtons(false);
   };
   h.chartTop = [] { return Form1 && Form1->MapPanel ? Form1->MapPanel->Top.get() : 0; };
   // The chart view's right edge: the chart panel starts right of the side

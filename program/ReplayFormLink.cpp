@@ -54,8 +54,7 @@ void InstallReplayDlgHooks() {
   };
   h.showTargets = [] {
     if (!Form1) return;
-    for (vcl::TToolButton* b : {Form1->Arpa1Btn, Form1->Arpa2Btn, Form1->Arpa1Btn2, Form1->Arpa2Btn2})
-      if (b) b->Visible = true;
+    Form1->ShowArpaButtons(true);
     for (vcl::TToolButton* b :
          {Form1->Arpa1Btn, Form1->Arpa2Btn, Form1->AisBtn, Form1->Arpa1Btn2, Form1->Arpa2Btn2, Form1->AisBtn2})
       PressTool(b);

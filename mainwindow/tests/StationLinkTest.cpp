@@ -87,6 +87,50 @@ TEST(StationLinkTest, CommandsAreTakenWhenTheirLineEnds) {
   EXPECT_EQ(in.Pending(), 4u);
 }
 
+// What a read leaves without a line end: a whole view command is taken, a
+// part of one waits for the rest, a route confirmation waits for its line
+// end.
+TEST(StationLinkTest, WholeViewCommandsAreTakenWithoutALineEnd) {
+  const struct {
+    const char* left;
+    bool taken;
+  } cases[] = {
+      {"$PKVRQ,1", true},
+      {"$PKVRQ,1\r", true},
+      {"$PKVRQ,", false},
+      {"$PKVRQ,2,0", true},
+      {"$PKVRQ,2,2,5905.400,N,01039.000,E", true},
+      {"$PKVRQ,2,2,5905.400,N,010", false},
+      {"$PKVRZ,1,1,0,0,800,600,22000,0", true},
+      {"$PKVRZ,1,1,0,0,800,600", false},
+      {"$PKVRZ,2,5.0,10.0,20.0,30.0,1,2,3,4,5,6,7,8,9,10,11,12,13,14", true},
+      {"$PKVRZ,2,5.0,10.0,20.0,30.0,1,2,3", false},
+      {"$PKVRZ,3,400,300,1,50000", true},
+      {"$PKVRZ,3,400", false},
+      {"$PKVRZ,8,12", false},
+      {"hello", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    RemoteCommandBuffer in;
+    EXPECT_TRUE(in.Feed(c.left).empty());
+    const std::optional<std::string> taken = in.TakeWholeCommand();
+    EXPECT_EQ(taken.has_value(), c.taken);
+    if (taken) {
+      EXPECT_EQ(taken->back() == '\r', false);
+      EXPECT_EQ(in.Pending(), 0u) << "the next read starts afresh";
+    } else {
+      EXPECT_EQ(in.Pending(), std::string(c.left).size()) << "kept for the rest";
+    }
+  }
+  // The rest of a part that waited completes it.
+  RemoteCommandBuffer in;
+  in.Feed("$PKVRZ,3,400");
+  ASSERT_FALSE(in.TakeWholeCommand());
+  in.Feed(",300,0,0");
+  EXPECT_EQ(in.TakeWholeCommand(), std::optional<std::string>("$PKVRZ,3,400,300,0,0"));
+}
+
 TEST(StationLinkTest, InputWithoutLineEndIsCappedAndDropped) {
   RemoteCommandBuffer in;
   EXPECT_TRUE(in.Feed(std::string(kRemoteCommandCap, 'x')).empty());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
 #include "chartview/ScaleBands.h"
@@ -598,6 +599,34 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   EXPECT_FALSE(form_->NavtexBtn2->Down);
   EXPECT_TRUE(form_->Visible) << "the main window stays";
   EXPECT_EQ(view_->UpdateLockCount(), 0);
+}
+
+// The reset also finishes the route bar (an edit in progress first, then
+// the bar), takes the panels over the chart away and closes the
+// supplementary layers' window as its button does.
+TEST_F(DisplayCommandsTest, ResetFinishesTheRouteBarAndClosesWhatLiesOverTheChart) {
+  form_->RouteExecute(form_->RouteBtn);
+  ASSERT_TRUE(form_->RouteBar->Visible);
+  form_->routeActionInProgress = true;
+  for (TPanel* p : {form_->pnScroll, form_->pnChkWp, form_->pnF1Help}) {
+    ASSERT_NE(p, nullptr);
+    p->Visible = true;
+  }
+  SupplementaryDlg = new TSupplementaryDlg(nullptr);
+  form_->btnSupData->Down = true;
+  form_->btnSupDataClick(form_->btnSupData);
+  ASSERT_TRUE(SupplementaryDlg->Visible);
+
+  Click(form_->StdBtn, mbRight);
+  EXPECT_FALSE(form_->routeActionInProgress) << "the edit ended";
+  EXPECT_FALSE(form_->RouteBar->Visible) << "and the bar closed";
+  EXPECT_FALSE(form_->RouteBtn->Down);
+  for (TPanel* p : {form_->pnScroll, form_->pnChkWp, form_->pnF1Help}) EXPECT_FALSE(p->Visible) << p->Name.get();
+  EXPECT_FALSE(SupplementaryDlg->Visible);
+  EXPECT_FALSE(form_->btnSupData->Down);
+  EXPECT_EQ(view_->UpdateLockCount(), 0);
+  SupplementaryDlg->Free();
+  SupplementaryDlg = nullptr;
 }
 
 TEST_F(DisplayCommandsTest, UserButtonAppliesTheStoredPresentation) {

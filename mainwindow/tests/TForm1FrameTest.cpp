@@ -60,7 +60,11 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
+#include "routes/RouteOutputLink.h"
+#include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/PeriodicOutput.h"
+#include "sensors/RouteLink.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
@@ -138,6 +142,34 @@ TEST_F(FrameTest, ToolbarOf1280PixelsWithEveryOptionalButtonLosesTheWorldButton)
     EXPECT_LE(b->Left + b->Width, form_->ZoomPanel->Left.get()) << b->Caption.get();
   }
   EXPECT_EQ(form_->btnAisDb->Parent, form_->TabLog);
+}
+
+// A station without the radars' inputs starts without the ARPA buttons;
+// a replay brings them back (the simulator the first set), and the
+// toolbar is laid out again: every button still ends left of the scale
+// field.
+TEST_F(FrameTest, ArpaButtonsBroughtBackGetTheirShareOfTheToolbar) {
+  const auto endsLeftOfTheScale = [&] {
+    for (int i = 0; i < form_->ToolBar1->ButtonCount; ++i) {
+      TToolButton* b = form_->ToolBar1->Buttons[i];
+      if (!b->Visible || b->Style == tbsSeparator) continue;
+      EXPECT_LE(b->Left + b->Width, form_->ZoomPanel->Left.get()) << b->Caption.get();
+    }
+  };
+  for (bool both : {false, true}) {
+    SCOPED_TRACE(both ? "replay" : "simulator");
+    for (TToolButton* b : {form_->Arpa1Btn, form_->Arpa1Btn2, form_->Arpa2Btn, form_->Arpa2Btn2}) b->Visible = false;
+    form_->visibleToolButtonCount = 28;
+    form_->LayoutToolbars();
+    const int wider = form_->ToolBar1->ButtonWidth;
+    form_->ShowArpaButtons(both);
+    EXPECT_TRUE(form_->Arpa1Btn->Visible && form_->Arpa1Btn2->Visible);
+    EXPECT_EQ(form_->Arpa2Btn->Visible.get(), both);
+    EXPECT_EQ(form_->Arpa2Btn2->Visible.get(), both);
+    EXPECT_EQ(form_->visibleToolButtonCount, both ? 30 : 29);
+    EXPECT_LT(form_->ToolBar1->ButtonWidth.get(), wider);
+    endsLeftOfTheScale();
+  }
 }
 
 // Under the splash the window has the splash's size; its tool bar is laid
@@ -221,6 +253,30 @@ TEST_F(FrameTest, HideBoxesGiveTheChartTheDataPanelsWidth) {
   EXPECT_EQ(form_->MapPanel->Left.get(), form_->ToolBar2->Width.get());
   EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->ToolBar2->Width - form_->MainPanel->Width);
   EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+}
+
+// A window that stands against the data panel follows the hide box: at the
+// screen's edge while the panel is hidden, back against it when it shows.
+TEST_F(FrameTest, HideBoxesMoveTheWindowsAgainstTheDataPanel) {
+  Legend = new TLegend(nullptr);
+  Legend->SetBounds(0, 0, 180, 300);
+  Legend->Show();
+  form_->iTimers1->TimerEnabled[1] = true;
+  form_->ckHideXClick(nullptr);
+  const int againstPanel = form_->MainPanel->Left - 180;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+
+  form_->ckHideX->Checked = true;
+  EXPECT_EQ(Legend->Left.get(), 1280 - 180) << "the data panel is hidden";
+  form_->ckHideX->Checked = false;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+
+  // The top hide box places the windows again for the chart's new height.
+  Legend->Left = 0;
+  form_->ckHide->Checked = true;
+  EXPECT_EQ(Legend->Left.get(), againstPanel);
+  Legend->Free();
+  Legend = nullptr;
 }
 
 // The floating dialogs are placed from what is visible: the top row below
@@ -647,6 +703,36 @@ TEST_F(FrameTest, ShutdownThatStartsEndsTheProgramAndASecondExitDoesNothing) {
   EXPECT_TRUE(Application->Terminated);
   form_->ExitExecute(form_->ExitBtn);
   EXPECT_TRUE(dialogs.Requests.empty()) << "the second exit asks nothing";
+}
+
+// A route monitored when the computer is switched off ends at the radar and
+// the autopilot: the periodic output's next round gets route 1 as not
+// activated with the route sentences due, which sends the empty route. A
+// shutdown that fails gives the route back to monitoring.
+TEST_F(FrameTest, SwitchingOffEndsTheMonitoredRouteAtThePeers) {
+  InstallRouteOutputLink();
+  const R_typ routeBefore = PrimaryRoute;
+  for (const char* command : {"false", "true"}) {
+    SCOPED_TRACE(command);
+    SetShutdownCommand(command);
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = 7;
+    PrimaryRoute.count = 2;
+    PrimaryRoute.state = 1;
+    RouteSentenceCountdown = 60;
+    PublishPeriodicOutputInputs();  // as the 100 ms tick left it
+    ASSERT_TRUE(TakePeriodicOutputInputs().monitor.monitoring);
+    ScriptedDialogs dialogs;
+    form_->ExitExecute(nullptr);
+    EXPECT_FALSE(TakePeriodicOutputInputs().monitor.activated) << "published before the output stops";
+    const bool failed = std::string(command) == "false";
+    EXPECT_EQ(RouteSentenceCountdown.load(), 0);
+    EXPECT_EQ(PrimaryRoute.state, failed ? 1 : 0);
+    EXPECT_EQ(CurrentRouteMonitorValues().monitoring, failed);
+  }
+  PrimaryRoute = routeBefore;
+  RouteSentenceCountdown = -1;
+  RouteLink = RouteLinkHooks{};
 }
 
 TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {

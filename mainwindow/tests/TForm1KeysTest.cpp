@@ -637,6 +637,16 @@ TEST_F(TForm1KeysTest, DayDuskNightKey) {
   }
 }
 
+// A station without the keyboard panel sends the panel driver no backlight
+// text when the scheme changes.
+TEST_F(TForm1KeysTest, WithoutTheKeyboardPanelTheSchemeSendsNoBacklightText) {
+  KeyboardPanelInUse = false;
+  form_->ExecuteViewCommand(18);
+  EXPECT_EQ(form_->Daylight->ItemIndex, 1);
+  EXPECT_TRUE(DrainTexts().empty());
+  KeyboardPanelInUse = true;
+}
+
 TEST_F(TForm1KeysTest, ARepeatWithin300msActsOnce) {
   const bool tools = form_->ToolBtn->Down;
   Command(32);

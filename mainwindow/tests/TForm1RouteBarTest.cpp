@@ -734,6 +734,34 @@ TEST_F(RouteBarTest, AnIdleRouteBarClosesAfterAMinute) {
   EXPECT_FALSE(form_->RouteBtn->Down);
 }
 
+// The Routes button opens the bar with the pointer on its route pick
+// button; closing it with route 2 chosen goes back to route 1, so the chart
+// tools work on the monitored route again, and the alert dialog goes.
+TEST_F(RouteBarTest, TheRoutesButtonOpensOnThePickButtonAndClosesOnRouteOne) {
+  MakeRouteOne();
+  form_->RouteExecute(form_->RouteBtn);
+  ASSERT_TRUE(form_->RouteBar->Visible);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  const TPoint pick = form_->btnPickRt->ScreenToClient(TPoint(pointer.x, pointer.y));
+  EXPECT_TRUE(pick.x >= 0 && pick.x < form_->btnPickRt->Width && pick.y >= 0 && pick.y < form_->btnPickRt->Height)
+      << pick.x << "," << pick.y;
+
+  ASSERT_EQ(AlarmDlg, nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  form_->Rt2Execute(form_->btnR2);
+  ASSERT_EQ(ActiveRoute, &SecondaryRoute);
+  AlarmDlg->Show();
+  form_->RouteExecute(form_->RouteBtn);
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+  EXPECT_TRUE(form_->btnR1->Down);
+  EXPECT_FALSE(form_->btnR2->Down);
+  EXPECT_FALSE(AlarmDlg->Visible);
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
+}
+
 // Activate needs route 1 chosen and complete with at least two waypoints
 // and no invalid turn.
 TEST_F(RouteBarTest, ActivateNeedsTwoWaypointsAndNoTurnWarning) {

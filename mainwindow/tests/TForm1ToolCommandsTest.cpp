@@ -31,6 +31,9 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/vcl/TCheckBox.h"
+#include "mainwindow/DataCopy.h"
+#include "mainwindow/BearingTools.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TSymbDlg.h"
 #include "targets/TargetSelection.h"
@@ -169,6 +172,29 @@ TEST_F(ToolBarsTest, FinishingAOnePointLineDeletesIt) {
   EXPECT_TRUE(form_->LineBar->Visible);
   Click(form_->btnLiOk);
   EXPECT_FALSE(form_->LineBar->Visible);
+}
+
+// A position line started on the chart shows the typed-bearing panel at its
+// start and the leg readout; finishing the line takes both away.
+TEST_F(ToolBarsTest, FinishingAPositionLineTakesItsPanelsAway) {
+  ShowBar(form_->LineBar);
+  Click(form_->btnPosLine);
+  Click(form_->btnLiDraw);
+  ASSERT_EQ(RouteEdit.lineToolMode, kLineToolDraw);
+  // A press on the chart, away from the panels over it.
+  const TPoint at = form_->MapBox->ClientToScreen(TPoint(300, 400));
+  SetCursorPos(at.x, at.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_EQ(RouteEdit.editPointIndex, 1) << "the first point of the position line";
+  ASSERT_TRUE(form_->CrossPanel->Visible);
+  ASSERT_TRUE(form_->readouts.RoutePanel->Visible);
+  Click(form_->btnLiOk);
+  EXPECT_FALSE(form_->CrossPanel->Visible);
+  EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->readouts.RoutePanel->Visible);
 }
 
 TEST_F(ToolBarsTest, FinishingAnAreaClosesItWithItsFirstPoint) {
@@ -456,6 +482,62 @@ TEST_F(ToolBarsTest, ToolPagesFollowAnyOfTheThreeToolButtons) {
   Click(form_->ToolBtn);
   EXPECT_FALSE(form_->ToolBtn2->Down);
   EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+// Opened from a toolbar the pages take the pointer (60 pixels into the
+// data panel, 10 below the pages' top); from the overview's small button it
+// stays where the hand is.
+TEST_F(ToolBarsTest, ToolPagesOpenedFromAToolbarTakeThePointer) {
+  const auto pointer = [] {
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
+  };
+  const auto pages = [&] {
+    return TPoint(form_->MainPanel->ClientToScreen(TPoint(0, 0)).x + 60,
+                  form_->ToolDlg->ClientToScreen(TPoint(0, 0)).y + 10);
+  };
+  for (TToolButton* b : {form_->ToolBtn, form_->ToolBtn2}) {
+    SCOPED_TRACE(b->Name.get());
+    SetCursorPos(5, 5);
+    b->Down = true;
+    form_->ToolsExecute(b);
+    ASSERT_TRUE(form_->ToolDlg->Visible);
+    EXPECT_EQ(pointer().x, pages().x);
+    EXPECT_EQ(pointer().y, pages().y);
+    b->Down = false;
+    form_->ToolsExecute(b);
+  }
+  SetCursorPos(5, 5);
+  form_->ToolsExecute(form_->ToolBtnX);
+  ASSERT_TRUE(form_->ToolDlg->Visible);
+  EXPECT_EQ(pointer().x, 5);
+  EXPECT_EQ(pointer().y, 5);
+  form_->ToolsExecute(form_->ToolBtnX);
+}
+
+// "Delete" chosen on the Data page goes back to copying in when a tool is
+// opened, so the page's button does not delete what the tool works on.
+TEST_F(ToolBarsTest, OpeningAToolTakesTheDataPageOffDelete) {
+  form_->toolHooks.toolPages = [](bool) {};
+  bool routeBar = false;
+  form_->toolHooks.routeBarVisible = [&] { return routeBar; };
+  form_->toolHooks.showRouteBar = [&](bool show) { routeBar = show; };
+  TRadioGroup* data = form_->rgDataData;
+  for (TToolButton* b : {form_->ToolBtn, form_->RouteBtn, form_->SymbolBtn}) {
+    SCOPED_TRACE(b->Name.get());
+    data->ItemIndex = data->Items->Count - 1;
+    form_->rgDataDataClick(data);
+    ASSERT_EQ(form_->dataFunction, kDataDelete);
+    Click(b);
+    EXPECT_EQ(data->ItemIndex.get(), kDataCopyIn);
+    EXPECT_EQ(form_->dataFunction, kDataCopyIn);
+  }
+  // Another function is left as chosen.
+  data->ItemIndex = 0;
+  form_->rgDataDataClick(data);
+  Click(form_->ToolBtn);
+  EXPECT_EQ(data->ItemIndex.get(), 0);
 }
 
 TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,7 @@
 #include "platform/vcl/TStream.h"
 #include "platform/win/ServerSocket.h"
 #include "platform/win/WSocket.h"
+#include "platform/win/WSocketServer.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "sensors/AisPortOutput.h"
@@ -367,12 +369,40 @@ TEST_F(NetworkTest, TheThirdConningClientIsTurnedAway) {
   Settings.conning_ip = false;
 }
 
+// A fault in the conning server's event for one client leaves it listening:
+// the next display is welcomed.
+TEST_F(NetworkTest, AFaultWhileTakingAConningClientKeepsTheServerListening) {
+  Settings.conning_ip = true;
+  Second();
+  const auto connect = form_->WSocketServer1->OnClientConnect;
+  form_->WSocketServer1->OnClientConnect = [](win::TWSocketServer*, win::TWSocketClient*, uint16_t) {
+    throw std::runtime_error("client event failed");
+  };
+  RawClient a(conningPort_);
+  ASSERT_TRUE(a.connected());
+  ASSERT_TRUE(PumpUntil([&] {
+    a.Read();
+    return a.got.size() >= 19;
+  }));
+  form_->WSocketServer1->OnClientConnect = connect;
+  EXPECT_EQ(form_->WSocketServer1->State(), win::wsListening);
+  RawClient b(conningPort_);
+  ASSERT_TRUE(b.connected());
+  EXPECT_TRUE(PumpUntil([&] {
+    b.Read();
+    return b.got == "Welcome to TcpSrv\r\n";
+  })) << b.got;
+  Settings.conning_ip = false;
+}
+
 // --- remote view server -------------------------------------------------------------
 
 TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
   // One write, or split inside the command after a line that is no command.
+  // A viewer that sends the command without a line end is answered too.
   for (const std::vector<std::string>& writes :
-       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"not a command\r\n$PKV", "RQ,1\r\n"}}) {
+       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"not a command\r\n$PKV", "RQ,1\r\n"},
+        std::vector<std::string>{"$PKVRQ,1"}}) {
     RawClient client(viewPort_);
     ASSERT_TRUE(client.connected());
     for (const std::string& w : writes) {
