@@ -1811,7 +1811,6 @@ class TForm1 : public vcl::TForm {
   struct DataCopyHooks {
     std::function<void(const UserDataCopyRequest&)> importUserData;
     std::function<void(const TextFileRequest&)> showTextFile;
-    std::function<bool()> routePickDown;  // the route bar's route selection button is down
   } dataCopyHooks;
   // Opens the text window on a file (the hook's window, else the bare file
   // window sized as asked).

@@ -280,6 +280,34 @@ TEST_F(DataLogTest, ToStationWritesTheTransferFile) {
   EXPECT_EQ(form_->transferFilePath, transfer);
 }
 
+// Without "All" a kind is offered only while its tool is on: the route
+// bar's route selection offers routes although the route it empties has
+// no waypoints yet, and the kind goes when the selection ends.
+TEST_F(DataLogTest, TheRouteSelectionOffersRoutes) {
+  Stations("", "");
+  ChooseItem(0);  // copy out
+  form_->rbDataShown->Checked = true;
+  form_->UpdateDataCopyOptions();
+  ASSERT_FALSE(form_->rbDataAll->Checked);
+  ASSERT_FALSE(form_->cklDataCopy->ItemEnabled[0]) << "no route tool on";
+  R_typ* const before = ActiveRoute;
+  ActiveRoute = &SecondaryRoute;
+  const R_typ kept = SecondaryRoute;
+  form_->RtSelectExecute(nullptr);
+  ASSERT_TRUE(form_->btnPickRt->Down);
+  ASSERT_EQ(ActiveRoute->count, 0);
+  EXPECT_TRUE(form_->cklDataCopy->ItemEnabled[0]);
+  EXPECT_FALSE(form_->cklDataCopy->ItemEnabled[1]);
+  form_->cklDataCopy->Checked[0] = true;
+  form_->btnPickRt->Down = false;
+  form_->UpdateDataCopyOptions();
+  EXPECT_FALSE(form_->cklDataCopy->ItemEnabled[0]);
+  EXPECT_FALSE(form_->cklDataCopy->Checked[0]) << "a kind no longer offered is unchecked";
+  form_->routeBarMode = 0;
+  SecondaryRoute = kept;
+  ActiveRoute = before;
+}
+
 // A date without its replay file disables the three logs made from it,
 // while the ENC list stays; the DR log needs its own file.
 TEST_F(DataLogTest, LogButtonsFollowTheFilesOfTheDate) {
