@@ -671,6 +671,43 @@ TEST_F(DataLogTest, RouteToolRightPressTogglesShowAllRoutes) {
   Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
 }
 
+// The same option from the route bar itself: a right press with the mouse
+// on each of its five route tools while it is down; the tool stays down.
+TEST_F(DataLogTest, RightPressOnTheRouteBarsToolsTogglesTheirOption) {
+  ASSERT_TRUE(form_->toolHooks.showRouteBar);
+  form_->toolHooks.showRouteBar(true);
+  Application->ProcessMessages();
+  struct Case {
+    TSpeedButton* TForm1::*button;
+    bool Settings_typ::*option;
+    bool Settings_typ::*other;
+  };
+  const Case cases[] = {
+      {&TForm1::btnPickRt, &Settings_typ::show_all_routes_select, &Settings_typ::show_all_routes_edit},
+      {&TForm1::btnAddRt, &Settings_typ::show_all_routes_select, &Settings_typ::show_all_routes_edit},
+      {&TForm1::btnDrawRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+      {&TForm1::btnDrawPlusRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+      {&TForm1::btnChangeRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+  };
+  for (const Case& c : cases) {
+    TSpeedButton* b = form_->*c.button;
+    SCOPED_TRACE(b->Caption.get());
+    Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+    Click(b, mbRight);
+    EXPECT_FALSE(Settings.*c.option) << "a tool that is up keeps the option";
+    b->Down = true;
+    Click(b, mbRight);
+    EXPECT_TRUE(Settings.*c.option);
+    EXPECT_FALSE(Settings.*c.other);
+    EXPECT_TRUE(b->Down) << "the right press leaves the tool down";
+    Click(b, mbRight);
+    EXPECT_FALSE(Settings.*c.option);
+    b->Down = false;
+  }
+  form_->toolHooks.showRouteBar(false);
+  Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+}
+
 // The display on COM1, a pseudo-terminal: the bridge monitor's video input.
 class DisplayInputTest : public DataLogTest {
  protected:
