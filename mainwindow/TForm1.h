@@ -1887,6 +1887,8 @@ class TForm1 : public vcl::TForm {
   void btnWindDnClick(vcl::TObject* Sender);
   void btnDriftDnClick(vcl::TObject* Sender);
   void btnDepthUpClick(vcl::TObject* Sender);
+  // The large depth, wind and drift panels all closed (one opens at a time).
+  void CloseLargeDataPanels();
   void btnTRClick(vcl::TObject* Sender);
   // The wind display draws its value again on the next tick.
   bool windRedrawDue = false;
