@@ -2234,8 +2234,7 @@ class TForm1 : public vcl::TForm {
   // What the keys reach in windows built elsewhere (null: nothing): the
   // screenshot and its window, the symbol window's "Edit Symbol" and "Edit
   // Line/Area", the AIS target list, the default settings window, the
-  // name-base application (window title and command line), the autopilot
-  // window's heading knob (steps of a degree).
+  // autopilot window's heading knob (steps of a degree).
   struct KeyHooks {
     // The log page's date picker is open; the position-offset panel shows
     // (both keep the arrow and page keys from the chart).
@@ -2243,8 +2242,6 @@ class TForm1 : public vcl::TForm {
     std::function<void(int step)> autopilotHeadingStep;
     std::function<void()> saveScreenshot, screenshotWindowRefresh, editSymbol, editLine, toggleAisTargetList,
         defaultSettings;
-    std::string nameBaseTitle = "XName";
-    std::string nameBaseCommand;
   } keyHooks;
   // The lamp words last sent to key panel 1 and 2 and their lamp holds.
   std::array<int32_t, 2> panelLampsSent{};
