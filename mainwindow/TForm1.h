@@ -1813,7 +1813,6 @@ class TForm1 : public vcl::TForm {
   struct DataCopyHooks {
     std::function<void(const UserDataCopyRequest&)> importUserData;
     std::function<void(const TextFileRequest&)> showTextFile;
-    std::function<bool()> routePickDown;  // the route bar's route selection button is down
   } dataCopyHooks;
   // Opens the text window on a file (the hook's window, else the bare file
   // window sized as asked).
@@ -1890,6 +1889,8 @@ class TForm1 : public vcl::TForm {
   void btnWindDnClick(vcl::TObject* Sender);
   void btnDriftDnClick(vcl::TObject* Sender);
   void btnDepthUpClick(vcl::TObject* Sender);
+  // The large depth, wind and drift panels all closed (one opens at a time).
+  void CloseLargeDataPanels();
   void btnTRClick(vcl::TObject* Sender);
   // The wind display draws its value again on the next tick.
   bool windRedrawDue = false;
@@ -2235,8 +2236,7 @@ class TForm1 : public vcl::TForm {
   // What the keys reach in windows built elsewhere (null: nothing): the
   // screenshot and its window, the symbol window's "Edit Symbol" and "Edit
   // Line/Area", the AIS target list, the default settings window, the
-  // name-base application (window title and command line), the autopilot
-  // window's heading knob (steps of a degree).
+  // autopilot window's heading knob (steps of a degree).
   struct KeyHooks {
     // The log page's date picker is open; the position-offset panel shows
     // (both keep the arrow and page keys from the chart).
@@ -2244,8 +2244,6 @@ class TForm1 : public vcl::TForm {
     std::function<void(int step)> autopilotHeadingStep;
     std::function<void()> saveScreenshot, screenshotWindowRefresh, editSymbol, editLine, toggleAisTargetList,
         defaultSettings;
-    std::string nameBaseTitle = "XName";
-    std::string nameBaseCommand;
   } keyHooks;
   // The lamp words last sent to key panel 1 and 2 and their lamp holds.
   std::array<int32_t, 2> panelLampsSent{};

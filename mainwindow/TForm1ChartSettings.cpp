@@ -29,6 +29,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
+#include "routes/LegTimes.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -41,7 +42,7 @@ namespace {
 
 constexpr const char* kSection = "ChartSettings";
 // The contour up-downs' range, metres.
-constexpr short kContourMax = 999;
+constexpr short kContourMax = 1000;
 // A contour typed less than this long ago is not rewritten in its edit.
 constexpr uint64_t kContourKeyQuietMs = 800;
 
@@ -159,6 +160,9 @@ void TForm1::BuildChartSettingsPanel() {
 
   AssignChartSettingTags();
   ShowChartSettingsPage(1);
+  // "route date range" is the planned passage of route 1 and route 2.
+  if (!routeDateRange)
+    routeDateRange = [](double* first, double* last) { return GetRouteDateRange(*first, *last); };
 
   // The settings table tells the window of its changes.
   MapConfigHooks hooks = GetMapConfigHooks();

@@ -206,7 +206,7 @@ void TForm1::UpdateDataCopyOptions() {
   DataCopyTools tools;
   tools.allChecked = rbDataAll->Checked;
   tools.routeHasWaypoints = ActiveRoute && ActiveRoute->count > 0;
-  tools.routePickDown = dataCopyHooks.routePickDown && dataCopyHooks.routePickDown();
+  tools.routePickDown = btnPickRt && btnPickRt->Down;
   tools.trackDown = TrackBtn->Down;
   tools.symbolDown = SymbolBtn->Down;
   const DataCopyChoice c = ChooseDataCopyOptions(dataFunction, tools);

@@ -344,19 +344,21 @@ KeyEnd KeyF2(TForm1& f, KeyContext&) {
 }
 
 // The name-base application: to the front when it runs, else told to come
-// up active and started in a process group of its own.
+// up active and started in a process group of its own (its window title
+// and command line are the deployment's [Options] name_base_title and
+// name_base_command).
 KeyEnd KeyF3(TForm1& f, KeyContext&) {
   if (!NameBaseLinked) return KeyEnd::Done;
-  if (HWND w = win::FindWindow(nullptr, f.keyHooks.nameBaseTitle.c_str())) {
+  if (HWND w = win::FindWindow(nullptr, Settings.name_base_title.c_str())) {
     win::SetForegroundWindow(w);
     return KeyEnd::Done;
   }
   if (NameBaseLink.TPutActive) NameBaseLink.TPutActive(3);
-  if (!f.keyHooks.nameBaseCommand.empty()) {
+  if (!Settings.name_base_command.empty()) {
     win::ProcessOptions options;
     options.newProcessGroup = true;
     // A start that fails is not reported: the operator sees no window.
-    (void)win::Process::StartCommandLine(f.keyHooks.nameBaseCommand, options);
+    (void)win::Process::StartCommandLine(Settings.name_base_command, options);
   }
   return KeyEnd::Done;
 }

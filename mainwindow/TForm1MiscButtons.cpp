@@ -255,26 +255,31 @@ void TForm1::PlaceHint(std::string& HintStr, bool&, THintInfo& HintInfo) {
 // --- data panels, conning window, route tools -------------------------------------
 
 // The down arrows open one large panel in place of its small one; any
-// other large panel closes.
-void TForm1::btnDepthDnClick(TObject*) {
+// other large panel closes. The up arrows close it.
+void TForm1::CloseLargeDataPanels() {
   DepthPanelX->Visible = false;
   if (WindPanelX) WindPanelX->Visible = false;
+  driftPanelOpen = false;
+}
+
+void TForm1::btnDepthDnClick(TObject*) {
+  CloseLargeDataPanels();
   UpdateDataPanels(1);
 }
 
 void TForm1::btnWindDnClick(TObject*) {
   windRedrawDue = true;
-  DepthPanelX->Visible = false;
-  if (WindPanelX) WindPanelX->Visible = false;
+  CloseLargeDataPanels();
   UpdateDataPanels(2);
 }
 
-void TForm1::btnDriftDnClick(TObject*) { UpdateDataPanels(3); }
+void TForm1::btnDriftDnClick(TObject*) {
+  CloseLargeDataPanels();
+  UpdateDataPanels(3);
+}
 
 void TForm1::btnDepthUpClick(TObject*) {
-  DepthPanelX->Visible = false;
-  driftPanelOpen = false;
-  if (WindPanelX) WindPanelX->Visible = false;
+  CloseLargeDataPanels();
   UpdateDataPanels(0);
 }
 

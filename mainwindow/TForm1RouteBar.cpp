@@ -152,6 +152,21 @@ void TForm1::CreateRouteBar() {
   }
   btnR1->Down = true;
   btnRtDng->Tag = kBarRouteNotChecked;
+  // A right press on a route tool that is down switches whether all stored
+  // routes are drawn while choosing (Sel, Add) or while editing (New, New+,
+  // Chg).
+  struct RouteTool {
+    TSpeedButton* TForm1::*button;
+    bool selectTool;
+  };
+  for (const RouteTool& t : {RouteTool{&TForm1::btnPickRt, true}, {&TForm1::btnAddRt, true},
+                             {&TForm1::btnDrawRt, false}, {&TForm1::btnDrawPlusRt, false},
+                             {&TForm1::btnChangeRt, false}}) {
+    const bool selectTool = t.selectTool;
+    (this->*t.button)->OnMouseDown = [this, selectTool](TObject* sender, TMouseButton button, TShiftState, int, int) {
+      RouteToolMouseDown(sender, button, selectTool);
+    };
+  }
 }
 
 void TForm1::InstallRouteBarHooks() {

@@ -176,7 +176,8 @@ void TForm1::SecondTickTimeBase() {
 
 // Every target in use ages by a second; lost targets that nobody can
 // follow leave the table (a shown one closes the target window), simulated
-// targets run on. The own ship's AIS slot never ages.
+// targets run on. The own ship's AIS slot never ages. The target
+// connector's groups are rebuilt once the pass is done.
 void TForm1::TickTargetAgeing() {
   TargetAgeingInput in;
   in.unixNow = UnixNow;
@@ -204,6 +205,9 @@ void TForm1::TickTargetAgeing() {
     removed = true;
     if (slot == SelectedTargetIndex && ArpaDlg && ArpaDlg->Visible) ArpaDlg->Hide();
   }
+  // After the pass: groups whose members went or stopped belonging are
+  // dropped, and the connector's maps are made again from what remains.
+  TargetConnector.Rebuild();
   if (removed) RequestChartRedraw(kTargetRemovedRedraw);
 }
 

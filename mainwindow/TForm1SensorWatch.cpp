@@ -22,7 +22,6 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/target_connector.h"
 #include "shell/AutopilotState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -153,8 +152,6 @@ void TForm1::StoreTargetHistory(int minute) {
     t.screenY = p.y;
     StoreTargetHistoryPoint(t, minute, Settings.ais_track_del, ScreenPoint{p.x, p.y}, unixNow);
   }
-  // Groups whose members have gone since are dropped.
-  TargetConnector.Rebuild();
 }
 
 // The chart views' presentation times: the local time without daylight

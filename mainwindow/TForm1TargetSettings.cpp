@@ -222,7 +222,9 @@ void TForm1::LoadTargetSettings() {
   ckAisClassB->Checked = Settings.ais_hideB;
   txAisClassBMore->Visible = Settings.ais_hideB;
   ckAssRadarShow->Checked = Settings.show_ass_tgt_as_ais;
-  TargetConnector.showAssociatedAsAis = Settings.show_ass_tgt_as_ais;
+  // The target connector's options (TTD input and its correlation numbers
+  // among them) before the serial ports open.
+  TargetConnector.ApplySettings(Settings);
   ckAisRelCrs->Checked = Settings.targets_show_relcrs;
   for (const FlagBox& f : kFlagBoxes) (this->*f.box)->Checked = Settings.*f.flag;
   cmbCpaPos->ItemIndex = Settings.targets_cpa_pos_all ? 2 : (Settings.ais_show_cpa ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
 #include "sensors/TargetSentenceHooks.h"
+#include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetInputState.h"
@@ -17,7 +18,7 @@ using namespace parsers;
 namespace {
 
 constexpr int kCodeTtm = 9;
-constexpr int kCodeTtd = 50;
+constexpr int kCodeTtd = kSensorChoiceTtd;
 constexpr int kRadar1SecondChannel = 16;  // network buffer 5
 constexpr int kRadar2SecondChannel = 17;  // network buffer 6
 constexpr int kRadarLifeSeconds = 10;

@@ -24,6 +24,11 @@
 
 namespace kovren {
 
+struct Settings_typ;
+
+// The sentence choice code of a radar targets entry that takes TTD and TLB.
+inline constexpr int kSensorChoiceTtd = 50;
+
 struct target_connection_data {
   int32_t correlation[2] = {0, 0};  // radar 1, radar 2; 0 none
   int32_t mmsi = 0;                 // 0 none
@@ -46,6 +51,11 @@ class target_connector {
   uint8_t showAssociatedAsAis = 1;
   uint8_t correlationIsTargetNumber = 1;
   uint8_t ttdMode = 0;
+
+  // Takes the options from the settings read at start-up: TTD mode when
+  // sensor entry 8 ("Radar targets 1") chooses TTD, and the [Setup]
+  // switches `ttd_corr_is_target_num` and `show_ass_tgt_as_ais`.
+  void ApplySettings(const Settings_typ& settings);
 
   // Recomputes the group of `slot` (0..1999, in use); with `memberOnly`
   // false also the other members it finds (each member-only).

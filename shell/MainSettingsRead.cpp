@@ -418,6 +418,8 @@ void ReadOptions(const util::TIniFile& ini) {
     r.boolean("show_all_routes_edit", s.show_all_routes_edit);
     r.boolean("show_all_routes_select", s.show_all_routes_select);
     s.tracks_hours_option_value = ini.ReadFloat("Options", "tracks_hours_option_value", 1.0);
+    s.name_base_title = r.stringValue("name_base_title", "XName");
+    s.name_base_command = r.stringValue("name_base_command", "");
   }
   if (SettingsContext.routePlanningLinkExists) {
     r.string("ruvovaruro_route_folder", s.ruvovaruro_route_folder);

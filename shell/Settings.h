@@ -308,6 +308,11 @@ struct Settings_typ {
   bool show_all_routes_edit = false;
   bool show_all_routes_select = false;
   double tracks_hours_option_value = 1.0;
+  // The name-base application that F3 brings up: the title its window is
+  // found by and the command line that starts it (empty: not started).
+  // Deployment values, read and never written.
+  std::string name_base_title = "XName";
+  std::string name_base_command;
   std::string ruvovaruro_route_folder;  // read only while the route planning link exists
   int32_t standby_mode_max_time = 0;
   int32_t standby_mode_max_speed = 0;

@@ -26,6 +26,7 @@
 #include "chartview/TMapViewingGroup.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
+#include "routes/LegTimes.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -334,6 +335,13 @@ TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
   WORD key = 0;
   form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
   EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 9.0) << "nothing taken from \",\"";
+  // The whole range up to 1000 m is taken as typed, by the up-down too.
+  form_->edCSShallowCont->Text = "1000";
+  form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 1000.0);
+  EXPECT_EQ(form_->udCSShallowCont->Position.get(), 1000);
+  CurrentMapConfig->SetDouble(kCfgShallowContour, 9.0);
+  form_->ShowChartSettings();
 
   // Page 4 is not offered (its button showed "4" and chose page 1); set
   // from the code, it shows page 1.
@@ -583,6 +591,42 @@ TEST_F(ChartDisplayTest, NoticeNineExtendsTheViewingRangeToToday) {
   c.SetDouble(kCfgDateDepStop, today - 10);
   EXPECT_TRUE(click());
   EXPECT_EQ(std::floor(double(form_->dtpCSDateDepStop->Date)), today);
+}
+
+// "route date range" shows the days of the planned passage: route 1
+// leaving in three days at six in the morning, two and a half hours long.
+TEST_F(ChartDisplayTest, RouteDateRangeIsThePlannedPassage) {
+  Start();
+  TMapConfig& c = *CurrentMapConfig;
+  const double today = std::floor(util::Now());
+  const R_typ kept = PrimaryRoute;
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 11;
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 3;
+  PrimaryRoute.stdSpeed = 100;
+  for (int i = 0; i < 3; ++i) {
+    PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59 + i / 6.0)};
+    PrimaryRoute.wp[i].straight = i < 2 ? 10 : 0;
+    PrimaryRoute.wp[i].turn = 10;
+  }
+  const LegTableState legs = LegTable;
+  LegTable.departureMode = true;
+  LegTable.departure1 = today + 3.25;
+  const int route = kPeriodCount - 2;
+  form_->cbCSDateDep->ItemIndex = route;
+  c.SetInt(kCfgDateDepIndex, route);
+  form_->ShowChartSettings();
+  EXPECT_EQ(c.GetDouble(kCfgDateDepStart), today + 3);
+  EXPECT_EQ(c.GetDouble(kCfgDateDepStop), today + 3);
+  EXPECT_EQ(std::floor(double(form_->dtpCSDateDepStart->Date)), today + 3);
+  // The notice's click keeps those days as a custom range with today.
+  form_->ExtendViewingDateRange();
+  EXPECT_EQ(form_->cbCSDateDep->ItemIndex.get(), kPeriodCount - 1);
+  EXPECT_EQ(c.GetDouble(kCfgDateDepStart), today);
+  EXPECT_EQ(c.GetDouble(kCfgDateDepStop), today + 3);
+  LegTable = legs;
+  PrimaryRoute = kept;
 }
 
 // A click on notice 14 ("Relative vectors") sets true vectors.

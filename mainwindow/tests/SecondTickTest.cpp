@@ -513,31 +513,49 @@ TEST_F(SecondTickTest, EditingAUserObjectEndsTheTrackPicks) {
   EXPECT_FALSE(ChartTools.trackColour);
 }
 
-// The minute's pass over the targets' history ends with the target
-// connector dropping the groups whose members went (a lost radar target's
-// AIS partner is drawn on its own again).
-TEST_F(SecondTickTest, TheMinutesHistoryPassDropsGoneAssociations) {
-  TargetConnector.Clear();
-  Arpa_typ& ais = TargetTable[10];
-  ais.number = 211000006;
-  ais.kind = kTargetKindAis;
-  ais.status = 'T';
-  ais.aisDynamic.mmsi = 211000006;
-  ais.aisDynamic.headingRaw = 4094;
-  Arpa_typ& radar = TargetTable[1];
-  radar.number = 1001;
-  radar.kind = kTargetKindRadar;
-  radar.status = 'T';
-  radar.aisDynamic.headingRaw = 900;
-  radar.aisStatic.staticMmsi = 211000006;
-  TargetConnector.Update(1);
-  ASSERT_EQ(ais.associationFlags, 0x11);
-  radar.status = 'L';
-  OwnShipState.targetsUpdated = true;
-  form_->lastMinute = -1;
-  Tick();
-  EXPECT_EQ(ais.associationFlags, 0);
-  EXPECT_TRUE(TargetConnector.Records().empty());
+// Every second, after the pass over the targets, the target connector
+// drops the groups whose members went (a lost radar target's AIS partner is
+// drawn on its own again): on a plain second as on the minute's tick that
+// stores the targets' history.
+TEST_F(SecondTickTest, EverySecondDropsGoneAssociations) {
+  for (const bool minuteChanges : {false, true}) {
+    SCOPED_TRACE(minuteChanges ? "minute's tick" : "plain second");
+    TargetConnector.Clear();
+    Arpa_typ& ais = TargetTable[10];
+    ais = Arpa_typ{};
+    ais.number = 211000006;
+    ais.kind = kTargetKindAis;
+    ais.status = 'T';
+    ais.aisDynamic.mmsi = 211000006;
+    ais.aisDynamic.headingRaw = 4094;
+    Arpa_typ& radar = TargetTable[1];
+    radar = Arpa_typ{};
+    radar.number = 1001;
+    radar.kind = kTargetKindRadar;
+    radar.status = 'T';
+    radar.aisDynamic.headingRaw = 900;
+    radar.aisStatic.staticMmsi = 211000006;
+    TargetConnector.Update(1);
+    ASSERT_EQ(ais.associationFlags, 0x11);
+    ASSERT_EQ(TargetConnector.Records().size(), 1u);
+    Tick();
+    EXPECT_EQ(ais.associationFlags, 0x11) << "a group that holds stays";
+    EXPECT_EQ(TargetConnector.Records().size(), 1u);
+    radar.status = 'L';
+    if (minuteChanges) {
+      OwnShipState.targetsUpdated = true;
+      form_->lastMinute = -1;
+    } else {
+      OwnShipState.targetsUpdated = false;
+      form_->lastMinute = LocalNow.minute;
+    }
+    Tick();
+    EXPECT_EQ(ais.associationFlags, 0);
+    EXPECT_EQ(radar.associationFlags, 0);
+    EXPECT_TRUE(TargetConnector.Records().empty());
+    ais = Arpa_typ{};
+    radar = Arpa_typ{};
+  }
   TargetConnector.Clear();
 }
 

@@ -280,6 +280,34 @@ TEST_F(DataLogTest, ToStationWritesTheTransferFile) {
   EXPECT_EQ(form_->transferFilePath, transfer);
 }
 
+// Without "All" a kind is offered only while its tool is on: the route
+// bar's route selection offers routes although the route it empties has
+// no waypoints yet, and the kind goes when the selection ends.
+TEST_F(DataLogTest, TheRouteSelectionOffersRoutes) {
+  Stations("", "");
+  ChooseItem(0);  // copy out
+  form_->rbDataShown->Checked = true;
+  form_->UpdateDataCopyOptions();
+  ASSERT_FALSE(form_->rbDataAll->Checked);
+  ASSERT_FALSE(form_->cklDataCopy->ItemEnabled[0]) << "no route tool on";
+  R_typ* const before = ActiveRoute;
+  ActiveRoute = &SecondaryRoute;
+  const R_typ kept = SecondaryRoute;
+  form_->RtSelectExecute(nullptr);
+  ASSERT_TRUE(form_->btnPickRt->Down);
+  ASSERT_EQ(ActiveRoute->count, 0);
+  EXPECT_TRUE(form_->cklDataCopy->ItemEnabled[0]);
+  EXPECT_FALSE(form_->cklDataCopy->ItemEnabled[1]);
+  form_->cklDataCopy->Checked[0] = true;
+  form_->btnPickRt->Down = false;
+  form_->UpdateDataCopyOptions();
+  EXPECT_FALSE(form_->cklDataCopy->ItemEnabled[0]);
+  EXPECT_FALSE(form_->cklDataCopy->Checked[0]) << "a kind no longer offered is unchecked";
+  form_->routeBarMode = 0;
+  SecondaryRoute = kept;
+  ActiveRoute = before;
+}
+
 // A date without its replay file disables the three logs made from it,
 // while the ENC list stays; the DR log needs its own file.
 TEST_F(DataLogTest, LogButtonsFollowTheFilesOfTheDate) {
@@ -640,6 +668,43 @@ TEST_F(DataLogTest, RouteToolRightPressTogglesShowAllRoutes) {
     EXPECT_EQ(Settings.show_all_routes_select, c.select);
     EXPECT_EQ(Settings.show_all_routes_edit, c.edit);
   }
+  Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+}
+
+// The same option from the route bar itself: a right press with the mouse
+// on each of its five route tools while it is down; the tool stays down.
+TEST_F(DataLogTest, RightPressOnTheRouteBarsToolsTogglesTheirOption) {
+  ASSERT_TRUE(form_->toolHooks.showRouteBar);
+  form_->toolHooks.showRouteBar(true);
+  Application->ProcessMessages();
+  struct Case {
+    TSpeedButton* TForm1::*button;
+    bool Settings_typ::*option;
+    bool Settings_typ::*other;
+  };
+  const Case cases[] = {
+      {&TForm1::btnPickRt, &Settings_typ::show_all_routes_select, &Settings_typ::show_all_routes_edit},
+      {&TForm1::btnAddRt, &Settings_typ::show_all_routes_select, &Settings_typ::show_all_routes_edit},
+      {&TForm1::btnDrawRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+      {&TForm1::btnDrawPlusRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+      {&TForm1::btnChangeRt, &Settings_typ::show_all_routes_edit, &Settings_typ::show_all_routes_select},
+  };
+  for (const Case& c : cases) {
+    TSpeedButton* b = form_->*c.button;
+    SCOPED_TRACE(b->Caption.get());
+    Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+    Click(b, mbRight);
+    EXPECT_FALSE(Settings.*c.option) << "a tool that is up keeps the option";
+    b->Down = true;
+    Click(b, mbRight);
+    EXPECT_TRUE(Settings.*c.option);
+    EXPECT_FALSE(Settings.*c.other);
+    EXPECT_TRUE(b->Down) << "the right press leaves the tool down";
+    Click(b, mbRight);
+    EXPECT_FALSE(Settings.*c.option);
+    b->Down = false;
+  }
+  form_->toolHooks.showRouteBar(false);
   Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
 }
 

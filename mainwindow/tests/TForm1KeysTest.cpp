@@ -290,9 +290,12 @@ TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
 TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   ASSERT_TRUE(NameBaseLinked) << "the name-base link simulator is bound at start-up";
   const std::string marker = folder_.str() + "/namebase-started";
-  form_->keyHooks.nameBaseTitle = "No such window";
-  form_->keyHooks.nameBaseCommand = "touch \"" + marker + "\"";
+  const Settings_typ kept = Settings;
+  Settings.name_base_title = "No such window";
+  Settings.name_base_command = "touch \"" + marker + "\"";
   Press(VK_F3);
+  Settings.name_base_title = kept.name_base_title;
+  Settings.name_base_command = kept.name_base_command;
   EXPECT_EQ(NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast")(2, 0), 3);
   const uint64_t start = util::GetTickCount64();
   bool started = false;

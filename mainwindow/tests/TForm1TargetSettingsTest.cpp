@@ -18,6 +18,7 @@
 #include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
@@ -361,6 +362,45 @@ TEST_F(TargetSettingsTest, RadarSlidersFollowThePresentation) {
   Key(VK_RIGHT, form_->slRadarTrans);
   EXPECT_EQ(form_->slRadarTrans->Position.get(), 3);
   EXPECT_EQ(Settings.radar_transp, 9);
+}
+
+
+// The target connector takes its options from the settings at start-up:
+// with "Radar targets 1" choosing TTD its TTD and TLB input is on (without
+// it every TTD and TLB sentence would be dropped), and the two [Setup]
+// switches decide how correlation numbers are read and which member of a
+// group is drawn.
+class TargetConnectorStartTest : public TargetSettingsTest {
+ protected:
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+           "[NmeaPort]\r\nsensor_port_8=1\r\nsensor_id_8=50\r\n"
+           "[Setup]\r\nttd_corr_is_target_num=0\r\nshow_ass_tgt_as_ais=0\r\n";
+  }
+  void BeforeStart() override {
+    TargetSettingsTest::BeforeStart();
+    // The connector's own start values, which the settings must replace.
+    TargetConnector.ttdMode = 0;
+    TargetConnector.correlationIsTargetNumber = 1;
+    TargetConnector.showAssociatedAsAis = 1;
+  }
+  void TearDown() override {
+    TargetSettingsTest::TearDown();
+    Settings.sensor[kEntryRadarTargets1] = SensorEntry_typ{};
+    Settings.ttd_corr_is_target_num = Settings.show_ass_tgt_as_ais = false;
+    TargetConnector.ttdMode = 0;
+    TargetConnector.correlationIsTargetNumber = TargetConnector.showAssociatedAsAis = 1;
+  }
+};
+
+TEST_F(TargetConnectorStartTest, OptionsComeFromTheSettings) {
+  EXPECT_EQ(TargetConnector.ttdMode, 1);
+  EXPECT_EQ(TargetConnector.correlationIsTargetNumber, 0);
+  EXPECT_EQ(TargetConnector.showAssociatedAsAis, 0);
+  EXPECT_FALSE(form_->ckAssRadarShow->Checked);
+  // The page's switch goes on changing the drawn member.
+  Toggle(form_->ckAssRadarShow);
+  EXPECT_EQ(TargetConnector.showAssociatedAsAis, 1);
 }
 
 }  // namespace

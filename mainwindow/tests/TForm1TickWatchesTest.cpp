@@ -542,6 +542,39 @@ TEST_F(TickWatchesTest, TheOpenedDriftPanelShowsTheCurrentOnItsCompass) {
   EXPECT_EQ(form_->DriftPanel->Height.get(), closedHeight);
 }
 
+// One large data panel at a time: each down arrow opens its own and
+// closes whichever other large panel was open, whatever the order.
+TEST_F(TickWatchesTest, EachDownArrowClosesTheOtherLargePanels) {
+  for (int type : {kSensorCogSog1, kSensorHeading1, kSensorWaterSpeed, kSensorWind}) SetSensorTimeout(type, 30);
+  form_->UpdateDataPanels(0);
+  ASSERT_NE(form_->WindPanelX, nullptr);
+  struct Arrow {
+    const char* name;
+    void (TForm1::*click)(TObject*);
+    bool (*open)(TForm1&);
+  };
+  const Arrow arrows[] = {
+      {"depth", &TForm1::btnDepthDnClick, [](TForm1& f) { return f.DepthPanelX->Visible.get(); }},
+      {"wind", &TForm1::btnWindDnClick, [](TForm1& f) { return f.WindPanelX->Visible.get(); }},
+      {"drift", &TForm1::btnDriftDnClick, [](TForm1& f) { return f.sDrift->Visible.get(); }},
+  };
+  for (const Arrow& first : arrows) {
+    for (const Arrow& second : arrows) {
+      if (&first == &second) continue;
+      SCOPED_TRACE(std::string(first.name) + " then " + second.name);
+      form_->btnDepthUpClick(nullptr);
+      for (const Arrow& a : arrows) ASSERT_FALSE(a.open(*form_)) << a.name;
+      (form_->*first.click)(nullptr);
+      ASSERT_TRUE(first.open(*form_));
+      (form_->*second.click)(nullptr);
+      EXPECT_TRUE(second.open(*form_));
+      EXPECT_FALSE(first.open(*form_));
+    }
+  }
+  form_->btnDepthUpClick(nullptr);
+  for (const Arrow& a : arrows) EXPECT_FALSE(a.open(*form_)) << a.name;
+}
+
 // The sensor input status window, while shown, says every second which
 // sensors send data.
 TEST_F(TickWatchesTest, TheSensorStatusWindowFollowsTheSensorsEverySecond) {

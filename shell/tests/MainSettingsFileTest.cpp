@@ -327,6 +327,7 @@ TEST_F(MainSettingsTest, DialogDatesOutsideTheirRangeStartAt1980) {
 TEST_F(MainSettingsTest, WindowKeysOnlyWithTheMainWindow) {
   const char* ini = "[Options]\r\necdis_video_source=2\r\nother_video_source_3=5\r\n"
                     "tracks_hours_option_value=2.5\r\nruvovaruro_route_folder=C:\\Routes\r\n"
+                    "name_base_command=\"C:\\XName\\XName.exe\" /chart\r\n"
                     "[Setup]\r\nfuruno_net_own_ip=172.31.3.4\r\n";
   ASSERT_TRUE(Load(ini));
   EXPECT_EQ(Settings.ecdis_video_source, 4);
@@ -341,6 +342,10 @@ TEST_F(MainSettingsTest, WindowKeysOnlyWithTheMainWindow) {
   EXPECT_DOUBLE_EQ(Settings.tracks_hours_option_value, 2.5);
   EXPECT_EQ(Settings.furuno_net_own_ip, "172.31.3.4");
   EXPECT_EQ(Settings.ruvovaruro_route_folder, "C:\\Routes");
+  // The name-base application as the deployment gives it; its window's
+  // title keeps the built-in one when the file has none.
+  EXPECT_EQ(Settings.name_base_command, "\"C:\\XName\\XName.exe\" /chart");
+  EXPECT_EQ(Settings.name_base_title, "XName");
 
   // The route planning link takes the folder read, or keeps its own (the
   // setting's current value) when the key is missing.
