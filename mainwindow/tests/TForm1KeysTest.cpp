@@ -36,6 +36,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TLabel.h"
@@ -57,6 +58,9 @@
 #include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "tools/forms/TPositionDlg.h"
+#include "targets/forms/TAisListDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "routes/forms/UserObjectFormsLink.h"
 
 namespace kovren {
 namespace {
@@ -300,6 +304,25 @@ TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   EXPECT_TRUE(started);
 }
 
+// The name-base program's window title and command line are the
+// deployment's, in Platform.ini.
+TEST_F(TForm1KeysTest, F3TakesTheNameBaseProgramFromThePlatformSettings) {
+  const std::string marker = folder_.str() + "/namebase-from-settings";
+  ASSERT_EQ(marker.find(' '), std::string::npos);
+  StopWindow();
+  WriteProgramFile("Platform.ini", "[NameBase]\r\nWindowTitle=No such window\r\nCommandLine=touch " + marker + "\r\n");
+  StartWindow();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(form_->keyHooks.nameBaseTitle, "No such window");
+  form_->iThreadTimers1->TimerEnabled[1] = false;
+  form_->SetFocus();
+  Press(VK_F3);
+  const uint64_t start = util::GetTickCount64();
+  bool started = false;
+  while (!(started = std::filesystem::exists(marker)) && util::GetTickCount64() - start < 30000) util::Sleep(10);
+  EXPECT_TRUE(started);
+}
+
 // The arrow and page keys stay with an open picker or offset panel.
 TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
   const GeoPoint start = Centre();
@@ -335,6 +358,48 @@ TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
     EXPECT_GT(Centre().y, start.y) << "Up moved the chart north";
     EXPECT_EQ(chooser->ItemIndex.get(), choice);
   }
+}
+
+// The open list of a safety or vessel choice keeps the up and down keys
+// (the operator steps through it); a chart key closes it.
+TEST_F(TForm1KeysTest, AnOpenSafetyOrVectorListKeepsTheArrows) {
+  const struct {
+    const char* what;
+    TComboBox* TForm1::*list;
+    TTabSheet* TForm1::*page;
+  } lists[] = {{"look-ahead", &TForm1::cbFwd, &TForm1::TabSafety},
+               {"sector", &TForm1::cbSector, &TForm1::TabSafety},
+               {"vector time", &TForm1::cbBoatVector, &TForm1::TabBoat}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.what);
+    form_->toolHooks.toolPages(true);
+    form_->ToolDlg->ActivePage = form_->*l.page;
+    Application->ProcessMessages();
+    TComboBox* list = form_->*l.list;
+    CentreMainView();
+    const GeoPoint start = Centre();
+    list->DroppedDown = true;
+    ASSERT_TRUE(list->DroppedDown);
+    Press(VK_UP);
+    Press(VK_DOWN);
+    EXPECT_EQ(Centre(), start) << "the arrows went to the open list, not the chart";
+    form_->SetFocus();
+    Press(VK_LEFT);
+    EXPECT_FALSE(list->DroppedDown) << "a chart key closes the list";
+  }
+}
+
+// Left and Right stay with the position-offset panel while it shows.
+TEST_F(TForm1KeysTest, TheShownOffsetPanelKeepsLeftAndRight) {
+  form_->OffsetPanel->Visible = true;
+  const GeoPoint start = Centre();
+  Press(VK_LEFT);
+  EXPECT_EQ(Centre(), start);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Centre(), start);
+  form_->OffsetPanel->Visible = false;
+  Press(VK_RIGHT);
+  EXPECT_GT(Centre().x, start.x);
 }
 
 // A focused control that does not use the arrows itself (a check box):
@@ -1027,6 +1092,93 @@ TEST_F(PanelDisplayPortTest, BrillianceKnobSendsTheStepUpToTheTop) {
   Command(42, 1);
   EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);
   EXPECT_EQ(Received().find("BRT"), std::string::npos) << "at the top nothing more is sent";
+}
+
+// The panel's enter key in the position dialog: the longitude is entered
+// (the dialog's OK) before the next field; the latitude only goes on. In
+// the position-offset panel it steps to the next field and asks no query.
+TEST_F(TForm1KeysTest, ThePanelEnterKeyStepsThroughTheTypedFields) {
+  PositionDlg = new TPositionDlg(nullptr);
+  int entered = 0;
+  PositionDlg->OKBtn->OnClick = [&](TObject*) { ++entered; };
+  PositionDlg->Show();
+  PositionDlg->edLat->SetFocus();
+  Application->ProcessMessages();
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_EQ(entered, 0) << "the latitude is not entered on its own";
+  EXPECT_TRUE(PositionDlg->edLon->Focused()) << "the next field";
+  Ticks(16);  // past the repeat window
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_EQ(entered, 1) << "the longitude entered";
+  PositionDlg->Hide();
+  PositionDlg->Free();
+  PositionDlg = nullptr;
+
+  ShowSafetyTab();
+  form_->OffsetPanel->Visible = true;
+  form_->mePosOffsN->SetFocus();
+  Application->ProcessMessages();
+  form_->QueryBtn->Down = false;
+  Ticks(16);
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_FALSE(form_->mePosOffsN->Focused()) << "the next field of the offset panel";
+  EXPECT_FALSE(form_->QueryBtn->Down) << "no query at the cursor";
+  form_->OffsetPanel->Visible = false;
+}
+
+// The key panels' route key picks a stored route only while picking is
+// offered; the AIS list key shows and hides the AIS target list.
+TEST_F(TForm1KeysTest, KeyPanelRouteAndAisListKeys) {
+  form_->RouteBtn->Down = true;
+  form_->RouteBtn2->Down = true;
+  form_->btnPickRt->Down = false;
+  form_->btnPickRt->Enabled = false;
+  Key(1, 0x10);
+  EXPECT_FALSE(form_->btnPickRt->Down) << "no pick while the button is disabled";
+  form_->btnRx->Enabled = false;
+  form_->trackControlHold = 0;
+  Key(1, 0x80000010);
+  EXPECT_EQ(form_->trackControlHold, 0) << "no swap while the swap button is disabled";
+  form_->btnRx->Enabled = true;
+  Key(1, 0x80000010);
+  EXPECT_EQ(form_->trackControlHold, 3) << "the routes swapped";
+
+  AisListDlg = new TAisListDlg(nullptr);
+  ASSERT_FALSE(AisListDlg->Visible);
+  Key(1, 0x80000100);
+  EXPECT_TRUE(AisListDlg->Visible);
+  Key(1, 0x80000100);
+  EXPECT_FALSE(AisListDlg->Visible);
+  AisListDlg->Free();
+  AisListDlg = nullptr;
+}
+
+// F7 and F8 with no bar open start symbol or line editing the way the
+// object window's "Edit Symbol" and "Edit Line/Area" do: the bar opens
+// with its draw button down.
+TEST_F(TForm1KeysTest, F7AndF8OpenTheirEditingBars) {
+  auto window = std::make_unique<TSymbDlg>(nullptr);
+  SymbDlg = window.get();
+  const UserObjectFormsHooks saved = UserObjectFormsLink;
+  UserObjectFormsLink.showBar = [this](EditingBar bar) {
+    TPanel* panel = bar == EditingBar::Symbol ? form_->SymbBar : bar == EditingBar::Line ? form_->LineBar : nullptr;
+    if (panel) panel->Visible = true;
+  };
+  form_->SymbBar->Visible = false;
+  form_->LineBar->Visible = false;
+  Press(VK_F7);
+  EXPECT_TRUE(form_->SymbBar->Visible) << "F7 opens the symbol bar";
+  EXPECT_TRUE(form_->btnSyDraw->Down);
+  form_->SymbBar->Visible = false;
+  Press(VK_F8);
+  EXPECT_TRUE(form_->LineBar->Visible) << "F8 opens the line bar";
+  EXPECT_TRUE(form_->btnLiDraw->Down);
+  form_->LineBar->Visible = false;
+  UserObjectFormsLink = saved;
+  SymbDlg = nullptr;
 }
 
 // The text lamp is lit while a field the panel keys can fill has the
