@@ -284,8 +284,14 @@ TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
   ASSERT_EQ(dialogs_.Requests.size(), before + 1);
   EXPECT_EQ(dialogs_.Requests.back().text, "STOPPED !");
   EXPECT_EQ(dialogs_.Requests.back().caption, "Heartbeat");
+  // The second tick holds the alert manager's heartbeat sentence.
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  form_->SecondTickAlertManager();
+  EXPECT_TRUE(AlarmManagerInstance->HeartbeatHeld());
   Press('Q', Ctrl());
   EXPECT_FALSE(form_->heartbeatStopped) << "any other Q lets it go again";
+  form_->SecondTickAlertManager();
+  EXPECT_FALSE(AlarmManagerInstance->HeartbeatHeld());
   ServiceMode = false;
 }
 
