@@ -61,6 +61,7 @@
 #include "targets/forms/TAisListDlg.h"
 #include "routes/forms/TSymbDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
+#include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 namespace {
@@ -533,6 +534,24 @@ TEST_F(TForm1KeysTest, ScreenTestModeAndBack) {
   // T without all three modifiers does not start it.
   Press('T', Ctrl());
   EXPECT_FALSE(ScreenTestMode);
+}
+
+// Ctrl+D in the screen test opens the default settings and puts the
+// pointer on the window's first choice, 420 right of and 92 below its
+// corner.
+TEST_F(TForm1KeysTest, ScreenTestCtrlDPointsIntoTheDefaultSettings) {
+  DefaultsWin = new TDefaultsWin(nullptr);
+  Press('T', CtrlAltShift());
+  ASSERT_TRUE(ScreenTestMode);
+  Press('D', Ctrl());
+  EXPECT_TRUE(DefaultsWin->Visible);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, DefaultsWin->Left + 420);
+  EXPECT_EQ(pointer.y, DefaultsWin->Top + 92);
+  Press(VK_ESCAPE);
+  DefaultsWin->Hide();
+  delete std::exchange(DefaultsWin, nullptr);
 }
 
 TEST_F(TForm1KeysTest, AlternativeInputOnlySwitchesBackExceptStd) {
