@@ -717,11 +717,10 @@ void TForm1::InstallKeyHandlers() {
   arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2, cbFwd, cbBoatVector, cbSector};
   // The typed-number fields that exist, and the chart page's date pickers
   // (a date typed there is no chart command); other panels add theirs.
-  keyPassFields = {mePosOffsN,      mePosOffsE,       edDRcrs,           edDRspd,          edCross,
-                   edDraught,
-                   edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,   edSafetyContour,
-                   edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart, dtpCSDateDepStop,
-                   dtpCSUpdateStart, dtpCSUpdateStop};
+  keyPassFields = {mePosOffsN,       mePosOffsE,      edDRcrs,          edDRspd,           edCross,
+                   edDraught,        edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,
+                   edSafetyContour,  edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart,
+                   dtpCSDateDepStop, dtpCSUpdateStart, dtpCSUpdateStop};
   // F3's name-base program: its window title and command line are the
   // deployment's (Platform.ini [NameBase] WindowTitle, CommandLine).
   const std::string platformIni = util::ProgramFolder() + "/Platform.ini";

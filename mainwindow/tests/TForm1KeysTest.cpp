@@ -462,6 +462,16 @@ TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   EXPECT_EQ(form_->edDraught->Text.get(), "5a");
   EXPECT_EQ(form_->ConningBtn->Down.get(), conning) << "5 did not toggle the conning window";
   EXPECT_NE(form_->scaleBandNumber, 1) << "A did not choose the World band";
+
+  // The cross-bearing field beside a bearing line takes its keys too.
+  form_->CrossPanel->Visible = true;
+  form_->edCross->Text = "";
+  form_->edCross->SetFocus();
+  ASSERT_TRUE(form_->edCross->Focused());
+  Press('A');
+  EXPECT_EQ(form_->edCross->Text.get(), "a");
+  EXPECT_NE(form_->scaleBandNumber, 1) << "A did not choose the World band";
+  form_->CrossPanel->Visible = false;
 }
 
 TEST_F(TForm1KeysTest, DeadReckoningBySWithoutAPositionSensor) {
