@@ -342,8 +342,13 @@ void TForm1::HandlePanelCommand(int code, int value) {
       break;
     case 23: SendKey(VK_F9); break;
     case 24:
+      // With the route bar open: the leg table of a finished route, else
+      // the route being drawn or edited is finished.
       if (toolHooks.routeBarVisible && toolHooks.routeBarVisible()) {
-        RtOkExecute(nullptr);
+        if (ActiveRoute && ActiveRoute->state == 1)
+          RtCalcExecute(nullptr);
+        else
+          RtOkExecute(nullptr);
       } else {
         RouteBtn->Down = !RouteBtn->Down;
         RouteBtn2->Down = RouteBtn->Down.get();

@@ -59,6 +59,7 @@
 #include "shell/Settings.h"
 #include "tools/forms/TPositionDlg.h"
 #include "targets/forms/TAisListDlg.h"
+#include "routes/TWpDlg.h"
 #include "routes/forms/TSymbDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "texts/forms/TDefaultsWin.h"
@@ -1162,6 +1163,28 @@ TEST_F(TForm1KeysTest, ThePanelEnterKeyStepsThroughTheTypedFields) {
   EXPECT_FALSE(form_->mePosOffsN->Focused()) << "the next field of the offset panel";
   EXPECT_FALSE(form_->QueryBtn->Down) << "no query at the cursor";
   form_->OffsetPanel->Visible = false;
+}
+
+// Key 7 with the route bar open: a finished route (state 1) opens its leg
+// table; a route being drawn is finished instead.
+TEST_F(TForm1KeysTest, PanelKeySevenOpensTheLegTableOfAFinishedRoute) {
+  WpDlg = new TWpDlg(nullptr);
+  R_typ* const kept = ActiveRoute;
+  ActiveRoute = &SecondaryRoute;
+  form_->RouteBar->Visible = true;
+  SecondaryRoute.state = 1;
+  Command(24);
+  EXPECT_TRUE(WpDlg->Visible) << "the leg table";
+  WpDlg->Hide();
+  SecondaryRoute.state = 2;
+  Ticks(16);
+  Command(24);
+  EXPECT_FALSE(WpDlg->Visible) << "no leg table for a route being drawn";
+  form_->RouteBar->Visible = false;
+  SecondaryRoute.state = 0;
+  ActiveRoute = kept;
+  WpDlg->Free();
+  WpDlg = nullptr;
 }
 
 // The key panels' route key picks a stored route only while picking is
