@@ -215,6 +215,11 @@ class AlarmManager {
   void Refresh();
   void SetSuspended(bool on);
   bool Suspended() const { return suspended_; }
+  // The alarm-system test's heartbeat stop: while held, no HBT goes out
+  // (the alert list still does), so the alarm system sees this station's
+  // heartbeat missing.
+  void HoldHeartbeat(bool on) { heartbeatHeld_ = on; }
+  bool HeartbeatHeld() const { return heartbeatHeld_; }
   // The emergency-call output (any thread): the getter, then the latch,
   // whenever the BNWAS output is due; it calls when the two differ.
   bool LatchBackupNavigatorAlarm() {
@@ -360,6 +365,7 @@ class AlarmManager {
   OutputQueue alarmPort_, vdr_, ins_, np5000_;
   double lastListCopyTime_ = 0;
   bool suspended_ = false;
+  bool heartbeatHeld_ = false;
   int outputMode_ = 0;
   int lastAlertNumber_ = 999;
   int areaCheckBusy_ = 0;

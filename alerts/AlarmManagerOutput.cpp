@@ -145,10 +145,12 @@ void AlarmManager::TickSentences() {
     if (repeatCountdown_ == 0) {
       repeatCountdown_ = kAlcRepeatS;
       SendAlertList();
-      const std::string hbt = FormatHbtSentence(suspended_, hbtSequence_);
-      QueueAlarmPortSentence(hbt, false);
-      QueueInsSentence(hbt, false);
-      hbtSequence_ = (hbtSequence_ + 1) % 10;
+      if (!heartbeatHeld_) {
+        const std::string hbt = FormatHbtSentence(suspended_, hbtSequence_);
+        QueueAlarmPortSentence(hbt, false);
+        QueueInsSentence(hbt, false);
+        hbtSequence_ = (hbtSequence_ + 1) % 10;
+      }
       Wake(alarmPort_);
       Wake(vdr_);
       Wake(ins_);

@@ -1354,6 +1354,8 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* pnRadarCol = nullptr;
   vcl::TPanel* pnRadarMsg = nullptr;
   void RadarExecute(vcl::TObject* Sender);
+  // Names under each position of a switch slider, left to right.
+  void LabelSliderPositions(vcl::TTrackBar* slider, std::initializer_list<const char*> names);
   void slRadarHiLiPositionChangeUser(vcl::TObject* Sender);
   void slRadarTransPositionChangeFinished(vcl::TObject* Sender);
   void ToggleRadarDlg();

@@ -250,7 +250,11 @@ void TForm1::cmbSetupChange(TObject*) {
       if (ChartsReady && CIMainWin) RequestChartTaskOr(4, CIMainWin);
       break;
     case ChartMenuEntry::ManualUpdates:
-      if (!loaderShown && ChartsReady && FormMU) {
+      if (loaderShown) break;
+      // The manual updates offer their service functions by the medium in
+      // the drive now, not by the last check.
+      CheckServiceMode();
+      if (ChartsReady && FormMU) {
         FormMU->m_serviceMode = ServiceMode;
         RequestChartTaskOr(2, FormMU);
       }

@@ -18,6 +18,9 @@
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Messages.h"
@@ -41,6 +44,9 @@
 #include "chartview/KernelAccess.h"
 #include "routes/RouteMonitor.h"
 #include "routes/forms/TQueryDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "targets/forms/TAisListDlg.h"
+#include "texts/forms/TDefaultsWin.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -72,6 +78,10 @@ constexpr double kScreenTestScale = 9000;
 constexpr int kScreenTestFlags[] = {0, 2, 4, 7, 14};
 constexpr const char* kWorldBase = "World";
 constexpr const char* kChartletsBase = "ChartletsBase";
+// Where Ctrl+D of the screen test puts the pointer in the default settings
+// window.
+constexpr int kDefaultsPointerX = 420;
+constexpr int kDefaultsPointerY = 92;
 
 // What a row of the key table leaves to the steps after it.
 enum class KeyEnd {
@@ -706,13 +716,41 @@ void TForm1::InstallKeyHandlers() {
   pbScreenTest->Parent = pnScreenTest;
   pbScreenTest->Align = alClient;
 
-  arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2};
+  arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2, cbFwd, cbBoatVector, cbSector};
   // The typed-number fields that exist, and the chart page's date pickers
   // (a date typed there is no chart command); other panels add theirs.
-  keyPassFields = {mePosOffsN,      mePosOffsE,       edDRcrs,           edDRspd,          edDraught,
-                   edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,   edSafetyContour,
-                   edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart, dtpCSDateDepStop,
-                   dtpCSUpdateStart, dtpCSUpdateStop};
+  keyPassFields = {mePosOffsN,       mePosOffsE,      edDRcrs,          edDRspd,           edCross,
+                   edDraught,        edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,
+                   edSafetyContour,  edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart,
+                   dtpCSDateDepStop, dtpCSUpdateStart, dtpCSUpdateStop};
+  // F3's name-base program: its window title and command line are the
+  // deployment's (Platform.ini [NameBase] WindowTitle, CommandLine).
+  const std::string platformIni = util::ProgramFolder() + "/Platform.ini";
+  keyHooks.nameBaseTitle = util::Trim(util::GetPrivateProfileString(
+      "NameBase", "WindowTitle", keyHooks.nameBaseTitle, util::kIniReadBufferLen, platformIni));
+  keyHooks.nameBaseCommand = util::Trim(util::GetPrivateProfileString(
+      "NameBase", "CommandLine", keyHooks.nameBaseCommand, util::kIniReadBufferLen, platformIni));
+  // What the keys reach in the windows and panels made elsewhere.
+  keyHooks.logDatePickerDropped = [this] { return dtLogDate && dtLogDate->DroppedDown; };
+  keyHooks.positionOffsetPanelShown = [this] { return OffsetPanel && OffsetPanel->Visible; };
+  keyHooks.editSymbol = [] {
+    if (SymbDlg) SymbDlg->btnEditSymbClick(SymbDlg->btnEditSymb);
+  };
+  keyHooks.editLine = [] {
+    if (SymbDlg) SymbDlg->btnEditLineClick(SymbDlg->btnEditLine);
+  };
+  // The pointer onto the default settings window's first choice.
+  keyHooks.defaultSettings = [] {
+    if (DefaultsWin && DefaultsWin->Visible)
+      SetCursorPos(DefaultsWin->Left + kDefaultsPointerX, DefaultsWin->Top + kDefaultsPointerY);
+  };
+  keyHooks.toggleAisTargetList = [] {
+    if (!AisListDlg) return;
+    if (AisListDlg->Visible)
+      AisListDlg->Hide();
+    else
+      AisListDlg->Show();
+  };
   // The wheel's fields in their order; the wheel-over field not with the
   // track-control autopilot of type 2; the chart-settings contours last.
   wheelFields = {{edDraught, udDraught, nullptr},

@@ -342,8 +342,13 @@ void TForm1::HandlePanelCommand(int code, int value) {
       break;
     case 23: SendKey(VK_F9); break;
     case 24:
+      // With the route bar open: the leg table of a finished route, else
+      // the route being drawn or edited is finished.
       if (toolHooks.routeBarVisible && toolHooks.routeBarVisible()) {
-        RtOkExecute(nullptr);
+        if (ActiveRoute && ActiveRoute->state == 1)
+          RtCalcExecute(nullptr);
+        else
+          RtOkExecute(nullptr);
       } else {
         RouteBtn->Down = !RouteBtn->Down;
         RouteBtn2->Down = RouteBtn->Down.get();
@@ -476,17 +481,24 @@ void TForm1::PanelDayNightStep() {
   DaylightChange(nullptr);
 }
 
+// The panel's enter key: the next field of the window that takes typed
+// input (the longitude of the position dialog is entered first), the
+// letter case in a text field, else a query at the cursor.
 void TForm1::PanelEnterKey() {
   if (PositionDlg && PositionDlg->Visible) {
+    if (PositionDlg->edLon && PositionDlg->edLon->Focused()) SendKey(VK_RETURN);
     SendKey(VK_TAB);
     return;
   }
-  if ((MarCalc && MarCalc->Visible) || (pnDR && pnDR->Visible)) {
+  if ((MarCalc && MarCalc->Visible) || (OffsetPanel && OffsetPanel->Visible) || (pnDR && pnDR->Visible)) {
     SendKey(VK_TAB);
     return;
   }
   if (QueryBtn->Down) {
-    if (QueryDlg && QueryDlg->Visible && QueryDlg->ActiveControl && QueryDlg->ActiveControl->Focused()) {
+    const bool textFocused = QueryDlg && QueryDlg->Visible &&
+                             ((QueryDlg->Text && QueryDlg->Text->Focused()) ||
+                              (QueryDlg->ObjInfo && QueryDlg->ObjInfo->Focused()));
+    if (textFocused) {
       CapsLockToggle();
     } else {
       QueryBtn->Down = false;
@@ -495,7 +507,9 @@ void TForm1::PanelEnterKey() {
     }
     return;
   }
-  if (WpDlg && WpDlg->Visible && WpDlg->Grid->Col == 12) {
+  const bool routeNameFocused =
+      CRoutesDlg && CRoutesDlg->Visible && CRoutesDlg->EditRouteName && CRoutesDlg->EditRouteName->Focused();
+  if (routeNameFocused || (WpDlg && WpDlg->Visible && WpDlg->Grid->Col == 12)) {
     CapsLockToggle();
     return;
   }
@@ -574,11 +588,16 @@ bool TForm1::HandlePanelKeys(int panel) {
     case PanelKeyAction::FunctionKey2: ExecuteViewCommand(f2Function); break;
     case PanelKeyAction::Presentation: TogglePresentation(*this); break;
     case PanelKeyAction::RouteKey:
-      if (!RouteBtn->Down) {
+      // The user-object window takes the key as its OK; else the route bar
+      // opens, or picks a stored route.
+      if (DbObj && DbObj->Visible) {
+        if (DbObj->btnOK) DbObj->btnOKClick(DbObj->btnOK);
+      } else if (!RouteBtn->Down) {
         RouteBtn->Down = true;
         RouteBtn2->Down = true;
         RouteExecute(RouteBtn);
-      } else {
+      } else if (btnPickRt && btnPickRt->Enabled) {
+        btnPickRt->Down = true;
         RtSelectExecute(nullptr);
       }
       break;
@@ -644,7 +663,11 @@ bool TForm1::HandlePanelKeys(int panel) {
       break;
     }
     case PanelKeyAction::TypeKey: SendKey(k.key); break;
-    case PanelKeyAction::SwapRoutes: RtSwapExecute(nullptr); break;
+    case PanelKeyAction::SwapRoutes:
+      // Only while the route bar offers the swap (not in the middle of an
+      // edit).
+      if (btnRx && btnRx->Enabled) RtSwapExecute(nullptr);
+      break;
     case PanelKeyAction::PositionDialog: btnPositionClick(nullptr); break;
     case PanelKeyAction::AisTargetList:
       if (keyHooks.toggleAisTargetList) keyHooks.toggleAisTargetList();

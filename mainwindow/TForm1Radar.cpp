@@ -10,6 +10,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
@@ -99,11 +100,11 @@ RadarViewHooks RadarHooksFor(MapView* view) {
 void TForm1::CreateRadarPanel() {
   pnRadar = new TPanel(this);
   pnRadar->Parent = MapPanel;
-  pnRadar->SetBounds(4, 4, 150, 64);
+  pnRadar->SetBounds(4, 4, 150, 84);
   pnRadar->Visible = false;
   slRadarHiLi = new TTrackBar(this);
   slRadarHiLi->Parent = pnRadar;
-  slRadarHiLi->SetBounds(4, 2, 110, 28);
+  slRadarHiLi->SetBounds(4, 2, 110, 24);
   slRadarHiLi->Min = 0;
   slRadarHiLi->Max = 2;
   slRadarHiLi->Position = 1;
@@ -113,11 +114,15 @@ void TForm1::CreateRadarPanel() {
   pnRadarCol->SetBounds(120, 6, 24, 20);
   slRadarTrans = new TTrackBar(this);
   slRadarTrans->Parent = pnRadar;
-  slRadarTrans->SetBounds(4, 32, 140, 28);
+  slRadarTrans->SetBounds(4, 42, 140, 24);
   slRadarTrans->Min = 0;
   slRadarTrans->Max = 6;
   slRadarTrans->Position = 6;
   slRadarTrans->OnChange = Bind(this, &TForm1::slRadarTransPositionChangeFinished);
+  // Each switch position is named under it: the echo colour (multi-colour,
+  // low, high) and the transparency steps.
+  LabelSliderPositions(slRadarHiLi, {"Rd", "Lo", "Hi"});
+  LabelSliderPositions(slRadarTrans, {"4", "5", "6", "7", "8", "9", "10"});
   pnRadarMsg = new TPanel(this);
   pnRadarMsg->Parent = MapPanel;
   pnRadarMsg->SetBounds(160, 4, 320, 28);
@@ -125,6 +130,24 @@ void TForm1::CreateRadarPanel() {
   pnRadarMsg->Visible = false;
   RadarBtn->OnClick = Bind(this, &TForm1::RadarExecute);
   RadarBtn2->OnClick = Bind(this, &TForm1::RadarExecute);
+}
+
+void TForm1::LabelSliderPositions(TTrackBar* slider, std::initializer_list<const char*> names) {
+  constexpr int kThumbMargin = 8;  // the thumb's centre at the ends
+  constexpr int kLabelWidth = 18;
+  const int count = static_cast<int>(names.size());
+  const int span = slider->Width - 2 * kThumbMargin;
+  int i = 0;
+  for (const char* name : names) {
+    auto* l = new TLabel(this);
+    l->Parent = slider->Parent;
+    l->AutoSize = false;
+    l->Alignment = taCenter;
+    const int centre = slider->Left + kThumbMargin + (count > 1 ? span * i / (count - 1) : span / 2);
+    l->SetBounds(centre - kLabelWidth / 2, slider->Top + slider->Height, kLabelWidth, 14);
+    l->Caption = name;
+    ++i;
+  }
 }
 
 void TForm1::InitRadar() {

@@ -223,7 +223,10 @@ void TForm1::TickTargetCpaAlerts() {
 void TForm1::SecondTickSensorCountdown() { CountDownSensorTimeouts(); }
 
 void TForm1::SecondTickAlertManager() {
-  if (AlarmManagerInstance) AlarmManagerInstance->Tick();
+  if (!AlarmManagerInstance) return;
+  // Ctrl+Alt+Shift+Q holds the heartbeat for the alarm-system test.
+  AlarmManagerInstance->HoldHeartbeat(heartbeatStopped);
+  AlarmManagerInstance->Tick();
 }
 
 }  // namespace kovren

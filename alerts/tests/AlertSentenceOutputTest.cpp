@@ -154,6 +154,24 @@ TEST_F(AlertSentenceOutputTest, AlcListHbtEvery28Seconds) {
                                                 "$EIHBT,28.0,V,1*0D\r\n"}));
 }
 
+// The heartbeat stop of the alarm-system test: the ALC list goes on, the
+// HBT stays away until the hold ends, then comes with the next sequence.
+TEST_F(AlertSentenceOutputTest, AHeldHeartbeatSendsNoHbt) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  m.Tick();
+  DrainAll(m);
+  m.HoldHeartbeat(true);
+  Advance(m, 28);
+  EXPECT_EQ(Alarm(m), std::vector<std::string>{"$EIALC,01,01,01,0*73\r\n"});
+  EXPECT_EQ(Ins(m), std::vector<std::string>{"$EIALC,01,01,01,0*73\r\n"});
+  m.HoldHeartbeat(false);
+  Advance(m, 28);
+  const std::vector<std::string> sent = Alarm(m);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], "$EIHBT,28.0,A,1*1A\r\n");
+}
+
 TEST_F(AlertSentenceOutputTest, AlcPacksAt79Characters) {
   AlarmManager m;
   for (int id : {257, 258, 259, 263, 264}) m.RaiseAlert(id + 1000, id, "");

@@ -36,6 +36,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TLabel.h"
@@ -57,6 +58,11 @@
 #include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "tools/forms/TPositionDlg.h"
+#include "targets/forms/TAisListDlg.h"
+#include "routes/TWpDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "routes/forms/UserObjectFormsLink.h"
+#include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 namespace {
@@ -280,8 +286,14 @@ TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
   ASSERT_EQ(dialogs_.Requests.size(), before + 1);
   EXPECT_EQ(dialogs_.Requests.back().text, "STOPPED !");
   EXPECT_EQ(dialogs_.Requests.back().caption, "Heartbeat");
+  // The second tick holds the alert manager's heartbeat sentence.
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  form_->SecondTickAlertManager();
+  EXPECT_TRUE(AlarmManagerInstance->HeartbeatHeld());
   Press('Q', Ctrl());
   EXPECT_FALSE(form_->heartbeatStopped) << "any other Q lets it go again";
+  form_->SecondTickAlertManager();
+  EXPECT_FALSE(AlarmManagerInstance->HeartbeatHeld());
   ServiceMode = false;
 }
 
@@ -297,6 +309,25 @@ TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   Settings.name_base_title = kept.name_base_title;
   Settings.name_base_command = kept.name_base_command;
   EXPECT_EQ(NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast")(2, 0), 3);
+  const uint64_t start = util::GetTickCount64();
+  bool started = false;
+  while (!(started = std::filesystem::exists(marker)) && util::GetTickCount64() - start < 30000) util::Sleep(10);
+  EXPECT_TRUE(started);
+}
+
+// The name-base program's window title and command line are the
+// deployment's, in Platform.ini.
+TEST_F(TForm1KeysTest, F3TakesTheNameBaseProgramFromThePlatformSettings) {
+  const std::string marker = folder_.str() + "/namebase-from-settings";
+  ASSERT_EQ(marker.find(' '), std::string::npos);
+  StopWindow();
+  WriteProgramFile("Platform.ini", "[NameBase]\r\nWindowTitle=No such window\r\nCommandLine=touch " + marker + "\r\n");
+  StartWindow();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(form_->keyHooks.nameBaseTitle, "No such window");
+  form_->iThreadTimers1->TimerEnabled[1] = false;
+  form_->SetFocus();
+  Press(VK_F3);
   const uint64_t start = util::GetTickCount64();
   bool started = false;
   while (!(started = std::filesystem::exists(marker)) && util::GetTickCount64() - start < 30000) util::Sleep(10);
@@ -338,6 +369,48 @@ TEST_F(TForm1KeysTest, ArrowsPanPastAFocusedChooser) {
     EXPECT_GT(Centre().y, start.y) << "Up moved the chart north";
     EXPECT_EQ(chooser->ItemIndex.get(), choice);
   }
+}
+
+// The open list of a safety or vessel choice keeps the up and down keys
+// (the operator steps through it); a chart key closes it.
+TEST_F(TForm1KeysTest, AnOpenSafetyOrVectorListKeepsTheArrows) {
+  const struct {
+    const char* what;
+    TComboBox* TForm1::*list;
+    TTabSheet* TForm1::*page;
+  } lists[] = {{"look-ahead", &TForm1::cbFwd, &TForm1::TabSafety},
+               {"sector", &TForm1::cbSector, &TForm1::TabSafety},
+               {"vector time", &TForm1::cbBoatVector, &TForm1::TabBoat}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.what);
+    form_->toolHooks.toolPages(true);
+    form_->ToolDlg->ActivePage = form_->*l.page;
+    Application->ProcessMessages();
+    TComboBox* list = form_->*l.list;
+    CentreMainView();
+    const GeoPoint start = Centre();
+    list->DroppedDown = true;
+    ASSERT_TRUE(list->DroppedDown);
+    Press(VK_UP);
+    Press(VK_DOWN);
+    EXPECT_EQ(Centre(), start) << "the arrows went to the open list, not the chart";
+    form_->SetFocus();
+    Press(VK_LEFT);
+    EXPECT_FALSE(list->DroppedDown) << "a chart key closes the list";
+  }
+}
+
+// Left and Right stay with the position-offset panel while it shows.
+TEST_F(TForm1KeysTest, TheShownOffsetPanelKeepsLeftAndRight) {
+  form_->OffsetPanel->Visible = true;
+  const GeoPoint start = Centre();
+  Press(VK_LEFT);
+  EXPECT_EQ(Centre(), start);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Centre(), start);
+  form_->OffsetPanel->Visible = false;
+  Press(VK_RIGHT);
+  EXPECT_GT(Centre().x, start.x);
 }
 
 // A focused control that does not use the arrows itself (a check box):
@@ -393,6 +466,16 @@ TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   EXPECT_EQ(form_->edDraught->Text.get(), "5a");
   EXPECT_EQ(form_->ConningBtn->Down.get(), conning) << "5 did not toggle the conning window";
   EXPECT_NE(form_->scaleBandNumber, 1) << "A did not choose the World band";
+
+  // The cross-bearing field beside a bearing line takes its keys too.
+  form_->CrossPanel->Visible = true;
+  form_->edCross->Text = "";
+  form_->edCross->SetFocus();
+  ASSERT_TRUE(form_->edCross->Focused());
+  Press('A');
+  EXPECT_EQ(form_->edCross->Text.get(), "a");
+  EXPECT_NE(form_->scaleBandNumber, 1) << "A did not choose the World band";
+  form_->CrossPanel->Visible = false;
 }
 
 TEST_F(TForm1KeysTest, DeadReckoningBySWithoutAPositionSensor) {
@@ -465,6 +548,24 @@ TEST_F(TForm1KeysTest, ScreenTestModeAndBack) {
   // T without all three modifiers does not start it.
   Press('T', Ctrl());
   EXPECT_FALSE(ScreenTestMode);
+}
+
+// Ctrl+D in the screen test opens the default settings and puts the
+// pointer on the window's first choice, 420 right of and 92 below its
+// corner.
+TEST_F(TForm1KeysTest, ScreenTestCtrlDPointsIntoTheDefaultSettings) {
+  DefaultsWin = new TDefaultsWin(nullptr);
+  Press('T', CtrlAltShift());
+  ASSERT_TRUE(ScreenTestMode);
+  Press('D', Ctrl());
+  EXPECT_TRUE(DefaultsWin->Visible);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, DefaultsWin->Left + 420);
+  EXPECT_EQ(pointer.y, DefaultsWin->Top + 92);
+  Press(VK_ESCAPE);
+  DefaultsWin->Hide();
+  delete std::exchange(DefaultsWin, nullptr);
 }
 
 TEST_F(TForm1KeysTest, AlternativeInputOnlySwitchesBackExceptStd) {
@@ -1040,6 +1141,115 @@ TEST_F(PanelDisplayPortTest, BrillianceKnobSendsTheStepUpToTheTop) {
   Command(42, 1);
   EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);
   EXPECT_EQ(Received().find("BRT"), std::string::npos) << "at the top nothing more is sent";
+}
+
+// The panel's enter key in the position dialog: the longitude is entered
+// (the dialog's OK) before the next field; the latitude only goes on. In
+// the position-offset panel it steps to the next field and asks no query.
+TEST_F(TForm1KeysTest, ThePanelEnterKeyStepsThroughTheTypedFields) {
+  PositionDlg = new TPositionDlg(nullptr);
+  int entered = 0;
+  PositionDlg->OKBtn->OnClick = [&](TObject*) { ++entered; };
+  PositionDlg->Show();
+  PositionDlg->edLat->SetFocus();
+  Application->ProcessMessages();
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_EQ(entered, 0) << "the latitude is not entered on its own";
+  EXPECT_TRUE(PositionDlg->edLon->Focused()) << "the next field";
+  Ticks(16);  // past the repeat window
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_EQ(entered, 1) << "the longitude entered";
+  PositionDlg->Hide();
+  PositionDlg->Free();
+  PositionDlg = nullptr;
+
+  ShowSafetyTab();
+  form_->OffsetPanel->Visible = true;
+  form_->mePosOffsN->SetFocus();
+  Application->ProcessMessages();
+  form_->QueryBtn->Down = false;
+  Ticks(16);
+  Command(29);
+  Application->ProcessMessages();
+  EXPECT_FALSE(form_->mePosOffsN->Focused()) << "the next field of the offset panel";
+  EXPECT_FALSE(form_->QueryBtn->Down) << "no query at the cursor";
+  form_->OffsetPanel->Visible = false;
+}
+
+// Key 7 with the route bar open: a finished route (state 1) opens its leg
+// table; a route being drawn is finished instead.
+TEST_F(TForm1KeysTest, PanelKeySevenOpensTheLegTableOfAFinishedRoute) {
+  WpDlg = new TWpDlg(nullptr);
+  R_typ* const kept = ActiveRoute;
+  ActiveRoute = &SecondaryRoute;
+  form_->RouteBar->Visible = true;
+  SecondaryRoute.state = 1;
+  Command(24);
+  EXPECT_TRUE(WpDlg->Visible) << "the leg table";
+  WpDlg->Hide();
+  SecondaryRoute.state = 2;
+  Ticks(16);
+  Command(24);
+  EXPECT_FALSE(WpDlg->Visible) << "no leg table for a route being drawn";
+  form_->RouteBar->Visible = false;
+  SecondaryRoute.state = 0;
+  ActiveRoute = kept;
+  WpDlg->Free();
+  WpDlg = nullptr;
+}
+
+// The key panels' route key picks a stored route only while picking is
+// offered; the AIS list key shows and hides the AIS target list.
+TEST_F(TForm1KeysTest, KeyPanelRouteAndAisListKeys) {
+  form_->RouteBtn->Down = true;
+  form_->RouteBtn2->Down = true;
+  form_->btnPickRt->Down = false;
+  form_->btnPickRt->Enabled = false;
+  Key(1, 0x10);
+  EXPECT_FALSE(form_->btnPickRt->Down) << "no pick while the button is disabled";
+  form_->btnRx->Enabled = false;
+  form_->trackControlHold = 0;
+  Key(1, 0x80000010);
+  EXPECT_EQ(form_->trackControlHold, 0) << "no swap while the swap button is disabled";
+  form_->btnRx->Enabled = true;
+  Key(1, 0x80000010);
+  EXPECT_EQ(form_->trackControlHold, 3) << "the routes swapped";
+
+  AisListDlg = new TAisListDlg(nullptr);
+  ASSERT_FALSE(AisListDlg->Visible);
+  Key(1, 0x80000100);
+  EXPECT_TRUE(AisListDlg->Visible);
+  Key(1, 0x80000100);
+  EXPECT_FALSE(AisListDlg->Visible);
+  AisListDlg->Free();
+  AisListDlg = nullptr;
+}
+
+// F7 and F8 with no bar open start symbol or line editing the way the
+// object window's "Edit Symbol" and "Edit Line/Area" do: the bar opens
+// with its draw button down.
+TEST_F(TForm1KeysTest, F7AndF8OpenTheirEditingBars) {
+  auto window = std::make_unique<TSymbDlg>(nullptr);
+  SymbDlg = window.get();
+  const UserObjectFormsHooks saved = UserObjectFormsLink;
+  UserObjectFormsLink.showBar = [this](EditingBar bar) {
+    TPanel* panel = bar == EditingBar::Symbol ? form_->SymbBar : bar == EditingBar::Line ? form_->LineBar : nullptr;
+    if (panel) panel->Visible = true;
+  };
+  form_->SymbBar->Visible = false;
+  form_->LineBar->Visible = false;
+  Press(VK_F7);
+  EXPECT_TRUE(form_->SymbBar->Visible) << "F7 opens the symbol bar";
+  EXPECT_TRUE(form_->btnSyDraw->Down);
+  form_->SymbBar->Visible = false;
+  Press(VK_F8);
+  EXPECT_TRUE(form_->LineBar->Visible) << "F8 opens the line bar";
+  EXPECT_TRUE(form_->btnLiDraw->Down);
+  form_->LineBar->Visible = false;
+  UserObjectFormsLink = saved;
+  SymbDlg = nullptr;
 }
 
 // The text lamp is lit while a field the panel keys can fill has the

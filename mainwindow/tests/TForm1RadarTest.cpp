@@ -22,6 +22,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -282,6 +283,28 @@ TEST_F(RadarWindowTest, TheSwitchesStandAtTheBottomLeftClearOfTheAlertBox) {
   // Both sliders are inside their panel.
   for (TControl* slider : {static_cast<TControl*>(form_->slRadarHiLi), static_cast<TControl*>(form_->slRadarTrans)})
     EXPECT_LE(slider->Top + slider->Height, form_->pnRadar->Height);
+  // Each switch names its positions under it, left to right, inside the
+  // panel: the echo colours and the transparency steps.
+  const struct {
+    TTrackBar* slider;
+    std::vector<std::string> names;
+  } switchesNamed[] = {{form_->slRadarHiLi, {"Rd", "Lo", "Hi"}},
+                       {form_->slRadarTrans, {"4", "5", "6", "7", "8", "9", "10"}}};
+  for (const auto& sw : switchesNamed) {
+    std::vector<std::string> names;
+    int lastLeft = -1;
+    for (int i = 0; i < form_->pnRadar->ControlCount; ++i) {
+      auto* label = dynamic_cast<TLabel*>(form_->pnRadar->Controls[i]);
+      if (!label || label->Top != sw.slider->Top + sw.slider->Height) continue;
+      names.push_back(label->Caption.get());
+      EXPECT_GT(label->Left.get(), lastLeft) << label->Caption.get();
+      lastLeft = label->Left;
+      EXPECT_GE(label->Left.get(), 0);
+      EXPECT_LE(label->Left + label->Width, form_->pnRadar->Width.get());
+      EXPECT_LE(label->Top + label->Height, form_->pnRadar->Height.get());
+    }
+    EXPECT_EQ(names, sw.names);
+  }
   form_->RadarBtn->Down = false;
   form_->RadarExecute(form_->RadarBtn);
 }

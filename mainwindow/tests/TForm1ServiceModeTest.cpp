@@ -13,6 +13,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/win/Drives.h"
 #include "platform/win/MessageBus.h"
@@ -101,6 +102,19 @@ class ServiceModeTest : public ::testing::Test {
   TForm1* form_ = nullptr;
   std::vector<std::pair<std::string, std::string>> monitorStarts_;
 };
+
+// The chart menu's manual updates look for the service medium again: a
+// medium put in since the last check counts, without a drive event.
+TEST_F(ServiceModeTest, TheManualUpdatesEntryChecksForTheServiceMedium) {
+  constexpr int kManualUpdatesEntry = 3;
+  ASSERT_GT(form_->cmbSetup->Items->Count, kManualUpdatesEntry);
+  WriteFile("brumf.qsy");
+  ASSERT_FALSE(ServiceMode);
+  form_->cmbSetup->ItemIndex = kManualUpdatesEntry;
+  form_->cmbSetupChange(form_->cmbSetup);
+  EXPECT_TRUE(ServiceMode);
+  EXPECT_TRUE(form_->ServiceModePanel->Visible);
+}
 
 TEST_F(ServiceModeTest, MarkerInTheRootOfCSwitchesServiceModeOnAndItsRemovalOff) {
   EXPECT_FALSE(ServiceMode);

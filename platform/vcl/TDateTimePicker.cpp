@@ -1,8 +1,10 @@
 #include "platform/vcl/TDateTimePicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -98,6 +100,14 @@ std::string PickerFormatOfDelphi(const std::string& f, bool isTime) {
   return out;
 }
 
+// The calendar of a picker with one is shown (it lives in a popup window
+// of its own while open).
+bool CalendarShown(QDateTimeEdit* e) {
+  if (!e->calendarPopup()) return false;
+  QCalendarWidget* c = e->calendarWidget();
+  return c && c->isVisible();
+}
+
 }  // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner)
@@ -136,7 +146,22 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
       MinDate([this] { return DateTimeOf(PickerEditOf(d_.get())->minimumDateTime()); },
               [this](const TDateTime& v) { PickerEditOf(d_.get())->setMinimumDateTime(QtDateTime(v)); }),
       MaxDate([this] { return DateTimeOf(PickerEditOf(d_.get())->maximumDateTime()); },
-              [this](const TDateTime& v) { PickerEditOf(d_.get())->setMaximumDateTime(QtDateTime(v)); }) {
+              [this](const TDateTime& v) { PickerEditOf(d_.get())->setMaximumDateTime(QtDateTime(v)); }),
+      DroppedDown([this] { return CalendarShown(PickerEditOf(d_.get())); },
+                  [this](const bool& v) {
+                    auto* e = PickerEditOf(d_.get());
+                    if (v == CalendarShown(e) || !e->calendarPopup()) return;
+                    if (!v) {
+                      e->calendarWidget()->window()->hide();
+                      return;
+                    }
+                    // Opened as by a press on the picker's arrow (its right
+                    // end), wherever the picker is on the screen.
+                    const QPointF arrow(e->width() - 4, e->height() / 2.0);
+                    QMouseEvent press(QEvent::MouseButtonPress, arrow, e->mapToGlobal(arrow), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(e, &press);
+                  }) {
   d_->focusable = true;
   d_->color = clWindow;
   d_->bgRoles = {QPalette::Base};

@@ -32,6 +32,9 @@ class TDateTimePicker : public TWinControl {
   ComputedProperty<std::string> Format;
   ComputedProperty<TDateTime> MinDate;
   ComputedProperty<TDateTime> MaxDate;
+  // The calendar is open (a date picker's drop-down); true opens it, false
+  // closes it.
+  ComputedProperty<bool> DroppedDown;
   Property<bool> ShowCheckbox{false};
   Property<bool> Checked{true};
   Property<bool> ParseInput{false};

@@ -909,6 +909,31 @@ TEST_F(ControlsTest, PointerMovesReachTheControlUnderThePointer) {
   EXPECT_EQ(formLog[0], "250,150");
 }
 
+// The calendar of a date picker, opened from its arrow, reads as dropped
+// down (the keys meant for the calendar stay with it); code opens and
+// closes it too.
+TEST_F(ControlsTest, DatePickerCalendarReadsAsDroppedDown) {
+  auto* picker = Make<TDateTimePicker>();
+  picker->SetBounds(10, 10, 140, 22);
+  form->Show();
+  picker->SetFocus();
+  EXPECT_FALSE(picker->DroppedDown);
+  // A press on the picker's arrow opens the calendar.
+  const TPoint arrow = picker->ClientToScreen(TPoint(picker->Width - 6, picker->Height / 2));
+  SetCursorPos(arrow.x, arrow.y);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return picker->DroppedDown.get(); }, 5000));
+  picker->DroppedDown = false;
+  EXPECT_TRUE(PumpUntil([&] { return !picker->DroppedDown.get(); }, 5000));
+  picker->DroppedDown = true;  // from code, as from the arrow
+  EXPECT_TRUE(PumpUntil([&] { return picker->DroppedDown.get(); }, 5000));
+  picker->DroppedDown = false;
+
+  picker->Kind = dtkTime;  // a time picker has no calendar
+  EXPECT_FALSE(picker->DroppedDown);
+}
+
 // A picker's format shows its separators and words as written: "d. MMM
 // yyyy" gives "5. Jan 2027", not a stray quote between the point and the
 // blank; quoted words and a quote written twice come through.
