@@ -723,13 +723,6 @@ void TForm1::InstallKeyHandlers() {
                    edDraught,        edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,
                    edSafetyContour,  edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart,
                    dtpCSDateDepStop, dtpCSUpdateStart, dtpCSUpdateStop};
-  // F3's name-base program: its window title and command line are the
-  // deployment's (Platform.ini [NameBase] WindowTitle, CommandLine).
-  const std::string platformIni = util::ProgramFolder() + "/Platform.ini";
-  keyHooks.nameBaseTitle = util::Trim(util::GetPrivateProfileString(
-      "NameBase", "WindowTitle", keyHooks.nameBaseTitle, util::kIniReadBufferLen, platformIni));
-  keyHooks.nameBaseCommand = util::Trim(util::GetPrivateProfileString(
-      "NameBase", "CommandLine", keyHooks.nameBaseCommand, util::kIniReadBufferLen, platformIni));
   // What the keys reach in the windows and panels made elsewhere.
   keyHooks.logDatePickerDropped = [this] { return dtLogDate && dtLogDate->DroppedDown; };
   keyHooks.positionOffsetPanelShown = [this] { return OffsetPanel && OffsetPanel->Visible; };

@@ -315,25 +315,6 @@ TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   EXPECT_TRUE(started);
 }
 
-// The name-base program's window title and command line are the
-// deployment's, in Platform.ini.
-TEST_F(TForm1KeysTest, F3TakesTheNameBaseProgramFromThePlatformSettings) {
-  const std::string marker = folder_.str() + "/namebase-from-settings";
-  ASSERT_EQ(marker.find(' '), std::string::npos);
-  StopWindow();
-  WriteProgramFile("Platform.ini", "[NameBase]\r\nWindowTitle=No such window\r\nCommandLine=touch " + marker + "\r\n");
-  StartWindow();
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(form_->keyHooks.nameBaseTitle, "No such window");
-  form_->iThreadTimers1->TimerEnabled[1] = false;
-  form_->SetFocus();
-  Press(VK_F3);
-  const uint64_t start = util::GetTickCount64();
-  bool started = false;
-  while (!(started = std::filesystem::exists(marker)) && util::GetTickCount64() - start < 30000) util::Sleep(10);
-  EXPECT_TRUE(started);
-}
-
 // The arrow and page keys stay with an open picker or offset panel.
 TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
   const GeoPoint start = Centre();
