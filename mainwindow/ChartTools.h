@@ -163,6 +163,9 @@ struct ChartToolHooks {
   std::function<void()> releaseReanchor;
   std::function<void(GeoPoint position)> reanchor;
   std::function<void(int kind, double value)> addBearing;
+  // A bearing of the list is being moved to a new anchor (it follows the
+  // pointer until the click that places it).
+  std::function<bool()> bearingBeingMoved;
   // The radar point reported by the radar's system data, on screen: false
   // when it is not valid.
   std::function<bool(POINT* pixel)> radarPoint;

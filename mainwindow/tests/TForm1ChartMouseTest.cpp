@@ -18,6 +18,7 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
@@ -242,6 +243,60 @@ TEST_F(ChartMouseTest, DrawnLegAndMovedWaypointFollowThePointer) {
   SecondaryRoute.count = 0;
   ChartPointer.livePoint = -1;
   ActiveRoute = saved;
+}
+
+// What follows the pointer is redrawn on every move: the camera's aim
+// point (which also takes the pointer's pixel and position), an index line
+// being placed, a bearing of the bearing list or a line of position being
+// moved, and the anchor being moved in the armed anchor plot; with none of
+// them, plain moves redraw nothing.
+TEST_F(ChartMouseTest, WhatFollowsThePointerIsRedrawnOnEveryMove) {
+  const ChartToolHooks savedLink = ChartToolLink;
+  const ChartTools_typ savedTools = ChartTools;
+  form_->BearingBtn->Down = false;
+  bool bearingMoved = false, lopMoved = false, anchorArmed = false;
+  ChartToolLink.bearingBeingMoved = [&] { return bearingMoved; };
+  ChartToolLink.movingLop = [&] { return lopMoved; };
+  ChartToolLink.anchorMoveArmed = [&] { return anchorArmed; };
+  const struct {
+    const char* what;
+    bool camera;
+    int indexLine;
+    bool bearing, lop, anchorHeld, armed;
+    bool redraws;
+  } cases[] = {
+      {"nothing", false, 0, false, false, false, false, false},
+      {"camera aim", true, 0, false, false, false, false, true},
+      {"index line on a leg", false, 1, false, false, false, false, true},
+      {"index line from a line", false, 2, false, false, false, false, true},
+      {"bearing of the list", false, 0, true, false, false, false, true},
+      {"line of position", false, 0, false, true, false, false, true},
+      {"anchor held, plot armed", false, 0, false, false, true, true, true},
+      {"anchor held, plot not armed", false, 0, false, false, true, false, false},
+      {"plot armed, anchor not held", false, 0, false, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartTools.cameraFollowsCursor = c.camera;
+    ChartTools.indexLineState = c.indexLine;
+    ChartTools.anchorHeld = c.anchorHeld;
+    bearingMoved = c.bearing;
+    lopMoved = c.lop;
+    anchorArmed = c.armed;
+    MoveTo(300, 300);
+    MoveTo(305, 300);
+    const uint64_t redraws = ChartPointer.overlayRedraws;
+    MoveTo(320, 310);
+    MoveTo(340, 330);
+    EXPECT_EQ(ChartPointer.overlayRedraws, redraws + (c.redraws ? 2 : 0));
+    if (c.camera) {
+      EXPECT_EQ(form_->camera.pixel.x, 340);
+      EXPECT_EQ(form_->camera.pixel.y, 330);
+      EXPECT_EQ(form_->camera.geo, GeoOf(340, 330));
+    }
+  }
+  ChartToolLink = savedLink;
+  ChartTools = savedTools;
 }
 
 // With "Hide" on the data panel, the pointer on the chart hides it and the
