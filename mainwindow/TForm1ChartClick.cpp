@@ -24,12 +24,15 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/com/Variant.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
+#include "routes/forms/TDbObj.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "sensors/SensorSupervision.h"
@@ -115,7 +118,10 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
     AutoBtn2->Down = false;
   }
   p.viewMovedByUser = true;
+  // The keys go to the chart again: the focus leaves any setting field
+  // for the scale panel of the tool bar shown.
   if (ToolBar1->Visible && ZoomPanel->CanFocus()) ZoomPanel->SetFocus();
+  else if (ToolBar2->Visible && ZoomPanel2->CanFocus()) ZoomPanel2->SetFocus();
 }
 
 // The left button: the first branch that applies takes the click. True
@@ -426,6 +432,10 @@ bool TForm1::MiddleChartClick(POINT click) {
   if (MiddleToolClick(click)) return false;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(BearingTools.cursorGeo);
   if (MapView* view = mainView(); view && view->CenterAtPoint(click)) ChartPointer.chartMovedSeconds = 0;
+  // The user objects window's list sorted by distance from the chart's
+  // centre is collected again for the new centre.
+  if (DbObj && DbObj->Visible && DbObj->rbSort->Checked && DbObj->lbListObj->Items->Count > 0)
+    DbObj->listDirty = true;
   return true;
 }
 

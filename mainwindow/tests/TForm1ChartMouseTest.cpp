@@ -30,7 +30,10 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -38,6 +41,8 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
+#include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "sensors/OutputThreads.h"
 #include "platform/win/sim/DriverSims.h"
 #include "shell/DriverLibraries.h"
@@ -413,6 +418,34 @@ TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
   EXPECT_EQ(ChartPointer.zoomInClicks, 1u);
 }
 
+// A click on the chart takes the focus from a setting field to the scale
+// panel of the tool bar shown, so the keys steer the chart again: the top
+// bar's panel, or the side bar's when only that is shown.
+TEST_F(ChartMouseTest, ClickGivesTheFocusToTheShownScalePanel) {
+  form_->scaleLevel = 0;  // the click does not zoom
+  const bool top = form_->ToolBar1->Visible, side = form_->ToolBar2->Visible;
+  form_->toolHooks.toolPages(true);
+  form_->ToolDlg->ActivePage = form_->TabSafety;
+  Application->ProcessMessages();
+  for (const bool sideBar : {false, true}) {
+    SCOPED_TRACE(sideBar ? "side tool bar" : "top tool bar");
+    form_->ToolBar1->Visible = !sideBar;
+    form_->ToolBar2->Visible = sideBar;
+    form_->ArrangePanels();
+    Application->ProcessMessages();
+    form_->edDraught->SetFocus();
+    ASSERT_TRUE(form_->edDraught->Focused());
+    ClickAt(300, 300);
+    TPanel* panel = sideBar ? form_->ZoomPanel2 : form_->ZoomPanel;
+    EXPECT_TRUE(panel->Focused());
+    EXPECT_FALSE(form_->edDraught->Focused());
+  }
+  form_->toolHooks.toolPages(false);
+  form_->ToolBar1->Visible = top;
+  form_->ToolBar2->Visible = side;
+  form_->ArrangePanels();
+}
+
 // Clicks that move the view: an edge cursor or the middle button centre
 // the view on the click without zooming, release Auto and mark the view as
 // moved by the operator.
@@ -444,6 +477,44 @@ TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
     EXPECT_TRUE(ChartPointer.viewMovedByUser);
   }
   form_->MapBox->Cursor = crDefault;
+}
+
+// The middle click moves the chart's centre: a shown route list sorted by
+// distance from the centre is collected again; a searched list, an empty
+// list or a hidden window are left alone.
+TEST_F(ChartMouseTest, MiddleClickRefreshesTheListSortedFromTheCentre) {
+  TDbObj* own = nullptr;
+  if (!DbObj) DbObj = own = new TDbObj(nullptr);
+  const struct {
+    const char* what;
+    bool shown, sorted, lines;
+    bool collected;
+  } cases[] = {
+      {"sorted list shown", true, true, true, true},
+      {"searched list", true, false, true, false},
+      {"empty list", true, true, false, false},
+      {"window hidden", false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The window lists routes (its sort and search choices are enabled).
+    DbObj->Visible = false;
+    ObjectPickType = kObjRoute;
+    DbObj->Visible = true;
+    (c.sorted ? DbObj->rbSort : DbObj->rbSearch)->Checked = true;
+    DbObj->lbListObj->Items->Clear();
+    if (c.lines) DbObj->lbListObj->Items->Add("route");
+    DbObj->Visible = c.shown;
+    DbObj->listDirty = false;
+    ClickAt(350, 280, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+    EXPECT_EQ(DbObj->listDirty, c.collected);
+  }
+  DbObj->Visible = false;
+  ObjectPickType = 0;
+  if (own) {
+    DbObj = nullptr;
+    delete own;
+  }
 }
 
 // Whether a press is at the chart's edge is asked for the press's own
