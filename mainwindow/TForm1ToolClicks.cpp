@@ -332,6 +332,8 @@ bool TForm1::LopStepClick() {
     LopAges[n - 1] = 0;
     LopPointsA[n - 1] = LopPointsB[n - 1] = t.cursorGeo;
     SetBearingButtons(true, false);
+    // The bearing tool comes on with its bearing and distance readouts.
+    BearingExecute(nullptr);
     readouts.eblRelative = false;
     t.fromPoint = true;
     if (MapView* view = mainView()) GeoToScreen(view, t.cursorGeo, &CursorPixel);
@@ -362,6 +364,8 @@ bool TForm1::LopStepClick() {
     ChartToolLink.stampLopTime(0);
   else
     s.takeMode = 0;
+  // The bearing tool goes off with its readouts.
+  BearingExecute(nullptr);
   HideBearingPanels();
   RequestChartRedraw(0);
   return true;

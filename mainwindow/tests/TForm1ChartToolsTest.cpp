@@ -771,6 +771,10 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Enabled);
   EXPECT_TRUE(BearingTools.fromPoint);
   EXPECT_TRUE(BearingTools.crossPanelShown);
+  // The bearing tool's readouts show the line's bearing and distance.
+  EXPECT_TRUE(form_->readouts.BrgPanel->Visible);
+  EXPECT_TRUE(form_->readouts.EtaPanel->Visible || form_->readouts.CpaPanel->Visible);
+  EXPECT_EQ(CursorPixel.x, 380) << "the pointer stays at the click";
   // The bearing tool's end as the overlay keeps it.
   BearingTools.endGeo = GeoOf(450, 250);
   ClickAt(450, 250);
@@ -781,6 +785,8 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Down);
   EXPECT_TRUE(form_->BearingBtn->Enabled);
   EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->readouts.BrgPanel->Visible);
+  EXPECT_FALSE(form_->readouts.EtaPanel->Visible);
 }
 
 // The cross panel of a line of position: it comes up beside the line's
