@@ -26,6 +26,7 @@
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/instruments/TiSlider.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
@@ -546,8 +547,19 @@ bool TForm1::BearingToolRightClick(POINT, bool ownShipHit) {
     float distance = 0;
     double bearing = 0;
     RhumbBearingDistance(distance, bearing, t.cursorGeo, origin);
-    readouts.eblSetting = static_cast<float>(bearing);
+    // The set bearing and range are the click's: the panel's controls and
+    // the line on the chart follow them.
+    const short tenths = static_cast<short>(std::clamp(std::lround(bearing * 10), 0L, 3599L));
+    readouts.eblSetting = static_cast<float>(tenths / 10.0);
     readouts.vrmSetting = distance;
+    t.panelBearing = readouts.eblSetting;
+    t.panelRange = distance;
+    const int source = eblInputSource;
+    eblInputSource = 3;  // neither control drives the other back
+    udEBL->Position = tenths;
+    iKnobEBL->Position = std::trunc(readouts.eblSetting);
+    eblInputSource = source;
+    overlayRefresh = true;
     return true;
   }
   if (!AcknowledgeAlarms(true, false, 0)) {
