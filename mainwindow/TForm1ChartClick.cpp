@@ -13,6 +13,7 @@
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "chartview/forms/TLegend.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
@@ -307,6 +308,12 @@ void TForm1::ShowPickReport() {
       if (ChartClickLink.hideOverlayInspector) ChartClickLink.hideOverlayInspector();
       CM93Inspector->Top = Height - CM93Inspector->Height;
       CM93Inspector->Show();
+    } else if (Legend && Legend->Visible && Legend->pickReport) {
+      // Shown where the operator left it; the keys go to the report,
+      // in the legend when that shows it.
+      if (Legend->CanFocus()) Legend->SetFocus();
+    } else if (CM93Inspector->CanFocus()) {
+      CM93Inspector->SetFocus();
     }
     CM93Inspector->Caption = std::string(kPickReportCaption) + FormatLatLon(To600000(cursor.y), false) + "   " +
                              FormatLatLon(To600000(cursor.x), true);

@@ -29,6 +29,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
@@ -36,6 +37,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
@@ -578,6 +580,18 @@ TEST_F(ChartMouseTest, QueryShowsThePickReport) {
   EXPECT_EQ(CM93Inspector->Top.get(), form_->Height.get() - CM93Inspector->Height.get());
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(ChartPointer.secondPoint.x, g.x);
+  // The next query with the report shown keeps it where it is and gives
+  // it the keys (its rows scroll with them).
+  const int moved = CM93Inspector->Top - 40;  // clear of the clicks above it
+  CM93Inspector->Top = moved;
+  form_->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_NE(Screen->ActiveForm.get(), CM93Inspector);
+  ClickAt(430, 340);
+  Application->ProcessMessages();
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(CM93Inspector->Top.get(), moved);
+  EXPECT_EQ(Screen->ActiveForm.get(), CM93Inspector);
   // A right click ends the query.
   ClickAt(420, 330, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_FALSE(form_->QueryBtn->Down);
