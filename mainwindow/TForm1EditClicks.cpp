@@ -48,6 +48,7 @@
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/TextFormats.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 
@@ -105,6 +106,12 @@ void FillLegTable() {
 
 void SelectWaypointRow(int row) {
   if (WpDlg && row >= 0 && row < WpDlg->Grid->RowCount) WpDlg->Grid->Row = row;
+}
+
+// The position dialog, while it shows, takes the keys back after a click
+// that placed or picked a point, so that the next position can be typed.
+void FocusPositionDialog() {
+  if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
 }
 
 }  // namespace
@@ -234,6 +241,7 @@ bool TForm1::MoveSymbolClick() {
   RequestChartRedraw(0);
   if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
+  FocusPositionDialog();
   return true;
 }
 
@@ -346,6 +354,7 @@ bool TForm1::TwoPointShapeClick() {
     t.anchorPixel = CursorPixel;
     if (readouts.RoutePanel) readouts.RoutePanel->Visible = true;
     if (RouteEdit.lineKind == kPositionLineShape) ShowCrossPanel();
+    FocusPositionDialog();
     return true;
   }
   if (NearPixel(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return true;
@@ -353,6 +362,7 @@ bool TForm1::TwoPointShapeClick() {
   StoreTwoPointShape();
   counter = 0;
   t.crossPanelShown = false;
+  FocusPositionDialog();
   return true;
 }
 
@@ -505,6 +515,7 @@ void TForm1::TakeLivePoint(bool route) {
     }
     RequestChartRedraw(0);
     MapBoxMouseMove(nullptr, TShiftState(), CursorPixel.x + 1, CursorPixel.y);
+    FocusPositionDialog();
   }
   ListRedraw();
   const int live = p.livePoint;

@@ -31,6 +31,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
@@ -42,6 +43,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 namespace {
@@ -697,6 +699,65 @@ TEST_F(ChartToolsTest, AHeldSymbolIsMovedToTheNextClick) {
   IdRecord after;
   ASSERT_EQ(ReadIdRecord(kObjSymbol, symbol, after), isam::NoError);
   EXPECT_EQ(after.lon1, moved.lon1) << "let go unchanged";
+}
+
+// While the position dialog shows, the clicks that place or pick a point
+// give it the keys back for the next typed position: both clicks of a
+// circle, the click that puts a held symbol down, and a click that picks a
+// leg of the edited route.
+TEST_F(ChartToolsTest, ThePositionDialogTakesTheKeysBackAfterAPlacingClick) {
+  ASSERT_EQ(PositionDlg, nullptr);
+  PositionDlg = new TPositionDlg(nullptr);
+  PositionDlg->Left = 700;
+  PositionDlg->Top = 650;  // clear of the clicks
+  PositionDlg->Show();
+  auto clickAndExpectFocus = [&](int x, int y, const char* what) {
+    form_->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_NE(Screen->ActiveForm.get(), PositionDlg) << what;
+    ClickAt(x, y);
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->ActiveForm.get(), PositionDlg) << what;
+  };
+  // A circle.
+  form_->LineBar->Visible = true;
+  form_->btnCircle->Click();
+  form_->btnLiDraw->Click();
+  clickAndExpectFocus(400, 300, "the circle's centre");
+  clickAndExpectFocus(400, 250, "the circle's edge");
+  ASSERT_EQ(Objects(kObjZone).size(), 1u);
+  form_->btnLiOk->Click();
+  form_->LineBar->Visible = false;
+  // A held symbol put down.
+  form_->AddFixPoint(GeoOf(300, 300), 12, 0, 3);
+  const uint32_t symbol = Objects(kObjSymbol).at(0).id;
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    r.picked = code == kObjectPick + kObjSymbol;
+    r.id = symbol;
+    return r.picked;
+  };
+  form_->SymbolBtn->Down = true;
+  form_->SymbBar->Visible = true;
+  form_->btnSyEdit->Click();
+  ClickAt(300, 300);
+  ASSERT_EQ(ChartTools.heldSymbol, symbol);
+  clickAndExpectFocus(480, 330, "the held symbol put down");
+  form_->btnSyOk->Click();
+  form_->SymbBar->Visible = false;
+  ChartToolLink.drawObjects = nullptr;
+  // A leg of the edited route.
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 300}});
+  PrimaryRoute.state = 3;
+  ChartToolLink.drawObject = [&](int code, uint32_t object, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjRoute && object == id;
+    r.waypoint = 0;
+    r.nearLeg = true;
+    return r.picked;
+  };
+  clickAndExpectFocus(350, 306, "a leg picked");
+  EXPECT_EQ(ChartPointer.livePoint, 2);
+  PositionDlg->Free();
+  PositionDlg = nullptr;
 }
 
 // A click near a leg of the edited route inserts a waypoint there, stored
