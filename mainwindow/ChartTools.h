@@ -78,8 +78,8 @@ struct ChartTools_typ {
   // --- bearing tool ---
   // The bearing panels lock the tool: it ignores clicks.
   bool bearingLocked = false;
-  // The bearing tool shows the CPA at the pointer instead of the ETA.
-  bool cpaReadout = false;
+  // (Whether the bearing tool shows the CPA at the pointer instead of the
+  // ETA is the setting show_bearing_cpa, switched on the ETA and CPA panels.)
 
   // --- lines of position ---
   // The calculator's LOPs and their take mode are tools/LopTable.h.

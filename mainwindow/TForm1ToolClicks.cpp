@@ -382,7 +382,7 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
     t.endFixed = false;
     t.crossText.clear();
     if (OwnShipState.ownSog > kMovingKnots) {
-      TPanel* panel = ChartTools.cpaReadout ? readouts.CpaPanel : readouts.EtaPanel;
+      TPanel* panel = Settings.show_bearing_cpa ? readouts.CpaPanel : readouts.EtaPanel;
       if (panel) {
         panel->Visible = true;
         panel->BringToFront();
@@ -393,7 +393,7 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
     SetCaption(txBrgHintR, "Target");
   } else {
     t.fromPoint = true;
-    if (ChartTools.cpaReadout && readouts.CpaPanel && readouts.EtaPanel) {
+    if (Settings.show_bearing_cpa && readouts.CpaPanel && readouts.EtaPanel) {
       readouts.CpaPanel->Visible = false;
       readouts.EtaPanel->Visible = true;
       readouts.EtaPanel->BringToFront();

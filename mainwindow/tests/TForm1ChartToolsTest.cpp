@@ -1075,6 +1075,27 @@ TEST_F(ChartToolsTest, OwnShipClicksOfTheBearingTool) {
     EXPECT_EQ(BearingTools.endFixed, fixed);
     EXPECT_TRUE(dialogs_.Requests.empty()) << "no route is offered on own ship";
   }
+  // Under way, the own-ship click shows the ETA or, with the CPA readout
+  // chosen on those panels, the CPA at the pointer; a click elsewhere
+  // fixes the origin there and shows the ETA from it.
+  OwnShipState.ownSog = 5;
+  TPanel* eta = form_->readouts.EtaPanel;
+  TPanel* cpa = form_->readouts.CpaPanel;
+  for (const bool cpaChosen : {false, true}) {
+    SCOPED_TRACE(cpaChosen ? "CPA chosen" : "ETA chosen");
+    Settings.show_bearing_cpa = cpaChosen;
+    eta->Visible = cpa->Visible = false;
+    BearingTools.fromPoint = true;
+    ClickAt(408, 306);
+    EXPECT_FALSE(BearingTools.fromPoint);
+    EXPECT_EQ(cpa->Visible.get(), cpaChosen);
+    EXPECT_EQ(eta->Visible.get(), !cpaChosen);
+    ClickAt(600, 200);
+    EXPECT_TRUE(BearingTools.fromPoint);
+    EXPECT_TRUE(eta->Visible);
+    if (cpaChosen) EXPECT_FALSE(cpa->Visible) << "no CPA from a fixed origin";
+  }
+  Settings.show_bearing_cpa = false;
   OwnShipState = OwnShip_typ{};
 }
 
