@@ -62,16 +62,15 @@ struct ChartTools_typ {
   bool trackCut = false;
   // The symbol held by the symbol-moving tool (0 none).
   uint32_t heldSymbol = 0;
-  // The route bar's pick option: while on, routes are picked while
-  // btnPickRt or btnAddRt is down (right press on either, saved).
-  bool routeBarPickOption = false;
+  // (The route bar's pick option, under which routes are picked on the
+  // chart while btnPickRt or btnAddRt is down, is the setting
+  // show_all_routes_select, toggled by a right press on either.)
   // The zoom level index the last waypoint was drawn at.
   int16_t routeZoomLevel = 0;
   // The last two-point shape stored (the object-information window shows it).
   uint32_t lastShapeId = 0;
-  // The track-control state of route monitoring (2: the autopilot steers
-  // along the route).
-  int32_t trackControlState = 0;
+  // (The track-control state that locks a further waypoint of a followed
+  // route's copy is the autopilot's track stage, shell/AutopilotState.h.)
   // The waypoint dialog's edit state after a restart pick (2: changed).
   int32_t waypointDialogEditState = 0;
 

@@ -44,6 +44,7 @@
 #include "routes/forms/UserObjectWalk.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
+#include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
@@ -251,7 +252,9 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   const int mode = ObjectPickState;
   if (mode != kObjRoute && mode != kObjLine) return false;
   const bool pickButton = (btnPickRt && btnPickRt->Down) || (btnAddRt && btnAddRt->Down);
-  if (mode == kObjRoute && pickButton && !s.routeBarPickOption) return false;
+  // While the route bar's pick buttons choose from the list, a chart click
+  // picks only with all routes shown for the choice (the buttons' option).
+  if (mode == kObjRoute && pickButton && !Settings.show_all_routes_select) return false;
   R_typ& route = *ActiveRoute;
   UserObjectPickResult pick;
   bool picked = false;
@@ -540,13 +543,13 @@ void TForm1::InsertedWaypointInTable(int k) {
 }
 
 // Editing a copy of the followed route: the waypoints from one before to
-// one after the to-waypoint, and the second after it under track control
-// mode 2, cannot be taken.
+// one after the to-waypoint, and the second after it once the autopilot
+// has confirmed that it steers the track (track stage 2), cannot be taken.
 bool TForm1::FollowedRouteWaypointLocked(int index) const {
   if (!routeEditCopy) return false;
   const int to = RouteMon.toWaypoint;
   if (index >= to - 1 && index <= to + 1) return true;
-  return ChartTools.trackControlState == 2 && index == to + 2;
+  return Autopilot.np5500TrackStage == 2 && index == to + 2;
 }
 
 // Editing with a live point: the click drops it at the pointer.

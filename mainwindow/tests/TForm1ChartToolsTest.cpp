@@ -40,6 +40,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "routes/forms/TQueryDlg.h"
+#include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
@@ -663,6 +664,25 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
   EXPECT_FALSE(loads[1].second) << "a right click takes the route reversed";
   EXPECT_STREQ(PrimaryRoute.name, "Alpha (Reversed)");
   EXPECT_EQ(RouteDirectionForward, 0);
+
+  // While "Pick" of the route bar chooses from the list, a chart click picks
+  // the route only with the buttons' option on (all routes shown for the
+  // choice, a right press on the button).
+  ASSERT_NE(form_->btnPickRt, nullptr);
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option ? "option on" : "option off");
+    PrimaryRoute.number = 0;
+    ObjectPickState = kObjRoute;
+    form_->btnPickRt->Down = true;
+    Settings.show_all_routes_select = option;
+    const size_t before = loads.size();
+    ClickAt(400, 300);
+    EXPECT_EQ(loads.size(), before + (option ? 1 : 0));
+    EXPECT_EQ(ObjectPickState, option ? 0 : kObjRoute);
+  }
+  form_->btnPickRt->Down = false;
+  Settings.show_all_routes_select = false;
+  ObjectPickState = 0;
 }
 
 // The symbol-moving tool: the first pick holds the symbol, the next click
@@ -1026,9 +1046,11 @@ TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
   } cases[] = {{2, 0, false}, {3, 0, true}, {4, 0, true}, {5, 0, true}, {6, 0, false}, {6, 2, true}, {7, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    ChartTools.trackControlState = c.trackState;
+    // The track stage the autopilot input keeps (2: track mode confirmed).
+    Autopilot.np5500TrackStage = c.trackState;
     EXPECT_EQ(form_->FollowedRouteWaypointLocked(c.index), c.locked);
   }
+  Autopilot.np5500TrackStage = 0;
   form_->routeEditCopy = false;
   EXPECT_FALSE(form_->FollowedRouteWaypointLocked(4));
 }
