@@ -188,9 +188,9 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
     const std::vector<POINT>& points = ToolPreview.editPoints;
     tools.anchorPixel = points[static_cast<size_t>(n > 1 ? n - 2 : n - 1)];
   }
-  // The camera's aim point, while it follows the pointer, is where the
-  // pointer is.
-  if (ChartTools.cameraFollowsCursor) {
+  // The camera's aim point, while it follows the pointer under camera
+  // control, is where the pointer is.
+  if (ChartTools.cameraFollowsCursor && ckCamera && ckCamera->Checked) {
     camera.geo = tools.cursorGeo;
     camera.pixel = CursorPixel;
   }
@@ -205,8 +205,9 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
   const bool bearingFollows = BearingBtn->Down && !tools.fromPoint;
   const bool bearingMoved = toolLink.bearingBeingMoved && toolLink.bearingBeingMoved();
   const bool lopMoved = toolLink.movingLop && toolLink.movingLop();
-  bool redraw = bearingFollows || p.hoveredLight >= 0 || RouteEdit.hoverWaypoint >= 0 ||
-                ChartTools.cameraFollowsCursor || ChartTools.indexLineState != 0 || bearingMoved || lopMoved;
+  const bool cameraFollows = ChartTools.cameraFollowsCursor && ckCamera && ckCamera->Checked;
+  bool redraw = bearingFollows || p.hoveredLight >= 0 || RouteEdit.hoverWaypoint >= 0 || cameraFollows ||
+                ChartTools.indexLineState != 0 || bearingMoved || lopMoved;
   const bool anchorMoved = ChartTools.anchorHeld && toolLink.anchorMoveArmed && toolLink.anchorMoveArmed();
   if (!redraw && anchorMoved) {
     redraw = true;

@@ -521,7 +521,8 @@ void TForm1::MarkRouteForTransfer(uint32_t routeId) {
 // The camera aim point: a click on it toggles whether it follows the
 // pointer; a target clicked while it follows becomes the camera target.
 bool TForm1::CameraAimClick() {
-  if (!camera.controlPresent) return false;
+  // The aim point is on the chart only while camera control is ticked.
+  if (!camera.controlPresent || !ckCamera || !ckCamera->Checked) return false;
   ChartTools_typ& s = ChartTools;
   if (!Within(camera.pixel, CursorPixel.x, CursorPixel.y)) return false;
   s.cameraFollowsCursor = !s.cameraFollowsCursor;

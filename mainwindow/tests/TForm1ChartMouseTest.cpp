@@ -271,9 +271,11 @@ TEST_F(ChartMouseTest, WhatFollowsThePointerIsRedrawnOnEveryMove) {
     int indexLine;
     bool bearing, lop, anchorHeld, armed;
     bool redraws;
+    bool cameraControl = true;
   } cases[] = {
       {"nothing", false, 0, false, false, false, false, false},
       {"camera aim", true, 0, false, false, false, false, true},
+      {"camera aim, camera control off", true, 0, false, false, false, false, false, false},
       {"index line on a leg", false, 1, false, false, false, false, true},
       {"index line from a line", false, 2, false, false, false, false, true},
       {"bearing of the list", false, 0, true, false, false, false, true},
@@ -284,6 +286,8 @@ TEST_F(ChartMouseTest, WhatFollowsThePointerIsRedrawnOnEveryMove) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    form_->ckCamera->Checked = c.cameraControl;
+    form_->camera.pixel = POINT{0, 0};
     ChartTools.cameraFollowsCursor = c.camera;
     ChartTools.indexLineState = c.indexLine;
     ChartTools.anchorHeld = c.anchorHeld;
@@ -296,12 +300,14 @@ TEST_F(ChartMouseTest, WhatFollowsThePointerIsRedrawnOnEveryMove) {
     MoveTo(320, 310);
     MoveTo(340, 330);
     EXPECT_EQ(ChartPointer.overlayRedraws, redraws + (c.redraws ? 2 : 0));
-    if (c.camera) {
+    if (c.camera && !c.cameraControl) EXPECT_NE(form_->camera.pixel.x, 340) << "no aim point to move";
+    if (c.camera && c.cameraControl) {
       EXPECT_EQ(form_->camera.pixel.x, 340);
       EXPECT_EQ(form_->camera.pixel.y, 330);
       EXPECT_EQ(form_->camera.geo, GeoOf(340, 330));
     }
   }
+  form_->ckCamera->Checked = false;
   ChartToolLink = savedLink;
   ChartTools = savedTools;
 }

@@ -28,6 +28,7 @@
 #include "mainwindow/UserObjects.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
@@ -1058,6 +1059,17 @@ TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
 // The camera aim point: a click on it toggles whether it follows the
 // pointer.
 TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
+  // Without camera control ticked the aim point is not on the chart: a
+  // click there is the chart's (it zooms in).
+  form_->ckCamera->Checked = false;
+  form_->camera.controlPresent = true;
+  form_->camera.pixel = POINT{300, 300};
+  const int level = form_->scaleLevel;
+  ClickAt(306, 296);
+  EXPECT_FALSE(ChartTools.cameraFollowsCursor);
+  EXPECT_EQ(form_->scaleLevel, level - 1);
+  form_->scaleLevel = level;
+  form_->ckCamera->Checked = true;
   form_->camera.controlPresent = true;
   form_->camera.pixel = POINT{300, 300};
   form_->camera.targetIndex = 7;
@@ -1069,6 +1081,7 @@ TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
   ClickAt(306, 296);
   EXPECT_FALSE(ChartTools.cameraFollowsCursor);
   EXPECT_EQ(form_->camera.targetIndex, -1);
+  form_->ckCamera->Checked = false;
 }
 
 // A click on own ship with the bearing tool measures from own ship again;
