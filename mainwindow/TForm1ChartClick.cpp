@@ -341,7 +341,9 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
     const bool radar = t.kind < kTargetKindAis && ((Down(Arpa1Btn) && t.number < kSecondRadarNumbers) ||
                                                    (Down(Arpa2Btn) && t.number >= kSecondRadarNumbers));
     if (!(ais || radar || t.kind == kTargetKindPosition) || !IsTargetShown(slot, false, 0)) continue;
-    if (camera.controlPresent && slot == camera.targetIndex) {
+    // The camera's target and aim point count only under camera control.
+    const bool cameraOn = camera.controlPresent && ckCamera && ckCamera->Checked;
+    if (cameraOn && slot == camera.targetIndex) {
       // The camera target clicked again: the aim point follows the
       // pointer once more.
       camera.targetIndex = camera.secondIndex = -1;
@@ -351,7 +353,7 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
       ChartTools.cameraFollowsCursor = true;
       return true;
     }
-    if (camera.controlPresent && ChartTools.cameraFollowsCursor) {
+    if (cameraOn && ChartTools.cameraFollowsCursor) {
       camera.targetIndex = slot;
       ChartTools.cameraFollowsCursor = false;
       ChartTools.cameraChanged = true;

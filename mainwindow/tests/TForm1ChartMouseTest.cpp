@@ -399,6 +399,50 @@ TEST_F(ChartMouseTest, StackedTargetsSelectTheNextOne) {
   EXPECT_EQ(SelectedTargetIndex, 2);
 }
 
+// Under camera control a click on the camera's target lets the aim point
+// follow the pointer again, and with the aim point following a click on a
+// target makes it the camera's; with the control unticked the same clicks
+// only open the target.
+TEST_F(ChartMouseTest, CameraTargetClicksOnlyUnderCameraControl) {
+  form_->scaleLevel = 0;
+  form_->AisBtn->Down = true;
+  Arpa_typ& t = TargetTable[5];
+  t.number = 105;
+  t.kind = kTargetKindAis;
+  t.tracked = 1;
+  t.screenX = 320;
+  t.screenY = 260;
+  const struct {
+    bool control, following;
+    int cameraTarget;
+    bool followsAfter;
+    int cameraTargetAfter;
+    bool shown;
+  } cases[] = {
+      {true, false, 5, true, -1, false},  // the camera's target: follow the pointer again
+      {true, true, -1, false, 5, true},   // following: the target becomes the camera's
+      {false, false, 5, false, 5, true},  // no camera control: the target opens
+      {false, true, -1, true, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.control << c.following << c.cameraTarget);
+    form_->ckCamera->Checked = c.control;
+    form_->camera.controlPresent = true;
+    form_->camera.targetIndex = c.cameraTarget;
+    form_->camera.pixel = POINT{700, 700};
+    ChartTools.cameraFollowsCursor = c.following;
+    SelectedTargetIndex = -1;
+    shownTargets_.clear();
+    ClickAt(322, 262);
+    EXPECT_EQ(ChartTools.cameraFollowsCursor, c.followsAfter);
+    EXPECT_EQ(form_->camera.targetIndex, c.cameraTargetAfter);
+    EXPECT_EQ(shownTargets_, c.shown ? std::vector<int>{5} : std::vector<int>{});
+  }
+  form_->ckCamera->Checked = false;
+  ChartTools.cameraFollowsCursor = false;
+  form_->camera.targetIndex = -1;
+}
+
 // With no tool a mouse click at level 5 zooms to level 4 around the click;
 // at level 0 nothing zooms; a click made by a key (no sender) never zooms.
 TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
