@@ -92,8 +92,8 @@ struct ChartTools_typ {
   // rectangle and largest area (UserObjects.h).
   // The last area drawn: limits in 1/600000 degree.
   int32_t areaNorth = 0, areaSouth = 0, areaEast = 0, areaWest = 0;
-  // The data function's area state (3: a limited-area delete is drawn).
-  int32_t dataAreaState = 0;
+  // (The data page's area being drawn is TForm1::dataAreaPending; a right
+  // click ends it before the index lines and the waypoint-check range.)
 
   // --- route generator ---
   // Restriction line points: 1 first point, 2 second point, -1 off.

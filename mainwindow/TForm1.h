@@ -1725,7 +1725,6 @@ class TForm1 : public vcl::TForm {
   bool BearingToolLeftClick(POINT click, bool ownShipHit);
   bool BearingToolRightClick(POINT click, bool ownShipHit);
   void AskRouteFromBearingLine();
-  bool DataSelectionRightClick();
   bool WaypointCheckRangeClick();
   bool IndexLineClick();
   void StoreIndexLine();

@@ -427,7 +427,6 @@ bool TForm1::RightChartClick(POINT click, bool ownShipHit) {
     return false;
   }
   if (RightToolAfterQuery(click, ownShipHit)) return false;
-  if (DataAreaRightClick()) return false;
   if (ClickLightSector(1, CursorPixel.x, CursorPixel.y)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(1, cursor)) return false;
   if (AcknowledgeAlarms(true, false, 0)) return false;

@@ -736,7 +736,8 @@ bool TForm1::RightToolAfterQuery(POINT click, bool ownShipHit) {
     return true;
   }
   if (BearingToolRightClick(click, ownShipHit)) return true;
-  if (DataSelectionRightClick()) return true;
+  // The area being drawn for the data page ends (back to copy in).
+  if (DataAreaRightClick()) return true;
   if (btnRtIndex && btnRtIndex->Down) {
     UserObjectPickResult pick;
     Pick(kObjectDelete + kObjRouteAttached, pick);

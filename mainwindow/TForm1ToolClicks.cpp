@@ -616,13 +616,6 @@ void TForm1::AskRouteFromBearingLine() {
   RequestChartRedraw(0);
 }
 
-bool TForm1::DataSelectionRightClick() {
-  if (ChartTools.dataAreaState != 3 || !rgDataData) return false;
-  rgDataData->ItemIndex = 1;
-  if (pnBrgHint) pnBrgHint->Visible = false;
-  RouteEdit.editPointIndex = 0;
-  return true;
-}
 
 bool TForm1::WaypointCheckRangeClick() {
   if (PrimaryRoute.state != 1) return false;
