@@ -62,24 +62,23 @@ struct ChartTools_typ {
   bool trackCut = false;
   // The symbol held by the symbol-moving tool (0 none).
   uint32_t heldSymbol = 0;
-  // The route bar's pick option: while on, routes are picked while
-  // btnPickRt or btnAddRt is down (right press on either, saved).
-  bool routeBarPickOption = false;
+  // (The route bar's pick option, under which routes are picked on the
+  // chart while btnPickRt or btnAddRt is down, is the setting
+  // show_all_routes_select, toggled by a right press on either.)
   // The zoom level index the last waypoint was drawn at.
   int16_t routeZoomLevel = 0;
   // The last two-point shape stored (the object-information window shows it).
   uint32_t lastShapeId = 0;
-  // The track-control state of route monitoring (2: the autopilot steers
-  // along the route).
-  int32_t trackControlState = 0;
+  // (The track-control state that locks a further waypoint of a followed
+  // route's copy is the autopilot's track stage, shell/AutopilotState.h.)
   // The waypoint dialog's edit state after a restart pick (2: changed).
   int32_t waypointDialogEditState = 0;
 
   // --- bearing tool ---
   // The bearing panels lock the tool: it ignores clicks.
   bool bearingLocked = false;
-  // The bearing tool shows the CPA at the pointer instead of the ETA.
-  bool cpaReadout = false;
+  // (Whether the bearing tool shows the CPA at the pointer instead of the
+  // ETA is the setting show_bearing_cpa, switched on the ETA and CPA panels.)
 
   // --- lines of position ---
   // The calculator's LOPs and their take mode are tools/LopTable.h.
@@ -93,8 +92,8 @@ struct ChartTools_typ {
   // rectangle and largest area (UserObjects.h).
   // The last area drawn: limits in 1/600000 degree.
   int32_t areaNorth = 0, areaSouth = 0, areaEast = 0, areaWest = 0;
-  // The data function's area state (3: a limited-area delete is drawn).
-  int32_t dataAreaState = 0;
+  // (The data page's area being drawn is TForm1::dataAreaPending; a right
+  // click ends it before the index lines and the waypoint-check range.)
 
   // --- route generator ---
   // Restriction line points: 1 first point, 2 second point, -1 off.
@@ -163,6 +162,9 @@ struct ChartToolHooks {
   std::function<void()> releaseReanchor;
   std::function<void(GeoPoint position)> reanchor;
   std::function<void(int kind, double value)> addBearing;
+  // A bearing of the list is being moved to a new anchor (it follows the
+  // pointer until the click that places it).
+  std::function<bool()> bearingBeingMoved;
   // The radar point reported by the radar's system data, on screen: false
   // when it is not valid.
   std::function<bool(POINT* pixel)> radarPoint;

@@ -1729,7 +1729,6 @@ class TForm1 : public vcl::TForm {
   bool BearingToolLeftClick(POINT click, bool ownShipHit);
   bool BearingToolRightClick(POINT click, bool ownShipHit);
   void AskRouteFromBearingLine();
-  bool DataSelectionRightClick();
   bool WaypointCheckRangeClick();
   bool IndexLineClick();
   void StoreIndexLine();

@@ -329,6 +329,8 @@ void TForm1::BrgPanelXClick(TObject*) {
       // The set bearing and range start again: 0 degrees, 1 NM.
       r.eblSetting = 0;
       r.vrmSetting = 1;
+      BearingTools.panelBearing = r.eblSetting;
+      BearingTools.panelRange = r.vrmSetting;
       eblInputSource = 2;
       udEBL->Position = 0;
       r.eventMarkMode = false;

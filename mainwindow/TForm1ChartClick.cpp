@@ -13,6 +13,7 @@
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "chartview/forms/TLegend.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
@@ -24,12 +25,15 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/com/Variant.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
+#include "routes/forms/TDbObj.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "sensors/SensorSupervision.h"
@@ -115,7 +119,10 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
     AutoBtn2->Down = false;
   }
   p.viewMovedByUser = true;
+  // The keys go to the chart again: the focus leaves any setting field
+  // for the scale panel of the tool bar shown.
   if (ToolBar1->Visible && ZoomPanel->CanFocus()) ZoomPanel->SetFocus();
+  else if (ToolBar2->Visible && ZoomPanel2->CanFocus()) ZoomPanel2->SetFocus();
 }
 
 // The left button: the first branch that applies takes the click. True
@@ -301,6 +308,12 @@ void TForm1::ShowPickReport() {
       if (ChartClickLink.hideOverlayInspector) ChartClickLink.hideOverlayInspector();
       CM93Inspector->Top = Height - CM93Inspector->Height;
       CM93Inspector->Show();
+    } else if (Legend && Legend->Visible && Legend->pickReport) {
+      // Shown where the operator left it; the keys go to the report,
+      // in the legend when that shows it.
+      if (Legend->CanFocus()) Legend->SetFocus();
+    } else if (CM93Inspector->CanFocus()) {
+      CM93Inspector->SetFocus();
     }
     CM93Inspector->Caption = std::string(kPickReportCaption) + FormatLatLon(To600000(cursor.y), false) + "   " +
                              FormatLatLon(To600000(cursor.x), true);
@@ -328,7 +341,9 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
     const bool radar = t.kind < kTargetKindAis && ((Down(Arpa1Btn) && t.number < kSecondRadarNumbers) ||
                                                    (Down(Arpa2Btn) && t.number >= kSecondRadarNumbers));
     if (!(ais || radar || t.kind == kTargetKindPosition) || !IsTargetShown(slot, false, 0)) continue;
-    if (camera.controlPresent && slot == camera.targetIndex) {
+    // The camera's target and aim point count only under camera control.
+    const bool cameraOn = camera.controlPresent && ckCamera && ckCamera->Checked;
+    if (cameraOn && slot == camera.targetIndex) {
       // The camera target clicked again: the aim point follows the
       // pointer once more.
       camera.targetIndex = camera.secondIndex = -1;
@@ -338,7 +353,7 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
       ChartTools.cameraFollowsCursor = true;
       return true;
     }
-    if (camera.controlPresent && ChartTools.cameraFollowsCursor) {
+    if (cameraOn && ChartTools.cameraFollowsCursor) {
       camera.targetIndex = slot;
       ChartTools.cameraFollowsCursor = false;
       ChartTools.cameraChanged = true;
@@ -412,7 +427,6 @@ bool TForm1::RightChartClick(POINT click, bool ownShipHit) {
     return false;
   }
   if (RightToolAfterQuery(click, ownShipHit)) return false;
-  if (DataAreaRightClick()) return false;
   if (ClickLightSector(1, CursorPixel.x, CursorPixel.y)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(1, cursor)) return false;
   if (AcknowledgeAlarms(true, false, 0)) return false;
@@ -426,6 +440,10 @@ bool TForm1::MiddleChartClick(POINT click) {
   if (MiddleToolClick(click)) return false;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(BearingTools.cursorGeo);
   if (MapView* view = mainView(); view && view->CenterAtPoint(click)) ChartPointer.chartMovedSeconds = 0;
+  // The user objects window's list sorted by distance from the chart's
+  // centre is collected again for the new centre.
+  if (DbObj && DbObj->Visible && DbObj->rbSort->Checked && DbObj->lbListObj->Items->Count > 0)
+    DbObj->listDirty = true;
   return true;
 }
 

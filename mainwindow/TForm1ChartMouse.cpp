@@ -12,6 +12,7 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteEditing.h"
@@ -187,14 +188,30 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
     const std::vector<POINT>& points = ToolPreview.editPoints;
     tools.anchorPixel = points[static_cast<size_t>(n > 1 ? n - 2 : n - 1)];
   }
+  // The camera's aim point, while it follows the pointer under camera
+  // control, is where the pointer is.
+  if (ChartTools.cameraFollowsCursor && ckCamera && ckCamera->Checked) {
+    camera.geo = tools.cursorGeo;
+    camera.pixel = CursorPixel;
+  }
   const bool manualUpdateFollows = ChartClickLink.manualUpdateFollows && ChartClickLink.manualUpdateFollows();
   if (manualUpdateFollows && ChartClickLink.manualUpdateCursor) ChartClickLink.manualUpdateCursor(tools.cursorGeo);
 
   // The overlays change with the pointer only where something follows it
-  // or a hover began or ended.
+  // (the bearing line from the own ship, the camera's aim point, an index
+  // line being placed, a bearing of the bearing list or a line of position
+  // being moved, the anchor being moved) or a hover began or ended.
+  const ChartToolHooks& toolLink = ChartToolLink;
   const bool bearingFollows = BearingBtn->Down && !tools.fromPoint;
-  bool redraw = bearingFollows || p.hoveredLight >= 0 || RouteEdit.hoverWaypoint >= 0;
-  if (!redraw && MapBox->Cursor != crDrag && MapBox->Cursor != kMoveCursor && !manualUpdateFollows) {
+  const bool bearingMoved = toolLink.bearingBeingMoved && toolLink.bearingBeingMoved();
+  const bool lopMoved = toolLink.movingLop && toolLink.movingLop();
+  const bool cameraFollows = ChartTools.cameraFollowsCursor && ckCamera && ckCamera->Checked;
+  bool redraw = bearingFollows || p.hoveredLight >= 0 || RouteEdit.hoverWaypoint >= 0 || cameraFollows ||
+                ChartTools.indexLineState != 0 || bearingMoved || lopMoved;
+  const bool anchorMoved = ChartTools.anchorHeld && toolLink.anchorMoveArmed && toolLink.anchorMoveArmed();
+  if (!redraw && anchorMoved) {
+    redraw = true;
+  } else if (!redraw && MapBox->Cursor != crDrag && MapBox->Cursor != kMoveCursor && !manualUpdateFollows) {
     if (p.lightOrLabelHoverChanged) {
       p.lightOrLabelHoverChanged = false;
       redraw = true;

@@ -44,10 +44,12 @@
 #include "routes/forms/UserObjectWalk.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
+#include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/TextFormats.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 
@@ -105,6 +107,12 @@ void FillLegTable() {
 
 void SelectWaypointRow(int row) {
   if (WpDlg && row >= 0 && row < WpDlg->Grid->RowCount) WpDlg->Grid->Row = row;
+}
+
+// The position dialog, while it shows, takes the keys back after a click
+// that placed or picked a point, so that the next position can be typed.
+void FocusPositionDialog() {
+  if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
 }
 
 }  // namespace
@@ -234,6 +242,7 @@ bool TForm1::MoveSymbolClick() {
   RequestChartRedraw(0);
   if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
+  FocusPositionDialog();
   return true;
 }
 
@@ -243,7 +252,9 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   const int mode = ObjectPickState;
   if (mode != kObjRoute && mode != kObjLine) return false;
   const bool pickButton = (btnPickRt && btnPickRt->Down) || (btnAddRt && btnAddRt->Down);
-  if (mode == kObjRoute && pickButton && !s.routeBarPickOption) return false;
+  // While the route bar's pick buttons choose from the list, a chart click
+  // picks only with all routes shown for the choice (the buttons' option).
+  if (mode == kObjRoute && pickButton && !Settings.show_all_routes_select) return false;
   R_typ& route = *ActiveRoute;
   UserObjectPickResult pick;
   bool picked = false;
@@ -346,6 +357,7 @@ bool TForm1::TwoPointShapeClick() {
     t.anchorPixel = CursorPixel;
     if (readouts.RoutePanel) readouts.RoutePanel->Visible = true;
     if (RouteEdit.lineKind == kPositionLineShape) ShowCrossPanel();
+    FocusPositionDialog();
     return true;
   }
   if (NearPixel(CursorPixel.x, CursorPixel.y, t.anchorPixel.x, t.anchorPixel.y, kSamePlace)) return true;
@@ -353,6 +365,7 @@ bool TForm1::TwoPointShapeClick() {
   StoreTwoPointShape();
   counter = 0;
   t.crossPanelShown = false;
+  FocusPositionDialog();
   return true;
 }
 
@@ -505,6 +518,7 @@ void TForm1::TakeLivePoint(bool route) {
     }
     RequestChartRedraw(0);
     MapBoxMouseMove(nullptr, TShiftState(), CursorPixel.x + 1, CursorPixel.y);
+    FocusPositionDialog();
   }
   ListRedraw();
   const int live = p.livePoint;
@@ -529,13 +543,13 @@ void TForm1::InsertedWaypointInTable(int k) {
 }
 
 // Editing a copy of the followed route: the waypoints from one before to
-// one after the to-waypoint, and the second after it under track control
-// mode 2, cannot be taken.
+// one after the to-waypoint, and the second after it once the autopilot
+// has confirmed that it steers the track (track stage 2), cannot be taken.
 bool TForm1::FollowedRouteWaypointLocked(int index) const {
   if (!routeEditCopy) return false;
   const int to = RouteMon.toWaypoint;
   if (index >= to - 1 && index <= to + 1) return true;
-  return ChartTools.trackControlState == 2 && index == to + 2;
+  return Autopilot.np5500TrackStage == 2 && index == to + 2;
 }
 
 // Editing with a live point: the click drops it at the pointer.
@@ -722,7 +736,8 @@ bool TForm1::RightToolAfterQuery(POINT click, bool ownShipHit) {
     return true;
   }
   if (BearingToolRightClick(click, ownShipHit)) return true;
-  if (DataSelectionRightClick()) return true;
+  // The area being drawn for the data page ends (back to copy in).
+  if (DataAreaRightClick()) return true;
   if (btnRtIndex && btnRtIndex->Down) {
     UserObjectPickResult pick;
     Pick(kObjectDelete + kObjRouteAttached, pick);

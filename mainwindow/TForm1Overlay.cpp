@@ -321,6 +321,9 @@ void TForm1::DrawOverlays(bool full) {
     FillCameraView();
     StandardDisplayCategory = rbStd && rbStd->Checked;
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
+    // While the panel of the set bearing and range shows, the bearing
+    // tool's line and ring are drawn from them, not to the pointer.
+    BearingTools.panelShown = readouts.BrgPanelY && readouts.BrgPanelY->Visible;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;
     ctx.ownShipDataMissing = OwnShipDataMissing();

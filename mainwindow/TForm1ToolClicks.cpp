@@ -26,6 +26,7 @@
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/instruments/TiSlider.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
@@ -332,6 +333,8 @@ bool TForm1::LopStepClick() {
     LopAges[n - 1] = 0;
     LopPointsA[n - 1] = LopPointsB[n - 1] = t.cursorGeo;
     SetBearingButtons(true, false);
+    // The bearing tool comes on with its bearing and distance readouts.
+    BearingExecute(nullptr);
     readouts.eblRelative = false;
     t.fromPoint = true;
     if (MapView* view = mainView()) GeoToScreen(view, t.cursorGeo, &CursorPixel);
@@ -362,6 +365,8 @@ bool TForm1::LopStepClick() {
     ChartToolLink.stampLopTime(0);
   else
     s.takeMode = 0;
+  // The bearing tool goes off with its readouts.
+  BearingExecute(nullptr);
   HideBearingPanels();
   RequestChartRedraw(0);
   return true;
@@ -377,7 +382,7 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
     t.endFixed = false;
     t.crossText.clear();
     if (OwnShipState.ownSog > kMovingKnots) {
-      TPanel* panel = ChartTools.cpaReadout ? readouts.CpaPanel : readouts.EtaPanel;
+      TPanel* panel = Settings.show_bearing_cpa ? readouts.CpaPanel : readouts.EtaPanel;
       if (panel) {
         panel->Visible = true;
         panel->BringToFront();
@@ -388,7 +393,7 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
     SetCaption(txBrgHintR, "Target");
   } else {
     t.fromPoint = true;
-    if (ChartTools.cpaReadout && readouts.CpaPanel && readouts.EtaPanel) {
+    if (Settings.show_bearing_cpa && readouts.CpaPanel && readouts.EtaPanel) {
       readouts.CpaPanel->Visible = false;
       readouts.EtaPanel->Visible = true;
       readouts.EtaPanel->BringToFront();
@@ -516,7 +521,8 @@ void TForm1::MarkRouteForTransfer(uint32_t routeId) {
 // The camera aim point: a click on it toggles whether it follows the
 // pointer; a target clicked while it follows becomes the camera target.
 bool TForm1::CameraAimClick() {
-  if (!camera.controlPresent) return false;
+  // The aim point is on the chart only while camera control is ticked.
+  if (!camera.controlPresent || !ckCamera || !ckCamera->Checked) return false;
   ChartTools_typ& s = ChartTools;
   if (!Within(camera.pixel, CursorPixel.x, CursorPixel.y)) return false;
   s.cameraFollowsCursor = !s.cameraFollowsCursor;
@@ -542,8 +548,19 @@ bool TForm1::BearingToolRightClick(POINT, bool ownShipHit) {
     float distance = 0;
     double bearing = 0;
     RhumbBearingDistance(distance, bearing, t.cursorGeo, origin);
-    readouts.eblSetting = static_cast<float>(bearing);
+    // The set bearing and range are the click's: the panel's controls and
+    // the line on the chart follow them.
+    const short tenths = static_cast<short>(std::clamp(std::lround(bearing * 10), 0L, 3599L));
+    readouts.eblSetting = static_cast<float>(tenths / 10.0);
     readouts.vrmSetting = distance;
+    t.panelBearing = readouts.eblSetting;
+    t.panelRange = distance;
+    const int source = eblInputSource;
+    eblInputSource = 3;  // neither control drives the other back
+    udEBL->Position = tenths;
+    iKnobEBL->Position = std::trunc(readouts.eblSetting);
+    eblInputSource = source;
+    overlayRefresh = true;
     return true;
   }
   if (!AcknowledgeAlarms(true, false, 0)) {
@@ -599,13 +616,6 @@ void TForm1::AskRouteFromBearingLine() {
   RequestChartRedraw(0);
 }
 
-bool TForm1::DataSelectionRightClick() {
-  if (ChartTools.dataAreaState != 3 || !rgDataData) return false;
-  rgDataData->ItemIndex = 1;
-  if (pnBrgHint) pnBrgHint->Visible = false;
-  RouteEdit.editPointIndex = 0;
-  return true;
-}
 
 bool TForm1::WaypointCheckRangeClick() {
   if (PrimaryRoute.state != 1) return false;

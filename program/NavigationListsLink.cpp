@@ -114,6 +114,7 @@ void InstallBrgListCalls() {
   t.releaseReanchor = [] {
     if (BrgList) BrgList->btnReAnchor->Down = false;
   };
+  t.bearingBeingMoved = [] { return BrgList && BrgList->ReAnchorIndex >= 0; };
   t.reanchor = [](GeoPoint) {
     if (BrgList) BrgList->ReAnchorAt();
   };

@@ -9,20 +9,26 @@
 #include <cmath>
 #include <string>
 
+#include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiSlider.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
+#include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/PanelEntryState.h"
 
@@ -65,6 +71,20 @@ class BearingPanelsTest : public testing::StartedWindowTest {
     edit->Text = "";
     Type(text);
   }
+  // The chart drawn anew and the overlays over it, as the 100 ms tick
+  // shows a finished picture.
+  void ShowNewFrame() {
+    MapView* view = form_->mainView();
+    const uint64_t frames = view->FramesPresented();
+    view->Refresh();
+    const uint64_t start = util::GetTickCount64();
+    while ((view->FramesPresented() == frames || view->Drawing()) && util::GetTickCount64() - start < 10000) {
+      util::MainThread::Drain();
+      vcl::Application->ProcessMessages();
+      util::Sleep(10);
+    }
+    form_->ShowNewMainFrame();
+  }
   // Bearing on, then the panel cycled to its set bearing and range.
   void ShowSetBearingPanel() {
     form_->BearingBtn->Down = true;
@@ -104,6 +124,48 @@ TEST_F(BearingPanelsTest, TypedEblMovesKnobAndUpDown) {
   form_->iKnobEBL->Position = 45.0;
   EXPECT_EQ(form_->udEBL->Position, 450);
   EXPECT_NEAR(form_->readouts.eblSetting, 45.0, 1e-4);
+}
+
+// A right click on the chart while the panel shows the set bearing and
+// range takes the click's bearing and distance from the tool's origin (the
+// own ship, or the fixed origin): the readouts, the up-down, the knob and
+// the bearing line on the chart all take them.
+TEST_F(BearingPanelsTest, RightClickSetsTheBearingAndRangeOfTheLine) {
+  ShowSetBearingPanel();
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const char* what;
+    bool fromPoint;
+    POINT click;
+  } cases[] = {{"from the own ship", false, {520, 260}}, {"from a fixed origin", true, {300, 420}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BearingTools.fromPoint = c.fromPoint;
+    ASSERT_TRUE(ScreenToGeo(view, POINT{400, 400}, &BearingTools.anchorGeo));
+    form_->MapBoxMouseMove(form_->MapBox, TShiftState(), c.click.x, c.click.y);
+    form_->MapBoxMouseDown(form_->MapBox, mbRight, TShiftState(), c.click.x, c.click.y);
+    const GeoPoint origin =
+        c.fromPoint ? BearingTools.anchorGeo : GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+    float distance = 0;
+    double bearing = 0;
+    RhumbBearingDistance(distance, bearing, BearingTools.cursorGeo, origin);
+    ASSERT_GT(distance, 0.0f);
+    EXPECT_EQ(form_->udEBL->Position, std::lround(bearing * 10));
+    EXPECT_NEAR(form_->readouts.eblSetting, bearing, 0.051);
+    EXPECT_NEAR(BearingTools.panelBearing, bearing, 0.051) << "the chart's bearing line";
+    EXPECT_EQ(form_->iKnobEBL->Position, std::trunc(form_->readouts.eblSetting));
+    EXPECT_NEAR(form_->readouts.vrmSetting, distance, 1e-6);
+    EXPECT_NEAR(BearingTools.panelRange, distance, 1e-6) << "the chart's range ring";
+    EXPECT_TRUE(form_->readouts.BrgPanelY->Visible);
+    // The next picture draws the line from the origin to the click, and
+    // keeps it there when the pointer moves on.
+    form_->MapBoxMouseMove(form_->MapBox, TShiftState(), 100, 100);
+    ShowNewFrame();
+    EXPECT_TRUE(BearingTools.panelShown);
+    EXPECT_NEAR(BearingTools.endPixel.x, c.click.x, 2);
+    EXPECT_NEAR(BearingTools.endPixel.y, c.click.y, 2);
+  }
 }
 
 TEST_F(BearingPanelsTest, VrmStepsByUnitAndSize) {

@@ -18,6 +18,7 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
@@ -28,15 +29,22 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
+#include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "sensors/OutputThreads.h"
 #include "platform/win/sim/DriverSims.h"
 #include "shell/DriverLibraries.h"
@@ -244,6 +252,66 @@ TEST_F(ChartMouseTest, DrawnLegAndMovedWaypointFollowThePointer) {
   ActiveRoute = saved;
 }
 
+// What follows the pointer is redrawn on every move: the camera's aim
+// point (which also takes the pointer's pixel and position), an index line
+// being placed, a bearing of the bearing list or a line of position being
+// moved, and the anchor being moved in the armed anchor plot; with none of
+// them, plain moves redraw nothing.
+TEST_F(ChartMouseTest, WhatFollowsThePointerIsRedrawnOnEveryMove) {
+  const ChartToolHooks savedLink = ChartToolLink;
+  const ChartTools_typ savedTools = ChartTools;
+  form_->BearingBtn->Down = false;
+  bool bearingMoved = false, lopMoved = false, anchorArmed = false;
+  ChartToolLink.bearingBeingMoved = [&] { return bearingMoved; };
+  ChartToolLink.movingLop = [&] { return lopMoved; };
+  ChartToolLink.anchorMoveArmed = [&] { return anchorArmed; };
+  const struct {
+    const char* what;
+    bool camera;
+    int indexLine;
+    bool bearing, lop, anchorHeld, armed;
+    bool redraws;
+    bool cameraControl = true;
+  } cases[] = {
+      {"nothing", false, 0, false, false, false, false, false},
+      {"camera aim", true, 0, false, false, false, false, true},
+      {"camera aim, camera control off", true, 0, false, false, false, false, false, false},
+      {"index line on a leg", false, 1, false, false, false, false, true},
+      {"index line from a line", false, 2, false, false, false, false, true},
+      {"bearing of the list", false, 0, true, false, false, false, true},
+      {"line of position", false, 0, false, true, false, false, true},
+      {"anchor held, plot armed", false, 0, false, false, true, true, true},
+      {"anchor held, plot not armed", false, 0, false, false, true, false, false},
+      {"plot armed, anchor not held", false, 0, false, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_->ckCamera->Checked = c.cameraControl;
+    form_->camera.pixel = POINT{0, 0};
+    ChartTools.cameraFollowsCursor = c.camera;
+    ChartTools.indexLineState = c.indexLine;
+    ChartTools.anchorHeld = c.anchorHeld;
+    bearingMoved = c.bearing;
+    lopMoved = c.lop;
+    anchorArmed = c.armed;
+    MoveTo(300, 300);
+    MoveTo(305, 300);
+    const uint64_t redraws = ChartPointer.overlayRedraws;
+    MoveTo(320, 310);
+    MoveTo(340, 330);
+    EXPECT_EQ(ChartPointer.overlayRedraws, redraws + (c.redraws ? 2 : 0));
+    if (c.camera && !c.cameraControl) EXPECT_NE(form_->camera.pixel.x, 340) << "no aim point to move";
+    if (c.camera && c.cameraControl) {
+      EXPECT_EQ(form_->camera.pixel.x, 340);
+      EXPECT_EQ(form_->camera.pixel.y, 330);
+      EXPECT_EQ(form_->camera.geo, GeoOf(340, 330));
+    }
+  }
+  form_->ckCamera->Checked = false;
+  ChartToolLink = savedLink;
+  ChartTools = savedTools;
+}
+
 // With "Hide" on the data panel, the pointer on the chart hides it and the
 // readouts go to the slave panel; at the screen's right edge, or while an
 // alarm holds it, the data panel comes back.
@@ -331,6 +399,50 @@ TEST_F(ChartMouseTest, StackedTargetsSelectTheNextOne) {
   EXPECT_EQ(SelectedTargetIndex, 2);
 }
 
+// Under camera control a click on the camera's target lets the aim point
+// follow the pointer again, and with the aim point following a click on a
+// target makes it the camera's; with the control unticked the same clicks
+// only open the target.
+TEST_F(ChartMouseTest, CameraTargetClicksOnlyUnderCameraControl) {
+  form_->scaleLevel = 0;
+  form_->AisBtn->Down = true;
+  Arpa_typ& t = TargetTable[5];
+  t.number = 105;
+  t.kind = kTargetKindAis;
+  t.tracked = 1;
+  t.screenX = 320;
+  t.screenY = 260;
+  const struct {
+    bool control, following;
+    int cameraTarget;
+    bool followsAfter;
+    int cameraTargetAfter;
+    bool shown;
+  } cases[] = {
+      {true, false, 5, true, -1, false},  // the camera's target: follow the pointer again
+      {true, true, -1, false, 5, true},   // following: the target becomes the camera's
+      {false, false, 5, false, 5, true},  // no camera control: the target opens
+      {false, true, -1, true, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.control << c.following << c.cameraTarget);
+    form_->ckCamera->Checked = c.control;
+    form_->camera.controlPresent = true;
+    form_->camera.targetIndex = c.cameraTarget;
+    form_->camera.pixel = POINT{700, 700};
+    ChartTools.cameraFollowsCursor = c.following;
+    SelectedTargetIndex = -1;
+    shownTargets_.clear();
+    ClickAt(322, 262);
+    EXPECT_EQ(ChartTools.cameraFollowsCursor, c.followsAfter);
+    EXPECT_EQ(form_->camera.targetIndex, c.cameraTargetAfter);
+    EXPECT_EQ(shownTargets_, c.shown ? std::vector<int>{5} : std::vector<int>{});
+  }
+  form_->ckCamera->Checked = false;
+  ChartTools.cameraFollowsCursor = false;
+  form_->camera.targetIndex = -1;
+}
+
 // With no tool a mouse click at level 5 zooms to level 4 around the click;
 // at level 0 nothing zooms; a click made by a key (no sender) never zooms.
 TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
@@ -356,6 +468,34 @@ TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
   form_->HandleChartClick(nullptr, mbLeft, TShiftState(), CursorPixel.x, CursorPixel.y);
   EXPECT_EQ(form_->scaleLevel, 5);
   EXPECT_EQ(ChartPointer.zoomInClicks, 1u);
+}
+
+// A click on the chart takes the focus from a setting field to the scale
+// panel of the tool bar shown, so the keys steer the chart again: the top
+// bar's panel, or the side bar's when only that is shown.
+TEST_F(ChartMouseTest, ClickGivesTheFocusToTheShownScalePanel) {
+  form_->scaleLevel = 0;  // the click does not zoom
+  const bool top = form_->ToolBar1->Visible, side = form_->ToolBar2->Visible;
+  form_->toolHooks.toolPages(true);
+  form_->ToolDlg->ActivePage = form_->TabSafety;
+  Application->ProcessMessages();
+  for (const bool sideBar : {false, true}) {
+    SCOPED_TRACE(sideBar ? "side tool bar" : "top tool bar");
+    form_->ToolBar1->Visible = !sideBar;
+    form_->ToolBar2->Visible = sideBar;
+    form_->ArrangePanels();
+    Application->ProcessMessages();
+    form_->edDraught->SetFocus();
+    ASSERT_TRUE(form_->edDraught->Focused());
+    ClickAt(300, 300);
+    TPanel* panel = sideBar ? form_->ZoomPanel2 : form_->ZoomPanel;
+    EXPECT_TRUE(panel->Focused());
+    EXPECT_FALSE(form_->edDraught->Focused());
+  }
+  form_->toolHooks.toolPages(false);
+  form_->ToolBar1->Visible = top;
+  form_->ToolBar2->Visible = side;
+  form_->ArrangePanels();
 }
 
 // Clicks that move the view: an edge cursor or the middle button centre
@@ -389,6 +529,44 @@ TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
     EXPECT_TRUE(ChartPointer.viewMovedByUser);
   }
   form_->MapBox->Cursor = crDefault;
+}
+
+// The middle click moves the chart's centre: a shown route list sorted by
+// distance from the centre is collected again; a searched list, an empty
+// list or a hidden window are left alone.
+TEST_F(ChartMouseTest, MiddleClickRefreshesTheListSortedFromTheCentre) {
+  TDbObj* own = nullptr;
+  if (!DbObj) DbObj = own = new TDbObj(nullptr);
+  const struct {
+    const char* what;
+    bool shown, sorted, lines;
+    bool collected;
+  } cases[] = {
+      {"sorted list shown", true, true, true, true},
+      {"searched list", true, false, true, false},
+      {"empty list", true, true, false, false},
+      {"window hidden", false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The window lists routes (its sort and search choices are enabled).
+    DbObj->Visible = false;
+    ObjectPickType = kObjRoute;
+    DbObj->Visible = true;
+    (c.sorted ? DbObj->rbSort : DbObj->rbSearch)->Checked = true;
+    DbObj->lbListObj->Items->Clear();
+    if (c.lines) DbObj->lbListObj->Items->Add("route");
+    DbObj->Visible = c.shown;
+    DbObj->listDirty = false;
+    ClickAt(350, 280, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+    EXPECT_EQ(DbObj->listDirty, c.collected);
+  }
+  DbObj->Visible = false;
+  ObjectPickType = 0;
+  if (own) {
+    DbObj = nullptr;
+    delete own;
+  }
 }
 
 // Whether a press is at the chart's edge is asked for the press's own
@@ -452,6 +630,18 @@ TEST_F(ChartMouseTest, QueryShowsThePickReport) {
   EXPECT_EQ(CM93Inspector->Top.get(), form_->Height.get() - CM93Inspector->Height.get());
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(ChartPointer.secondPoint.x, g.x);
+  // The next query with the report shown keeps it where it is and gives
+  // it the keys (its rows scroll with them).
+  const int moved = CM93Inspector->Top - 40;  // clear of the clicks above it
+  CM93Inspector->Top = moved;
+  form_->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_NE(Screen->ActiveForm.get(), CM93Inspector);
+  ClickAt(430, 340);
+  Application->ProcessMessages();
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(CM93Inspector->Top.get(), moved);
+  EXPECT_EQ(Screen->ActiveForm.get(), CM93Inspector);
   // A right click ends the query.
   ClickAt(420, 330, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_FALSE(form_->QueryBtn->Down);

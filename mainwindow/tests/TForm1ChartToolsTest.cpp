@@ -28,9 +28,11 @@
 #include "mainwindow/UserObjects.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
@@ -39,9 +41,11 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "routes/forms/TQueryDlg.h"
+#include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 namespace {
@@ -661,6 +665,25 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
   EXPECT_FALSE(loads[1].second) << "a right click takes the route reversed";
   EXPECT_STREQ(PrimaryRoute.name, "Alpha (Reversed)");
   EXPECT_EQ(RouteDirectionForward, 0);
+
+  // While "Pick" of the route bar chooses from the list, a chart click picks
+  // the route only with the buttons' option on (all routes shown for the
+  // choice, a right press on the button).
+  ASSERT_NE(form_->btnPickRt, nullptr);
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option ? "option on" : "option off");
+    PrimaryRoute.number = 0;
+    ObjectPickState = kObjRoute;
+    form_->btnPickRt->Down = true;
+    Settings.show_all_routes_select = option;
+    const size_t before = loads.size();
+    ClickAt(400, 300);
+    EXPECT_EQ(loads.size(), before + (option ? 1 : 0));
+    EXPECT_EQ(ObjectPickState, option ? 0 : kObjRoute);
+  }
+  form_->btnPickRt->Down = false;
+  Settings.show_all_routes_select = false;
+  ObjectPickState = 0;
 }
 
 // The symbol-moving tool: the first pick holds the symbol, the next click
@@ -697,6 +720,65 @@ TEST_F(ChartToolsTest, AHeldSymbolIsMovedToTheNextClick) {
   IdRecord after;
   ASSERT_EQ(ReadIdRecord(kObjSymbol, symbol, after), isam::NoError);
   EXPECT_EQ(after.lon1, moved.lon1) << "let go unchanged";
+}
+
+// While the position dialog shows, the clicks that place or pick a point
+// give it the keys back for the next typed position: both clicks of a
+// circle, the click that puts a held symbol down, and a click that picks a
+// leg of the edited route.
+TEST_F(ChartToolsTest, ThePositionDialogTakesTheKeysBackAfterAPlacingClick) {
+  ASSERT_EQ(PositionDlg, nullptr);
+  PositionDlg = new TPositionDlg(nullptr);
+  PositionDlg->Left = 700;
+  PositionDlg->Top = 650;  // clear of the clicks
+  PositionDlg->Show();
+  auto clickAndExpectFocus = [&](int x, int y, const char* what) {
+    form_->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_NE(Screen->ActiveForm.get(), PositionDlg) << what;
+    ClickAt(x, y);
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->ActiveForm.get(), PositionDlg) << what;
+  };
+  // A circle.
+  form_->LineBar->Visible = true;
+  form_->btnCircle->Click();
+  form_->btnLiDraw->Click();
+  clickAndExpectFocus(400, 300, "the circle's centre");
+  clickAndExpectFocus(400, 250, "the circle's edge");
+  ASSERT_EQ(Objects(kObjZone).size(), 1u);
+  form_->btnLiOk->Click();
+  form_->LineBar->Visible = false;
+  // A held symbol put down.
+  form_->AddFixPoint(GeoOf(300, 300), 12, 0, 3);
+  const uint32_t symbol = Objects(kObjSymbol).at(0).id;
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    r.picked = code == kObjectPick + kObjSymbol;
+    r.id = symbol;
+    return r.picked;
+  };
+  form_->SymbolBtn->Down = true;
+  form_->SymbBar->Visible = true;
+  form_->btnSyEdit->Click();
+  ClickAt(300, 300);
+  ASSERT_EQ(ChartTools.heldSymbol, symbol);
+  clickAndExpectFocus(480, 330, "the held symbol put down");
+  form_->btnSyOk->Click();
+  form_->SymbBar->Visible = false;
+  ChartToolLink.drawObjects = nullptr;
+  // A leg of the edited route.
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 300}});
+  PrimaryRoute.state = 3;
+  ChartToolLink.drawObject = [&](int code, uint32_t object, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjRoute && object == id;
+    r.waypoint = 0;
+    r.nearLeg = true;
+    return r.picked;
+  };
+  clickAndExpectFocus(350, 306, "a leg picked");
+  EXPECT_EQ(ChartPointer.livePoint, 2);
+  PositionDlg->Free();
+  PositionDlg = nullptr;
 }
 
 // A click near a leg of the edited route inserts a waypoint there, stored
@@ -771,6 +853,10 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Enabled);
   EXPECT_TRUE(BearingTools.fromPoint);
   EXPECT_TRUE(BearingTools.crossPanelShown);
+  // The bearing tool's readouts show the line's bearing and distance.
+  EXPECT_TRUE(form_->readouts.BrgPanel->Visible);
+  EXPECT_TRUE(form_->readouts.EtaPanel->Visible || form_->readouts.CpaPanel->Visible);
+  EXPECT_EQ(CursorPixel.x, 380) << "the pointer stays at the click";
   // The bearing tool's end as the overlay keeps it.
   BearingTools.endGeo = GeoOf(450, 250);
   ClickAt(450, 250);
@@ -781,6 +867,8 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   EXPECT_FALSE(form_->BearingBtn->Down);
   EXPECT_TRUE(form_->BearingBtn->Enabled);
   EXPECT_FALSE(BearingTools.crossPanelShown);
+  EXPECT_FALSE(form_->readouts.BrgPanel->Visible);
+  EXPECT_FALSE(form_->readouts.EtaPanel->Visible);
 }
 
 // The cross panel of a line of position: it comes up beside the line's
@@ -959,9 +1047,11 @@ TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
   } cases[] = {{2, 0, false}, {3, 0, true}, {4, 0, true}, {5, 0, true}, {6, 0, false}, {6, 2, true}, {7, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    ChartTools.trackControlState = c.trackState;
+    // The track stage the autopilot input keeps (2: track mode confirmed).
+    Autopilot.np5500TrackStage = c.trackState;
     EXPECT_EQ(form_->FollowedRouteWaypointLocked(c.index), c.locked);
   }
+  Autopilot.np5500TrackStage = 0;
   form_->routeEditCopy = false;
   EXPECT_FALSE(form_->FollowedRouteWaypointLocked(4));
 }
@@ -969,6 +1059,17 @@ TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
 // The camera aim point: a click on it toggles whether it follows the
 // pointer.
 TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
+  // Without camera control ticked the aim point is not on the chart: a
+  // click there is the chart's (it zooms in).
+  form_->ckCamera->Checked = false;
+  form_->camera.controlPresent = true;
+  form_->camera.pixel = POINT{300, 300};
+  const int level = form_->scaleLevel;
+  ClickAt(306, 296);
+  EXPECT_FALSE(ChartTools.cameraFollowsCursor);
+  EXPECT_EQ(form_->scaleLevel, level - 1);
+  form_->scaleLevel = level;
+  form_->ckCamera->Checked = true;
   form_->camera.controlPresent = true;
   form_->camera.pixel = POINT{300, 300};
   form_->camera.targetIndex = 7;
@@ -980,6 +1081,7 @@ TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
   ClickAt(306, 296);
   EXPECT_FALSE(ChartTools.cameraFollowsCursor);
   EXPECT_EQ(form_->camera.targetIndex, -1);
+  form_->ckCamera->Checked = false;
 }
 
 // A click on own ship with the bearing tool measures from own ship again;
@@ -1008,6 +1110,27 @@ TEST_F(ChartToolsTest, OwnShipClicksOfTheBearingTool) {
     EXPECT_EQ(BearingTools.endFixed, fixed);
     EXPECT_TRUE(dialogs_.Requests.empty()) << "no route is offered on own ship";
   }
+  // Under way, the own-ship click shows the ETA or, with the CPA readout
+  // chosen on those panels, the CPA at the pointer; a click elsewhere
+  // fixes the origin there and shows the ETA from it.
+  OwnShipState.ownSog = 5;
+  TPanel* eta = form_->readouts.EtaPanel;
+  TPanel* cpa = form_->readouts.CpaPanel;
+  for (const bool cpaChosen : {false, true}) {
+    SCOPED_TRACE(cpaChosen ? "CPA chosen" : "ETA chosen");
+    Settings.show_bearing_cpa = cpaChosen;
+    eta->Visible = cpa->Visible = false;
+    BearingTools.fromPoint = true;
+    ClickAt(408, 306);
+    EXPECT_FALSE(BearingTools.fromPoint);
+    EXPECT_EQ(cpa->Visible.get(), cpaChosen);
+    EXPECT_EQ(eta->Visible.get(), !cpaChosen);
+    ClickAt(600, 200);
+    EXPECT_TRUE(BearingTools.fromPoint);
+    EXPECT_TRUE(eta->Visible);
+    if (cpaChosen) EXPECT_FALSE(cpa->Visible) << "no CPA from a fixed origin";
+  }
+  Settings.show_bearing_cpa = false;
   OwnShipState = OwnShip_typ{};
 }
 

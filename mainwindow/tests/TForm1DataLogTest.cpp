@@ -34,6 +34,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "routes/RouteTypes.h"
 #include "routes/forms/TDlgFileEdit.h"
 #include "tools/forms/TDockingForm.h"
 #include "sensors/DisplayControl.h"
@@ -229,7 +230,17 @@ TEST_F(DataLogTest, RightClickEndsTheDeleteArea) {
   EXPECT_TRUE(copies_[0].deleteData);
   EXPECT_TRUE(copies_[0].path.empty());
   EXPECT_TRUE(form_->dataAreaPending) << "another area may be deleted";
+  // The right click ends the area also on a waypoint of the monitored
+  // route, whose waypoint-check range it would otherwise set.
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 2;
+  PrimaryRoute.wp[0].screenX = PrimaryRoute.wp[0].screenY = 100;
+  PrimaryRoute.wp[1].screenX = PrimaryRoute.wp[1].screenY = 250;
   ClickChart(250, 250, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  EXPECT_EQ(form_->wpCheckFirst, -1);
+  EXPECT_EQ(form_->wpCheckLast, -1);
+  PrimaryRoute.state = 0;
+  PrimaryRoute.count = 0;
   EXPECT_FALSE(form_->dataAreaPending);
   EXPECT_FALSE(form_->pnBrgHint->Visible);
   EXPECT_EQ(form_->rgDataData->ItemIndex, 1);

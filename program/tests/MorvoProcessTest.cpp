@@ -1145,6 +1145,99 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   CloseAndExpectCleanExit(morvo);
 }
 
+// The bearing tool with a set bearing and range: "Brg", then two clicks
+// on its panel in the data panel bring up the panel with the bearing and
+// range edits (000.0 degrees, 1 NM); the chart shows the line and ring
+// from the own ship with them. A right click on the chart takes the
+// click's bearing and distance: the line now runs from the own ship to the
+// click, and the line to the north is gone.
+TEST_F(MorvoProcessTest, ARightClickSetsTheBearingLineToTheClickUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bearing-line.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::optional<testing::SentenceFeeder> feeder(std::in_place, com1, gga, 200);
+  ScreenCapture cap;
+  std::vector<std::pair<int, int>> signs;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        cap = CaptureScreen(display, 1280, 1024);
+        return !cap.pixels.empty() && !(signs = FindOwnShipSigns(cap)).empty();
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, cap)) << morvo.Log();
+  signs = FindOwnShipSigns(cap);
+  ASSERT_FALSE(signs.empty());
+  const int shipX = signs.front().first, shipY = signs.front().second;
+  // "Brg": the 17th of the 28 tool buttons. Its panel comes up in the data
+  // panel on the right: the topmost rows there that changed.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  const Area dataPanel{1030, 400, 1160, 1000};
+  const ScreenCapture before = cap;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 16 * kButtonWidth + kButtonWidth / 2, 18, dataPanel, cap))
+      << "no bearing panel\n" << morvo.Log();
+  int panelTop = -1;
+  for (int y = dataPanel.top; y < dataPanel.bottom && panelTop < 0; ++y)
+    for (int x = dataPanel.left; x < dataPanel.right; ++x)
+      if (cap.At(x, y) != before.At(x, y) && !testing::InClockArea(x, y)) {
+        panelTop = y;
+        break;
+      }
+  ASSERT_GE(panelTop, 0);
+  // Two clicks on the panel's face, right of its texts: the second variant,
+  // then the one with the edits.
+  const int faceX = 1130, faceY = panelTop + 8;
+  ScreenCapture second;
+  ASSERT_TRUE(ClickOnScreen(display, faceX, faceY));
+  ASSERT_TRUE(SettleArea(display, dataPanel, second)) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChange(display, faceX, faceY, Area{1020, panelTop, 1280, panelTop + 80}, cap))
+      << "no panel with the set bearing and range\n" << morvo.Log();
+  // The line to the north (000.0 degrees, 1 NM) is drawn.
+  ASSERT_TRUE(SettleArea(display, kChartPanel, cap)) << morvo.Log();
+  testing::SaveCapturePng(cap, "bearing-line/set-bearing-north.png");
+  // The click: up and left of the own ship, the pointer there first.
+  const int clickX = shipX - 220, clickY = shipY - 160;
+  ASSERT_TRUE(MoveAndWaitForChange(display, clickX, clickY, Area{980, 825, 1280, 870}, cap)) << morvo.Log();
+  ASSERT_TRUE(SettleArea(display, kChartPanel, cap)) << morvo.Log();
+  const ScreenCapture north = cap;
+  ASSERT_TRUE(ClickOnScreen(display, clickX, clickY, true, 3));
+  // Pixels along a segment from the own ship (leaving out the sign and the
+  // ends) that differ from the chart before the right click.
+  auto changedAlong = [](const ScreenCapture& a, const ScreenCapture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int i = 10; i <= 90; ++i) {
+      const int x = x0 + (x1 - x0) * i / 100, y = y0 + (y1 - y0) * i / 100;
+      bool changed = false;
+      for (int dy = -2; dy <= 2 && !changed; ++dy)
+        for (int dx = -2; dx <= 2 && !changed; ++dx) changed = a.At(x + dx, y + dy) != b.At(x + dx, y + dy);
+      n += changed;
+    }
+    return n;
+  };
+  int toClick = 0, toNorth = 0;
+  const bool moved = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        toClick = changedAlong(cap, north, shipX, shipY, clickX, clickY);
+        toNorth = changedAlong(cap, north, shipX, shipY, shipX, std::max(50, shipY - 300));
+        return toClick > 40 && toNorth > 20;
+      },
+      20s);
+  testing::SaveCapturePng(cap, "bearing-line/set-bearing-to-the-click.png");
+  EXPECT_TRUE(moved) << "along the line to the click " << toClick << " of 81 changed, along the old line " << toNorth
+                     << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // A search pattern from the route bar: "Route", then "SAR" opens the
 // search dialog in the top row; its "Route" button builds the sector
 // around the own ship into a route of the user database named "S.A.R."
