@@ -65,8 +65,9 @@ struct ChartTools_typ {
   // The route bar's pick option: while on, routes are picked while
   // btnPickRt or btnAddRt is down (right press on either, saved).
   bool routeBarPickOption = false;
-  // The zoom level index the last waypoint was drawn at.
-  int16_t routeZoomLevel = 0;
+  // The zoom level index the last waypoint was drawn at; -1 none in this
+  // run (continuing a route then keeps the scale).
+  int16_t routeZoomLevel = -1;
   // The last two-point shape stored (the object-information window shows it).
   uint32_t lastShapeId = 0;
   // The track-control state of route monitoring (2: the autopilot steers
