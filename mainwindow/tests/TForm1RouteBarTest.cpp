@@ -52,6 +52,11 @@
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "testsupport/Pty.h"
+#include "platform/zeza/tools/GribForecastWriter.h"
+#include "weather/forms/TWeatherDlg2.h"
+#include "routes/LegTimes.h"
+#include "testsupport/TempFolder.h"
+#include "platform/zeza/Geodesy.h"
 #include "weather/SWRoutingManager.h"
 #include "xmlbinding/SWRouting.h"
 #include "xmlbinding/SWRoutingAcceptor_.h"
@@ -413,6 +418,60 @@ TEST_F(RouteBarTest, RouteCommandsTidyThePanelsOfWhatTheyEnd) {
   EXPECT_EQ(PrimaryRoute.state, 2);
   rangeDropped();
   ChartTools.routeZoomLevel = -1;
+}
+
+// An open weather window samples the routes again when a new route is
+// started: the weather along the route that was replaced goes.
+TEST_F(RouteBarTest, ANewRouteResamplesTheOpenWeatherWindow) {
+  kovren::testing::TempFolder dir("kovren-routebar-weather");
+  zeza::weather::ForecastSpec spec;
+  std::string error;
+  ASSERT_TRUE(zeza::weather::ParseForecastSpec(
+      "grid -5 45 10 65 1\ntimes 2026-12-17T00:00:00Z 6 9\nfield UGRD 5\nfield VGRD 0\n", spec, error))
+      << error;
+  ASSERT_TRUE(zeza::weather::WriteGribForecast(spec, (dir / "f.grb").string(), error)) << error;
+  WeatherManager2 manager((dir / "Weather.ini").string());
+  WeatherHooks hooks;
+  hooks.setDisplayParam = [](int32_t, int32_t) {};
+  ASSERT_EQ(manager.CreateComponents(hooks), S_OK);
+  ASSERT_EQ(manager.LoadForecast((dir / "f.grb").string()), S_OK);
+  TDateTime first = 0;
+  ASSERT_EQ(manager.GetFirstTime(&first), S_OK);
+  struct Restore {
+    WeatherManager2* manager = WeatherManagerInstance;
+    TWeatherDlg2* dialog = WeatherDlg2;
+    ~Restore() {
+      WeatherManagerInstance = manager;
+      WeatherDlg2 = dialog;
+      LegTable = LegTableState{};
+    }
+  } restore;
+  WeatherManagerInstance = &manager;
+  auto weather = std::make_unique<TWeatherDlg2>(nullptr);
+  WeatherDlg2 = weather.get();
+
+  // Route 1 north along 2 E from 50 N at 1 kn.
+  R_typ& r = PrimaryRoute;
+  r.number = 7;
+  r.state = 1;
+  r.count = 3;
+  r.stdSpeed = 10;
+  for (int i = 0; i < 3; ++i) {
+    r.wp[i].pos = GeoPoint{deg2nrm(2.0), deg2nrm(50.0 + 2.5 * i)};
+    r.wp[i].straight = i < 2 ? 150 : 0;
+    r.wp[i].turn = 10;
+  }
+  weather->Show();
+  LegTable = LegTableState{};
+  LegTable.departureMode = true;
+  LegTable.departure1 = first;
+  weather->UpdateRouteWeather();
+  ASSERT_FALSE(weather->route1Points.empty());
+  OpenRouteBar();
+  Click(form_->btnDrawRt);
+  EXPECT_EQ(PrimaryRoute.state, 2);
+  EXPECT_TRUE(weather->route1Points.empty());
+  weather->Hide();
 }
 
 // With "Auto route activate" off, finishing only shows the route; the
