@@ -363,8 +363,9 @@ TEST_F(RouteBarTest, PositionsTypedWhileDrawingBecomeWaypoints) {
 // Continuing a stored route goes back to the scale it was drawn at, drops
 // the waypoint check's range and shows the route panel (course and
 // distance to the pointer) until OK; editing leaves the panel keys to
-// commands until a cell is chosen; replacing a monitored route 1 drops the
-// waypoint check's range of the old route.
+// commands until a cell is chosen; index lines hide the bearing tool's
+// panels; replacing a monitored route 1 drops the waypoint check's range of
+// the old route.
 TEST_F(RouteBarTest, RouteCommandsTidyThePanelsOfWhatTheyEnd) {
   const EditorWindow editor;
   OpenRouteBar();
@@ -407,6 +408,17 @@ TEST_F(RouteBarTest, RouteCommandsTidyThePanelsOfWhatTheyEnd) {
   EXPECT_EQ(PanelEntryMode, 0);
   Click(form_->btnRtOk);
   WpDlg->Hide();
+
+  // Index lines take the chart clicks from the bearing tool: its ETA, CPA
+  // and hint panels go.
+  for (TPanel* p : {form_->readouts.EtaPanel, form_->readouts.CpaPanel, form_->pnBrgHint}) p->Visible = true;
+  form_->btnRtIndex->Down = true;
+  form_->btnRtIndexExecute(form_->btnRtIndex);
+  EXPECT_TRUE(form_->routeActionInProgress);
+  for (TPanel* p : {form_->readouts.EtaPanel, form_->readouts.CpaPanel, form_->pnBrgHint}) EXPECT_FALSE(p->Visible);
+  form_->btnRtIndex->Down = false;
+  form_->btnRtIndexExecute(form_->btnRtIndex);
+  EXPECT_FALSE(form_->routeActionInProgress);
 
   ShipAt(RouteBarAt(59, 10.2), 90);
   Tick();
