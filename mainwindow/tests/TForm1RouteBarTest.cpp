@@ -43,6 +43,7 @@
 #include "platform/win/MessageBus.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "shell/AutopilotState.h"
@@ -362,7 +363,8 @@ TEST_F(RouteBarTest, PositionsTypedWhileDrawingBecomeWaypoints) {
 
 // Continuing a stored route goes back to the scale it was drawn at, drops
 // the waypoint check's range and shows the route panel (course and
-// distance to the pointer) until OK; editing leaves the panel keys to
+// distance to the pointer) until OK, which offers the route to the route
+// transfer again; editing leaves the panel keys to
 // commands until a cell is chosen; index lines hide the bearing tool's
 // panels; replacing a monitored route 1 drops the waypoint check's range of
 // the old route.
@@ -393,7 +395,15 @@ TEST_F(RouteBarTest, RouteCommandsTidyThePanelsOfWhatTheyEnd) {
   EXPECT_EQ(form_->scaleLevel, 6) << "the scale the route was drawn at";
   rangeDropped();
   EXPECT_TRUE(form_->readouts.RoutePanel->Visible);
+  // With the route transfer on, the finished route is offered again.
+  int offered = 0;
+  const auto keptMark = UserObjectFormsLink.markRouteTransferChanged;
+  UserObjectFormsLink.markRouteTransferChanged = [&offered] { ++offered; };
+  RtzTransferEnabled = true;
   Click(form_->btnRtOk);
+  RtzTransferEnabled = false;
+  UserObjectFormsLink.markRouteTransferChanged = keptMark;
+  EXPECT_EQ(offered, 1);
   EXPECT_EQ(PrimaryRoute.state, 1);
   EXPECT_FALSE(form_->readouts.RoutePanel->Visible);
 
