@@ -65,8 +65,9 @@ struct ChartTools_typ {
   // (The route bar's pick option, under which routes are picked on the
   // chart while btnPickRt or btnAddRt is down, is the setting
   // show_all_routes_select, toggled by a right press on either.)
-  // The zoom level index the last waypoint was drawn at.
-  int16_t routeZoomLevel = 0;
+  // The zoom level index the last waypoint was drawn at; -1 none in this
+  // run (continuing a route then keeps the scale).
+  int16_t routeZoomLevel = -1;
   // The last two-point shape stored (the object-information window shows it).
   uint32_t lastShapeId = 0;
   // (The track-control state that locks a further waypoint of a followed

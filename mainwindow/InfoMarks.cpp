@@ -96,39 +96,4 @@ void DrawMsiMark(TCanvas* canvas, int x, bool highlight, TColor colour, int y) {
   canvas->Brush->Style = bsClear;
 }
 
-void DrawSarGrid(TCanvas* canvas, const SarPattern& pattern) {
-  if (!canvas || !ChartDisplay.toScreen || pattern.cellTenths <= 0) return;
-  const double cellNm = pattern.cellTenths * 0.1;
-  const double c = cellNm * ChartDisplay.pixelsPerMile;
-  const double theta = pattern.orientation * M_PI / 180.0;
-  const double alongX = c * std::sin(theta), alongY = -c * std::cos(theta);
-  const double acrossX = -c * std::cos(theta), acrossY = -c * std::sin(theta);
-  POINT o{}, f{};
-  ChartDisplay.toScreen(pattern.origin, &o);
-  ChartDisplay.toScreen(DirPosComputation(pattern.origin, theta, 16 * cellNm), &f);
-  const POINT g{o.x + Trunc(11 * acrossX), o.y + Trunc(11 * acrossY)};
-  const TColor colour = static_cast<TColor>(OverlayColour(zeza::s52::NINFO));
-  canvas->Pen->Color = colour;
-  canvas->Pen->Width = 2;
-  canvas->Pen->Style = psSolid;
-  canvas->Font->Color = colour;
-  canvas->Brush->Style = bsClear;
-  for (int i = 0; i <= 11; ++i) {
-    canvas->MoveTo(o.x + Trunc(i * acrossX), o.y + Trunc(i * acrossY));
-    canvas->LineTo(f.x + Trunc(i * acrossX), f.y + Trunc(i * acrossY));
-  }
-  for (int i = 0; i <= 16; ++i) {
-    canvas->MoveTo(o.x + Trunc(i * alongX), o.y + Trunc(i * alongY));
-    canvas->LineTo(g.x + Trunc(i * alongX), g.y + Trunc(i * alongY));
-  }
-  char text[8];
-  for (int i = 0; i < 16; ++i)
-    for (int j = 0; j < 11; ++j) {
-      std::snprintf(text, sizeof text, "%d", 11 * i + j + 1);
-      const int x = o.x + Trunc((i + 0.5) * alongX + (j + 0.5) * acrossX);
-      const int y = o.y + Trunc((i + 0.5) * alongY + (j + 0.5) * acrossY);
-      canvas->TextOut(x - 10, y - 10, text);
-    }
-}
-
 }  // namespace kovren

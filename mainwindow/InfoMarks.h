@@ -1,6 +1,6 @@
 // Marks of the info overlay that stand on their own: circles drawn with a
 // geometric pen (wide dashed circles keep their dashes), the anchor
-// symbol, the NAVTEX "MSI" position mark and the numbered SAR search grid.
+// symbol and the NAVTEX "MSI" position mark.
 //
 // Threads: main thread only.
 #pragma once
@@ -28,15 +28,5 @@ void DrawAnchorSymbol(POINT p, int size, vcl::TCanvas* canvas);
 // highlighted), the font 3.1 mm high.
 void DrawMsiMark(vcl::TCanvas* canvas, int x, bool highlight, vcl::TColor colour, int y);
 
-// A search pattern: its origin, its cell size in tenths of a mile and its
-// orientation in degrees.
-struct SarPattern {
-  GeoPoint origin;
-  int32_t cellTenths = 0;
-  double orientation = 0;
-};
-// The 16 x 11 cells of a pattern, numbered 1..176 (11 per column along
-// the orientation, rows to the left), in NINFO.
-void DrawSarGrid(vcl::TCanvas* canvas, const SarPattern& pattern);
 
 }  // namespace kovren

@@ -122,14 +122,16 @@ void DrawQrsGrid(TCanvas* canvas, const QrsGrid& g, TColor colour) {
     canvas->MoveTo(at(0, c).x, at(0, c).y);
     canvas->LineTo(at(kQrsRows, c).x, at(kQrsRows, c).y);
   }
-  // Cells 1..176, row by row from the reference corner; a number only in
-  // a cell it fits in (at small scales the cells are too small to read).
+  // Cells 1..176 from the reference corner: 1..11 across the first column
+  // (to port of the orientation), 12..22 across the next one along it, and
+  // so on; a number only in a cell it fits in (at small scales the cells
+  // are too small to read).
   canvas->Brush->Style = bsClear;
   canvas->Font->Color = colour;
   for (int r = 0; r < kQrsRows; ++r)
     for (int c = 0; c < kQrsColumns; ++c) {
       const POINT p0 = at(r, c), p1 = at(r + 1, c + 1), side = at(r, c + 1);
-      const std::string n = std::to_string(r * kQrsColumns + c + 1);
+      const std::string n = std::to_string(c * kQrsRows + r + 1);
       const double cellPx = std::hypot(double(side.x - p0.x), double(side.y - p0.y));
       if (canvas->TextWidth(n) + 4 > cellPx || canvas->TextHeight(n) + 2 > cellPx) continue;
       canvas->TextOut((p0.x + p1.x) / 2 - canvas->TextWidth(n) / 2, (p0.y + p1.y) / 2 - canvas->TextHeight(n) / 2, n);

@@ -688,6 +688,7 @@ class TForm1 : public vcl::TForm {
   void UpdateOwnShipOnEnc();
   bool ownShipOnEnc = false;
   void CountDownValueFreshness();
+  void CountDownRadarInputs();
   void CountDownIntegrityInformation();
   // Heading 1 against heading 2 (alert 268), position 1 against position 2
   // (alert 272) and the low speed in track mode (277, or 564).
@@ -1743,6 +1744,15 @@ class TForm1 : public vcl::TForm {
   void StoreTwoPointShape();
   void DrawingClick(bool route);
   void DrawRoutePoint();
+  // The position typed into the leg table's row after the last waypoint of
+  // the route being drawn: stored as the route's next point; the next leg
+  // on the chart starts there.
+  bool AddTypedRoutePoint(GeoPoint position);
+  // An open weather window samples routes 1 and 2 again, and a graph along
+  // one of them follows (a route was replaced, deleted or started anew).
+  void RebuildRouteWeather();
+  // The waypoint check panel's range is dropped and the panel hidden.
+  void HideWaypointCheckPanel();
   void TakeLivePoint(bool route);
   void InsertedWaypointInTable(int k);
   bool FollowedRouteWaypointLocked(int index) const;

@@ -232,11 +232,12 @@ void TForm1::TickAutopilotCountdowns() {
   if (ap.firstAlertDelay >= 0) --ap.firstAlertDelay;
   // The autopilot left track mode for another steering mode: when the
   // second delay runs out the stop of track control is raised here, unless
-  // the autopilot has just reported an alert of its own that tells why.
+  // the autopilot has just reported an alert of its own that tells why, or
+  // the operator chose heading mode meanwhile (the first delay runs).
   if (ap.secondAlertDelay > 0 && --ap.secondAlertDelay == 0) {
     ap.secondAlertDelay = -1;
     AlarmManager* alarms = AlarmManagerInstance;
-    if (alarms && !alarms->IsAutopilotAlertRecent()) {
+    if (alarms && !alarms->IsAutopilotAlertRecent() && ap.firstAlertDelay < 0) {
       alarms->ClearAlert(1000 + kTrackStoppedReminder, kTrackStoppedReminder);
       alarms->RaiseAlert(1000 + kTrackStoppedAlert, kTrackStoppedAlert, "");
     }

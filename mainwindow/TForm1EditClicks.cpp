@@ -477,6 +477,31 @@ void TForm1::DrawRoutePoint() {
   }
 }
 
+bool TForm1::AddTypedRoutePoint(GeoPoint position) {
+  R_typ& r = *ActiveRoute;
+  if (r.state != 2) return false;
+  RouteEdit.editPointIndex = r.count + 1;
+  if (!AddUserObjectPoint(position, kObjRoute, false)) {
+    RouteEdit.editPointIndex = r.count;
+    return false;
+  }
+  BearingTools_typ& t = BearingTools;
+  t.anchorGeo = position;
+  POINT p{};
+  if (mainView() && GeoToScreen(mainView(), position, &p)) t.anchorPixel = p;
+  RequestChartRedraw(0);
+  ListRedraw();
+  if (WpDlg) {
+    TStringGrid* grid = WpDlg->Grid;
+    if (grid->Row > r.count + 1) grid->Row = r.count + 1;
+    grid->RowCount = r.count + 2;
+    if (WpDlg->Visible && WpDlg->CanFocus()) WpDlg->SetFocus();
+  }
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = true;
+  UpdateDataPanels(0);
+  return true;
+}
+
 // Editing without a live point: a waypoint near the pointer, else a leg or
 // point of the edited route or line, becomes the live point.
 void TForm1::TakeLivePoint(bool route) {

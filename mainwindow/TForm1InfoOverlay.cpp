@@ -351,9 +351,10 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   }
   if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
   DrawWeatherRoutingLegs(canvas);
-  // The calculator's lines of position as taken, and the QRS grids.
-  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   DrawRouteGeneratorOverlay(canvas, mainView(), CRoutesDlg && CRoutesDlg->Visible);
+  // The calculator's lines of position as taken, and the QRS grids, over
+  // the route generator's areas and results.
+  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

@@ -36,6 +36,8 @@
 #include "shell/NetworkSettings.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "mainwindow/ChartPointer.h"
+#include "tools/forms/TEtaList.h"
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
 
@@ -146,6 +148,7 @@ void TForm1::ActivateRoute() {
     requestedStartWaypoint = -1;
   }
   RouteMon.toWaypoint = to;
+  if (WpDlg) WpDlg->RouteActivated();
 
   // Without dead reckoning the next source selection refills course and speed.
   if (OwnShipState.positionMode < 2) {
@@ -222,14 +225,17 @@ bool TForm1::ConfirmRouteDeactivate() {
   route.changed = 0;
   monitorRestartRequested = false;
   RouteMon.etaWaypoint = -1;
+  ChartPointer.etaTarget = -1;
   PickedWaypointRow = -1;
   trackControlHold = 3;
+  HideWaypointCheckPanel();
   if (AlarmManagerInstance) {
     AlarmManagerInstance->ClearAlert(kOffTrackInstance, kAlertOffTrack);
     if (Settings.off_course_alarm_enabled || Settings.tc_ap_type >= 2)
       AlarmManagerInstance->ClearAlert(kCourseDifferenceInstance, kAlertCourseDifference);
   }
   RouteMon.finalWaypointPassed = false;
+  if (EtaList && EtaList->Visible) EtaList->Hide();
   RouteMon.offTrackRaised = false;
   RouteMon.courseDifferenceRaised = false;
   // The old route's values (and name) are not shown for the new one.

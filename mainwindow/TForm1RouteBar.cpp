@@ -50,6 +50,12 @@
 #include "shell/NetworkSettings.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "chartview/ScaleBands.h"
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/CursorReadouts.h"
+#include "routes/forms/UserObjectFormsLink.h"
+#include "weather/forms/TWeatherDlg2.h"
+#include "platform/vcl/TComboBox.h"
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
 
@@ -372,6 +378,7 @@ void TForm1::RtSelectExecute(TObject* Sender) {
   RequestChartRedraw(0);
   ClearSlots(r);
   if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
+  RebuildRouteWeather();
 }
 
 void TForm1::RtAddExecute(TObject* Sender) {
@@ -424,6 +431,7 @@ void TForm1::RtDrawExecute(TObject* Sender) {
     WpDlg->Grid->RowCount = 2;
     WpDlg->Grid->Row = 1;
   }
+  RebuildRouteWeather();
   Raise({BearingBtn, BearingBtn2});
   ApplyChartDisplaySettings();
 }
@@ -466,6 +474,8 @@ void TForm1::RtEditExecute(TObject* Sender) {
     WpDlg->FillLegTable();
     if (WpDlg->ckEditWp) WpDlg->ckEditWp->Checked = true;
   }
+  // The panel keys give commands until a cell of the table is chosen.
+  if (WpDlg) WpDlg->SetPanelFocus(0);
   RequestChartRedraw(0);
 }
 
@@ -483,7 +493,13 @@ void TForm1::RtDrawPlusExecute(TObject* Sender) {
   if (r.count > 0 && mainView()) {
     GeoPoint last = r.wp[std::min(r.count, kMaxRouteWaypoints) - 1].pos;
     mainView()->CenterAt(&last);
+    // The scale the route was drawn at, when it was drawn in this run.
+    if (ChartTools.routeZoomLevel >= 0 && ChartTools.routeZoomLevel < kScaleLevelCount) {
+      scaleLevel = ChartTools.routeZoomLevel;
+      SetChartScaleLevel(false);
+    }
   }
+  HideWaypointCheckPanel();
   r.state = 2;
   if (mainView()) mainView()->ClearRouteCheckResults(0);
   RouteMon.etaWaypoint = -1;
@@ -495,7 +511,9 @@ void TForm1::RtDrawPlusExecute(TObject* Sender) {
     if (WpDlg->ckEditWp) WpDlg->ckEditWp->Checked = true;
   }
   RequestChartRedraw(0);
+  RebuildRouteWeather();
   ApplyChartDisplaySettings();
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = true;
   UpdateDataPanels(0);
 }
 
@@ -508,6 +526,9 @@ void TForm1::btnRtIndexExecute(TObject* Sender) {
   if (routeBarHooks.saveRouteSnapshot) routeBarHooks.saveRouteSnapshot("parallel index line edit");
   routeActionInProgress = true;
   Raise({BearingBtn, BearingBtn2});
+  // The index lines take the chart clicks: the cross bearing, ETA, CPA and
+  // bearing hint panels of the bearing tool go.
+  HideBearingPanels();
   RequestChartRedraw(0);
 }
 
@@ -625,6 +646,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
   // What the leg table holds typed and not yet stored goes into the
   // stored route first: finishing loads the route again from there.
   if (WpDlg && (r.state == 2 || r.state == 3)) WpDlg->CommitWaitingEdit();
+  if (readouts.RoutePanel) readouts.RoutePanel->Visible = false;
   UpdateDataPanels(0);
   const bool listOpen = routeBarHooks.routeListOpen && routeBarHooks.routeListOpen();
   if (routeBarMode == 2 && routeBarHooks.routeListHasChoice && routeBarHooks.routeListHasChoice()) {
@@ -637,6 +659,8 @@ void TForm1::RtOkExecute(TObject* Sender) {
 
   if (routeActionInProgress) {
     routeActionInProgress = false;
+    // The route transfer offers the changed route again.
+    if (RtzTransferEnabled && UserObjectFormsLink.markRouteTransferChanged) UserObjectFormsLink.markRouteTransferChanged();
     Raise({btnDelRt});
     if (btnDrawPlusRt->Down || btnRtIndex->Down) TouchRouteRecord(r, false);
     Raise({btnDrawRt, btnDrawPlusRt, btnChangeRt, btnRtIndex, btnPickRt, btnAddRt});
@@ -695,6 +719,24 @@ void TForm1::RtOkExecute(TObject* Sender) {
   }
   ApplyChartDisplaySettings();
   if (routeBarHooks.hideRouteList) routeBarHooks.hideRouteList();
+}
+
+// --- shared steps -----------------------------------------------------------------
+
+void TForm1::RebuildRouteWeather() {
+  if (!WeatherDlg2 || !WeatherDlg2->Visible) return;
+  WeatherDlg2->UpdateRouteWeather();
+  // A graph along route 1 or 2 follows.
+  if (WeatherDlg2->graphShown && WeatherDlg2->cmbGraphType && WeatherDlg2->cmbGraphType->ItemIndex > 2)
+    WeatherDlg2->cmbGraphTypeChange(WeatherDlg2->cmbGraphType);
+}
+
+void TForm1::HideWaypointCheckPanel() {
+  wpCheckFirst = wpCheckLast = -1;
+  if (pnChkWp && pnChkWp->Visible) {
+    pnChkWp->Visible = false;
+    ArrangePanels();
+  }
 }
 
 // --- the 1 s tick ------------------------------------------------------------------

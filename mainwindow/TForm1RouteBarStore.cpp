@@ -139,6 +139,7 @@ void TForm1::RtDelExecute(TObject*) {
         trackControlHold = 3;
         EndRouteMonitoring();
       }
+      RebuildRouteWeather();
       if (mainView()) mainView()->ClearRouteCheckResults(0);
       ApplyChartDisplaySettings();
     }

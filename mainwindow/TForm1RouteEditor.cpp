@@ -109,6 +109,7 @@ void TForm1::InstallRouteEditorHooks() {
   link.hideObjectInfo = [] {
     if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
   };
+  link.addDrawnWaypoint = [this](const GeoPoint& position) { return AddTypedRoutePoint(position); };
   // The chart's pointer and picks reach the editor's rows: the leg that
   // follows the pointer while drawing or dragging, and a waypoint's row.
   // The leg is recomputed whether the table shows or not: the drawing's

@@ -127,6 +127,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {40, "autopilot override", nullptr, &TForm1::AutopilotOverrideTick},
     {40, "autopilot countdowns", nullptr, &TForm1::TickAutopilotCountdowns},
     {42, "value freshness", nullptr, &TForm1::CountDownValueFreshness},
+    {43, "radar input lives", nullptr, &TForm1::CountDownRadarInputs},
     {44, "integrity information", nullptr, &TForm1::CountDownIntegrityInformation},
     {45, "brilliance panel", nullptr, &TForm1::TickBrillPanel},
     {46, "sensor status window", nullptr, &TForm1::SensorStatusWindowTick},

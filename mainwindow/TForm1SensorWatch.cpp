@@ -22,6 +22,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "sensors/TargetRecords.h"
 #include "shell/AutopilotState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -210,6 +211,11 @@ void TForm1::CountDownValueFreshness() {
   if (cursor.fresh >= 0) --cursor.fresh;
   if (cursor.fresh == 0) cursor.rangeHundredthsNm = 0;
 }
+
+// What each radar sent of its own motion and targets counts only while it
+// keeps coming: an own-ship report that stopped no longer serves as the own
+// velocity of its targets.
+void TForm1::CountDownRadarInputs() { CountDownRadarInputLives(); }
 
 // The INS integrity information: its status report and its heartbeat each
 // keep it for a while; when one runs out while the other has too, every

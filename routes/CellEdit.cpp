@@ -176,14 +176,15 @@ namespace {
 
 // The edited waypoint's stored point (route id, number row) takes the new
 // values; its note goes to the route's text of that number.
-void StoreEditedWaypoint(const R_typ& r, int row, int col) {
-  if (r.number == 0 || row < 1 || !UserDb.point.isOpen()) return;
+// False when the route has no stored point of that number.
+bool StoreEditedWaypoint(const R_typ& r, int row, int col) {
+  if (r.number == 0 || row < 1 || !UserDb.point.isOpen()) return false;
   const auto id = static_cast<uint32_t>(r.number);
   const WP_typ& wp = r.wp[row - 1];
   const int number = StoredPointNumber(r, row - 1);
   if (number < 1 || number > 500) {
     util::OutputDebugString(util::Format("route editor: row %d of route %u not stored (point number %d)", row, id, number));
-    return;
+    return false;
   }
   if (col == 12 && UserDb.info.isOpen()) {
     std::vector<uint8_t> text(wp.notes.begin(), wp.notes.begin() + std::min<size_t>(wp.notes.size(), kMaxInfoRecord - kInfoFixedPart - 1));
@@ -192,8 +193,10 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   }
   PointRecord point;
   if (ReadPointRecord(id, static_cast<uint16_t>(number), point) != isam::NoError) {
-    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", number, id));
-    return;
+    // The row after the last waypoint of a route being drawn has none yet.
+    if (r.state != 2 || row != r.count + 1)
+      util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", number, id));
+    return false;
   }
   point.lat = DegreesToUnits(nrm2deg(wp.pos.y));
   point.lon = DegreesToUnits(nrm2deg(wp.pos.x));
@@ -217,12 +220,13 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   }
   PointBuffer = point;
   SavePoint();
-  if (RouteDirectionForward || number <= 1) return;
+  if (RouteDirectionForward || number <= 1) return true;
   PointRecord before;
-  if (ReadPointRecord(id, static_cast<uint16_t>(number - 1), before) != isam::NoError) return;
+  if (ReadPointRecord(id, static_cast<uint16_t>(number - 1), before) != isam::NoError) return true;
   putLeg(before);
   PointBuffer = before;
   SavePoint();
+  return true;
 }
 
 }  // namespace
@@ -280,7 +284,15 @@ CellEditOutcome CommitCellEdit() {
   const int w = LegTable.editRow - 1;
   if (outcome.stored && w >= 0 && w < kRouteSlots && r.wp[w].pos.x != 0 && r.wp[w].pos.y != 0) {
     RecomputeRouteLegs();
-    StoreEditedWaypoint(r, LegTable.editRow, LegTable.editCol);
+    const bool found = StoreEditedWaypoint(r, LegTable.editRow, LegTable.editCol);
+    // While the route is drawn, a whole position typed into the row after
+    // its last waypoint is the route's next waypoint.
+    if (!found && r.state == 2 && !defaultsChanged && w == r.count && RouteEditorLink.addDrawnWaypoint)
+      RouteEditorLink.addDrawnWaypoint(r.wp[w].pos);
+    // The slot after the last waypoint follows the pointer again from the
+    // next move; until then it has no place.
+    if (r.state == 2 && r.count >= 0 && r.count < kRouteSlots) r.wp[r.count].pos = GeoPoint{0, 0};
+    RecomputeRouteLegs();
     RouteSaveCountdown = kRouteSaveTicks;
   }
   // A typed cell of another row and changed defaults: both are stored.

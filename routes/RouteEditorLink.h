@@ -81,6 +81,10 @@ struct RouteEditorHooks {
   // A typed default (speed, lane, turn) was refused: what and why, and what
   // to enter instead with the value kept.
   std::function<void(const std::string& what, const std::string& instead)> refused;
+  // While a route is drawn: the position typed into the row after its last
+  // waypoint becomes the route's next waypoint, stored as a chart click
+  // stores one; false when it was not stored.
+  std::function<bool(const GeoPoint& position)> addDrawnWaypoint;
 };
 extern RouteEditorHooks RouteEditorLink;
 

@@ -573,6 +573,13 @@ void TWpDlg::DeleteWaypoint(int row) {
   CommitNow();
 }
 
+void TWpDlg::RouteActivated() { SetPanelFocus(PanelFocus == 2 ? 1 : 0); }
+
+void TWpDlg::SetPanelFocus(int focus) {
+  PanelFocus = focus;
+  if (Visible) PanelEntryMode = focus;
+}
+
 void TWpDlg::FormHide() {
   panelEntry_.Leave();
   if (LegTable.editPending) {

@@ -128,6 +128,13 @@ class TWpDlg : public vcl::TForm {
   // gets its stored change time (TouchStoredRoute); the panel keys' mode
   // before the window comes back.
   void FormHide();
+  // Route 1 was activated: typing into the notes goes on as typing digits,
+  // any other entry (positions, values) ends and the panel keys give
+  // commands again.
+  void RouteActivated();
+  // The part of the window the panel keys act on (0 none, 1 values, 2
+  // notes, 3 positions); while the window shows, their entry mode follows.
+  void SetPanelFocus(int focus);
   void FormResize();
   // The Tab key inside the grid: always consumed; moves the current cell
   // in columns 2..11 (backward with Shift). True when consumed.

@@ -795,28 +795,6 @@ TEST_F(OverlayLayersTest, AnchorSymbolKeepsThePenAndBrush) {
   EXPECT_NE(At(340, 300), clBlue);
 }
 
-// Cells of one mile for a cell size of 10 (tenths): at 100 pixels a mile,
-// heading north, lines every 100 pixels, numbered from the origin's cell.
-TEST_F(OverlayLayersTest, SarGridCells) {
-  SarPattern p;
-  p.origin = GeoPoint{deg2nrm(kLon), deg2nrm(kLat)};
-  p.cellTenths = 10;
-  p.orientation = 0;
-  DrawSarGrid(bitmap_.Canvas, p);
-  const TColor ninfo = static_cast<TColor>(OverlayColour(Colour::NINFO));
-  auto line = [&](int x, int y) { return At(x, y) == ninfo || At(x + 1, y) == ninfo || At(x, y + 1) == ninfo; };
-  EXPECT_TRUE(line(kShip.x, kShip.y - 30)) << "the first line along the orientation";
-  EXPECT_TRUE(line(kShip.x - 100, kShip.y - 30)) << "one cell to the left";
-  EXPECT_TRUE(line(kShip.x - 50, kShip.y - 100)) << "one cell up";
-  EXPECT_FALSE(line(kShip.x - 50, kShip.y - 70)) << "inside the first cell";
-  EXPECT_FALSE(line(kShip.x + 50, kShip.y - 30)) << "nothing right of the origin";
-  // Cell 1's number sits at the first cell's centre.
-  int text = 0;
-  for (int y = kShip.y - 60; y < kShip.y - 30; ++y)
-    for (int x = kShip.x - 60; x < kShip.x - 30; ++x) text += At(x, y) == ninfo;
-  EXPECT_GT(text, 3);
-}
-
 // Count 9 draws one head and ignores the chart rotation; other counts
 // turn with the chart and follow each other 8 pixels apart.
 TEST_F(OverlayLayersTest, ArrowHeads) {

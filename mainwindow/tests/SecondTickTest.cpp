@@ -38,6 +38,7 @@
 #include "tools/forms/TSarDlg.h"
 #include "sensors/target_connector.h"
 #include "sensors/PeriodicOutput.h"
+#include "sensors/TargetRecords.h"
 
 namespace kovren {
 namespace {
@@ -72,6 +73,38 @@ TEST_F(SecondTickTest, StepsRunInTheirOrderEveryTick) {
   EXPECT_LT(at("target ageing"), at("sensor countdown"));
   EXPECT_LT(at("sensor countdown"), at("alert manager"));
   for (const std::string& n : ran) EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+}
+
+// A radar's own-ship report serves its targets for 5 s, its target reports
+// count for 10 s: the tick counts them down, and a report that stopped
+// leaves no valid heading, set and drift or speed and course references.
+TEST_F(SecondTickTest, RadarReportsLastOnlyWhileTheyKeepComing) {
+  RadarInputState_typ& r = RadarInputState[1];
+  r = RadarInputState_typ{};
+  r.headingValid = 1;
+  r.setDriftValid = 1;
+  r.courseRef = 'B';
+  r.speedRef = 'W';
+  r.osdLife = 5;
+  r.ttdLife = 10;
+  r.ttmLife = 7;
+  for (int second = 1; second <= 4; ++second) Tick();
+  EXPECT_EQ(r.osdLife, 1);
+  EXPECT_EQ(r.headingValid, 1) << "still fresh";
+  EXPECT_EQ(r.courseRef, 'B');
+  Tick();
+  EXPECT_EQ(r.osdLife, 0);
+  EXPECT_EQ(r.headingValid, 0);
+  EXPECT_EQ(r.setDriftValid, 0);
+  EXPECT_EQ(r.courseRef, 'N');
+  EXPECT_EQ(r.speedRef, 'N');
+  EXPECT_EQ(r.ttdLife, 5);
+  EXPECT_EQ(r.ttmLife, 2);
+  for (int second = 1; second <= 6; ++second) Tick();
+  EXPECT_EQ(r.ttdLife, 0);
+  EXPECT_EQ(r.ttmLife, 0) << "stops at 0";
+  EXPECT_EQ(r.osdLife, 0);
+  r = RadarInputState_typ{};
 }
 
 // A box shown by a step runs the message loop until it is answered; a tick

@@ -299,12 +299,18 @@ TEST_F(AutopilotTest, HeadingButtonAndItsCountdowns) {
 // The autopilot left track mode for another steering mode: three seconds
 // later track control is reported stopped here (560 raised, its reminder
 // 562 cleared), unless the autopilot reported an alert of its own within the
-// last 5 s.
+// last 5 s, or the operator pressed Heading meanwhile.
 TEST_F(AutopilotTest, AfterTheSecondAlertDelayTrackControlIsStoppedUnlessTheAutopilotJustAlerted) {
   MainLoopReady = true;
   util::FreezeClockAt(1767000000000ull);
-  for (const bool autopilotAlerted : {false, true}) {
+  const struct {
+    bool autopilotAlerted, headingPressed;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    const bool autopilotAlerted = c.autopilotAlerted;
     SCOPED_TRACE(autopilotAlerted);
+    SCOPED_TRACE(c.headingPressed);
+    Autopilot.firstAlertDelay = -1;
     AlarmManager alarms;
     alarms.SetOutputMode(1);
     AlarmManagerInstance = &alarms;
@@ -323,11 +329,13 @@ TEST_F(AutopilotTest, AfterTheSecondAlertDelayTrackControlIsStoppedUnlessTheAuto
       util::AdvanceFrozenClock(1000);
       form_->TickAutopilotCountdowns();
       EXPECT_FALSE(has(560)) << "second " << second;
+      if (second == 1 && c.headingPressed) form_->btnApHdgClick(form_->btnApHdg);
     }
     util::AdvanceFrozenClock(1000);
     form_->TickAutopilotCountdowns();
-    EXPECT_EQ(has(560), !autopilotAlerted);
-    EXPECT_EQ(has(562), autopilotAlerted);
+    const bool stopped = !autopilotAlerted && !c.headingPressed;
+    EXPECT_EQ(has(560), stopped);
+    EXPECT_EQ(has(562), !stopped);
     EXPECT_EQ(Autopilot.secondAlertDelay, -1);
     AlarmManagerInstance = nullptr;
   }

@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ToolCommands.h"
+#include "mainwindow/CursorReadouts.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "alerts/AlarmManager.h"
 #include "routes/TWpDlg.h"
@@ -35,15 +38,26 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
+#include "mainwindow/BearingTools.h"
+#include "platform/vcl/TStringGrid.h"
+#include "platform/win/MessageBus.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/NetworkSettings.h"
+#include "shell/PanelEntryState.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "testsupport/Pty.h"
+#include "platform/zeza/tools/GribForecastWriter.h"
+#include "weather/forms/TWeatherDlg2.h"
+#include "routes/LegTimes.h"
+#include "testsupport/TempFolder.h"
+#include "platform/zeza/Geodesy.h"
 #include "weather/SWRoutingManager.h"
 #include "xmlbinding/SWRouting.h"
 #include "xmlbinding/SWRoutingAcceptor_.h"
@@ -211,6 +225,12 @@ class RouteBarTest : public testing::StartedWindowTest {
     }
     return ids;
   }
+  // The route editor window for a test (the started window has none).
+  struct EditorWindow {
+    std::unique_ptr<TWpDlg> dlg{new TWpDlg(nullptr)};
+    EditorWindow() { WpDlg = dlg.get(); }
+    ~EditorWindow() { WpDlg = nullptr; }
+  };
   std::string ProgramFile(const std::string& relative) { return folder_.str() + "/" + relative; }
   void WriteFile(const std::string& relative, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(ProgramFile(relative)).parent_path());
@@ -256,6 +276,224 @@ TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramFile("Data/PrimaryRoute.lst")));
   RtzTransferEnabled = false;
+}
+
+// The leg table's column chose what the panel keys type; activating the
+// route ends a position or value entry, and a note entry goes on as digits.
+TEST_F(RouteBarTest, ActivationEndsTheLegTablesPositionEntry) {
+  const EditorWindow editor;
+  const struct {
+    int column;
+    int32_t pressed, activated;
+  } cases[] = {{2, 3, 0}, {7, 1, 0}, {12, 2, 1}, {4, 0, 0}};
+  OpenRouteBar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    PrimaryRoute = R_typ{};
+    MakeRouteOne();
+    form_->routeMonitoringOn = false;
+    ShipAt(RouteBarAt(59, 9.8), 90);
+    WpDlg->Show();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    const TRect cell = WpDlg->Grid->CellRect(c.column, 1);
+    WpDlg->Grid->DoMouseDown(mbLeft, TShiftState(), cell.Left + 3, cell.Top + 3);
+    ASSERT_EQ(PanelFocus, c.pressed);
+    ASSERT_EQ(PanelEntryMode, c.pressed);
+    Activate();
+    EXPECT_TRUE(form_->routeMonitoringOn);
+    EXPECT_EQ(PanelFocus, c.activated);
+    EXPECT_EQ(PanelEntryMode, c.activated);
+    WpDlg->Hide();
+  }
+}
+
+// While a route is drawn, a position typed into the leg table's row after
+// the last waypoint becomes the route's next waypoint, stored as a clicked
+// one is; a latitude alone is no place yet. The row after the new waypoint
+// has no place until the pointer moves again.
+TEST_F(RouteBarTest, PositionsTypedWhileDrawingBecomeWaypoints) {
+  const EditorWindow editor;
+  OpenRouteBar();
+  Click(form_->btnDrawRt);
+  ASSERT_EQ(PrimaryRoute.state, 2);
+  WpDlg->Show();
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  ASSERT_TRUE(WpDlg->ckEditWp->Checked);
+  const auto type = [](int col, int row, const std::string& keys) {
+    TStringGrid* grid = WpDlg->Grid;
+    grid->Row = row;
+    grid->Col = col;
+    grid->SetFocus();
+    grid->Perform(WM_KEYDOWN, VK_F2, 0);
+    ASSERT_TRUE(grid->EditorMode);
+    for (char k : keys) win::SendMessage(grid->Handle, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(k)), 0);
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  };
+  const struct {
+    const char *lat, *lon;
+    double latDeg, lonDeg;
+  } points[] = {{"5900000n", "01000000e", 59.0, 10.0}, {"5900000n", "01030000e", 59.0, 10.5}};
+  uint32_t id = 0;
+  for (int row = 1; row <= 2; ++row) {
+    SCOPED_TRACE(row);
+    const auto& p = points[row - 1];
+    ASSERT_NO_FATAL_FAILURE(type(2, row, p.lat));
+    EXPECT_EQ(PrimaryRoute.count, row - 1) << "a latitude alone";
+    ASSERT_NO_FATAL_FAILURE(type(3, row, p.lon));
+    ASSERT_EQ(PrimaryRoute.count, row);
+    if (row == 1) id = static_cast<uint32_t>(PrimaryRoute.number);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(static_cast<uint32_t>(PrimaryRoute.number), id) << "the same route";
+    const WP_typ& wp = PrimaryRoute.wp[row - 1];
+    EXPECT_NEAR(nrm2deg(wp.pos.y), p.latDeg, 1e-4);
+    EXPECT_NEAR(nrm2deg(wp.pos.x), p.lonDeg, 1e-4);
+    PointRecord stored;
+    ASSERT_EQ(ReadPointRecord(id, static_cast<uint16_t>(row), stored), isam::NoError);
+    EXPECT_NEAR(stored.lat / double(kUnitsPerDegree), p.latDeg, 1e-4);
+    EXPECT_NEAR(stored.lon / double(kUnitsPerDegree), p.lonDeg, 1e-4);
+    EXPECT_EQ(PrimaryRoute.wp[row].pos, (GeoPoint{0, 0}));
+    EXPECT_EQ(WpDlg->Grid->RowCount, row + 2);
+    EXPECT_EQ(BearingTools.anchorGeo, wp.pos) << "the next leg starts at the typed waypoint";
+  }
+  EXPECT_EQ(RouteEdit.editPointIndex, 2);
+  PointRecord none;
+  EXPECT_NE(ReadPointRecord(id, 3, none), isam::NoError);
+  WpDlg->Hide();
+}
+
+// Continuing a stored route goes back to the scale it was drawn at, drops
+// the waypoint check's range and shows the route panel (course and
+// distance to the pointer) until OK, which offers the route to the route
+// transfer again; editing leaves the panel keys to
+// commands until a cell is chosen; index lines hide the bearing tool's
+// panels; replacing a monitored route 1 drops the waypoint check's range of
+// the old route.
+TEST_F(RouteBarTest, RouteCommandsTidyThePanelsOfWhatTheyEnd) {
+  const EditorWindow editor;
+  OpenRouteBar();
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  PrimaryRoute.state = 1;
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  const auto checkRange = [this] {
+    form_->wpCheckFirst = 0;
+    form_->wpCheckLast = 2;
+    form_->pnChkWp->Visible = true;
+  };
+  const auto rangeDropped = [this] {
+    EXPECT_FALSE(form_->pnChkWp->Visible);
+    EXPECT_EQ(form_->wpCheckFirst, -1);
+    EXPECT_EQ(form_->wpCheckLast, -1);
+  };
+
+  checkRange();
+  ChartTools.routeZoomLevel = 6;
+  form_->scaleLevel = 12;
+  form_->btnDrawPlusRt->Down = true;
+  form_->RtDrawPlusExecute(form_->btnDrawPlusRt);
+  EXPECT_EQ(PrimaryRoute.state, 2);
+  EXPECT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(form_->scaleLevel, 6) << "the scale the route was drawn at";
+  rangeDropped();
+  EXPECT_TRUE(form_->readouts.RoutePanel->Visible);
+  // With the route transfer on, the finished route is offered again.
+  int offered = 0;
+  const auto keptMark = UserObjectFormsLink.markRouteTransferChanged;
+  UserObjectFormsLink.markRouteTransferChanged = [&offered] { ++offered; };
+  RtzTransferEnabled = true;
+  Click(form_->btnRtOk);
+  RtzTransferEnabled = false;
+  UserObjectFormsLink.markRouteTransferChanged = keptMark;
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  EXPECT_FALSE(form_->readouts.RoutePanel->Visible);
+
+  WpDlg->Show();
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  const TRect cell = WpDlg->Grid->CellRect(7, 1);
+  WpDlg->Grid->DoMouseDown(mbLeft, TShiftState(), cell.Left + 3, cell.Top + 3);
+  ASSERT_EQ(PanelEntryMode, 1);
+  Click(form_->btnChangeRt);
+  EXPECT_EQ(PrimaryRoute.state, 3);
+  EXPECT_EQ(PanelFocus, 0);
+  EXPECT_EQ(PanelEntryMode, 0);
+  Click(form_->btnRtOk);
+  WpDlg->Hide();
+
+  // Index lines take the chart clicks from the bearing tool: its ETA, CPA
+  // and hint panels go.
+  for (TPanel* p : {form_->readouts.EtaPanel, form_->readouts.CpaPanel, form_->pnBrgHint}) p->Visible = true;
+  form_->btnRtIndex->Down = true;
+  form_->btnRtIndexExecute(form_->btnRtIndex);
+  EXPECT_TRUE(form_->routeActionInProgress);
+  for (TPanel* p : {form_->readouts.EtaPanel, form_->readouts.CpaPanel, form_->pnBrgHint}) EXPECT_FALSE(p->Visible);
+  form_->btnRtIndex->Down = false;
+  form_->btnRtIndexExecute(form_->btnRtIndex);
+  EXPECT_FALSE(form_->routeActionInProgress);
+
+  ShipAt(RouteBarAt(59, 10.2), 90);
+  Tick();
+  Activate();
+  ASSERT_TRUE(form_->routeMonitoringOn);
+  checkRange();
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDrawRt);
+  EXPECT_EQ(PrimaryRoute.state, 2);
+  rangeDropped();
+  ChartTools.routeZoomLevel = -1;
+}
+
+// An open weather window samples the routes again when a new route is
+// started: the weather along the route that was replaced goes.
+TEST_F(RouteBarTest, ANewRouteResamplesTheOpenWeatherWindow) {
+  kovren::testing::TempFolder dir("kovren-routebar-weather");
+  zeza::weather::ForecastSpec spec;
+  std::string error;
+  ASSERT_TRUE(zeza::weather::ParseForecastSpec(
+      "grid -5 45 10 65 1\ntimes 2026-12-17T00:00:00Z 6 9\nfield UGRD 5\nfield VGRD 0\n", spec, error))
+      << error;
+  ASSERT_TRUE(zeza::weather::WriteGribForecast(spec, (dir / "f.grb").string(), error)) << error;
+  WeatherManager2 manager((dir / "Weather.ini").string());
+  WeatherHooks hooks;
+  hooks.setDisplayParam = [](int32_t, int32_t) {};
+  ASSERT_EQ(manager.CreateComponents(hooks), S_OK);
+  ASSERT_EQ(manager.LoadForecast((dir / "f.grb").string()), S_OK);
+  TDateTime first = 0;
+  ASSERT_EQ(manager.GetFirstTime(&first), S_OK);
+  struct Restore {
+    WeatherManager2* manager = WeatherManagerInstance;
+    TWeatherDlg2* dialog = WeatherDlg2;
+    ~Restore() {
+      WeatherManagerInstance = manager;
+      WeatherDlg2 = dialog;
+      LegTable = LegTableState{};
+    }
+  } restore;
+  WeatherManagerInstance = &manager;
+  auto weather = std::make_unique<TWeatherDlg2>(nullptr);
+  WeatherDlg2 = weather.get();
+
+  // Route 1 north along 2 E from 50 N at 1 kn.
+  R_typ& r = PrimaryRoute;
+  r.number = 7;
+  r.state = 1;
+  r.count = 3;
+  r.stdSpeed = 10;
+  for (int i = 0; i < 3; ++i) {
+    r.wp[i].pos = GeoPoint{deg2nrm(2.0), deg2nrm(50.0 + 2.5 * i)};
+    r.wp[i].straight = i < 2 ? 150 : 0;
+    r.wp[i].turn = 10;
+  }
+  weather->Show();
+  LegTable = LegTableState{};
+  LegTable.departureMode = true;
+  LegTable.departure1 = first;
+  weather->UpdateRouteWeather();
+  ASSERT_FALSE(weather->route1Points.empty());
+  OpenRouteBar();
+  Click(form_->btnDrawRt);
+  EXPECT_EQ(PrimaryRoute.state, 2);
+  EXPECT_TRUE(weather->route1Points.empty());
+  weather->Hide();
 }
 
 // With "Auto route activate" off, finishing only shows the route; the

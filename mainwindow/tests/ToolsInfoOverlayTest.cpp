@@ -173,6 +173,44 @@ TEST_F(ToolsInfoOverlayTest, QrsGridsOnTheInformationOverlay) {
   EXPECT_EQ(PaintedIn(0, 0, 800, 600), 0);
 }
 
+// A cell size of 10 is a cell of one mile: heading north from (700, 580)
+// the grid's lines run every 100 pixels, its columns to the left (port).
+// The numbers go across first: 1 to 11 across the first column, 12 on in
+// the next one along the orientation.
+TEST_F(ToolsInfoOverlayTest, QrsGridCellsAndTheirNumbers) {
+  sar_->rgType->ItemIndex = 3;  // ticks box 1
+  sar_->QrsGrids[0] = QrsGrid{InfoGeo(700, 580), 10, 0};
+  DrawToolsInfoOverlay(bitmap_.Canvas, false);
+  const auto line = [&](int x, int y) { return Bearing(x, y) || Bearing(x + 1, y) || Bearing(x, y + 1); };
+  EXPECT_TRUE(line(700, 550)) << "the first line along the orientation";
+  EXPECT_TRUE(line(600, 550)) << "one cell to port";
+  EXPECT_TRUE(line(650, 480)) << "one cell along";
+  EXPECT_FALSE(line(650, 520)) << "inside the first cell";
+  EXPECT_EQ(PaintedIn(705, 0, 800, 600), 0) << "nothing to starboard of the origin";
+
+  // 50-pixel cells heading south from (20, 20): along is south, port east.
+  // The columns a cell's number covers tell "12" from "2" or "17".
+  Clear();
+  sar_->QrsGrids[0] = QrsGrid{InfoGeo(20, 20), 5, 180};
+  DrawToolsInfoOverlay(bitmap_.Canvas, false);
+  const auto numberWidth = [&](int left, int top) {
+    int first = -1, last = -1;
+    for (int x = left + 4; x < left + 46; ++x)
+      for (int y = top + 4; y < top + 46; ++y)
+        if (Bearing(x, y)) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int first = numberWidth(20, 20), alongOne = numberWidth(20, 70), acrossOne = numberWidth(70, 20);
+  EXPECT_GT(first, 0) << "cell 1";
+  EXPECT_GT(acrossOne, 0) << "cell 2";
+  EXPECT_LE(acrossOne, first + 2) << "one cell to port is cell 2: one digit";
+  EXPECT_GE(alongOne, first + acrossOne) << "one cell along is cell 12: two digits";
+}
+
 // The search pattern's preview while the dialog shows: the sector around
 // the own ship in a 2-pixel pen (one leg of 0.5 NM is 50 pixels north).
 TEST_F(ToolsInfoOverlayTest, SearchPatternPreview) {
