@@ -60,9 +60,9 @@ constexpr LargeSlot kLargeLabels[] = {
     {"Next", &TWaypointPanel::txCTS2X, &WaypointPanelTexts::nextCourseShort, "txCTS2X", 168, 32, 14},
     {"Time to wheel-over", &TWaypointPanel::txTTGX, &WaypointPanelTexts::timeToGo, "txTTGX", 4, 96, 16},
     {"Cross-track", &TWaypointPanel::txXTEX, &WaypointPanelTexts::crossTrack, "txXTEX", 4, 150, 16},
-    {nullptr, &TWaypointPanel::txXTEXnm, &WaypointPanelTexts::crossTrackUnit, "txXTEXnm", 150, 154, 12},
+    {nullptr, &TWaypointPanel::txXTEXnm, &WaypointPanelTexts::crossTrackUnit, "txXTEXnm", 80, 154, 12},
 };
-constexpr int kLargeNameGap = 16;
+constexpr int kLargeNameGap = 16, kLargeUnitGap = 6;
 
 constexpr TColor kBarColour = 0x0000C000;  // green
 constexpr int kRowHeight = 17;
@@ -175,6 +175,8 @@ void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
     if (slot.unitText) rowUnits[i]->Caption = texts_.*slot.unitText;
   }
   for (const LargeSlot& slot : kLargeLabels) (this->*slot.label)->Caption = texts_.*slot.text;
+  // The cross-track's unit right after its number.
+  txXTEXnm->Left = txXTEX->Left + txXTEX->Width + kLargeUnitGap;
   // A required arrival (typed ETA at the ETA waypoint) stands out from the
   // ETA worked out along the route.
   txETA->Font->Color = texts_.etaIsRequired ? RequiredEtaColour() : clWindowText;

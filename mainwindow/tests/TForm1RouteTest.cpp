@@ -141,6 +141,8 @@ TEST_F(TForm1RouteTest, TheSecondWaypointLayoutShowsWhatTheFirstShows) {
   }
   EXPECT_EQ(panel.txXTEX->Caption.get(), "556") << "0.3 NM off the first leg";
   EXPECT_EQ(panel.txXTEXnm->Caption.get(), "m");
+  EXPECT_GT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width) << "the unit after the number";
+  EXPECT_LT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width + 12);
   // The next course, whole degrees in the second layout.
   const std::string next = panel.txCTS2->Caption;
   ASSERT_NE(next, "---");
