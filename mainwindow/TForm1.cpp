@@ -1,3 +1,4 @@
+#include <vector>
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiGauge.h"
 
@@ -407,6 +408,8 @@ void TForm1::CreateDataPanel(int W, int H) {
   // The navigation panel below the hide box, then the depth and the
   // current (set and drift), stacked by UpdateDataPanels.
   GpsPanel = MakePanel(this, MainPanel, 4, 494, kMainPanelWidth - 8, 179);
+  GpsPanel->Name = "GpsPanel";  // the language file's hint finds it by name
+  GpsPanel->ShowHint = true;
   DepthPanel = MakePanel(this, MainPanel, 4, 673, kMainPanelWidth - 8, 26);
   MakeLabel(this, DepthPanel, 6, 4, "Depth")->Name = "lbDepthTitle";
   txDpt = MakeLabel(this, DepthPanel, 50, 4, "---");
@@ -474,6 +477,65 @@ void TForm1::CreateDataPanel(int W, int H) {
   // compass.
   txHDG2 = MakeLabel(this, GpsPanel, 170, txHDT->Top, "2");
   txHDG2->Visible = false;
+  CreateLargeNavigationPanel();
+}
+
+// The large variant of the navigation panel, over it and of its size: one
+// row each for course and speed over ground, heading and speed through
+// water, the value in large type after its name, the reference mark (or
+// the second compass's "2") and the unit on the right. Hidden until the
+// navigation panel is clicked; a click on it or on any of its texts puts
+// the small one back.
+void TForm1::CreateLargeNavigationPanel() {
+  GpsPanelX = MakePanel(this, MainPanel, GpsPanel->Left, GpsPanel->Top, GpsPanel->Width, GpsPanel->Height);
+  GpsPanelX->Name = "GpsPanelX";
+  GpsPanelX->ShowHint = true;
+  GpsPanelX->Visible = false;
+  GpsPanelX->OnClick = Bind(this, &TForm1::GpsPanelClick);
+  struct LargeRow {
+    const char* title;
+    TLabel* TForm1::*name;
+    TLabel* TForm1::*value;
+    TLabel* TForm1::*mark;
+    const char* markText;
+    const char* unit;
+  };
+  const LargeRow rows[] = {
+      {"COG", &TForm1::txCOGlblX, &TForm1::txCOGX, &TForm1::txCOGrefX, "", nullptr},
+      {"SOG", &TForm1::txSOGlblX, &TForm1::txSOGX, &TForm1::txSOGrefX, "", "kn"},
+      {"HDG", &TForm1::txHDGX, &TForm1::txHDTX, &TForm1::txHDG2X, "2", nullptr},
+      {"STW", &TForm1::txSTWlblX, &TForm1::txSTWX, nullptr, "", "kn"},
+  };
+  const char* names[][3] = {{"txCOGlblX", "txCOGX", "txCOGrefX"},
+                            {"txSOGlblX", "txSOGX", "txSOGrefX"},
+                            {"txHDGX", "txHDTX", "txHDG2X"},
+                            {"txSTWlblX", "txSTWX", ""}};
+  constexpr int kRowHeight = 43, kValueLeft = 52, kMarkLeft = 196, kValueSize = 20;
+  int top = 4;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const LargeRow& r = rows[i];
+    TLabel* title = MakeLabel(this, GpsPanelX, 6, top + 12, r.title);
+    title->Font->Style = TFontStyles() << fsBold;
+    TLabel* value = MakeLabel(this, GpsPanelX, kValueLeft, top, "");
+    value->Font->Size = kValueSize;
+    value->Font->Style = TFontStyles() << fsBold;
+    value->Caption = "---";
+    title->Name = names[i][0];
+    value->Name = names[i][1];
+    this->*r.name = title;
+    this->*r.value = value;
+    std::vector<TLabel*> texts = {title, value};
+    if (r.mark) {
+      TLabel* mark = MakeLabel(this, GpsPanelX, kMarkLeft, top + 2, r.markText);
+      mark->Name = names[i][2];
+      this->*r.mark = mark;
+      texts.push_back(mark);
+    }
+    if (r.unit) texts.push_back(MakeLabel(this, GpsPanelX, kMarkLeft, top + 20, r.unit));
+    for (TLabel* t : texts) t->OnClick = Bind(this, &TForm1::GpsPanelClick);
+    top += kRowHeight;
+  }
+  txHDG2X->Visible = false;
 }
 
 // The slave, service, notice and check panels over the chart and the two

@@ -241,6 +241,18 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel* TimeMinLabel = nullptr;
   void ShowClockLabels();
   vcl::TLabel* txHDG2 = nullptr;  // "2": the heading of the second compass
+  // The navigation panel's large variant over it (its click shows and
+  // hides it): course and speed over ground with their reference marks,
+  // heading with the second compass's mark and speed through water in
+  // large type. Every write of a value of the navigation panel writes its
+  // twin here too.
+  vcl::TPanel* GpsPanelX = nullptr;
+  vcl::TLabel *txCOGX = nullptr, *txSOGX = nullptr, *txCOGrefX = nullptr, *txSOGrefX = nullptr;
+  vcl::TLabel *txCOGlblX = nullptr, *txSOGlblX = nullptr, *txHDGX = nullptr, *txHDG2X = nullptr;
+  vcl::TLabel *txHDTX = nullptr, *txSTWX = nullptr, *txSTWlblX = nullptr;
+  void CreateLargeNavigationPanel();
+  // A value of the navigation panel and its twin on the large variant.
+  void ShowNavText(vcl::TLabel* plain, vcl::TLabel* large, const std::string& text);
   // The navigation panel: the position sensor's status (the 100 ms tick,
   // when it changed) and the values of each own-ship update.
   void TickStatusPanel();
@@ -1646,9 +1658,9 @@ class TForm1 : public vcl::TForm {
   // Both offset fields: a click sets PanelEntryMode 1 (digits), a read
   // change back to 0.
   void mePosOffsNClick(vcl::TObject* Sender);
-  // The navigation panel's click shows or hides its second variant
+  // The navigation panel's click shows or hides its large variant
   // GpsPanelX (in front); the waypoint panel's click swaps its layouts
-  // pnWpCts and pnWpCtsX. Each acts when those panels exist.
+  // pnWpCts and pnWpCtsX.
   void GpsPanelClick(vcl::TObject* Sender);
   void WpPanelClick(vcl::TObject* Sender);
   void udLatOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);

@@ -286,10 +286,10 @@ void TForm1::TickDeadReckoningPanel() {
   // A course and speed sensor lost this second: no course or speed is
   // shown until the own-ship update has one again.
   if (t[kSensorCogSog1] == 0 || t[kSensorCogSog2] == 0) {
-    txCOG->Caption = "---    ";
-    txSOG->Caption = "---";
-    txCOGref->Caption = "";
-    txSOGref->Caption = "";
+    ShowNavText(txCOG, txCOGX, "---    ");
+    ShowNavText(txSOG, txSOGX, "---");
+    ShowNavText(txCOGref, txCOGrefX, "");
+    ShowNavText(txSOGref, txSOGrefX, "");
   }
   if (t[kSensorPosition1] != 0 && t[kSensorPosition2] != 0) return;
   // Nor a position.

@@ -11,6 +11,7 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/TypedNumbers.h"
 #include "platform/instruments/TiSlider.h"
@@ -296,25 +297,20 @@ void TForm1::CursPanelXClick(TObject*) {
   UpdateDataPanels(0);
 }
 
-// The navigation panel's second variant and the waypoint panel's second
-// layout are found by their names (the panels that fill them make them).
+// The navigation panel's large variant in front of it, or the small one
+// again; the waypoint panel's two layouts, one shown at a time.
 void TForm1::GpsPanelClick(TObject*) {
-  auto* second = dynamic_cast<TPanel*>(FindComponent("GpsPanelX"));
-  if (!second) return;
-  // A click on the second variant puts the first back.
-  if (!second->OnClick) second->OnClick = Bind(this, &TForm1::GpsPanelClick);
-  second->Visible = !second->Visible;
-  if (second->Visible) second->BringToFront();
+  if (!GpsPanelX) return;
+  GpsPanelX->Visible = !GpsPanelX->Visible;
+  if (GpsPanelX->Visible) GpsPanelX->BringToFront();
   UpdateDataPanels(0);
 }
 
 void TForm1::WpPanelClick(TObject*) {
-  auto* wide = dynamic_cast<TPanel*>(FindComponent("pnWpCts"));
-  auto* narrow = dynamic_cast<TPanel*>(FindComponent("pnWpCtsX"));
-  if (!wide || !narrow) return;
-  const bool wideShown = wide->Visible;
-  wide->Visible = !wideShown;
-  narrow->Visible = wideShown;
+  if (!WpPanel) return;
+  const bool wideShown = WpPanel->pnWpCts->Visible;
+  WpPanel->pnWpCts->Visible = !wideShown;
+  WpPanel->pnWpCtsX->Visible = wideShown;
 }
 
 void TForm1::BrgPanelXClick(TObject*) {

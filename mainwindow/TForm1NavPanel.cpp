@@ -124,10 +124,12 @@ void TForm1::ShowValueStatus(int insPort) {
     std::vector<TLabel*> labels;
     StatusHint hint;
   };
+  // The large variant's values carry the same.
   const Row rows[] = {
-      {{txCOG, txSOG}, ValueStatusHint(cogSog, cogSogPrefix, m[kNsrCogSogMark], m[kNsrCogSogMark + 1], 0)},
-      {{txHDT}, ValueStatusHint(heading, headingPrefix, m[kNsrHeadingMark], m[kNsrHeadingMark + 1], 0)},
-      {{txSTW}, ValueStatusHint(fromIns(kEntryWaterSpeed), "", m[kNsrWaterSpeedMark], m[kNsrWaterSpeedMark + 1],
+      {{txCOG, txSOG, txCOGX, txSOGX},
+       ValueStatusHint(cogSog, cogSogPrefix, m[kNsrCogSogMark], m[kNsrCogSogMark + 1], 0)},
+      {{txHDT, txHDTX}, ValueStatusHint(heading, headingPrefix, m[kNsrHeadingMark], m[kNsrHeadingMark + 1], 0)},
+      {{txSTW, txSTWX}, ValueStatusHint(fromIns(kEntryWaterSpeed), "", m[kNsrWaterSpeedMark], m[kNsrWaterSpeedMark + 1],
                                 m[kNsrWaterSpeedMark + 2])},
       {{txDpt}, ValueStatusHint(fresh(kSensorDepth) && fromIns(kEntryDepth), "", m[kNsrDepthMark],
                                 m[kNsrDepthMark + 1], 0)},
@@ -149,14 +151,16 @@ void TForm1::ShowNavigationValues() {
   const bool position = o.sensorTimeouts[kSensorPosition1] >= 0 || o.sensorTimeouts[kSensorPosition2] >= 0;
   txLat->Enabled = position;
   txLon->Enabled = position;
-  txCOG->Enabled = c1 >= 0 || c2 >= 0;
-  txSOG->Enabled = c1 >= 0 || c2 >= 0;
-  txHDT->Enabled = o.headingValid > 0;
-
-  txCOG->Caption = util::Format("%05.1f \xB0", o.ownCog);
-  txSOG->Caption = util::Format("%.1f", o.ownSog);
-  txCOGref->Caption = CourseMarkText(o.ownCogMark, c1, c2);
+  const bool cogSog = c1 >= 0 || c2 >= 0;
+  const bool heading = o.headingValid > 0;
+  ShowNavText(txCOG, txCOGX, util::Format("%05.1f \xB0", o.ownCog));
+  ShowNavText(txSOG, txSOGX, util::Format("%.1f", o.ownSog));
+  for (TLabel* l : {txCOG, txCOGX, txSOG, txSOGX}) l->Enabled = cogSog;
+  for (TLabel* l : {txHDT, txHDTX}) l->Enabled = heading;
+  ShowNavText(txCOGref, txCOGrefX, CourseMarkText(o.ownCogMark, c1, c2));
+  // The sensor's "2" stands once, at the course of the large variant.
   txSOGref->Caption = SpeedMarkText(o.ownSogMark, c1, c2);
+  txSOGrefX->Caption = o.ownSogMark == 'P' ? std::string() : std::string(txSOGref->Caption);
 
   ContinuousSource = true;
   txGPS->Caption = PositionSourceText(o.ownFixWord, o.ownFixQuality);
@@ -165,11 +169,18 @@ void TForm1::ShowNavigationValues() {
   if (o.ownFixWord == kDeadReckoning || o.ownFixWord == kReplay) txSats->Caption = "";
 
   // "2": the heading comes from the second compass, the first is not heard.
-  if (txHDG2)
-    txHDG2->Visible = o.sensorTimeouts[kSensorHeading1] == -1 && o.sensorTimeouts[kSensorHeading2] >= 0;
-  txHDT->Caption = o.headingValid > 0 || (ReplayMode && o.heading != 0) ? util::Format("%05.1f \xB0", o.heading)
-                                                                         : std::string(kNoValue);
-  txSTW->Caption = o.stwValid > 0 ? util::Format("%.1f", o.speedThroughWater) : std::string("---");
+  const bool secondCompass = o.sensorTimeouts[kSensorHeading1] == -1 && o.sensorTimeouts[kSensorHeading2] >= 0;
+  if (txHDG2) txHDG2->Visible = secondCompass;
+  txHDG2X->Visible = secondCompass;
+  ShowNavText(txHDT, txHDTX,
+              heading || (ReplayMode && o.heading != 0) ? util::Format("%05.1f \xB0", o.heading)
+                                                        : std::string(kNoValue));
+  ShowNavText(txSTW, txSTWX, o.stwValid > 0 ? util::Format("%.1f", o.speedThroughWater) : std::string("---"));
+}
+
+void TForm1::ShowNavText(TLabel* plain, TLabel* large, const std::string& text) {
+  plain->Caption = text;
+  if (large) large->Caption = text;
 }
 
 // Latitude and longitude of the reference point; a west longitude moves

@@ -247,7 +247,9 @@ bool DriftAvailable() {
 
 void TForm1::UpdateDataPanels(int expand) {
   constexpr int kDepthHeight = 28, kDepthGraphHeight = 166, kGap = 4, kWindHeight = 32, kWindRoseHeight = 170;
-  int y = GpsPanel->Top + GpsPanel->Height;
+  // Below the navigation panel, or its large variant while that shows.
+  if (GpsPanelX) GpsPanelX->SetBounds(GpsPanel->Left, GpsPanel->Top, GpsPanel->Width, GpsPanelX->Height);
+  int y = GpsPanelX && GpsPanelX->Visible ? GpsPanelX->Top + GpsPanelX->Height : GpsPanel->Top + GpsPanel->Height;
   // The small depth panel, or the large one with the depth graph (expand 1).
   if (expand == 1 && DepthPanelX) DepthPanelX->Visible = true;
   const bool depthGraph = DepthPanelX && DepthPanelX->Visible;

@@ -169,7 +169,13 @@ void TForm1::InstallRouteHooks() {
     WpPanel->Parent = MainPanel;
     // On the data panel under the overview chart, which stays in sight.
     WpPanel->SetBounds(kWaypointPanelLeft, kWaypointPanelTop, WpPanel->Width, WpPanel->Height);
+    // A click anywhere on the texts swaps the two layouts.
     WpPanel->OnClick = Bind(this, &TForm1::WpPanelClick);
+    for (TPanel* layout : {WpPanel->pnWpCts, WpPanel->pnWpCtsX}) {
+      layout->OnClick = Bind(this, &TForm1::WpPanelClick);
+      for (int i = 0; i < layout->ControlCount; ++i)
+        if (auto* label = dynamic_cast<TLabel*>(layout->Controls[i])) label->OnClick = Bind(this, &TForm1::WpPanelClick);
+    }
     // Right of the deviation arrow, above and below the cross-track bar:
     // the route's name (or the note of the waypoint ahead), a click opens
     // the stored route's information; and the choice of the speed the

@@ -186,21 +186,21 @@ void TForm1::CountDownValueFreshness() {
   if (!positionKnown) {
     const int32_t* t = o.sensorTimeouts;
     if (t[kSensorCogSog1] > 0 || t[kSensorCogSog2] > 0) {
-      txCOG->Caption = util::Format("%05.1f \xB0", o.ownCog);
-      txSOG->Caption = util::Format("%.1f", o.ownSog);
+      ShowNavText(txCOG, txCOGX, util::Format("%05.1f \xB0", o.ownCog));
+      ShowNavText(txSOG, txSOGX, util::Format("%.1f", o.ownSog));
     }
-    if (o.headingValid > 1) txHDT->Caption = util::Format("%05.1f \xB0", o.heading);
-    if (o.stwValid > 1) txSTW->Caption = util::Format("%.1f", o.speedThroughWater);
+    if (o.headingValid > 1) ShowNavText(txHDT, txHDTX, util::Format("%05.1f \xB0", o.heading));
+    if (o.stwValid > 1) ShowNavText(txSTW, txSTWX, util::Format("%.1f", o.speedThroughWater));
   }
   if (o.headingValid > 0 && --o.headingValid == 0) {
     o.heading = 0;
-    txHDT->Caption = "---    ";
+    ShowNavText(txHDT, txHDTX, "---    ");
     btnBearTRClick(nullptr);
     btnEblTrueXClick(nullptr);
   }
   if (o.stwValid > 0 && --o.stwValid == 0) {
     o.speedThroughWater = 0;
-    txSTW->Caption = "---";
+    ShowNavText(txSTW, txSTWX, "---");
   }
   if (o.depthValid > 0) --o.depthValid;
   if (o.depthValid == 0) o.depthBelowSurface = 0;

@@ -44,6 +44,26 @@ constexpr LabelSlot kLabels[] = {
     {"Course deviation", nullptr, &TWaypointPanel::txDev, &WaypointPanelTexts::deviation, "", nullptr},
 };
 
+// The large layout: each value's label, the text it shows, where it
+// stands and its type size, with the name above it (null: the value is
+// its own name, or stands beside the one before).
+struct LargeSlot {
+  const char* name;
+  TLabel* TWaypointPanel::*label;
+  std::string WaypointPanelTexts::*text;
+  const char* controlName;
+  int left, top, size;
+};
+constexpr LargeSlot kLargeLabels[] = {
+    {nullptr, &TWaypointPanel::boxCTSX, &WaypointPanelTexts::courseBox, "boxCTSX", 4, 4, 10},
+    {nullptr, &TWaypointPanel::txCTSX, &WaypointPanelTexts::course, "txCTSX", 4, 22, 24},
+    {"Next", &TWaypointPanel::txCTS2X, &WaypointPanelTexts::nextCourseShort, "txCTS2X", 168, 32, 14},
+    {"Time to wheel-over", &TWaypointPanel::txTTGX, &WaypointPanelTexts::timeToGo, "txTTGX", 4, 96, 16},
+    {"Cross-track", &TWaypointPanel::txXTEX, &WaypointPanelTexts::crossTrack, "txXTEX", 4, 150, 16},
+    {nullptr, &TWaypointPanel::txXTEXnm, &WaypointPanelTexts::crossTrackUnit, "txXTEXnm", 80, 154, 12},
+};
+constexpr int kLargeNameGap = 16, kLargeUnitGap = 6;
+
 constexpr TColor kBarColour = 0x0000C000;  // green
 constexpr int kRowHeight = 17;
 // 252 pixels in all: the data panel's width less its margins.
@@ -55,24 +75,53 @@ TWaypointPanel::TWaypointPanel(TComponent* Owner) : TPanel(Owner) {
   Width = 4 + kNameWidth + kValueWidth + kUnitWidth + 4;
   Height = kRowHeight * static_cast<int>(std::size(kLabels)) + 52;
   Visible = false;  // shown while a route is monitored
+  const int layoutHeight = 2 + kRowHeight * static_cast<int>(std::size(kLabels));
+  pnWpCts = new TPanel(this);
+  pnWpCtsX = new TPanel(this);
+  for (TPanel* layout : {pnWpCts, pnWpCtsX}) {
+    layout->Parent = this;
+    layout->SetBounds(0, 0, Width, layoutHeight);
+    layout->BevelOuter = bvNone;
+    layout->Caption = "";
+  }
+  pnWpCts->Name = "pnWpCts";
+  pnWpCtsX->Name = "pnWpCtsX";
+  pnWpCtsX->Visible = false;
+  for (const LargeSlot& slot : kLargeLabels) {
+    if (slot.name) {
+      auto* name = new TLabel(this);
+      name->Parent = pnWpCtsX;
+      name->Left = slot.left;
+      name->Top = slot.top - kLargeNameGap;
+      name->Caption = slot.name;
+      largeNames.push_back(name);
+    }
+    auto* label = new TLabel(this);
+    label->Parent = pnWpCtsX;
+    label->Name = slot.controlName;
+    label->Left = slot.left;
+    label->Top = slot.top;
+    label->Font->Size = slot.size;
+    label->Font->Style = TFontStyles() << fsBold;
+    this->*slot.label = label;
+  }
   int top = 2;
   for (const LabelSlot& slot : kLabels) {
     auto* name = new TLabel(this);
-    name->Parent = this;
+    name->Parent = pnWpCts;
     name->SetBounds(4, top, kNameWidth, kRowHeight - 2);
     name->Caption = slot.name;
     rowNames.push_back(name);
     auto* label = new TLabel(this);
-    label->Parent = this;
+    label->Parent = pnWpCts;
     label->SetBounds(4 + kNameWidth, top, kValueWidth, kRowHeight - 2);
     label->Alignment = taRightJustify;
     this->*slot.label = label;
     auto* unit = new TLabel(this);
-    unit->Parent = this;
+    unit->Parent = pnWpCts;
     unit->SetBounds(8 + kNameWidth + kValueWidth, top, kUnitWidth - 4, kRowHeight - 2);
     unit->Caption = slot.unit;
     rowUnits.push_back(unit);
-    if (slot.unitText == &WaypointPanelTexts::crossTrackUnit) txXTEXnm = unit;
     top += kRowHeight;
   }
   PaintCrs = new TPaintBox(this);
@@ -125,6 +174,9 @@ void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
     if (slot.nameWithCaption) rowNames[i]->Caption = util::Format(slot.nameWithCaption, texts_.etaWaypointCaption.c_str());
     if (slot.unitText) rowUnits[i]->Caption = texts_.*slot.unitText;
   }
+  for (const LargeSlot& slot : kLargeLabels) (this->*slot.label)->Caption = texts_.*slot.text;
+  // The cross-track's unit right after its number.
+  txXTEXnm->Left = txXTEX->Left + txXTEX->Width + kLargeUnitGap;
   // A required arrival (typed ETA at the ETA waypoint) stands out from the
   // ETA worked out along the route.
   txETA->Font->Color = texts_.etaIsRequired ? RequiredEtaColour() : clWindowText;
@@ -148,6 +200,7 @@ void TWaypointPanel::Clear() {
     if (slot.nameWithCaption) rowNames[i]->Caption = slot.name;
     if (slot.unitText) rowUnits[i]->Caption = "";
   }
+  for (const LargeSlot& slot : kLargeLabels) (this->*slot.label)->Caption = "";
   PaintCrs->Invalidate();
   paintXTE->Invalidate();
 }

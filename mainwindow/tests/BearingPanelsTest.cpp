@@ -298,35 +298,45 @@ TEST_F(BearingPanelsTest, TheBearingToolShowsItsMouseHintWhileHintsAreOn) {
   Settings.hints = false;
 }
 
-// A click on the navigation panel shows its second variant in front, a
-// click on that puts the first back; a click on the waypoint panel swaps
-// its two layouts. The panels are found by the names they carry.
+// A click on the navigation panel shows its large variant in front of it,
+// and the data panels below follow its bottom; a click on that (or on one
+// of its values) puts the small one back. A click on the waypoint panel,
+// or on a text of either layout, swaps its two layouts.
 TEST_F(BearingPanelsTest, PanelClicksShowTheOtherVariantOfTheNavigationAndWaypointPanels) {
-  auto* second = new TPanel(form_);
-  second->Parent = form_->MainPanel;
-  second->Name = "GpsPanelX";
-  second->Visible = false;
+  TPanel* large = form_->GpsPanelX;
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(form_->FindComponent("GpsPanelX"), large);
+  EXPECT_FALSE(large->Visible);
+  const int smallHeight = form_->GpsPanel->Height;
+  form_->GpsPanel->Height = 149;  // the short navigation panel beside the waypoint panel
   form_->GpsPanel->Click();
-  EXPECT_TRUE(second->Visible);
-  second->Click();
-  EXPECT_FALSE(second->Visible) << "its own click puts the first variant back";
+  EXPECT_TRUE(large->Visible);
+  EXPECT_EQ(large->Parent->Controls[large->Parent->ControlCount - 1], large) << "in front";
+  EXPECT_EQ(large->Top, form_->GpsPanel->Top);
+  EXPECT_EQ(large->Left, form_->GpsPanel->Left);
+  EXPECT_EQ(form_->DepthPanel->Top, large->Top + large->Height) << "below the large variant";
+  form_->txCOGX->Click();
+  EXPECT_FALSE(large->Visible) << "a click on its value puts the small one back";
+  EXPECT_EQ(form_->DepthPanel->Top, form_->GpsPanel->Top + 149);
+  form_->GpsPanel->Click();
+  large->Click();
+  EXPECT_FALSE(large->Visible);
+  form_->GpsPanel->Height = smallHeight;
+  form_->UpdateDataPanels(0);
 
   ASSERT_NE(form_->WpPanel, nullptr);
-  auto* wide = new TPanel(form_);
-  wide->Parent = form_->WpPanel;
-  wide->Name = "pnWpCts";
-  auto* narrow = new TPanel(form_);
-  narrow->Parent = form_->WpPanel;
-  narrow->Name = "pnWpCtsX";
-  narrow->Visible = false;
-  for (bool wideShown : {false, true, false}) {
-    form_->WpPanel->Click();
-    EXPECT_EQ(wide->Visible.get(), wideShown);
-    EXPECT_EQ(narrow->Visible.get(), !wideShown);
+  TWaypointPanel& wp = *form_->WpPanel;
+  ASSERT_TRUE(wp.pnWpCts->Visible);
+  EXPECT_FALSE(wp.pnWpCtsX->Visible);
+  TControl* clicked[] = {form_->WpPanel, wp.txCTS, wp.txCTSX, wp.pnWpCts, wp.pnWpCtsX, wp.txXTEX};
+  bool wideShown = true;
+  for (TControl* c : clicked) {
+    c->Click();
+    wideShown = !wideShown;
+    EXPECT_EQ(wp.pnWpCts->Visible.get(), wideShown) << c->Name.get();
+    EXPECT_EQ(wp.pnWpCtsX->Visible.get(), !wideShown) << c->Name.get();
   }
-  delete second;
-  delete wide;
-  delete narrow;
+  EXPECT_TRUE(wp.pnWpCts->Visible);
 }
 
 TEST_F(BearingPanelsTest, EventMarkAndItsUndo) {

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +29,14 @@
 #include "routes/RouteTurnGeometry.h"
 #include "shell/GlobalTables.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/Settings.h"
 #include "texts/LngTexts.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "testsupport/Pty.h"
@@ -105,6 +109,54 @@ TEST_F(TForm1RouteTest, TheTickMonitorsRouteOneFromActivation) {
   auto alert = alarms_.GetAlert(1261, kAlertOffTrack);
   ASSERT_TRUE(alert.has_value());
   EXPECT_TRUE(alert->active);
+}
+
+// The waypoint panel's second layout, shown by a click on the panel, shows
+// in large type the course box, the course to steer, the next course, the
+// time to the wheel-over and the cross-track with its unit that the first
+// shows, refreshed by the monitoring ticks; ending monitoring empties both.
+TEST_F(TForm1RouteTest, TheSecondWaypointLayoutShowsWhatTheFirstShows) {
+  TForm1& form = Form();
+  vcl::ScriptedDialogs dialogs;
+  for (int i = 0; i < 8; ++i) dialogs.Answer(IDOK);
+  form.InstallRouteHooks();
+  ASSERT_NE(form.WpPanel, nullptr);
+  TWaypointPanel& panel = *form.WpPanel;
+  OwnShipState.ownSog = 12;
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.2), deg2rad(180), 0.3));
+  RouteMon.Activate(1);
+  ASSERT_TRUE(panel.pnWpCts->Visible);
+  form.WpPanelClick(panel.pnWpCts);
+  ASSERT_TRUE(panel.pnWpCtsX->Visible);
+  ASSERT_FALSE(panel.pnWpCts->Visible);
+  for (int i = 0; i < 4; ++i) form.MonitorRoute();
+
+  const std::pair<vcl::TLabel*, vcl::TLabel*> twins[] = {{panel.boxCTS, panel.boxCTSX},
+                                                        {panel.txCTS, panel.txCTSX},
+                                                        {panel.txTTG, panel.txTTGX},
+                                                        {panel.txXTE, panel.txXTEX}};
+  for (auto [first, second] : twins) {
+    EXPECT_FALSE(std::string(first->Caption).empty()) << second->Name.get();
+    EXPECT_EQ(second->Caption.get(), first->Caption.get()) << second->Name.get();
+  }
+  EXPECT_EQ(panel.txXTEX->Caption.get(), "556") << "0.3 NM off the first leg";
+  EXPECT_EQ(panel.txXTEXnm->Caption.get(), "m");
+  EXPECT_GT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width) << "the unit after the number";
+  EXPECT_LT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width + 12);
+  // The next course, whole degrees in the second layout.
+  const std::string next = panel.txCTS2->Caption;
+  ASSERT_NE(next, "---");
+  EXPECT_EQ(panel.txCTS2X->Caption.get(), util::Format("%03.0f\xB0", std::atof(next.c_str())));
+  EXPECT_GT(panel.txCTSX->Font->Size.get(), panel.txCTS->Font->Size.get()) << "in large type";
+
+  panel.Clear();
+  for (auto [first, second] : twins) EXPECT_EQ(second->Caption.get(), "") << second->Name.get();
+  EXPECT_EQ(panel.txCTS2X->Caption.get(), "");
+  EXPECT_EQ(panel.txXTEXnm->Caption.get(), "");
+  form.WpPanelClick(panel.pnWpCtsX);
+  EXPECT_TRUE(panel.pnWpCts->Visible);
+  EXPECT_FALSE(panel.pnWpCtsX->Visible);
+  OwnShipState.ownSog = 0;
 }
 
 TEST_F(TForm1RouteTest, TheCriticalPointCheckRaisesOncePerPoint) {

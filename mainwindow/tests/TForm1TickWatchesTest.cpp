@@ -3,6 +3,8 @@
 // run tick by tick.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -620,6 +622,47 @@ TEST_F(TickWatchesTest, ValuesBeforeThePositionAndBlanksWhenASensorIsLost) {
   SecondTick();
   SecondTick();
   EXPECT_EQ(form_->txLat->Caption.get(), "x");
+}
+
+// The large navigation panel follows the small one on every second: the
+// values shown before the own ship is placed, the blanks of a lost course
+// and speed sensor and the heading and speed through water that went stale.
+TEST_F(TickWatchesTest, TheLargeNavigationPanelFollowsTheSmallOneEachSecond) {
+  const auto expectTwins = [&](const char* when) {
+    const std::pair<vcl::TLabel*, vcl::TLabel*> twins[] = {
+        {form_->txCOG, form_->txCOGX}, {form_->txSOG, form_->txSOGX}, {form_->txCOGref, form_->txCOGrefX},
+        {form_->txSOGref, form_->txSOGrefX}, {form_->txHDT, form_->txHDTX}, {form_->txSTW, form_->txSTWX}};
+    for (auto [small, large] : twins) EXPECT_EQ(large->Caption.get(), small->Caption.get()) << when << ": " << large->Name.get();
+  };
+  form_->positionKnown = false;
+  OwnShipState.ownCog = 123.4f;
+  OwnShipState.ownSog = 8.5f;
+  OwnShipState.heading = 45;
+  OwnShipState.headingValid = 5;
+  OwnShipState.speedThroughWater = 7.25f;
+  OwnShipState.stwValid = 5;
+  SetSensorTimeout(kSensorCogSog1, 5);
+  SecondTick();
+  expectTwins("before the position");
+  EXPECT_EQ(form_->txCOGX->Caption.get(), "123.4 \xB0");
+  EXPECT_EQ(form_->txSOGX->Caption.get(), "8.5");
+  EXPECT_EQ(form_->txHDTX->Caption.get(), "045.0 \xB0");
+  EXPECT_EQ(form_->txSTWX->Caption.get(), "7.2");
+
+  form_->positionKnown = true;
+  for (vcl::TLabel* mark : {form_->txCOGref, form_->txCOGrefX, form_->txSOGref, form_->txSOGrefX})
+    mark->Caption = "(btm)";
+  SetSensorTimeout(kSensorCogSog1, 1);
+  OwnShipState.headingValid = 1;
+  OwnShipState.stwValid = 1;
+  SecondTick();
+  expectTwins("sensors lost");
+  EXPECT_EQ(form_->txCOGX->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txSOGX->Caption.get(), "---");
+  EXPECT_EQ(form_->txCOGrefX->Caption.get(), "");
+  EXPECT_EQ(form_->txSOGrefX->Caption.get(), "");
+  EXPECT_EQ(form_->txHDTX->Caption.get(), "---    ");
+  EXPECT_EQ(form_->txSTWX->Caption.get(), "---");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "program/ProgramEntry.h"
+#include "program/tests/LargePanelVariants.h"
 #include "testsupport/FormWalk.h"
 #include "testsupport/TempFolder.h"
 
@@ -95,6 +96,14 @@ TEST(FormLayout, EveryFormHoldsTheTextsOfTheLanguageFilesAndOfItsOpening) {
     Form1->pnF1Help->Visible = true;
     walk.Walk(Form1);
     Form1->pnF1Help->Visible = false;
+    // The navigation panel's large variant and the waypoint panel in both
+    // its layouts, as clicks on them show them.
+    for (auto variant : {testing::DataPanelVariant::LargeWithWideWaypoints,
+                         testing::DataPanelVariant::LargeWithLargeWaypoints}) {
+      testing::ShowDataPanelVariant(Form1, variant);
+      walk.Walk(Form1);
+    }
+    testing::ShowDataPanelVariant(Form1, testing::DataPanelVariant::AsMade);
     // The tool pages over the data panel (Setup, Boat, Safety, Chart, Data,
     // Log...), as the Tools button opens them; every page is walked.
     Form1->toolHooks.toolPages(true);

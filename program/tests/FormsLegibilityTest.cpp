@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/ColourScheme.h"
@@ -20,6 +21,7 @@
 #include "platform/vcl/TForm.h"
 #include "platform/zeza/S52Colours.h"
 #include "program/ProgramEntry.h"
+#include "program/tests/LargePanelVariants.h"
 #include "testsupport/FormLegibility.h"
 #include "testsupport/TempFolder.h"
 
@@ -91,12 +93,24 @@ const std::vector<std::string> kOpenFaults = {};
 TEST_F(FormsLegibility, EveryFormReadsInEverySchemeAndNothingGlaresAtNight) {
   const char* names[3] = {"day", "dusk", "night"};
   std::vector<std::string> faults;
-  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
-    Form1->SetColourMode(mode);
-    for (const std::string& f : CheckEveryForm((std::string(names[mode]) + " fixed").c_str())) faults.push_back(f);
-    ApplyColourScheme(mode, false, S52ChartColours(mode));
-    for (const std::string& f : CheckEveryForm((std::string(names[mode]) + " S-52").c_str())) faults.push_back(f);
+  // The data panels as made, then the navigation panel's large variant and
+  // the waypoint panel in both its layouts, as clicks on them show them.
+  const std::pair<testing::DataPanelVariant, const char*> variants[] = {
+      {testing::DataPanelVariant::AsMade, ""},
+      {testing::DataPanelVariant::LargeWithWideWaypoints, " large navigation panel"},
+      {testing::DataPanelVariant::LargeWithLargeWaypoints, " large waypoint layout"}};
+  for (auto [variant, what] : variants) {
+    testing::ShowDataPanelVariant(Form1, variant);
+    for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+      Form1->SetColourMode(mode);
+      for (const std::string& f : CheckEveryForm((std::string(names[mode]) + " fixed" + what).c_str()))
+        faults.push_back(f);
+      ApplyColourScheme(mode, false, S52ChartColours(mode));
+      for (const std::string& f : CheckEveryForm((std::string(names[mode]) + " S-52" + what).c_str()))
+        faults.push_back(f);
+    }
   }
+  testing::ShowDataPanelVariant(Form1, testing::DataPanelVariant::AsMade);
   std::vector<std::string> open, fresh;
   for (const std::string& f : faults)
     (std::find(kOpenFaults.begin(), kOpenFaults.end(), f) != kOpenFaults.end() ? open : fresh).push_back(f);
