@@ -85,6 +85,13 @@
 namespace kovren {
 namespace {
 
+// A form the test made, freed and its global emptied.
+template <class Form>
+void Drop(Form*& form) {
+  form->Free();
+  form = nullptr;
+}
+
 using namespace vcl;
 
 // A packed settings block field by value (gtest takes references).
@@ -354,24 +361,15 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   EXPECT_EQ(PositionDlg->Top, 0);
   EXPECT_EQ(PositionDlg->Left, form_->ToolBar2->Width.get());
   UseToolBar2 = false;
-  const auto drop = [](auto*& form) {
-    form->Free();
-    form = nullptr;
-  };
-  drop(PositionDlg);
-  drop(QueryDlg);
-  drop(WpDlg);
-  drop(TideWin);
-  drop(AlarmDlg);
-  drop(AlarmList);
-  drop(Legend);
+  Drop(PositionDlg);
+  Drop(QueryDlg);
+  Drop(WpDlg);
+  Drop(TideWin);
+  Drop(AlarmDlg);
+  Drop(AlarmList);
+  Drop(Legend);
 }
 
-// The radar overlay's switches and its message lie in the chart's bottom
-// left corner, on the tide window and the first docked dialog when they
-// show and right of the side tool bar when that is used: never over the
-// alert box and the alert button at the chart's top left; the message
-// beside the switches, or at the left edge while the switches are hidden.
 // The route editor docks along the bottom of the chart beside the autopilot
 // panel; the anti-grounding alert form with the chart inspector in its rows,
 // and the ETA list, move up above it while it shows and back down after.
@@ -412,16 +410,17 @@ TEST_F(FrameTest, TheWindowsAboveTheRouteEditorMoveWithIt) {
   EXPECT_EQ(CM93Inspector->Top.get(), height - 90);
   EXPECT_EQ(EtaList->Top.get(), height - EtaList->Height.get());
 
-  const auto drop = [](auto*& form) {
-    form->Free();
-    form = nullptr;
-  };
-  drop(AlarmDlg);
-  drop(CM93Inspector);
-  drop(EtaList);
-  drop(APForm);
+  Drop(AlarmDlg);
+  Drop(CM93Inspector);
+  Drop(EtaList);
+  Drop(APForm);
 }
 
+// The radar overlay's switches and its message lie in the chart's bottom
+// left corner, on the tide window and the first docked dialog when they
+// show and right of the side tool bar when that is used: never over the
+// alert box and the alert button at the chart's top left; the message
+// beside the switches, or at the left edge while the switches are hidden.
 TEST_F(FrameTest, TheRadarPanelsStandInTheBottomLeftCornerClearOfTheAlertBox) {
   TideWin = new TTideWin(nullptr);
   TideWin->SetBounds(0, 0, 300, 120);

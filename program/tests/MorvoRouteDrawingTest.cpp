@@ -332,7 +332,7 @@ TEST_F(MorvoRouteDrawingTest, EveryWaypointLandsWhereItWasClicked) {
 // The table's caption (waypoints, length, sailing time) agrees with a
 // rhumb-line computation of the stored waypoints with the turns of 0.10 NM
 // at each of them, the speeds typed and the route's default 8.0 kn; the
-// stored route keeps both speeds.
+// stored route keeps both speeds, and the next start opens it again.
 TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds) {
 #ifndef KOVREN_HAVE_GEOGRAPHICLIB
   GTEST_SKIP() << "GeographicLib (libgeographiclib-dev) is not installed";
@@ -342,6 +342,7 @@ TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds
   const std::string display = xvfb.display();
   std::pair<int, int> ship;
   ASSERT_NO_FATAL_FAILURE(Start(display, ship));
+  const ScreenCapture bare = CaptureScreen(display, 1280, 1024);
   ASSERT_NO_FATAL_FAILURE(OpenRouteBarAndNew(display));
   ASSERT_NO_FATAL_FAILURE(ClickWaypoints(display));
   // "Tab": the leg table along the bottom.
@@ -406,6 +407,17 @@ TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds
   EXPECT_EQ(waypoints, 5);
   EXPECT_NEAR(shownNm, total, 0.051) << caption;
   EXPECT_NEAR(minutes * 60 + seconds, hours * 3600, 3) << caption << ": the sailing time at 8.0 and 10.0 kn";
+
+  // The next start opens the route again as route 1: the route bar shows
+  // and the route lies on the chart where it was drawn.
+  std::pair<int, int> shipAgain;
+  ASSERT_NO_FATAL_FAILURE(Start(display, shipAgain));
+  ScreenCapture reopened;
+  ASSERT_TRUE(WaitForChange(display, bare, {0, 36, 2 + 21 * 34, 68}, 200, reopened)) << "no route bar\n" << morvo_->Log();
+  testing::SaveCapturePng(reopened, "morvo3-route-reopened.png");
+  for (const auto& [x, y] : kClicks)
+    EXPECT_GE(ChangedIn(bare, reopened, {x - 8, y - 8, x + 9, y + 9}), 10) << "no waypoint at " << x << "," << y;
+  ASSERT_NO_FATAL_FAILURE(CloseProgram());
 #endif
 }
 
