@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <atomic>
@@ -2704,9 +2705,23 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
     };
     EXPECT_GE(sameIn(daySign, l.colours->ships, shiftX, shiftY) * 10, int(daySign.size()) * 9) << "own-ship sign";
     EXPECT_GE(sameIn(dayTrack, l.colours->pstrk) * 10, int(dayTrack.size()) * 9) << "past track";
+    // A target's marks in the target colour: the hollow square of its place
+    // at the closest approach (here its own place: the vessels are stopped)
+    // and, once the program has stored past positions of it, their dots
+    // filling the square. How many dots a run has stored depends on how long
+    // it took, so each run's pixels are taken and the smaller set must lie
+    // in the larger one.
     for (size_t i = 0; i < d.targets.size(); ++i) {
       const auto dayTarget = PixelsOfColourNear(d.cap, day.arpat, d.targets[i].first, d.targets[i].second, 14);
-      EXPECT_GE(sameIn(dayTarget, l.colours->arpat) * 10, int(dayTarget.size()) * 9) << "target " << i;
+      const auto nowTarget =
+          PixelsOfColourNear(n.cap, l.colours->arpat, d.targets[i].first, d.targets[i].second, 14);
+      const auto& fewer = dayTarget.size() <= nowTarget.size() ? dayTarget : nowTarget;
+      const auto& more = dayTarget.size() <= nowTarget.size() ? nowTarget : dayTarget;
+      const std::set<std::pair<int, int>> larger(more.begin(), more.end());
+      const int shared = int(std::count_if(fewer.begin(), fewer.end(), [&](const auto& p) { return larger.count(p) > 0; }));
+      EXPECT_GE(int(fewer.size()), 20) << "target " << i << ": " << dayTarget.size() << " pixels by day, "
+                                       << nowTarget.size() << " now";
+      EXPECT_GE(shared * 10, int(fewer.size()) * 9) << "target " << i << ": " << shared << " of " << fewer.size();
     }
   }
 }
