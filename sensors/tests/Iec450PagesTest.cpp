@@ -63,10 +63,7 @@ class PagesTest : public ::testing::Test {
     pages->PageShown(page);
   }
   void Feed(const std::string& payload, int32_t port = 60004, bool checksumError = false) {
-    std::vector<uint8_t> b(payload.begin(), payload.end());
-    b.push_back(0);
-    const int32_t n = static_cast<int32_t>(payload.size());
-    engine->Receiver().ParseDatagram(port, b.data(), n, 0, checksumError, nullptr);
+    testing::ParseText(engine->Receiver(), payload, port, 0, checksumError);
   }
   std::vector<std::string> Column(int c) const {
     std::vector<std::string> out;
