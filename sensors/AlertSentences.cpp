@@ -26,6 +26,19 @@ bool FromAlertSource(const SentenceContext& ctx) {
   return ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue);
 }
 
+// The alert manager that takes a sentence of the alarm port's peer; null
+// for a sentence from elsewhere, or without a manager.
+AlarmManager* AlarmPortManager(const SentenceContext& ctx) { return OnAlarmPort(ctx) ? AlarmManagerInstance : nullptr; }
+
+// The alert manager that takes a sentence of the alert source (the
+// Trackcontrol entry); null for a sentence from elsewhere, or without one.
+AlarmManager* AlertSourceManager(const SentenceContext& ctx) {
+  return FromAlertSource(ctx) ? AlarmManagerInstance : nullptr;
+}
+
+// The alert source's link lives on while it sends its alerts.
+void RenewAlertSourceLink() { SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS); }
+
 // A field as the working line carries it: empty as "0", blanks as '_'.
 std::string Text(NmeaFields& f, int i) {
   std::string s(f.Text(i));
@@ -52,8 +65,8 @@ void ClearInsLost() {
 }  // namespace
 
 uint32_t HandleAck(const SentenceContext& ctx) {
-  if (!OnAlarmPort(ctx) || Settings.alarm_com_type != 1) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
+  if (Settings.alarm_com_type != 1) return 0;
+  AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
   NmeaFields f(ctx.raw);
   const auto parsed = util::ParseInt32(f.Text(1));
@@ -66,8 +79,7 @@ uint32_t HandleAck(const SentenceContext& ctx) {
 }
 
 uint32_t HandleAlf(const SentenceContext& ctx) {
-  if (!FromAlertSource(ctx)) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
+  AlarmManager* manager = AlertSourceManager(ctx);
   if (!manager) return 0;
   NmeaFields f(ctx.raw);
   const int total = f.Integer(1);
@@ -86,13 +98,12 @@ uint32_t HandleAlf(const SentenceContext& ctx) {
   if (!f.ok()) return 0;
   manager->HandleAlertReport(total, number, sequence, time, category, priority, state, mnemonic,
                              identifier, instance, revision, escalation, text);
-  SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS);
+  RenewAlertSourceLink();
   return 0;
 }
 
 uint32_t HandleAcn(const SentenceContext& ctx) {
-  if (!OnAlarmPort(ctx)) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
+  AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
   NmeaFields f(ctx.raw);
   const std::string mnemonic = Text(f, 2);
@@ -119,8 +130,7 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
     }
   }
   // The heartbeat of the alarm port's peer.
-  if (!OnAlarmPort(ctx)) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
+  AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
   NmeaFields f(ctx.raw);
   const double interval = f.Number(1, 0);
@@ -132,17 +142,15 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
 }
 
 uint32_t HandleAlc(const SentenceContext& ctx) {
-  if (!FromAlertSource(ctx) || !ctx.line) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
-  if (!manager) return 0;
+  AlarmManager* manager = AlertSourceManager(ctx);
+  if (!manager || !ctx.line) return 0;
   manager->HandleAlertList(ctx.line);
-  SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS);
+  RenewAlertSourceLink();
   return 0;
 }
 
 uint32_t HandleArc(const SentenceContext& ctx) {
-  if (!FromAlertSource(ctx)) return 0;
-  AlarmManager* manager = AlarmManagerInstance;
+  AlarmManager* manager = AlertSourceManager(ctx);
   if (!manager) return 0;
   NmeaFields f(ctx.raw);
   const std::string time = Text(f, 1);

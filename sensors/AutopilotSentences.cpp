@@ -41,6 +41,40 @@ void PressHeadingButton() {
 
 void SetPanel(const char* text) { Autopilot.panelText = text; }
 
+// A mode letter an autopilot reports, the panel text it shows, and the
+// buttons the mode takes away.
+struct ModePanel {
+  char mode;
+  const char* panel;
+  bool endsTrackButton = false;
+  bool endsHeadingButton = false;
+};
+
+// The modes of $PRTNT.
+constexpr ModePanel kPrtntModes[] = {
+    {'A', "Auto"}, {'D', "NoDrift"}, {'F', "FU"},          {'N', "Nav"},
+    {'P', "NFU"},  {'W', "Wind"},    {'T', "Track", true}, {'S', "Standby", true, true},
+};
+
+// The modes of the $PANZSTA status record.
+constexpr ModePanel kPanzstaModes[] = {
+    {'C', "Heading ctrl"}, {'D', "Course ctrl"},   {'E', "External"},          {'O', "Override"},
+    {'R', "ROT control"},  {'T', "Track control"}, {'H', "Manual", true, true},
+};
+
+// Shows the panel text of `mode` and takes away its buttons; a mode the
+// table lacks changes neither.
+template <size_t N>
+void ShowMode(char mode, const ModePanel (&modes)[N]) {
+  for (const ModePanel& m : modes) {
+    if (m.mode != mode) continue;
+    SetPanel(m.panel);
+    if (m.endsTrackButton) Autopilot.trackButtonEnabled = false;
+    if (m.endsHeadingButton) Autopilot.headingButtonEnabled = false;
+    return;
+  }
+}
+
 // Track colours in state 'T', else the normal ones.
 void ColourPanel() { Autopilot.modeColourState = Autopilot.state == 'T' ? 1 : 0; }
 
@@ -154,24 +188,7 @@ uint32_t HandlePrtnt(const SentenceContext& ctx) {
       if (ap.firstAlertDelay < 0) RaiseTrackStoppedWhenSensorsLost();
     }
     ap.state = mode;
-    switch (mode) {
-      case 'A': SetPanel("Auto"); break;
-      case 'D': SetPanel("NoDrift"); break;
-      case 'F': SetPanel("FU"); break;
-      case 'N': SetPanel("Nav"); break;
-      case 'P': SetPanel("NFU"); break;
-      case 'W': SetPanel("Wind"); break;
-      case 'T':
-        SetPanel("Track");
-        ap.trackButtonEnabled = false;
-        break;
-      case 'S':
-        SetPanel("Standby");
-        ap.trackButtonEnabled = false;
-        ap.headingButtonEnabled = false;
-        break;
-      default: break;
-    }
+    ShowMode(mode, kPrtntModes);
     ColourPanel();
   }
   ap.headingButtonEnabled = ap.state == 'T';
@@ -281,20 +298,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
       }
     } else if (mode != ap.state && StartupComplete) {
       ap.state = mode;
-      switch (mode) {
-        case 'C': SetPanel("Heading ctrl"); break;
-        case 'D': SetPanel("Course ctrl"); break;
-        case 'E': SetPanel("External"); break;
-        case 'O': SetPanel("Override"); break;
-        case 'R': SetPanel("ROT control"); break;
-        case 'T': SetPanel("Track control"); break;
-        case 'H':
-          SetPanel("Manual");
-          ap.trackButtonEnabled = false;
-          ap.headingButtonEnabled = false;
-          break;
-        default: break;
-      }
+      ShowMode(mode, kPanzstaModes);
       ColourPanel();
       if (WindowVisible() && ap.state != 'E') ShowWindow(false);
       ap.headingButtonEnabled = std::strchr("CDHE", ap.state) == nullptr;

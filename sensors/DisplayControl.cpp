@@ -7,6 +7,7 @@
 #include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/win/Sound.h"
+#include "sensors/LockedCopy_p.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
 #include "shell/DisplayState.h"
@@ -20,8 +21,7 @@ DisplayOutputHooks DisplayOutput;
 
 namespace {
 
-util::CritSection g_soundLock;
-MonitorSoundSettings g_sound;
+detail::LockedCopy<MonitorSoundSettings> g_sound;
 
 constexpr int kMaxQueuedFrame = 20;
 
@@ -165,14 +165,10 @@ void PublishMonitorSoundSettings() {
   s.warningRepeat60s = Settings.warning_repeat_60s;
   s.standby = StandbyMode;
   s.alarmVolume = Settings.alarm_volume;
-  util::AutoLockCritSection lock(g_soundLock);
-  g_sound = s;
+  g_sound.Publish(s);
 }
 
-MonitorSoundSettings CurrentMonitorSoundSettings() {
-  util::AutoLockCritSection lock(g_soundLock);
-  return g_sound;
-}
+MonitorSoundSettings CurrentMonitorSoundSettings() { return g_sound.Current(); }
 
 void SetMonitorAlarmState(bool alarmActive, bool warningActive) {
   PublishMonitorSoundSettings();
@@ -197,7 +193,7 @@ void PanelPutString(const std::string& text) {
 
 // --- MonitorComOutThread ---------------------------------------------------
 
-MonitorComOutThread::MonitorComOutThread() : OutputThread("KOVREN_MonitorComOutReadyEvent", 1000, 0) {
+MonitorComOutThread::MonitorComOutThread() : FrameOutThread("KOVREN_MonitorComOutReadyEvent", 1000, 0) {
   const std::vector<uint8_t> on = DisplayFrame("BZZ", {0xFF});
   const std::vector<uint8_t> off = DisplayFrame("BZZ", {0x00});
   for (int i = 0; i < 3; ++i) {
@@ -257,11 +253,7 @@ void MonitorComOutThread::Round() {
   if (Terminated()) return;
   const int port = CurrentOutputRoles().monitorPort;
   if (!RolePortOpen(port)) return;
-  std::vector<TMonitorComData> frames;
-  {
-    util::AutoLockCritSection lock(lock_);
-    frames.swap(queue_);
-  }
+  std::vector<TMonitorComData> frames = TakeQueued();
   if (alarmPattern)
     frames.insert(frames.end(), alarmPattern_.begin(), alarmPattern_.end());
   else if (warningPattern)
@@ -269,7 +261,14 @@ void MonitorComOutThread::Round() {
   WriteFrames(frames, port);
 }
 
-void MonitorComOutThread::WriteFrames(const std::vector<TMonitorComData>& frames, int port) {
+std::vector<TMonitorComData> FrameOutThread::TakeQueued() {
+  std::vector<TMonitorComData> frames;
+  util::AutoLockCritSection lock(lock_);
+  frames.swap(queue_);
+  return frames;
+}
+
+void FrameOutThread::WriteFrames(const std::vector<TMonitorComData>& frames, int port) {
   for (const auto& f : frames) {
     if (Terminated()) return;
     if (f.length <= 0) continue;
@@ -280,7 +279,7 @@ void MonitorComOutThread::WriteFrames(const std::vector<TMonitorComData>& frames
 
 // --- MonFwdComOutThread ----------------------------------------------------
 
-MonFwdComOutThread::MonFwdComOutThread() : OutputThread("KOVREN_MonFwdComOutReadyEvent", 1000, 50) {}
+MonFwdComOutThread::MonFwdComOutThread() : FrameOutThread("KOVREN_MonFwdComOutReadyEvent", 1000, 50) {}
 
 bool MonFwdComOutThread::QueueFrame(const uint8_t* bytes, int length) {
   if (!bytes || length < 1 || length > kMaxQueuedFrame) return false;
@@ -297,17 +296,7 @@ void MonFwdComOutThread::Round() {
   if (Terminated()) return;
   const int port = CurrentOutputRoles().monitorForwardPort;
   if (!RolePortOpen(port)) return;
-  std::vector<TMonitorComData> frames;
-  {
-    util::AutoLockCritSection lock(lock_);
-    frames.swap(queue_);
-  }
-  for (const auto& f : frames) {
-    if (Terminated()) return;
-    if (f.length <= 0) continue;
-    WriteSerialPort(port - 1, f.data, static_cast<uint32_t>(f.length));
-    if (f.delayMs > 0) TerminatedSignal().WaitFor(static_cast<uint32_t>(f.delayMs));
-  }
+  WriteFrames(TakeQueued(), port);
 }
 
 }  // namespace kovren

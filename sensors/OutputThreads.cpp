@@ -5,6 +5,7 @@
 #include "platform/util/Ticks.h"
 #include "sensors/AlertOutputWriters.h"
 #include "sensors/DisplayControl.h"
+#include "sensors/LockedCopy_p.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/Settings.h"
 
@@ -21,8 +22,7 @@ util::CritSection* OutputLock = nullptr;
 util::CritSection* PanelStringLock = nullptr;
 
 namespace {
-util::CritSection g_rolesLock;
-OutputRoles g_roles;
+detail::LockedCopy<OutputRoles> g_roles;
 }  // namespace
 
 void PublishOutputRoles() {
@@ -35,14 +35,10 @@ void PublishOutputRoles() {
   r.monitorPort = Settings.sensor[kEntryMonitorControl].port;
   r.monitorForwardPort = Settings.monitor_forward_port;
   r.autopilotType = Settings.tc_ap_type;
-  util::AutoLockCritSection lock(g_rolesLock);
-  g_roles = r;
+  g_roles.Publish(r);
 }
 
-OutputRoles CurrentOutputRoles() {
-  util::AutoLockCritSection lock(g_rolesLock);
-  return g_roles;
-}
+OutputRoles CurrentOutputRoles() { return g_roles.Current(); }
 
 OutputThread::OutputThread(const char* eventName, uint32_t waitMs, uint32_t sleepAfterMs)
     : event_(util::Event::OpenNamed(eventName, false, false)),

@@ -136,9 +136,25 @@ struct TMonitorComData {
   int32_t delayMs = 0;
 };
 
+// The body of the two display frame writers: the main thread queues frames
+// under the lock, the thread takes them all out and writes them.
+class FrameOutThread : public OutputThread {
+ protected:
+  using OutputThread::OutputThread;
+  // The queued frames, taken out of the queue under the lock.
+  std::vector<TMonitorComData> TakeQueued();
+  // Writes each frame on COM `port` (1-based), pausing after it, until the
+  // thread is terminated. Runs outside the thread's lock, so a frame queued
+  // meanwhile never waits for a buzz pattern to finish.
+  void WriteFrames(const std::vector<TMonitorComData>& frames, int port);
+
+  util::CritSection lock_;  // queue_, and what a writer keeps beside it
+  std::vector<TMonitorComData> queue_;
+};
+
 // The display (monitor) control thread: writes the queued display frames
 // and sounds the alarm and warning signals (sensors/DisplayControl.h).
-class MonitorComOutThread : public OutputThread {
+class MonitorComOutThread : public FrameOutThread {
  public:
   MonitorComOutThread();
   ~MonitorComOutThread() override { Stop(); }
@@ -161,13 +177,7 @@ class MonitorComOutThread : public OutputThread {
   void Round() override;
 
  private:
-  // Writes each frame under the display port's lock, pausing after it.
-  // Runs outside the thread's lock, so QueueFrame never waits for a buzz
-  // pattern to finish.
-  void WriteFrames(const std::vector<TMonitorComData>& frames, int port);
-
-  util::CritSection lock_;  // queue_, lastFrame_, forwardMark_
-  std::vector<TMonitorComData> queue_;
+  // Under lock_, with the queue.
   TMonitorComData lastFrame_;
   int32_t forwardMark_ = 0;
   std::vector<TMonitorComData> alarmPattern_;    // on 400 ms, off 250 ms, three times
@@ -177,7 +187,7 @@ class MonitorComOutThread : public OutputThread {
 
 // The forward thread: writes the display's replies to the monitor forward
 // port for a pass-through device.
-class MonFwdComOutThread : public OutputThread {
+class MonFwdComOutThread : public FrameOutThread {
  public:
   MonFwdComOutThread();
   ~MonFwdComOutThread() override { Stop(); }
@@ -188,10 +198,6 @@ class MonFwdComOutThread : public OutputThread {
 
  protected:
   void Round() override;
-
- private:
-  util::CritSection lock_;
-  std::vector<TMonitorComData> queue_;
 };
 
 // The single instances, null until their start function has run.

@@ -151,6 +151,12 @@ double TransducerDepthBelowSurface(double depth, double transducerAboveKeel) {
   return depth - transducerAboveKeel + Settings.draught * 0.1;
 }
 
+// The own ship's depth below the surface, valid for 30 seconds.
+void StoreDepth(double belowSurface) {
+  OwnShipState.depthBelowSurface = static_cast<float>(belowSurface);
+  OwnShipState.depthValid = 30;
+}
+
 // GGA and GNS share their handling.
 uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   const int code = gns ? kCodeGns : kCodeGga;
@@ -482,8 +488,7 @@ uint32_t HandleDpt(const SentenceContext& ctx) {
         std::fabs(Settings.boat_transducer * 0.1 - aboveKeel) > 0.1 + 1e-9)
       AlarmManagerInstance->RaiseAlert(1552, 552, "Sounder position mismatch in Setup/Sounder");
   }
-  OwnShipState.depthBelowSurface = static_cast<float>(TransducerDepthBelowSurface(depth, aboveKeel));
-  OwnShipState.depthValid = 30;
+  StoreDepth(TransducerDepthBelowSurface(depth, aboveKeel));
   return 0;
 }
 
@@ -502,9 +507,7 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
     depth = feet * 0.3048;
   else if (fathoms != 0)
     depth = fathoms * 1.8288;
-  OwnShipState.depthBelowSurface =
-      static_cast<float>(TransducerDepthBelowSurface(depth, Settings.boat_transducer * 0.1));
-  OwnShipState.depthValid = 30;
+  StoreDepth(TransducerDepthBelowSurface(depth, Settings.boat_transducer * 0.1));
   return 0;
 }
 
@@ -629,8 +632,7 @@ uint32_t HandlePkvrc(const SentenceContext& ctx) {
     StoreWaterSpeed(waterSpeed, OwnShipState.stwValid == 0);
   if (s.sensor[kEntryDepth].id == kCodePkvrcDepth && FromPort(kEntryDepth, ctx) && f.Present(4)) {
     SetSensorTimeout(kSensorDepth, 30);
-    OwnShipState.depthBelowSurface = static_cast<float>(depth);
-    OwnShipState.depthValid = 30;
+    StoreDepth(depth);
     if (FromPort(kEntryRelWind, ctx) && f.Present(6) && f.Present(7)) {
       SetSensorTimeout(kSensorWind, 30);
       OwnShipState.trueWindDirection = static_cast<float>(windAngle);

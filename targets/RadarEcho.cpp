@@ -17,14 +17,22 @@ namespace {
 
 constexpr double kStaleDays = 0.0001736111111111115;  // 15 s
 
+// Saves the state of `dc` and clears its clip and mapping, so that its
+// coordinates are device pixels from its device origin; returns what
+// RestoreDC takes to put the state back.
+int AtDeviceOrigin(HDC dc) {
+  const int saved = SaveDC(dc);
+  SelectClipRgn(dc, nullptr);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  return saved;
+}
+
 // Copies the whole client area of `from` into the bitmap selected in `to`,
 // device pixel for device pixel, whatever mapping `from` has.
 void CopyClient(HDC to, HDC from, int w, int h) {
-  const int saved = SaveDC(from);
-  SelectClipRgn(from, nullptr);
-  SetMapMode(from, MM_TEXT);
-  SetViewportOrgEx(from, 0, 0, nullptr);
-  SetWindowOrgEx(from, 0, 0, nullptr);
+  const int saved = AtDeviceOrigin(from);
   BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
   RestoreDC(from, saved);
 }
@@ -59,11 +67,7 @@ bool Inside(RadarPixel p, RadarPixel lo, RadarPixel hi) {
 void CopyToDevice(HDC dc, HBITMAP bitmap, int w, int h) {
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  const int saved = SaveDC(dc);
-  SelectClipRgn(dc, nullptr);
-  SetMapMode(dc, MM_TEXT);
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  SetWindowOrgEx(dc, 0, 0, nullptr);
+  const int saved = AtDeviceOrigin(dc);
   BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
   RestoreDC(dc, saved);
   SelectObject(mem, old);

@@ -27,40 +27,24 @@ struct RowRule {
   RowFormat format;
 };
 
-bool Degrees(unsigned v, bool, std::string& out) {
-  if (v >= 360) return false;
-  out = Format("%u \xB0", v);
-  return true;
+// A count below `end`, as "<v> <unit>"; with `lastIsMore` the highest count
+// stands for that much or more.
+RowFormat Count(unsigned end, const char* unit, bool lastIsMore = false) {
+  return [=](unsigned v, bool, std::string& out) {
+    if (v >= end) return false;
+    out = Format("%u %s%s", v, unit, lastIsMore && v == end - 1 ? " or greater" : "");
+    return true;
+  };
 }
 
-bool WindKnots(unsigned v, bool, std::string& out) {
-  if (v >= 127) return false;
-  out = v == 126 ? "126 kt or greater" : Format("%u kt", v);
-  return true;
-}
-
-bool CurrentKnots(unsigned v, bool, std::string& out) {
-  if (v >= 252) return false;
-  out = v == 251 ? Format("%.1f kt or greater", 25.1) : Format("%.1f kt", v * 0.1);
-  return true;
-}
-
-bool Metres(unsigned v, bool, std::string& out) {
-  if (v >= 252) return false;
-  out = v == 251 ? Format("%.1f m or greater", 25.1) : Format("%.1f m", v * 0.1);
-  return true;
-}
-
-bool Seconds(unsigned v, bool, std::string& out) {
-  if (v >= 61) return false;
-  out = Format("%u s", v);
-  return true;
-}
-
-bool Level(unsigned v, bool, std::string& out) {
-  if (v >= 31) return false;
-  out = Format("%u m below surface", v);
-  return true;
+// Tenths below `end`, as "<v x 0.1> <unit>"; the highest code stands for
+// that much or more.
+RowFormat Tenths(unsigned end, const char* unit) {
+  return [=](unsigned v, bool, std::string& out) {
+    if (v >= end) return false;
+    out = Format("%.1f %s%s", v * 0.1, unit, v == end - 1 ? " or greater" : "");
+    return true;
+  };
 }
 
 bool Trend(unsigned v, const char* const (&texts)[3], std::string& out) {
@@ -84,40 +68,26 @@ bool SignedTenths(unsigned v, unsigned lowEnd, unsigned highStart, unsigned wrap
   return false;
 }
 
-bool AirTemperature(unsigned v, bool later, std::string& out) {
-  double value = 0;
-  if (later) {
-    if (!SignedTenths(v, 601, 1447, 2048, value)) return false;
-  } else {
-    if (v >= 2047) return false;
-    value = (static_cast<double>(v) - 600) * 0.1;
-  }
-  out = Format("%.1f \xB0" "C", value);
-  return true;
-}
+// The codes of a temperature field: the later version's signed tenths (see
+// SignedTenths); the earlier version's tenths from `earlierZero`, codes from
+// `earlierEnd` up giving no row.
+struct TemperatureCodes {
+  unsigned lowEnd, highStart, wrap;
+  unsigned earlierEnd, earlierZero;
+};
 
-bool DewPoint(unsigned v, bool later, std::string& out) {
-  double value = 0;
-  if (later) {
-    if (!SignedTenths(v, 501, 823, 1024, value)) return false;
-  } else {
-    if (v >= 1023) return false;
-    value = v * 0.1 - 20.0;
-  }
-  out = Format("%.1f \xB0" "C", value);
-  return true;
-}
-
-bool WaterTemperature(unsigned v, bool later, std::string& out) {
-  double value = 0;
-  if (later) {
-    if (!SignedTenths(v, 501, 923, 1024, value)) return false;
-  } else {
-    if (v >= 1023) return false;
-    value = (static_cast<double>(v) - 100) * 0.1;
-  }
-  out = Format("%.1f \xB0" "C", value);
-  return true;
+RowFormat Temperature(TemperatureCodes c) {
+  return [=](unsigned v, bool later, std::string& out) {
+    double value = 0;
+    if (later) {
+      if (!SignedTenths(v, c.lowEnd, c.highStart, c.wrap, value)) return false;
+    } else {
+      if (v >= c.earlierEnd) return false;
+      value = (static_cast<double>(v) - c.earlierZero) * 0.1;
+    }
+    out = Format("%.1f \xB0" "C", value);
+    return true;
+  };
 }
 
 bool AirPressure(unsigned v, bool later, std::string& out) {
@@ -170,56 +140,40 @@ bool Precipitation(unsigned v, bool later, std::string& out) {
   return true;
 }
 
-bool Salinity(unsigned v, bool, std::string& out) {
-  if (v >= 502) return false;
-  out = v == 501 ? Format("%.1f \xB0/oo or greater", 50.1) : Format("%.1f \xB0/oo", v * 0.1);
-  return true;
-}
-
 const std::vector<RowRule>& Rules() {
   static const char* const kPressureTrend[3] = {" steady", " decreasing", " increasing"};
   static const char* const kLevelTrend[3] = {"steady", "decreasing", "increasing"};
   static const std::vector<RowRule> rules = {
-      {"Avg. wind speed", {30, 1}, WindKnots},
-      {"Wind gust", {31, 1}, WindKnots},
-      {"Wind direction", {4, 2}, Degrees},
-      {"Gust direction", {6, 2}, Degrees},
-      {"Air temperature", {8, 2}, AirTemperature},
-      {"Rel. humidity", {32, 1},
-       [](unsigned v, bool, std::string& out) {
-         if (v >= 101) return false;
-         out = Format("%u %%", v);
-         return true;
-       }},
-      {"Dewpoint", {10, 2}, DewPoint},
+      {"Avg. wind speed", {30, 1}, Count(127, "kt", true)},
+      {"Wind gust", {31, 1}, Count(127, "kt", true)},
+      {"Wind direction", {4, 2}, Count(360, "\xB0")},
+      {"Gust direction", {6, 2}, Count(360, "\xB0")},
+      {"Air temperature", {8, 2}, Temperature({601, 1447, 2048, 2047, 600})},
+      {"Rel. humidity", {32, 1}, Count(101, "%")},
+      {"Dewpoint", {10, 2}, Temperature({501, 823, 1024, 1023, 200})},
       {"Air pressure", {12, 2}, AirPressure},
       {"Pressure trend", {33, 1}, [](unsigned v, bool, std::string& out) { return Trend(v, kPressureTrend, out); }},
       {"Visibility", {34, 1}, Visibility},
       {"Water level (incl.tide)", {14, 2}, WaterLevel},
       {"Water level trend", {35, 1}, [](unsigned v, bool, std::string& out) { return Trend(v, kLevelTrend, out); }},
-      {"Surface current", {36, 1}, CurrentKnots},
-      {"Surface current dir.", {18, 2}, Degrees},
-      {"Current 2", {37, 1}, CurrentKnots},
-      {"Current 2 dir.", {16, 2}, Degrees},
-      {"Cur.2 level", {38, 1}, Level},
-      {"Current 3", {39, 1}, CurrentKnots},
-      {"Current 3 dir.", {20, 2}, Degrees},
-      {"Cur.3 level", {40, 1}, Level},
-      {"Wave height", {41, 1}, Metres},
-      {"Wave period", {42, 1}, Seconds},
-      {"Wave direction", {22, 2}, Degrees},
-      {"Swell height", {43, 1}, Metres},
-      {"Swell period", {44, 1}, Seconds},
-      {"Swell dir.", {24, 2}, Degrees},
-      {"Sea state", {45, 1},
-       [](unsigned v, bool, std::string& out) {
-         if (v >= 13) return false;
-         out = Format("%u B", v);
-         return true;
-       }},
-      {"Water temp.", {26, 2}, WaterTemperature},
+      {"Surface current", {36, 1}, Tenths(252, "kt")},
+      {"Surface current dir.", {18, 2}, Count(360, "\xB0")},
+      {"Current 2", {37, 1}, Tenths(252, "kt")},
+      {"Current 2 dir.", {16, 2}, Count(360, "\xB0")},
+      {"Cur.2 level", {38, 1}, Count(31, "m below surface")},
+      {"Current 3", {39, 1}, Tenths(252, "kt")},
+      {"Current 3 dir.", {20, 2}, Count(360, "\xB0")},
+      {"Cur.3 level", {40, 1}, Count(31, "m below surface")},
+      {"Wave height", {41, 1}, Tenths(252, "m")},
+      {"Wave period", {42, 1}, Count(61, "s")},
+      {"Wave direction", {22, 2}, Count(360, "\xB0")},
+      {"Swell height", {43, 1}, Tenths(252, "m")},
+      {"Swell period", {44, 1}, Count(61, "s")},
+      {"Swell dir.", {24, 2}, Count(360, "\xB0")},
+      {"Sea state", {45, 1}, Count(13, "B")},
+      {"Water temp.", {26, 2}, Temperature({501, 923, 1024, 1023, 100})},
       {"Precipitation", {46, 1}, Precipitation},
-      {"Salinity", {28, 2}, Salinity},
+      {"Salinity", {28, 2}, Tenths(502, "\xB0/oo")},
       {"Ice", {47, 1},
        [](unsigned v, bool, std::string& out) {
          if (v >= 2) return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AutopilotTestSupport.h"
 #include "SensorTestSupport.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/RouteLink.h"
@@ -21,12 +22,10 @@ class AutopilotSentencesTest : public SensorTest {
  protected:
   void SetUp() override {
     SensorTest::SetUp();
-    Autopilot = AutopilotState_typ{};
+    kovren::testing::ResetAutopilotAndRoute();
     AutopilotUi = AutopilotUiHooks{};
-    RouteLink = RouteLinkHooks{};
     Entry(kEntryTrackControl, kChannel + 1);
     StartupComplete = true;
-    std::strcpy(Settings.tc_station_id, "0A1B2C3D");
     RouteLink.monitor = [this](RouteMonitorValues& m) { m = route_; };
     RouteLink.setTrackStopMark = [this](int32_t v) { route_.trackStopMark = v; };
     AutopilotUi.windowVisible = [this] { return windowVisible_; };

@@ -56,11 +56,14 @@ class PagesTest : public ::testing::Test {
     engine->SetTimerEnabled(false);
     pages->SetEngine(engine.get());
   }
+  // The window shown on `page`.
+  void ShowPage(NetworkInputPage page) {
+    pages->visible = true;
+    pages->activePage = page;
+    pages->PageShown(page);
+  }
   void Feed(const std::string& payload, int32_t port = 60004, bool checksumError = false) {
-    std::vector<uint8_t> b(payload.begin(), payload.end());
-    b.push_back(0);
-    const int32_t n = static_cast<int32_t>(payload.size());
-    engine->Receiver().ParseDatagram(port, b.data(), n, 0, checksumError, nullptr);
+    testing::ParseText(engine->Receiver(), payload, port, 0, checksumError);
   }
   std::vector<std::string> Column(int c) const {
     std::vector<std::string> out;
@@ -132,9 +135,7 @@ TEST_F(PagesTest, LogsPage) {
 
 TEST_F(PagesTest, AvailableDataSortsByHeaderClicks) {
   Make();
-  pages->visible = true;
-  pages->activePage = NetworkInputPage::AvailableData;
-  pages->PageShown(NetworkInputPage::AvailableData);
+  ShowPage(NetworkInputPage::AvailableData);
   EXPECT_TRUE(engine->Receiver().MonitorAll());
   EXPECT_FALSE(engine->ConfigLoaded());  // reconfigured
   ASSERT_EQ(pages->scanRows.size(), 2u);
@@ -189,9 +190,7 @@ TEST_F(PagesTest, RowTints) {
 
 TEST_F(PagesTest, RejectedLinesAreShownCleanedAndPauseAtTheLimit) {
   Make();
-  pages->visible = true;
-  pages->activePage = NetworkInputPage::RejectedData;
-  pages->PageShown(NetworkInputPage::RejectedData);
+  ShowPage(NetworkInputPage::RejectedData);
   EXPECT_TRUE(engine->Receiver().LogRejected());
   EXPECT_TRUE(pages->timer100msEnabled);
   EXPECT_FALSE(pages->rejectedPaused);
@@ -268,9 +267,7 @@ TEST_F(PagesTest, TabsAndFirstPage) {
   EXPECT_TRUE(pages->TabVisible(NetworkInputPage::Tools));
   pages->FormShow();
   EXPECT_EQ(pages->activePage, NetworkInputPage::AvailableData);
-  pages->visible = true;
-  pages->activePage = NetworkInputPage::Tools;
-  pages->PageShown(NetworkInputPage::Tools);
+  ShowPage(NetworkInputPage::Tools);
   engine->SetStatus("Tools see it", false);
   EXPECT_EQ(pages->toolsStatusPanel, " Tools see it");
 }

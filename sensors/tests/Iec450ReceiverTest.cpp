@@ -23,10 +23,7 @@ constexpr int32_t kNav = 60004;
 class ReceiverTest : public ::testing::Test {
  protected:
   void Feed(const std::string& payload, int32_t port = kNav, int32_t lost = 0, bool checksumError = false) {
-    std::vector<uint8_t> bytes(payload.begin(), payload.end());
-    bytes.push_back(0);
-    const int32_t length = static_cast<int32_t>(payload.size());
-    rx.ParseDatagram(port, bytes.data(), length, lost, checksumError, &added);
+    testing::ParseText(rx, payload, port, lost, checksumError, &added);
   }
   error_counters Counters() const {
     error_counters c;

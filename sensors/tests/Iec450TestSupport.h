@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sensors/NmeaChecksum.h"
+#include "sensors/T450Receiver.h"
 
 namespace kovren::iec450::testing {
 
@@ -40,6 +41,15 @@ inline std::string Datagram(std::initializer_list<std::string> lines) {
   d.push_back('\0');
   for (const std::string& l : lines) d += l + "\r\n";
   return d;
+}
+
+// Hands `payload` to `rx` as the capture does: one datagram to `port`, its
+// bytes followed by a NUL that is not part of it.
+inline void ParseText(T450Receiver& rx, const std::string& payload, int32_t port, int32_t lost = 0,
+                      bool checksumError = false, bool* rejectedAdded = nullptr) {
+  std::vector<uint8_t> bytes(payload.begin(), payload.end());
+  bytes.push_back(0);
+  rx.ParseDatagram(port, bytes.data(), static_cast<int32_t>(payload.size()), lost, checksumError, rejectedAdded);
 }
 
 // An Ethernet II frame carrying an IPv4 UDP datagram from 10.0.0.1:1000 to

@@ -3,6 +3,8 @@
 // by the 100 ms input pass.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "SensorTestSupport.h"
 #include "platform/win/WSocket.h"
 #include "platform/win/tests/SocketTestUtil.h"
@@ -16,12 +18,17 @@ namespace {
 
 class NetworkInputTest : public SensorTest {};
 
+// Sets `s` to `proto` on the loopback address at `port` ("0": any free one).
+void OnLoopback(TWSocket& s, const char* proto, const std::string& port) {
+  s.Proto = proto;
+  s.Addr = "127.0.0.1";
+  s.Port = port;
+}
+
 TEST_F(NetworkInputTest, UdpSentencesReachTheOwnShip) {
   Entry(kEntryHeading1, 13, 20);  // network input 1
   TWSocket rx;
-  rx.Proto = "udp";
-  rx.Addr = "127.0.0.1";
-  rx.Port = "0";
+  OnLoopback(rx, "udp", "0");
   rx.OnDataAvailable = [](TWSocket* s, uint16_t) {
     char buf[1025];
     std::string addr, port;
@@ -30,9 +37,7 @@ TEST_F(NetworkInputTest, UdpSentencesReachTheOwnShip) {
   };
   rx.Listen();
   TWSocket tx;
-  tx.Proto = "udp";
-  tx.Addr = "127.0.0.1";
-  tx.Port = rx.GetXPort();
+  OnLoopback(tx, "udp", rx.GetXPort());
   tx.LocalAddr = "127.0.0.1";
   tx.Connect();
   // One datagram with two sentences, one with half a sentence and the rest
@@ -52,9 +57,7 @@ TEST_F(NetworkInputTest, UdpSentencesReachTheOwnShip) {
 TEST_F(NetworkInputTest, TcpLinesWithNoiseAndBadChecksums) {
   Entry(kEntryHeading1, 14, 20);  // network input 2
   TWSocket server;
-  server.Proto = "tcp";
-  server.Addr = "127.0.0.1";
-  server.Port = "0";
+  OnLoopback(server, "tcp", "0");
   std::unique_ptr<TWSocket> peer;
   server.OnSessionAvailable = [&](TWSocket* s, uint16_t) {
     peer = std::make_unique<TWSocket>();
@@ -62,9 +65,7 @@ TEST_F(NetworkInputTest, TcpLinesWithNoiseAndBadChecksums) {
   };
   server.Listen();
   TWSocket client;
-  client.Proto = "tcp";
-  client.Addr = "127.0.0.1";
-  client.Port = server.GetXPort();
+  OnLoopback(client, "tcp", server.GetXPort());
   client.LineMode = true;
   client.OnDataAvailable = [](TWSocket* s, uint16_t) { NetInputLines[1] += s->ReceiveStr(); };
   bool connected = false;

@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PtyPorts.h"
 #include "SensorTestSupport.h"
 #include "platform/util/Event.h"
 #include "platform/util/Paths.h"
@@ -20,36 +19,12 @@
 #include "sensors/SerialPorts.h"
 
 using namespace kovren;
-using kovren::testing::SensorTest;
 
 namespace {
 
-using kovren::testing::Pty;
 
-// Three ports COM1..COM3 on pseudo-terminals, through Ports.ini in a
-// temporary program folder.
-class SerialOutputTest : public SensorTest {
- protected:
-  void SetUp() override {
-    SensorTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("kovren-serial-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    std::ofstream ini(folder_ / "Ports.ini");
-    ini << "[Ports]\r\n";
-    for (int i = 0; i < 3; ++i) ini << "COM" << i + 1 << "=" << pty_[i].path() << "\r\n";
-    ini.close();
-    util::SetProgramFolder(folder_.string());
-  }
-  void TearDown() override {
-    StopOutputThreads();
-    CloseSerialPorts();
-    util::SetProgramFolder("");
-    std::filesystem::remove_all(folder_);
-    SensorTest::TearDown();
-  }
-  std::filesystem::path folder_;
-  Pty pty_[3];
-};
+// Three ports COM1..COM3 on pseudo-terminals.
+class SerialOutputTest : public kovren::testing::PtyPortsTest<3> {};
 
 TEST(NmeaChecksumTest, AppendsXorCrLf) {
   char buf[32] = "$HEHDT,123.4,T";

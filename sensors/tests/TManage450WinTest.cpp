@@ -74,9 +74,7 @@ class Manage450WinTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([this] { return form->Engine().Connected(); }));
   }
   void Feed(const std::string& payload, int32_t port = 60004) {
-    std::vector<uint8_t> b(payload.begin(), payload.end());
-    b.push_back(0);
-    form->Receiver().ParseDatagram(port, b.data(), static_cast<int32_t>(payload.size()), 0, false, nullptr);
+    iec450::testing::ParseText(form->Receiver(), payload, port);
   }
   static std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 // or nothing but a question to the operator).
 #include <gtest/gtest.h>
 
+#include "AutopilotTestSupport.h"
 #include "PtyPorts.h"
 #include "platform/zeza/Geodesy.h"
 #include "alerts/AlertHooks.h"
@@ -19,10 +20,8 @@ class TrackControlTest : public kovren::testing::PtyPortsTest<2> {
  protected:
   void SetUp() override {
     PtyPortsTest::SetUp();
-    Autopilot = AutopilotState_typ{};
-    RouteLink = RouteLinkHooks{};
+    kovren::testing::ResetAutopilotAndRoute();
     TrackControlUi = TrackControlHooks{};
-    std::strcpy(Settings.tc_station_id, "0A1B2C3D");
   }
   void TearDown() override {
     TrackControlStopped = false;

@@ -13,6 +13,7 @@
 #include "sensors/SensorSupervision.h"
 #include "targets/AisShipDatabase.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/WindowLook.h"
 
 namespace kovren {
 
@@ -46,11 +47,8 @@ void Label(TAisDbDlg* dlg, int left, int top, const char* caption) {
 
 TAisDbDlg::TAisDbDlg(TComponent* Owner) : TForm(Owner) {
   Caption = "Ais data";
-  FormStyle = fsStayOnTop;
   BorderStyle = bsToolWindow;
-  BorderIcons = TBorderIcons() << biSystemMenu;
-  Font->Name = "Haettenschweiler";
-  Font->Height = -20;
+  StayOnTopInBridgeFont(this, -20);
   ClientWidth = 218;
   ClientHeight = 156;
   KeyPreview = true;

@@ -8,6 +8,7 @@
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/WindowLook.h"
 
 namespace kovren {
 
@@ -33,19 +34,10 @@ TColor HookColour(const std::function<uint32_t()>& hook, TColor fallback) {
 
 TAisListDlg::TAisListDlg(TComponent* Owner) : TForm(Owner) {
   Caption = kCaption;
-  FormStyle = fsStayOnTop;
-  BorderIcons = TBorderIcons() << biSystemMenu;
-  Font->Name = "Haettenschweiler";
-  Font->Height = -20;
+  StayOnTopInBridgeFont(this, -20);
   Width = 414;
   Height = 287;
-  Grid = new TStringGrid(this);
-  Grid->Parent = this;
-  Grid->Align = alClient;
-  Grid->ColCount = 4;
-  Grid->FixedCols = 0;
-  Grid->RowCount = 2;
-  Grid->FixedRows = 1;
+  Grid = MakeFillingGrid(this, this, 4, 2, 1);
   for (int c = 0; c < 4; ++c) Grid->ColWidths[c] = kColumnWidths[c];
   Grid->Options = Grid->Options.get() << goRowSelect << goThumbTracking;
   Grid->ScrollBars = ssVertical;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "alerts/AlarmManager.h"
 #include "platform/instruments/TiKeyBoard.h"
@@ -36,6 +37,7 @@
 #include "targets/StationData.h"
 #include "targets/TargetWindowTexts.h"
 #include "targets/forms/OperatorInput.h"
+#include "targets/forms/WindowLook.h"
 
 namespace kovren {
 
@@ -300,41 +302,34 @@ void TArpaDlg::BuildPanes() {
   const int top = kPanesTop + 27;
   const int height = kKeyboardTop - top;
   auto pane = [&] { return MakePanel(this, this, 0, top, kClientWidth, height); };
+  // Captioned rows from row `first` down, each value label into its member.
+  struct Row {
+    TLabel** value;
+    const char* caption;
+  };
+  auto rows = [this](TPanel* p, int first, std::initializer_list<Row> list) {
+    for (const Row& r : list) *r.value = PaneRow(this, p, first++, r.caption);
+  };
   pnAis = pane();
-  pnMmsi = PaneRow(this, pnAis, 0, "MMSI:");
-  pnCall = PaneRow(this, pnAis, 1, "Call:");
-  pnImo = PaneRow(this, pnAis, 2, "IMO:");
-  pnType = PaneRow(this, pnAis, 3, "Type:");
-  pnCargo = PaneRow(this, pnAis, 4, "Cargo:");
-  pnSize = PaneRow(this, pnAis, 5, "Size:");
-  pnDest = PaneRow(this, pnAis, 6, "Dest.:");
-  pnEta = PaneRow(this, pnAis, 7, "ETA:");
+  rows(pnAis, 0,
+       {{&pnMmsi, "MMSI:"}, {&pnCall, "Call:"}, {&pnImo, "IMO:"}, {&pnType, "Type:"}, {&pnCargo, "Cargo:"},
+        {&pnSize, "Size:"}, {&pnDest, "Dest.:"}, {&pnEta, "ETA:"}});
   LabelSecCh = MakeLabel(this, pnAis, 4, 4 + 8 * 22, "Sec./ Ch.");
   pnUtc = MakeLabel(this, pnAis, 90, 4 + 8 * 22, "", 40);
   pnChannel = MakeLabel(this, pnAis, 140, 4 + 8 * 22, "", 40);
 
   pnRadar = pane();
-  pnStatusRadar = PaneRow(this, pnRadar, 0, "Status:");
-  pnTypeRadar = PaneRow(this, pnRadar, 1, "Type:");
-  pnAcqRadar = PaneRow(this, pnRadar, 2, "Acquired:");
-  pnMmsiRadar = PaneRow(this, pnRadar, 3, "MMSI:");
-  pnAlertRadar = PaneRow(this, pnRadar, 4, "Alert:");
+  rows(pnRadar, 0,
+       {{&pnStatusRadar, "Status:"}, {&pnTypeRadar, "Type:"}, {&pnAcqRadar, "Acquired:"}, {&pnMmsiRadar, "MMSI:"},
+        {&pnAlertRadar, "Alert:"}});
 
   pnAtoN = pane();
-  txMmsiAtoN = PaneRow(this, pnAtoN, 0, "MMSI:");
-  txTypeAtoN = PaneRow(this, pnAtoN, 1, "Type:");
-  txSizeAtoN = PaneRow(this, pnAtoN, 2, "Size:");
+  rows(pnAtoN, 0, {{&txMmsiAtoN, "MMSI:"}, {&txTypeAtoN, "Type:"}, {&txSizeAtoN, "Size:"}});
   MakeLabel(this, pnAtoN, 250, 4 + 2 * 22, "m");
-  txStatusAtoN = PaneRow(this, pnAtoN, 3, "Status:");
+  rows(pnAtoN, 3, {{&txStatusAtoN, "Status:"}});
 
   pnMeto = pane();
-  gdAtoN = new TStringGrid(this);
-  gdAtoN->Parent = pnMeto;
-  gdAtoN->Align = alClient;
-  gdAtoN->ColCount = 2;
-  gdAtoN->FixedCols = 0;
-  gdAtoN->FixedRows = 0;
-  gdAtoN->RowCount = 1;
+  gdAtoN = MakeFillingGrid(this, pnMeto, 2, 1, 0);
   gdAtoN->ColWidths[0] = 130;
   gdAtoN->ColWidths[1] = 145;
   gdAtoN->DefaultRowHeight = 20;

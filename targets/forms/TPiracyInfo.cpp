@@ -12,6 +12,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TUpDown.h"
 #include "targets/forms/OperatorInput.h"
+#include "targets/forms/WindowLook.h"
 
 namespace kovren {
 
@@ -44,10 +45,7 @@ int AvailableWidth(int fallback) { return PiracyLink.availableWidth ? PiracyLink
 
 TPiracyInfo::TPiracyInfo(TComponent* Owner) : TForm(Owner) {
   Caption = "Piracy Information";
-  FormStyle = fsStayOnTop;
-  BorderIcons = TBorderIcons() << biSystemMenu;
-  Font->Name = "Haettenschweiler";
-  Font->Height = -20;
+  StayOnTopInBridgeFont(this, -20);
   Width = kCompactWidth;
   Height = kHeight;
   Build();
@@ -139,12 +137,15 @@ void TPiracyInfo::Build() {
   PageControlRight = new TPageControl(this);
   PageControlRight->Parent = this;
   PageControlRight->Align = alClient;
-  TabSheetInfo = new TTabSheet(this);
-  TabSheetInfo->PageControl = PageControlRight;
-  TabSheetInfo->TabVisible = false;
-  TabSheetNote = new TTabSheet(this);
-  TabSheetNote->PageControl = PageControlRight;
-  TabSheetNote->TabVisible = false;
+  // The right side's pages are chosen by the buttons, not by tabs.
+  auto sheet = [this] {
+    auto* t = new TTabSheet(this);
+    t->PageControl = PageControlRight;
+    t->TabVisible = false;
+    return t;
+  };
+  TabSheetInfo = sheet();
+  TabSheetNote = sheet();
   TabControlInfo = new TPageControl(this);
   TabControlInfo->Parent = TabSheetInfo;
   TabControlInfo->Align = alTop;
@@ -153,17 +154,17 @@ void TPiracyInfo::Build() {
   LabelInfoTop = new TLabel(this);
   LabelInfoTop->Parent = TabSheetInfo;
   LabelInfoTop->Align = alTop;
-  MemoInfo = new TMemo(this);
-  MemoInfo->Parent = TabSheetInfo;
-  MemoInfo->Align = alClient;
-  MemoInfo->ReadOnly = true;
-  MemoInfo->ScrollBars = ssVertical;
+  auto readOnlyText = [this](TTabSheet* page) {
+    auto* m = new TMemo(this);
+    m->Parent = page;
+    m->Align = alClient;
+    m->ReadOnly = true;
+    m->ScrollBars = ssVertical;
+    return m;
+  };
+  MemoInfo = readOnlyText(TabSheetInfo);
   MemoInfo->Color = clBtnFace;
-  MemoNote = new TMemo(this);
-  MemoNote->Parent = TabSheetNote;
-  MemoNote->Align = alClient;
-  MemoNote->ReadOnly = true;
-  MemoNote->ScrollBars = ssVertical;
+  MemoNote = readOnlyText(TabSheetNote);
 }
 
 PiracyViewFilter* TPiracyInfo::Filter() const { return PiracyLink.viewFilter ? PiracyLink.viewFilter() : nullptr; }

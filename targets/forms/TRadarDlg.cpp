@@ -7,6 +7,7 @@
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
 #include "targets/forms/OperatorInput.h"
+#include "targets/forms/WindowLook.h"
 
 namespace kovren {
 
@@ -41,6 +42,17 @@ TTrackBar* MakeTrackBar(TRadarDlg* owner, int min, int max, int frequency, int t
   return t;
 }
 
+// A hidden button of the radar choice (one group: one radar down at a time).
+TSpeedButton* MakeRadarButton(TRadarDlg* owner, const char* caption, bool down) {
+  auto* b = new TSpeedButton(owner);
+  b->Parent = owner;
+  b->Caption = caption;
+  b->GroupIndex = 1;
+  b->Down = down;
+  b->Visible = false;
+  return b;
+}
+
 void SmallBold(TControl* c) {
   c->Font->Name = "MS Sans Serif";
   c->Font->Height = -13;
@@ -52,10 +64,7 @@ void SmallBold(TControl* c) {
 TRadarDlg::TRadarDlg(TComponent* Owner) : TForm(Owner) {
   Caption = "Radar overlay correction";
   BorderStyle = bsDialog;
-  BorderIcons = TBorderIcons() << biSystemMenu;
-  FormStyle = fsStayOnTop;
-  Font->Name = "Haettenschweiler";
-  Font->Height = -19;
+  StayOnTopInBridgeFont(this, -19);
   ClientWidth = 322;
   ClientHeight = 113;
   tbHead = MakeTrackBar(this, -100, 100, 10, 4);
@@ -84,18 +93,9 @@ TRadarDlg::TRadarDlg(TComponent* Owner) : TForm(Owner) {
   csSelect->Value = 1;
   SmallBold(csSelect);
   csSelect->OnChange = Bind(this, &TRadarDlg::csSelectChange);
-  btnRadar1 = new TSpeedButton(this);
-  btnRadar1->Parent = this;
-  btnRadar1->Caption = "1";
-  btnRadar1->GroupIndex = 1;
-  btnRadar1->Down = true;
-  btnRadar1->Visible = false;
+  btnRadar1 = MakeRadarButton(this, "1", true);
   btnRadar1->OnClick = Bind(this, &TRadarDlg::btnRadar1Click);
-  btnRadar2 = new TSpeedButton(this);
-  btnRadar2->Parent = this;
-  btnRadar2->Caption = "2";
-  btnRadar2->GroupIndex = 1;
-  btnRadar2->Visible = false;
+  btnRadar2 = MakeRadarButton(this, "2", false);
   btnRadar2->OnClick = Bind(this, &TRadarDlg::btnRadar2Click);
   OnShow = Bind(this, &TRadarDlg::FormShow);
   NoteActivityOnOperatorInput(this);

@@ -16,30 +16,19 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
-#include "sensors/SentenceInput.h"
-#include "sensors/tests/PtyPorts.h"
-#include "sensors/tests/TargetTestSupport.h"
 #include "targets/AisShipDatabase.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/tests/AisPortFormTest.h"
 
 namespace kovren::testing {
 namespace {
 
 using namespace vcl;
 
-class TAisDbDlgTest : public PtyPortsTest<1> {
+class TAisDbDlgTest : public AisPortFormTest {
  protected:
   void SetUp() override {
-    PtyPortsTest<1>::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
-    Entry(kEntryAis, 1);
-    OpenPort(1);
-    OwnShipState.ownLat = 54.0;
-    OwnShipState.ownLon = 10.0;
+    AisPortFormTest::SetUp();
     ASSERT_EQ(db_.Open((folder_ / "aisinfo").string()), 0);
     TargetHooks.aisShips = &db_;
     AisDbLink = AisDbHooks{};
@@ -51,29 +40,18 @@ class TAisDbDlgTest : public PtyPortsTest<1> {
   void TearDown() override {
     dlg_.reset();
     AisDbLink = AisDbHooks{};
-    ResetTargetGlobals();
     db_.Close();
-    PtyPortsTest<1>::TearDown();
+    AisPortFormTest::TearDown();
   }
   // A ship's position and its static data (message 5), from the AIS unit;
   // the target input writes the static data to the ship database.
   void Ship(int32_t mmsi, const char* name, const char* callSign, int imo) {
-    PayloadBuilder p;
-    p.U(1, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 4).S(0, 8).U(100, 10).U(1, 1);
-    p.S(std::llround(10.0 * 600000), 28).S(std::llround(54.01 * 600000), 27);
-    p.U(0, 12).U(0, 9).U(10, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
     PayloadBuilder s;
     s.U(5, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 2).U(static_cast<uint64_t>(imo), 30).T(callSign, 7);
     s.T(name, 20).U(70, 8).U(100, 9).U(20, 9).U(5, 6).U(5, 6).U(1, 4).U(5, 4).U(15, 5).U(14, 5).U(0, 6).U(80, 8);
     s.T("HAMBURG", 20).U(0, 1).U(0, 1);
-    Pty(1).Write(S("!AIVDM,1,1,,A," + p.Armoured() + ",0") + S("!AIVDM,1,1,,A," + s.Armoured() + ",0"));
     AisShipEntry e;
-    const uint32_t start = util::GetTickCount();
-    while (!db_.Find(mmsi, e) && util::GetTickCount() - start < 30000) {
-      ReadSerialPort(0);
-      usleep(2000);
-    }
-    ASSERT_TRUE(db_.Find(mmsi, e)) << mmsi;
+    FromAisUnit(Vdm(PositionReport(mmsi, 54.01, 10.0)) + Vdm(s.Armoured()), [&] { return db_.Find(mmsi, e); });
   }
   void Type(TEdit* edit, const std::string& text) {
     edit->OnClick(edit);

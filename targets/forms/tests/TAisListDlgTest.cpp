@@ -16,29 +16,18 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TFont.h"
-#include "sensors/SentenceInput.h"
-#include "sensors/tests/PtyPorts.h"
-#include "sensors/tests/TargetTestSupport.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/tests/AisPortFormTest.h"
 
 namespace kovren::testing {
 namespace {
 
 using namespace vcl;
 
-class TAisListDlgTest : public PtyPortsTest<1> {
+class TAisListDlgTest : public AisPortFormTest {
  protected:
   void SetUp() override {
-    PtyPortsTest<1>::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
-    Entry(kEntryAis, 1);
-    OpenPort(1);
-    OwnShipState.ownLat = 54.0;
-    OwnShipState.ownLon = 10.0;
+    AisPortFormTest::SetUp();
     TargetHooks.aisButtonDown = [] { return true; };
     AisListLink = AisListHooks{};
     AisListLink.showTarget = [this] { shown_.push_back(SelectedTargetIndex); };
@@ -49,29 +38,17 @@ class TAisListDlgTest : public PtyPortsTest<1> {
   void TearDown() override {
     dlg_.reset();
     AisListLink = AisListHooks{};
-    ResetTargetGlobals();
-    PtyPortsTest<1>::TearDown();
+    AisPortFormTest::TearDown();
   }
   // A ship's position report and its name, from the AIS unit.
   void Ship(int32_t mmsi, double latDeg, const char* name) {
-    PayloadBuilder p;
-    p.U(1, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 4).S(0, 8).U(100, 10).U(1, 1);
-    p.S(std::llround(10.0 * 600000), 28).S(std::llround(latDeg * 600000), 27);
-    p.U(0, 12).U(0, 9).U(10, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
     PayloadBuilder n;
     n.U(24, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 2).T(name, 20);
-    Pty(1).Write(S("!AIVDM,1,1,,A," + p.Armoured() + ",0") + S("!AIVDM,1,1,,A," + n.Armoured() + ",0"));
-    const uint32_t start = util::GetTickCount();
-    auto named = [&] {
+    FromAisUnit(Vdm(PositionReport(mmsi, latDeg, 10.0)) + Vdm(n.Armoured()), [&] {
       for (int i = 0; i < kTargetSlotCount; ++i)
         if (TargetTable[i].number == mmsi && std::string(TargetTable[i].text) == name) return true;
       return false;
-    };
-    while (!named() && util::GetTickCount() - start < 30000) {
-      ReadSerialPort(0);
-      usleep(2000);
-    }
-    ASSERT_TRUE(named()) << mmsi;
+    });
   }
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> out;

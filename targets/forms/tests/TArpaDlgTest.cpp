@@ -31,11 +31,9 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AisSentences.h"
 #include "sensors/SensorSupervision.h"
-#include "sensors/SentenceInput.h"
 #include "sensors/TargetSentenceHooks.h"
-#include "sensors/tests/PtyPorts.h"
-#include "sensors/tests/TargetTestSupport.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/tests/AisPortFormTest.h"
 
 namespace kovren::testing {
 namespace {
@@ -49,18 +47,11 @@ int SlotOf(int32_t number) {
   return -1;
 }
 
-class TArpaDlgTest : public PtyPortsTest<1> {
+class TArpaDlgTest : public AisPortFormTest {
  protected:
   void SetUp() override {
-    PtyPortsTest<1>::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
+    AisPortFormTest::SetUp();
     Settings.ais_alarm_watch = 1;
-    Entry(kEntryAis, 1);
-    OpenPort(1);
     OwnShipState.ownLat = 40.6;
     OwnShipState.ownLon = -74.0;
     SelectedTargetIndex = -1;
@@ -77,23 +68,18 @@ class TArpaDlgTest : public PtyPortsTest<1> {
     dlg_.reset();
     TargetWindowLink = TargetWindowHooks{};
     ResetAisSentences();
-    ResetTargetGlobals();
-    PtyPortsTest<1>::TearDown();
+    AisPortFormTest::TearDown();
   }
-
-  // Writes sentences as the AIS unit would and lets the input read them
-  // until `done` holds (at most 30 seconds).
-  void FromAisUnit(const std::string& bytes, const std::function<bool()>& done) {
-    Pty(1).Write(bytes);
-    const uint32_t start = util::GetTickCount();
-    while (!done() && util::GetTickCount() - start < 30000) {
-      ReadSerialPort(0);
-      usleep(2000);
-    }
-    ASSERT_TRUE(done()) << "the input did not take " << bytes;
+  // Presses the messages button.
+  void OpenMessagePane() {
+    dlg_->btnMess->Down = true;
+    dlg_->btnMessClick(nullptr);
   }
-  static std::string Vdm(const std::string& payload, int fill = 0) {
-    return S("!AIVDM,1,1,,A," + payload + "," + std::to_string(fill));
+  // Shows the target of `slot` with its messages.
+  void ShowMessagesOf(int slot) {
+    SelectedTargetIndex = slot;
+    dlg_->ShowTarget();
+    OpenMessagePane();
   }
 
   std::unique_ptr<TArpaDlg> dlg_;
@@ -337,8 +323,7 @@ TEST_F(TArpaDlgTest, MessagesAreSentOnTheAisPortAndListedAfterARestart) {
   const int slot = SlotOf(244000123);
 
   auto send = [this](const std::string& typed, bool safety) {
-    dlg_->btnMess->Down = true;
-    dlg_->btnMessClick(nullptr);
+    OpenMessagePane();
     dlg_->btnNewClick(nullptr);
     dlg_->memoTxt->Text = typed;  // pasted
     (safety ? dlg_->rbSafety : dlg_->rbNormal)->Checked = true;
@@ -377,17 +362,11 @@ TEST_F(TArpaDlgTest, MessagesAreSentOnTheAisPortAndListedAfterARestart) {
   ASSERT_EQ(info->Open((db / "info").string()), 0);
   dlg_ = std::make_unique<TArpaDlg>(nullptr);
   ArpaDlg = dlg_.get();
-  SelectedTargetIndex = slot;
-  dlg_->ShowTarget();
-  dlg_->btnMess->Down = true;
-  dlg_->btnMessClick(nullptr);
+  ShowMessagesOf(slot);
   ASSERT_EQ(dlg_->cmbMess->Items->Count.get(), 1);
   EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[0]).substr(15), "  244000123  Tx Safe");
   EXPECT_EQ(dlg_->memoTxt->Text.get(), "HELLOTHERE");
-  SelectedTargetIndex = kOwnAisSlot;
-  dlg_->ShowTarget();
-  dlg_->btnMess->Down = true;
-  dlg_->btnMessClick(nullptr);
+  ShowMessagesOf(kOwnAisSlot);
   ASSERT_EQ(dlg_->cmbMess->Items->Count.get(), 3);
   EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[0]).substr(15), "  Broadcast   Not sent");
   EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[1]).substr(15), "  Broadcast   Tx");
@@ -449,8 +428,7 @@ TEST_F(TArpaDlgTest, TheOnScreenKeyboardTypesIntoTheMessageAndTheVoyageFields) {
   EXPECT_FALSE(dlg_->iKeyBoard1->Visible.get());
 
   // A new broadcast message.
-  dlg_->btnMess->Down = true;
-  dlg_->btnMessClick(nullptr);
+  OpenMessagePane();
   dlg_->btnNewClick(nullptr);
   ASSERT_TRUE(dlg_->iKeyBoard1->Visible.get());
   const TRect keys = dlg_->iKeyBoard1->BoundsRect.get();
