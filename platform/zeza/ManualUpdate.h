@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class ManualUpdate final : public com::ComObject<IManualUpdate> {
   HRESULT Refuse(const std::string& dataSet, const std::string& why, HRESULT hr);
   HRESULT WriteCorrections(const std::string& dataSet, std::span<const Correction> add,
                            std::span<const int64_t> remove);
+  // The store's corrections of a dataset ("" all of them); nullopt when the
+  // store cannot be read, named with the call in the debug output.
+  std::optional<std::vector<Correction>> StoredCorrections(const char* call, const std::string& dataSet) const;
 
   mutable std::mutex lock_;
   com::ComPtr<GeoDatabase> database_;

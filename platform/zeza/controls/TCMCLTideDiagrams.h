@@ -67,9 +67,11 @@ class TideDiagramBase : public AxControl {
   // Points the curve at every kSampleMinutes of the day through the
   // calculator (the derived diagram's).
   virtual HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) = 0;
-  virtual HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) = 0;
-  virtual HRESULT SetCalculatorStation(IGeoObject* station) = 0;
-  virtual bool HasCalculator() const = 0;
+  // The derived diagram's calculator, null before Init.
+  virtual ITideCalculator* Calculator() const = 0;
+  // Sets the calculator's time bases to the diagram's and its moment:
+  // E_UNEXPECTED without a calculator.
+  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours);
   // The value the curve is drawn at for a sample (the stream's speed mode
   // draws ebb below the zero line).
   virtual double PlotValue(const DiagramSample& s) const { return s.value; }
@@ -114,9 +116,7 @@ class TCMCLTidalDiagram : public TideDiagramBase {
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) override;
-  HRESULT SetCalculatorStation(IGeoObject* station) override;
-  bool HasCalculator() const override { return calculator_ != nullptr; }
+  ITideCalculator* Calculator() const override { return calculator_.get(); }
   void ReportMouse(const DiagramSample& at) override;
 
  private:
@@ -139,9 +139,7 @@ class TCMCLStreamDiagram : public TideDiagramBase {
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) override;
-  HRESULT SetCalculatorStation(IGeoObject* station) override;
-  bool HasCalculator() const override { return calculator_ != nullptr; }
+  ITideCalculator* Calculator() const override { return calculator_.get(); }
   double PlotValue(const DiagramSample& s) const override;
   COLORREF SampleColour(const DiagramSample& s) const override;
   void ReportMouse(const DiagramSample& at) override;
