@@ -3,6 +3,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/ListEnumerators.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -65,35 +66,21 @@ HRESULT GeoDataSetIterator::NextKeys(uint32_t count, ObjectKey* keys, uint32_t* 
   if (fetched) *fetched = 0;
   if (count > 0 && !keys) return E_POINTER;
   if (!Load()) return E_FAIL;
-  uint32_t n = 0;
-  while (n < count && position_ < list_.size()) {
-    keys[n++] = DataSetKey(list_[position_++].name);
-    if (fetched) *fetched = n;
-  }
-  return n == count ? S_OK : S_FALSE;
+  return NextFromList(count, keys, fetched, position_, list_.size(),
+                      [this](size_t i) { return DataSetKey(list_[i].name); });
 }
 
 HRESULT GeoDataSetIterator::Next(uint32_t count, IGeoDataSet** dataSets, uint32_t* fetched) {
   if (fetched) *fetched = 0;
   if (count > 0 && !dataSets) return E_POINTER;
   if (!Load()) return E_FAIL;
-  uint32_t n = 0;
-  while (n < count && position_ < list_.size()) {
-    dataSets[n++] = com::MakeCom<GeoDataSet>(context_, list_[position_++]).Detach();
-    if (fetched) *fetched = n;
-  }
-  return n == count ? S_OK : S_FALSE;
+  return NextFromList(count, dataSets, fetched, position_, list_.size(),
+                      [this](size_t i) { return com::MakeCom<GeoDataSet>(context_, list_[i]); });
 }
 
 HRESULT GeoDataSetIterator::Skip(uint32_t count) {
   if (!Load()) return E_FAIL;
-  size_t left = list_.size() - position_;
-  if (count > left) {
-    position_ = list_.size();
-    return S_FALSE;
-  }
-  position_ += count;
-  return S_OK;
+  return SkipInList(position_, list_.size(), count);
 }
 
 HRESULT GeoDataSetIterator::Reset() {

@@ -5,6 +5,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoDataSetIterator.h"
 #include "platform/zeza/GeoKeys.h"
@@ -249,9 +250,7 @@ HRESULT GeoDatabaseQuery::End() {
 }
 
 HRESULT GeoDatabaseQuery::GetOwner(com::Guid* classId) {
-  if (!classId) return E_POINTER;
-  *classId = CLSID_S52Symbology;
-  return S_OK;
+  return GiveOut(classId, CLSID_S52Symbology);
 }
 
 HRESULT GeoDatabaseQuery::SetProperty(int32_t id, const com::Variant& value) {

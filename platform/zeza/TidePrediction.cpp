@@ -168,6 +168,25 @@ util::Error EntryError(const char* field, size_t entry, std::string_view text, c
                          ": " + why);
 }
 
+// The entries of a station's text `field`, split at `separator`: refused
+// (named with the field) when the text is longer than kMaxTextLength, has
+// fewer than `least` entries (`tooFew` says so) or more than `most` (counted
+// in `unit`).
+util::Result<std::vector<std::string_view>> FieldEntries(const char* field, std::string_view text, char separator,
+                                                         size_t least, const char* tooFew, size_t most,
+                                                         const char* unit) {
+  const std::string name(field);
+  if (text.size() > kMaxTextLength)
+    return util::MakeError(name + ": text of " + std::to_string(text.size()) + " characters is longer than " +
+                           std::to_string(kMaxTextLength));
+  auto entries = Split(text, separator);
+  if (entries.size() < least) return util::MakeError(name + ": " + tooFew);
+  if (entries.size() > most)
+    return util::MakeError(name + ": " + std::to_string(entries.size()) + " " + unit + ", at most " +
+                           std::to_string(most) + " are taken");
+  return entries;
+}
+
 }  // namespace
 
 std::vector<std::string> ConstituentNames() {
@@ -182,14 +201,9 @@ double ConstituentSpeed(size_t constituent) {
 }
 
 util::Result<HarmonicModel> ParseHarmonicConstants(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("T_VAHC: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto entries = Split(text, ':');
-  if (entries.empty()) return util::MakeError("T_VAHC: no constituents");
-  if (entries.size() > kMaxConstituents + 2)
-    return util::MakeError("T_VAHC: " + std::to_string(entries.size()) + " entries, at most " +
-                           std::to_string(kMaxConstituents + 2) + " are taken");
+  auto listed = FieldEntries("T_VAHC", text, ':', 1, "no constituents", kMaxConstituents + 2, "entries");
+  if (!listed) return util::MakeError(listed.error());
+  const std::vector<std::string_view>& entries = *listed;
   HarmonicModel model;
   bool haveMean = false;
   std::vector<bool> seen(kConstituents.size(), false);
@@ -232,14 +246,9 @@ util::Result<HarmonicModel> ParseHarmonicConstants(std::string_view text) {
 }
 
 util::Result<std::vector<double>> ParseSeriesValues(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("T_TSVL: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto fields = Split(text, ',');
-  if (fields.size() < 2) return util::MakeError("T_TSVL: fewer than two values");
-  if (fields.size() > kMaxSeriesValues)
-    return util::MakeError("T_TSVL: " + std::to_string(fields.size()) + " values, at most " +
-                           std::to_string(kMaxSeriesValues) + " are taken");
+  auto listed = FieldEntries("T_TSVL", text, ',', 2, "fewer than two values", kMaxSeriesValues, "values");
+  if (!listed) return util::MakeError(listed.error());
+  const std::vector<std::string_view>& fields = *listed;
   std::vector<double> out;
   out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -251,14 +260,9 @@ util::Result<std::vector<double>> ParseSeriesValues(std::string_view text) {
 }
 
 util::Result<std::vector<StreamValue>> ParseStreamSeries(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("TS_TSV: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto entries = Split(text, ':');
-  if (entries.size() < 2) return util::MakeError("TS_TSV: fewer than two values");
-  if (entries.size() > kMaxSeriesValues)
-    return util::MakeError("TS_TSV: " + std::to_string(entries.size()) + " values, at most " +
-                           std::to_string(kMaxSeriesValues) + " are taken");
+  auto listed = FieldEntries("TS_TSV", text, ':', 2, "fewer than two values", kMaxSeriesValues, "values");
+  if (!listed) return util::MakeError(listed.error());
+  const std::vector<std::string_view>& entries = *listed;
   std::vector<StreamValue> out;
   out.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -10,7 +10,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/util/DebugOutput.h"
-#include "platform/zeza/NoThrowCall.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/WeatherConditions.h"
 #include "platform/zeza/WeatherRouteAnalyzer.h"
 

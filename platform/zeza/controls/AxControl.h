@@ -13,7 +13,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/zeza/IAppearanceAX.h"
-#include "platform/zeza/NoThrowCall.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 

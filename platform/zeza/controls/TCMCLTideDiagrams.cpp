@@ -10,7 +10,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/GdiScope.h"
-#include "platform/zeza/NoThrowCall.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 
@@ -361,20 +361,10 @@ void TideDiagramBase::DoMouseMove(vcl::TShiftState shift, int x, int y) {
 
 // ---- the tidal diagram ----
 
-TCMCLTidalDiagram::TCMCLTidalDiagram(vcl::TComponent* owner) : TideDiagramBase(owner) {}
+TCMCLTidalDiagram::TCMCLTidalDiagram(vcl::TComponent* owner) : TideDiagram(owner) {}
 
 com::ComPtr<com::IUnknown> TCMCLTidalDiagram::MakeInterface() {
   return MakeLinkedInterface<TidalDiagramObject>(this);
-}
-
-com::ComPtr<ICMCLTidalDiagram> TCMCLTidalDiagram::GetDefaultInterface() {
-  return ControlInterface().As<ICMCLTidalDiagram>();
-}
-
-HRESULT TCMCLTidalDiagram::Init(ICMCLTidalHLW* calculator) {
-  if (!calculator) return E_POINTER;
-  calculator_ = com::ComPtr<ICMCLTidalHLW>(calculator);
-  return S_OK;
 }
 
 HRESULT TCMCLTidalDiagram::Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) {
@@ -388,20 +378,10 @@ void TCMCLTidalDiagram::ReportMouse(const DiagramSample& at) {
 
 // ---- the stream diagram ----
 
-TCMCLStreamDiagram::TCMCLStreamDiagram(vcl::TComponent* owner) : TideDiagramBase(owner) {}
+TCMCLStreamDiagram::TCMCLStreamDiagram(vcl::TComponent* owner) : TideDiagram(owner) {}
 
 com::ComPtr<com::IUnknown> TCMCLStreamDiagram::MakeInterface() {
   return MakeLinkedInterface<StreamDiagramObject>(this);
-}
-
-com::ComPtr<ICMCLStreamDiagram> TCMCLStreamDiagram::GetDefaultInterface() {
-  return ControlInterface().As<ICMCLStreamDiagram>();
-}
-
-HRESULT TCMCLStreamDiagram::Init(ICMCLStreamCalculator* calculator) {
-  if (!calculator) return E_POINTER;
-  calculator_ = com::ComPtr<ICMCLStreamCalculator>(calculator);
-  return S_OK;
 }
 
 HRESULT TCMCLStreamDiagram::SetGraphMode(int32_t mode) {

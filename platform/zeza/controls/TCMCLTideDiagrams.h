@@ -104,31 +104,40 @@ class TideDiagramBase : public AxControl {
   double low_ = 0, high_ = 1;
 };
 
-class TCMCLTidalDiagram : public TideDiagramBase {
+// A diagram with its default interface I and its calculator of type Calc.
+template <class I, class Calc>
+class TideDiagram : public TideDiagramBase {
+ public:
+  using TideDiagramBase::TideDiagramBase;
+
+  com::ComPtr<I> GetDefaultInterface() { return ControlInterface().template As<I>(); }
+  // E_POINTER for null.
+  HRESULT Init(Calc* calculator) {
+    if (!calculator) return E_POINTER;
+    calculator_ = com::ComPtr<Calc>(calculator);
+    return S_OK;
+  }
+
+ protected:
+  ITideCalculator* Calculator() const override { return calculator_.get(); }
+  com::ComPtr<Calc> calculator_;
+};
+
+class TCMCLTidalDiagram : public TideDiagram<ICMCLTidalDiagram, ICMCLTidalHLW> {
  public:
   explicit TCMCLTidalDiagram(vcl::TComponent* owner);
-
-  com::ComPtr<ICMCLTidalDiagram> GetDefaultInterface();
-  HRESULT Init(ICMCLTidalHLW* calculator);
   // Time of day in hours and the height in metres under the mouse.
   std::function<void(vcl::TObject* sender, double hours, double metres)> OnMouseAction;
 
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  ITideCalculator* Calculator() const override { return calculator_.get(); }
   void ReportMouse(const DiagramSample& at) override;
-
- private:
-  com::ComPtr<ICMCLTidalHLW> calculator_;
 };
 
-class TCMCLStreamDiagram : public TideDiagramBase {
+class TCMCLStreamDiagram : public TideDiagram<ICMCLStreamDiagram, ICMCLStreamCalculator> {
  public:
   explicit TCMCLStreamDiagram(vcl::TComponent* owner);
-
-  com::ComPtr<ICMCLStreamDiagram> GetDefaultInterface();
-  HRESULT Init(ICMCLStreamCalculator* calculator);
   HRESULT SetGraphMode(int32_t mode);
   int32_t graphMode() const { return mode_; }
   // Time of day in hours, speed in knots, direction in degrees and the
@@ -139,13 +148,11 @@ class TCMCLStreamDiagram : public TideDiagramBase {
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  ITideCalculator* Calculator() const override { return calculator_.get(); }
   double PlotValue(const DiagramSample& s) const override;
   COLORREF SampleColour(const DiagramSample& s) const override;
   void ReportMouse(const DiagramSample& at) override;
 
  private:
-  com::ComPtr<ICMCLStreamCalculator> calculator_;
   int32_t mode_ = STREAM_GRAPH_FLOOD_EBB;
 };
 

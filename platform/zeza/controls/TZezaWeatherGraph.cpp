@@ -3,7 +3,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/OleFont.h"
 #include "platform/vcl/TCanvas.h"
-#include "platform/zeza/NoThrowCall.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 

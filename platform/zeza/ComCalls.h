@@ -1,8 +1,10 @@
-// The guard of the kernel's interface calls: no exception leaves one.
+// What the kernel's interface calls share: the guard that lets no
+// exception out, and the hand-out of a value through an out parameter.
 #pragma once
 
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "platform/com/HResult.h"
 
@@ -21,6 +23,14 @@ HRESULT NoThrowCall(F&& f, void (*report)(const char* what) = nullptr) {
     if (report) report(e.what());
     return E_UNEXPECTED;
   }
+}
+
+// *out = value, S_OK; E_POINTER for a null out.
+template <class T, class V>
+HRESULT GiveOut(T* out, V&& value) {
+  if (!out) return E_POINTER;
+  *out = std::forward<V>(value);
+  return S_OK;
 }
 
 }  // namespace kovren::zeza
