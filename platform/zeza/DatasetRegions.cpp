@@ -104,6 +104,23 @@ HRGN DeviceRegion(const std::vector<std::vector<GeoPoint>>& rings, const GeoCanv
   return region;
 }
 
+// The calculator's calls: false (E_POINTER) for a null out, source, canvas,
+// device context or projection; the out is cleared first.
+template <class Out, class Source>
+bool Prepared(Out** out, Source* source, const GeoCanvas* canvas) {
+  if (!out) return false;
+  *out = nullptr;
+  return source && canvas && canvas->dc && canvas->projection;
+}
+
+// The database of a dataset or of a dataset iterator (null when it has none).
+template <class Source>
+com::ComPtr<IGeoDatabase> DatabaseOf(Source* source) {
+  com::ComPtr<IGeoDatabase> database;
+  source->GetDatabase(database.ReleaseAndGetAddressOf());
+  return database;
+}
+
 }  // namespace
 
 std::atomic<int> DatasetRegionsCalculator::made_{0};
@@ -145,11 +162,8 @@ HRESULT DatasetRegionsCalculator::RegionOf(IGeoDataSet* dataSet, IGeoDatabase* d
 
 HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
                                              IEnumDatasetRegions** regions) {
-  if (!regions) return E_POINTER;
-  *regions = nullptr;
-  if (!dataSets || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
-  com::ComPtr<IGeoDatabase> database;
-  dataSets->GetDatabase(database.ReleaseAndGetAddressOf());
+  if (!Prepared(regions, dataSets, canvas)) return E_POINTER;
+  com::ComPtr<IGeoDatabase> database = DatabaseOf(dataSets);
   std::vector<com::ComPtr<IDatasetRegion>> list;
   com::ComPtr<IGeoDataSet> dataSet;
   uint32_t fetched = 0;
@@ -166,13 +180,9 @@ HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, cons
 
 HRESULT DatasetRegionsCalculator::GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
                                                    IDatasetRegion** region) {
-  if (!region) return E_POINTER;
-  *region = nullptr;
-  if (!dataSet || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
-  com::ComPtr<IGeoDatabase> database;
-  dataSet->GetDatabase(database.ReleaseAndGetAddressOf());
+  if (!Prepared(region, dataSet, canvas)) return E_POINTER;
   com::ComPtr<IDatasetRegion> out;
-  HRESULT hr = RegionOf(dataSet, database.get(), *canvas, &out);
+  HRESULT hr = RegionOf(dataSet, DatabaseOf(dataSet).get(), *canvas, &out);
   if (SUCCEEDED(hr)) *region = out.Detach();
   return hr;
 }

@@ -32,10 +32,12 @@ bool Flag(const com::DISPPARAMS* p, int32_t id, bool def) {
 
 // The parameters that set one number or one flag of the settings, the
 // value kept when the parameter is absent or unusable.
-struct RealParam {
+template <class T>
+struct ParamField {
   int32_t id;
-  double DisplaySettings::*field;
+  T DisplaySettings::*field;
 };
+using RealParam = ParamField<double>;
 constexpr RealParam kRealParams[] = {
     {GEODP_SHALLOW_CONTOUR, &DisplaySettings::shallowContourM},
     {GEODP_SAFETY_DEPTH, &DisplaySettings::safetyDepthM},
@@ -47,10 +49,7 @@ constexpr RealParam kRealParams[] = {
     {GEODP_REVIEW_LAST, &DisplaySettings::reviewLast},
 };
 
-struct FlagParam {
-  int32_t id;
-  bool DisplaySettings::*field;
-};
+using FlagParam = ParamField<bool>;
 constexpr FlagParam kFlagParams[] = {
     {GEODP_TWO_SHADES, &DisplaySettings::twoShades},
     {GEODP_SHALLOW_PATTERN, &DisplaySettings::shallowPattern},

@@ -14,6 +14,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
+#include "platform/zeza/EventSinks.h"
 #include "platform/zeza/IGeoDatabaseAdmin.h"
 
 namespace kovren::zeza {
@@ -121,8 +122,7 @@ class GeoDatabaseEnumerator final : public com::ComObject<IGeoDatabaseAdmin> {
   std::vector<InstalledDatabase> list_;
   int32_t defaultIndex_ = -1;
   std::string lastError_;
-  std::vector<std::pair<uint32_t, com::ComPtr<IGeoDatabaseAdminEvents>>> sinks_;
-  uint32_t nextCookie_ = 1;
+  EventSinks<IGeoDatabaseAdminEvents> sinks_;
   int32_t lastPercent_ = -1;
 };
 

@@ -199,44 +199,40 @@ HRESULT ManualUpdate::EnumDataSets(IEnumObjectKeys** keys) {
   return S_OK;
 }
 
-HRESULT ManualUpdate::EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) {
-  if (!updates || !dataSet) return E_POINTER;
-  *updates = nullptr;
+HRESULT ManualUpdate::EnumCorrected(const char* call, const ObjectKey* dataSet, IEnumGeoObjects** out,
+                                    const ObjectPicker& pick) {
+  if (!out || !dataSet) return E_POINTER;
+  *out = nullptr;
   std::lock_guard lk(lock_);
   if (!database_) return E_UNEXPECTED;
   const std::string name = DataSetNameOf(*dataSet);
-  auto corrections = StoredCorrections("EnumUpdates", name);
+  auto corrections = StoredCorrections(call, name);
   if (!corrections) return E_FAIL;
   std::vector<com::ComPtr<IGeoObject>> objects;
-  for (const Correction& c : *corrections) {
-    if (c.operation > CORRECTION_MODIFY_GEOMETRY) continue;
-    if (auto o = OpenObject(*database_, ObjectKeyOf(c.record, name))) objects.push_back(o);
-  }
-  *updates = com::MakeCom<ObjectEnum>(std::move(objects)).Detach();
+  for (const Correction& c : *corrections)
+    if (auto o = pick(c, name)) objects.push_back(o);
+  *out = com::MakeCom<ObjectEnum>(std::move(objects)).Detach();
   return S_OK;
 }
 
+HRESULT ManualUpdate::EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) {
+  return EnumCorrected("EnumUpdates", dataSet, updates, [this](const Correction& c, const std::string& name) {
+    if (c.operation > CORRECTION_MODIFY_GEOMETRY) return com::ComPtr<IGeoObject>();
+    return OpenObject(*database_, ObjectKeyOf(c.record, name));
+  });
+}
+
 HRESULT ManualUpdate::EnumRemoved(const ObjectKey* dataSet, IEnumGeoObjects** objects) {
-  if (!objects || !dataSet) return E_POINTER;
-  *objects = nullptr;
-  std::lock_guard lk(lock_);
-  if (!database_) return E_UNEXPECTED;
-  const std::string name = DataSetNameOf(*dataSet);
-  auto corrections = StoredCorrections("EnumRemoved", name);
-  if (!corrections) return E_FAIL;
   std::set<LongName> seen;
-  std::vector<com::ComPtr<IGeoObject>> out;
-  for (const Correction& c : *corrections) {
-    if (c.operation != CORRECTION_HIDE || !seen.insert(c.target).second) continue;
+  return EnumCorrected("EnumRemoved", dataSet, objects, [&](const Correction& c, const std::string& name) {
+    com::ComPtr<IGeoObject> none;
+    if (c.operation != CORRECTION_HIDE || !seen.insert(c.target).second) return none;
     com::ComPtr<IGeoObject> o = OpenObject(*database_, ObjectKeyOf(c.target, name));
-    if (!o) continue;
     com::Variant flags;
-    if (FAILED(o->GetProperty(0, &flags)) || !flags.Get<VT_UI4>()) continue;
+    if (!o || FAILED(o->GetProperty(0, &flags)) || !flags.Get<VT_UI4>()) return none;
     const uint32_t f = *flags.Get<VT_UI4>();
-    if ((f & GEOSTATUS_REMOVED) && !(f & GEOSTATUS_UPDATE_OBJECT)) out.push_back(o);
-  }
-  *objects = com::MakeCom<ObjectEnum>(std::move(out)).Detach();
-  return S_OK;
+    return (f & GEOSTATUS_REMOVED) && !(f & GEOSTATUS_UPDATE_OBJECT) ? o : none;
+  });
 }
 
 std::string ManualUpdate::DataSetFor(const ObjectKey* dataSet, const ObjectKey* object,
