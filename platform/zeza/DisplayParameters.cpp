@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "platform/com/SafeArray.h"
 
@@ -32,13 +33,11 @@ bool Flag(const com::DISPPARAMS* p, int32_t id, bool def) {
 
 // The parameters that set one number or one flag of the settings, the
 // value kept when the parameter is absent or unusable.
-template <class T>
 struct ParamField {
   int32_t id;
-  T DisplaySettings::*field;
+  std::variant<double DisplaySettings::*, bool DisplaySettings::*> field;
 };
-using RealParam = ParamField<double>;
-constexpr RealParam kRealParams[] = {
+constexpr ParamField kParamFields[] = {
     {GEODP_SHALLOW_CONTOUR, &DisplaySettings::shallowContourM},
     {GEODP_SAFETY_DEPTH, &DisplaySettings::safetyDepthM},
     {GEODP_DEEP_CONTOUR, &DisplaySettings::deepContourM},
@@ -47,10 +46,6 @@ constexpr RealParam kRealParams[] = {
     {GEODP_DATE_LAST, &DisplaySettings::dateLast},
     {GEODP_REVIEW_FIRST, &DisplaySettings::reviewFirst},
     {GEODP_REVIEW_LAST, &DisplaySettings::reviewLast},
-};
-
-using FlagParam = ParamField<bool>;
-constexpr FlagParam kFlagParams[] = {
     {GEODP_TWO_SHADES, &DisplaySettings::twoShades},
     {GEODP_SHALLOW_PATTERN, &DisplaySettings::shallowPattern},
     {GEODP_SIMPLIFIED_POINTS, &DisplaySettings::simplifiedPoints},
@@ -66,6 +61,9 @@ constexpr FlagParam kFlagParams[] = {
     {GEODP_DATE_HIGHLIGHT, &DisplaySettings::dateHighlight},
     {GEODP_UPDATE_REVIEW, &DisplaySettings::updateReview},
 };
+
+void Read(const com::DISPPARAMS* p, int32_t id, double& field) { field = Real(p, id).value_or(field); }
+void Read(const com::DISPPARAMS* p, int32_t id, bool& field) { field = Flag(p, id, field); }
 
 // The bit of the text-group mask (parameter 131) of each text group; other
 // groups have bit 0x8.
@@ -83,8 +81,7 @@ constexpr TextGroupBit kTextGroupBits[] = {
 DisplaySettings DisplaySettings::From(const com::DISPPARAMS* params) {
   DisplaySettings s;
   if (!params) return s;
-  for (const RealParam& r : kRealParams) s.*r.field = Real(params, r.id).value_or(s.*r.field);
-  for (const FlagParam& f : kFlagParams) s.*f.field = Flag(params, f.id, s.*f.field);
+  for (const ParamField& p : kParamFields) std::visit([&](auto field) { Read(params, p.id, s.*field); }, p.field);
   if (auto p = Int(params, GEODP_PALETTE); p && *p >= 0 && *p <= 4) s.palette = *p;
   if (auto m = Int(params, GEODP_TEXT_GROUPS)) s.textMask = static_cast<uint32_t>(*m);
   if (auto c = Int(params, GEODP_DISPLAY_CATEGORY))

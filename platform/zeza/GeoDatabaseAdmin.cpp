@@ -505,11 +505,7 @@ HRESULT GeoDatabaseEnumerator::SetDefaultDatabase(int32_t index) {
 }
 
 HRESULT GeoDatabaseEnumerator::GetEdition(int32_t index, int32_t* edition) {
-  if (!edition) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *edition = d->edition;
-  return S_OK;
+  return GiveEntry(index, edition, [](const InstalledDatabase& d) { return d.edition; });
 }
 
 HRESULT GeoDatabaseEnumerator::ExportStatus(const std::u16string& path) {

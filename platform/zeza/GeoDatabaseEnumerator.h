@@ -117,6 +117,16 @@ class GeoDatabaseEnumerator final : public com::ComObject<IGeoDatabaseAdmin> {
 
   // The entry of an index, copied under the lock; nullopt when out of range.
   std::optional<InstalledDatabase> At(int32_t index);
+  // *out = field(the entry of an index): E_POINTER for a null out,
+  // E_INVALIDARG for an index out of range.
+  template <class T, class F>
+  HRESULT GiveEntry(int32_t index, T* out, F&& field) {
+    if (!out) return E_POINTER;
+    auto d = At(index);
+    if (!d) return E_INVALIDARG;
+    *out = field(*d);
+    return S_OK;
+  }
 
   std::mutex lock_;
   std::vector<InstalledDatabase> list_;
