@@ -1,13 +1,21 @@
-// Helpers of the chart database tests: temporary folders and the sample
-// cell of the cell writer.
+// Helpers of the chart database tests: temporary folders, the sample cell
+// of the cell writer and the keys of the objects it writes.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include <gtest/gtest.h>
+
+#include "platform/com/ComPtr.h"
 #include "platform/util/FileIo.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoObject.h"
 
 namespace kovren::zeza::test {
 
@@ -43,6 +51,22 @@ inline std::string SampleDescription() {
 inline std::string NoaaCellFolder() {
   std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
   return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
+}
+
+// The key of the object with feature id `fidn` that the cell writer wrote
+// into dataset `dataSet` (its agency and subdivision).
+inline ObjectKey WrittenObjectKey(std::string_view dataSet, uint32_t fidn) {
+  LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
+  std::memcpy(&n[2], &fidn, 4);
+  return ObjectKeyOf(n, dataSet);
+}
+
+// That object of `database`; a failure of the test when it is not there.
+inline com::ComPtr<IGeoObject> WrittenObject(IGeoDatabase* database, std::string_view dataSet, uint32_t fidn) {
+  com::ComPtr<IGeoObject> o;
+  EXPECT_EQ(database->GetObject(WrittenObjectKey(dataSet, fidn), o.ReleaseAndGetAddressOf()), S_OK)
+      << dataSet << " " << fidn;
+  return o;
 }
 
 }  // namespace kovren::zeza::test

@@ -47,11 +47,7 @@ constexpr const char* kAcross180 =
     "M_COVR area 179.9,-17.0 -179.9,-17.0 -179.9,-16.9 179.9,-16.9 CATCOV=1 id=1\n"
     "UWTROC point 179.95,-16.95 VALSOU=2 WATLEV=3 id=2\n";
 
-ObjectKey DatabaseKeyOf(const char* cell, uint32_t fidn) {
-  LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-  std::memcpy(&n[2], &fidn, 4);
-  return ObjectKeyOf(n, cell);
-}
+using test::WrittenObjectKey;
 
 GeoCover CoverDeg(double west, double south, double east, double north) {
   GeoCover c;
@@ -95,12 +91,7 @@ class GeoDatabaseTest : public ::testing::Test {
     return names;
   }
 
-  ComPtr<IGeoObject> Object(const char* cell, uint32_t fidn) {
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db()->GetObject(DatabaseKeyOf(cell, fidn), o.ReleaseAndGetAddressOf()), S_OK)
-        << cell << " " << fidn;
-    return o;
-  }
+  ComPtr<IGeoObject> Object(const char* cell, uint32_t fidn) { return test::WrittenObject(db(), cell, fidn); }
 
   static test::TempFolder* tmp_;
   static ComPtr<GeoDatabase>* db_;
@@ -208,7 +199,7 @@ TEST_F(GeoDatabaseTest, DataSetRecordsHeadersAndProperties) {
   EXPECT_EQ(info->title, "XX3COAS1");
   EXPECT_EQ(db()->GetDataSetInfo(DataSetKey("NOSUCH00"), &record), E_INVALIDARG);
   // An object's key and a key with the name in its first half find it too.
-  EXPECT_EQ(db()->GetDataSetInfo(DatabaseKeyOf("XX3COAS1", 2), &record), S_OK);
+  EXPECT_EQ(db()->GetDataSetInfo(WrittenObjectKey("XX3COAS1", 2), &record), S_OK);
   ObjectKey firstHalf;
   std::memcpy(firstHalf.bytes.data(), "XX3COAS1", 8);
   EXPECT_EQ(db()->GetDataSetInfo(firstHalf, &record), S_OK);
@@ -283,7 +274,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ASSERT_TRUE(wreck);
   ObjectKey key;
   EXPECT_EQ(wreck->GetKey(&key), S_OK);
-  EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 40));
+  EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 40));
   int32_t code = 0, kind = 0;
   EXPECT_EQ(wreck->GetClassCode(&code), S_OK);
   EXPECT_EQ(code, 159);
@@ -347,7 +338,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ComPtr<IGeoObject> master;
   ASSERT_EQ(light->GetMaster(master.ReleaseAndGetAddressOf()), S_OK);
   master->GetKey(&key);
-  EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 63));
+  EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 63));
   ComPtr<IEnumGeoObjectRelations> parts;
   ASSERT_EQ(master->GetRelations(parts.ReleaseAndGetAddressOf()), S_OK);
   IGeoObject* lights[4] = {};
@@ -356,7 +347,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ASSERT_EQ(fetched, 3u);
   for (uint32_t i = 0; i < fetched; ++i) {
     lights[i]->GetKey(&key);
-    EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 60 + i));
+    EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 60 + i));
     lights[i]->Release();
   }
   ComPtr<IEnumGeoObjectRelations> none;
@@ -368,7 +359,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ds->GetKey(&key);
   EXPECT_EQ(key, DataSetKey("XX5DEMO1"));
   ComPtr<IGeoObject> missing;
-  EXPECT_EQ(db()->GetObject(DatabaseKeyOf("XX5DEMO1", 41), missing.ReleaseAndGetAddressOf()),
+  EXPECT_EQ(db()->GetObject(WrittenObjectKey("XX5DEMO1", 41), missing.ReleaseAndGetAddressOf()),
             E_INVALIDARG);  // deleted by the update
 }
 
@@ -573,7 +564,7 @@ TEST_F(GeoDatabaseTest, HandlesStandForDatabasesInObjectEntries) {
   EXPECT_NE(handle, 0u);
   ComPtr<IGeoDatabase> found = GeoDatabaseHandles::Lookup(handle);
   EXPECT_EQ(found.get(), db());
-  ObjectEntry e = MakeObjectEntry(db(), DatabaseKeyOf("XX5DEMO1", 40));
+  ObjectEntry e = MakeObjectEntry(db(), WrittenObjectKey("XX5DEMO1", 40));
   EXPECT_EQ(e.database, handle);
 
   uint32_t other = 0;
@@ -636,7 +627,7 @@ TEST_F(GeoDatabaseTest, ASecondOpeningSeesTheFirstOnesImports) {
   it->Reset();
   EXPECT_EQ(WalkNames(it.get()), std::vector<std::string>{"XX3COAS1"});
   ComPtr<IGeoObject> o;
-  EXPECT_EQ(second->geoDatabase()->GetObject(DatabaseKeyOf("XX3COAS1", 4), o.ReleaseAndGetAddressOf()),
+  EXPECT_EQ(second->geoDatabase()->GetObject(WrittenObjectKey("XX3COAS1", 4), o.ReleaseAndGetAddressOf()),
             S_OK);
 }
 
@@ -654,10 +645,10 @@ TEST_F(GeoDatabaseTest, ReadersOnOtherThreadsStayConsistentWhileCellsAreReimport
     IGeoDatabase* d = readerDb->geoDatabase();
     while (!done.load()) {
       ComPtr<IGeoObject> o;
-      if (d->GetObject(DatabaseKeyOf("XX5DEMO1", 63), o.ReleaseAndGetAddressOf()) != S_OK) ++failures;
+      if (d->GetObject(WrittenObjectKey("XX5DEMO1", 63), o.ReleaseAndGetAddressOf()) != S_OK) ++failures;
       ComPtr<IGeoObject> m;
       ComPtr<IGeoObject> light;
-      if (o && d->GetObject(DatabaseKeyOf("XX5DEMO1", 60), light.ReleaseAndGetAddressOf()) == S_OK &&
+      if (o && d->GetObject(WrittenObjectKey("XX5DEMO1", 60), light.ReleaseAndGetAddressOf()) == S_OK &&
           light->GetMaster(m.ReleaseAndGetAddressOf()) != S_OK)
         ++failures;
       ComPtr<IGeoDatabaseQuery> q;

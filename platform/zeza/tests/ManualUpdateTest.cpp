@@ -783,11 +783,7 @@ TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
     frame.SetView(10.65, 59.09, 60000, 0);
     target.Clear(RGB(255, 0, 255));
     EXPECT_EQ(frame.Draw(target, db->geoDatabase(), p.get()), S_OK);
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map, win;
-    frame.projection->GeoToMap(1, &g, &map);
-    frame.viewport->MapToWinPoints(1, &map, &win);
-    POINT at = target.ToWindow(win);
+    POINT at = frame.WindowOf(target, lon, lat);
     return target.Count(at.x, at.y, 14, s52::DefaultColour(s52::DAY_BRIGHT, s52::ISDNG));
   };
   ASSERT_GT(dangerNear(10.64, 59.07), 20);

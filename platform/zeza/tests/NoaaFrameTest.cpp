@@ -61,10 +61,7 @@ TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   EXPECT_LT(share(s52::CHBLK) + share(s52::SNDG2), 0.2);
 
   auto at = [&](double lon, double lat) {
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map;
-    frame.projection->GeoToMap(1, &g, &map);
-    POINT w = target.ToWindow(map);
+    POINT w = frame.WindowOf(target, lon, lat);
     return target.Pixel(w.x, w.y);
   };
   // Inland on Kent Island and west of Annapolis; the middle of the ship

@@ -49,14 +49,7 @@ class PiracyDataSetTest : public ::testing::Test {
   }
 
   ComPtr<IGeoObject> Object(uint32_t fidn) {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db_->geoDatabase()->GetObject(ObjectKeyOf(n, PiracyDataSetName("XX5PIRA1")),
-                                            o.ReleaseAndGetAddressOf()),
-              S_OK)
-        << fidn;
-    return o;
+    return test::WrittenObject(db_->geoDatabase(), PiracyDataSetName("XX5PIRA1"), fidn);
   }
 
   static com::Variant Value(IGeoObject* o, int32_t code) {

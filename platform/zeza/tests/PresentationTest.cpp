@@ -407,18 +407,11 @@ class SymbologyDrawingTest : public ::testing::Test {
     frame_.SetView(10.65, 59.09, 40000);
   }
   ComPtr<IGeoObject> Object(uint32_t fidn) {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
     ComPtr<IGeoObject> o;
-    db_->GetObject(ObjectKeyOf(n, "XX5SYMB1"), o.ReleaseAndGetAddressOf());
+    db_->GetObject(test::WrittenObjectKey("XX5SYMB1", fidn), o.ReleaseAndGetAddressOf());
     return o;
   }
-  POINT Window(double lon, double lat) {
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map;
-    frame_.projection->GeoToMap(1, &g, &map);
-    return target_.ToWindow(map);
-  }
+  POINT Window(double lon, double lat) { return frame_.WindowOf(target_, lon, lat); }
 
   test::TempFolder tmp_;
   ComPtr<GeoDatabase> db_;

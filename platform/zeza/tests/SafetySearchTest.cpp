@@ -370,10 +370,7 @@ TEST_F(SafetySearchTest, OtherFiltersAndThePlainContourFilter) {
   auto contour = SafetyContour::Create();
   contour->SetSafetyContour(10);
   auto verdict = [&](uint32_t fidn) {
-    ComPtr<IGeoObject> o;
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    EXPECT_EQ(db()->GetObject(ObjectKeyOf(n, "XX5SAFE1"), o.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IGeoObject> o = test::WrittenObject(db(), "XX5SAFE1", fidn);
     int32_t v = -1;
     EXPECT_EQ(contour->QueryObjectVisibility(o.get(), &v), S_OK);
     return v;

@@ -314,11 +314,7 @@ class TidesTest : public ::testing::Test {
   IGeoDatabase* db() { return (*db_)->geoDatabase(); }
 
   ComPtr<IGeoObject> Station(uint32_t fidn, const char* dataSet = "xx5tide1") {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db()->GetObject(ObjectKeyOf(n, dataSet), o.ReleaseAndGetAddressOf()), S_OK) << fidn;
-    return o;
+    return test::WrittenObject(db(), dataSet, fidn);
   }
 
   template <class I>

@@ -20,6 +20,7 @@
 #include "platform/zeza/controls/TDirAx.h"
 #include "platform/zeza/controls/TUpdatesPanelAX.h"
 #include "platform/zeza/controls/TXObjectInspector.h"
+#include "platform/zeza/controls/tests/ControlTestSupport.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
@@ -54,13 +55,7 @@ class ZezaControlsTest : public ::testing::Test {
   }
 
   // Clicks at a point of a control (client coordinates) with the mouse.
-  void Click(TControl* c, int x, int y) {
-    TPoint p = c->ClientToScreen(TPoint(x, y));
-    SetCursorPos(p.x, p.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    Application->ProcessMessages();
-  }
+  void Click(TControl* c, int x, int y) { test::ClickAt(c, x, y); }
   COLORREF Pixel(TControl* c, int x, int y) {
     std::unique_ptr<TBitmap> img(form_->GetFormImage());
     return ColorToRGB(img->Canvas->Pixels[c->Left + x][c->Top + y]);
