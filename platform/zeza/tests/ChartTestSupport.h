@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/com/ComPtr.h"
 #include "platform/util/FileIo.h"
+#include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/S57Import.h"
 
 namespace kovren::zeza::test {
 
@@ -51,6 +54,25 @@ inline std::string SampleDescription() {
 inline std::string NoaaCellFolder() {
   std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
   return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
+}
+
+// A new chart database in `folder` (made) named `name`, with the cells at
+// `cells` imported; null after a failure of the test that says what failed.
+inline com::ComPtr<GeoDatabase> ImportedDatabase(const std::string& folder, std::string_view name,
+                                                 const std::vector<std::string>& cells) {
+  auto db = GeoDatabase::Create();
+  if (HRESULT hr = db->OpenFolder(folder, name, true); hr != S_OK) {
+    ADD_FAILURE() << "database " << folder << " not opened: " << hr;
+    return {};
+  }
+  for (const std::string& cell : cells) {
+    auto report = ImportS57Cell(*db->store(), cell);
+    if (!report) {
+      ADD_FAILURE() << cell << ": " << report.error();
+      return {};
+    }
+  }
+  return db;
 }
 
 // The key of the object with feature id `fidn` that the cell writer wrote

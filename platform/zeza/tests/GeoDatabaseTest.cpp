@@ -633,9 +633,8 @@ TEST_F(GeoDatabaseTest, ASecondOpeningSeesTheFirstOnesImports) {
 
 TEST_F(GeoDatabaseTest, ReadersOnOtherThreadsStayConsistentWhileCellsAreReimported) {
   test::TempFolder tmp;
-  auto writerDb = GeoDatabase::Create();
-  ASSERT_EQ(writerDb->OpenFolder(tmp / "db", "(S57-T)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*writerDb->store(), cells_[0]));
+  auto writerDb = test::ImportedDatabase(tmp / "db", "(S57-T)", {cells_[0]});
+  ASSERT_TRUE(writerDb);
   auto readerDb = GeoDatabase::Create();
   ASSERT_EQ(readerDb->OpenFolder(tmp / "db", "(S57-T)", false), S_OK);
 

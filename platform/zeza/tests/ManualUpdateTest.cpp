@@ -762,9 +762,8 @@ TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
       "WRECKS point 10.64,59.07 CATWRK=2 VALSOU=3.5 WATLEV=3 id=40\n",
       tmp / "cells");
   ASSERT_TRUE(written) << written.error();
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(DRAW)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*db->store(), written->front()));
+  auto db = test::ImportedDatabase(tmp / "db", "(DRAW)", {written->front()});
+  ASSERT_TRUE(db);
   ComPtr<IManualUpdate> mu;
   void* raw = nullptr;
   ASSERT_EQ(db->QueryInterface(IManualUpdate::iid, &raw), S_OK);
@@ -834,9 +833,8 @@ TEST(ManualUpdateTest, NoaaCellCorrectionCommitsAndRejects) {
   const std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(NOAA)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*db->store(), folder + "/US4MD81M.000"));
+  auto db = test::ImportedDatabase(tmp / "db", "(NOAA)", {folder + "/US4MD81M.000"});
+  ASSERT_TRUE(db);
   auto ds = db->store()->FindDataSet("US4MD81M");
   ASSERT_TRUE(ds && *ds);
   // The first object with a point geometry.

@@ -23,10 +23,8 @@ TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   std::string dir = test::NoaaCellFolder();
   if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(NOAA)", true), S_OK);
-  auto report = ImportS57Cell(*db->store(), dir + "/US4MD81M.000");
-  ASSERT_TRUE(report) << report.error();
+  auto db = test::ImportedDatabase(tmp / "db", "(NOAA)", {dir + "/US4MD81M.000"});
+  ASSERT_TRUE(db);
 
   test::RenderTarget target(1920, 1080);
   test::ChartFrame frame;

@@ -42,10 +42,8 @@ class PiracyDataSetTest : public ::testing::Test {
     auto written = tools::WriteS57Cells(text, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-PIRACY)", true), S_OK);
-    auto r = ImportS57Cell(*db_->store(), cell_);
-    ASSERT_TRUE(r) << r.error();
+    db_ = test::ImportedDatabase(tmp_ / "db", "(S57-PIRACY)", {cell_});
+    ASSERT_TRUE(db_);
   }
 
   ComPtr<IGeoObject> Object(uint32_t fidn) {

@@ -150,9 +150,8 @@ class RouteGeneratorTest : public ::testing::Test {
     auto written = tools::WriteS57Cells(kTwoChannels, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-ROUTE)", true), S_OK);
-    ASSERT_TRUE(ImportS57Cell(*db_->store(), cell_));
+    db_ = test::ImportedDatabase(tmp_ / "db", "(S57-ROUTE)", {cell_});
+    ASSERT_TRUE(db_);
     ASSERT_TRUE(util::WriteFileAtomic(tmp_ / "db/zovidiz-ports.txt",
                                       "# name;country;lat;lon;depth;size;flags;web;email\n"
                                       "South Harbour;Norway;59.01;10.04;14.5;4;11;www.south.no;port@south.no\n"
@@ -378,10 +377,9 @@ TEST(RouteGeneratorNoaaTest, ChannelRouteStaysInWaterDeepEnough) {
   const std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(S57-NOAA)", true), S_OK);
   const std::string cell = folder + "/US4MD81M.000";
-  ASSERT_TRUE(ImportS57Cell(*db->store(), cell));
+  auto db = test::ImportedDatabase(tmp / "db", "(S57-NOAA)", {cell});
+  ASSERT_TRUE(db);
   ComPtr<IRouteGenerator> gen;
   ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(gen.ReleaseAndGetAddressOf())), S_OK);
   ASSERT_EQ(gen->Initialize(db->geoDatabase()), S_OK);

@@ -567,10 +567,9 @@ TEST(SafetySearchNoaaTest, ChannelPolygonFindsWhatOgrFinds) {
   std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(S57-NOAA)", true), S_OK);
   const std::string cell = folder + "/US4MD81M.000";
-  ASSERT_TRUE(ImportS57Cell(*db->store(), cell));
+  auto db = test::ImportedDatabase(tmp / "db", "(S57-NOAA)", {cell});
+  ASSERT_TRUE(db);
   GDALAllRegister();
 
   // Along the ship channel, 1 NM wide, about 8 NM long.

@@ -299,10 +299,8 @@ class TidesTest : public ::testing::Test {
     auto later = tools::WriteS57Cells(kCellWithoutStations, *tmp_ / "later");
     ASSERT_TRUE(later) << later.error();
     laterCell_ = new std::string(later->front());
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-TIDES)", true), S_OK);
-    auto r = ImportS57Cell(*(*db_)->store(), *cell_);
-    ASSERT_TRUE(r) << r.error();
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-TIDES)", {*cell_}));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
@@ -608,9 +606,8 @@ TEST_F(TidesTest, WhatTheCalculatorsRefuse) {
 
 TEST_F(TidesTest, ReimportWithoutStationsRemovesTheTideDataSet) {
   // A database of its own: the suite's stays as it is.
-  auto other = GeoDatabase::Create();
-  ASSERT_EQ(other->OpenFolder(*tmp_ / "db2", "(S57-TIDES2)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*other->store(), *cell_));
+  auto other = test::ImportedDatabase(*tmp_ / "db2", "(S57-TIDES2)", {*cell_});
+  ASSERT_TRUE(other);
   ASSERT_TRUE(other->store()->FindDataSet("xx5tide1").value());
   auto again = ImportS57Cell(*other->store(), *laterCell_);
   ASSERT_TRUE(again) << again.error();
@@ -625,10 +622,8 @@ TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
   std::filesystem::create_directories(*tmp_ / "sample");
   auto written = tools::WriteS57Cells(text, *tmp_ / "sample");
   ASSERT_TRUE(written) << written.error();
-  auto sample = GeoDatabase::Create();
-  ASSERT_EQ(sample->OpenFolder(*tmp_ / "db3", "(S57-SAMPLE)", true), S_OK);
-  auto report = ImportS57Cell(*sample->store(), written->front());
-  ASSERT_TRUE(report) << report.error();
+  auto sample = test::ImportedDatabase(*tmp_ / "db3", "(S57-SAMPLE)", {written->front()});
+  ASSERT_TRUE(sample);
   auto tide = sample->store()->FindDataSet("xx5tide1");
   ASSERT_TRUE(tide && tide.value());
   EXPECT_EQ(tide.value()->info.type, GEODS_TYPE_TIDE);

@@ -43,10 +43,9 @@ class TideDiagramsTest : public ::testing::Test {
     std::filesystem::create_directories(tmp_->path() / "cells");
     auto written = tools::WriteS57Cells(cell, (tmp_->path() / "cells").string());
     ASSERT_TRUE(written) << written.error();
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder((tmp_->path() / "db").string(), "(S57-DIAGRAMS)", true), S_OK);
-    auto r = ImportS57Cell(*(*db_)->store(), written->front());
-    ASSERT_TRUE(r) << r.error();
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase((tmp_->path() / "db").string(), "(S57-DIAGRAMS)",
+                                                         {written->front()}));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
