@@ -140,6 +140,18 @@ std::vector<uint8_t> BlobColumn(sqlite3_stmt* s, int col) {
   return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>{};
 }
 
+// A column of long names, 8 bytes each (a shorter tail is left out).
+std::vector<LongName> LongNamesColumn(sqlite3_stmt* s, int col) {
+  auto bytes = BlobColumn(s, col);
+  std::vector<LongName> out;
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    LongName n;
+    std::memcpy(n.data(), &bytes[i], 8);
+    out.push_back(n);
+  }
+  return out;
+}
+
 std::vector<uint8_t> PackInts(const std::vector<int32_t>& v) {
   std::vector<uint8_t> out(v.size() * 4);
   for (size_t i = 0; i < v.size(); ++i)
@@ -205,12 +217,7 @@ StoredObject ReadObject(sqlite3_stmt* s) {
     std::memcpy(m.data(), master.data(), 8);
     o.master = m;
   }
-  auto parts = BlobColumn(s, 13);
-  for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
-    LongName p;
-    std::memcpy(p.data(), &parts[i], 8);
-    o.parts.push_back(p);
-  }
+  o.parts = LongNamesColumn(s, 13);
   o.attributes = BlobColumn(s, 14);
   o.geometry = BlobColumn(s, 15);
   o.updateDate = sqlite3_column_double(s, 16);
@@ -285,12 +292,7 @@ util::Result<std::vector<Correction>> ReadCorrections(Connection& c, std::string
     k.kind = sqlite3_column_int(s, 6);
     k.attributes = BlobColumn(s, 7);
     k.geometry = BlobColumn(s, 8);
-    auto parts = BlobColumn(s, 9);
-    for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
-      LongName p;
-      std::memcpy(p.data(), &parts[i], 8);
-      k.parts.push_back(p);
-    }
+    k.parts = LongNamesColumn(s, 9);
     k.date = sqlite3_column_double(s, 10);
     out.push_back(std::move(k));
   }

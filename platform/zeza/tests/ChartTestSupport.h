@@ -75,6 +75,19 @@ inline com::ComPtr<GeoDatabase> ImportedDatabase(const std::string& folder, std:
   return db;
 }
 
+// f(item) of every Item an enumerator hands out one at a time, in its order
+// (each item released after).
+template <class Item, class E, class F>
+auto EachNext(E* e, F f) {
+  std::vector<decltype(f(static_cast<Item*>(nullptr)))> out;
+  Item* item = nullptr;
+  while (e->Next(1, &item, nullptr) == S_OK) {
+    out.push_back(f(item));
+    item->Release();
+  }
+  return out;
+}
+
 // The key of the object with feature id `fidn` that the cell writer wrote
 // into dataset `dataSet` (its agency and subdivision).
 inline ObjectKey WrittenObjectKey(std::string_view dataSet, uint32_t fidn) {

@@ -312,14 +312,11 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   EXPECT_FALSE(valsou);
   ComPtr<IEnumGeoAttributes> attrs;
   ASSERT_EQ(wreck->GetAttributes(attrs.ReleaseAndGetAddressOf()), S_OK);
-  std::vector<int32_t> codes;
-  IGeoAttribute* a = nullptr;
-  while (attrs->Next(1, &a, nullptr) == S_OK) {
+  const std::vector<int32_t> codes = test::EachNext<IGeoAttribute>(attrs.get(), [](IGeoAttribute* a) {
     int32_t c;
     a->GetCode(&c);
-    codes.push_back(c);
-    a->Release();
-  }
+    return c;
+  });
   EXPECT_EQ(codes, (std::vector<int32_t>{71, 179, 187}));  // CATWRK, VALSOU, WATLEV
   EXPECT_EQ(attrs->Reset(), S_OK);
   EXPECT_EQ(attrs->Skip(5), S_FALSE);
@@ -410,14 +407,12 @@ class TestFilter final : public com::ComObject<IGeoDatabaseQueryFilter> {
 };
 
 std::multiset<int32_t> QueryClasses(IGeoDatabaseQuery* q) {
-  std::multiset<int32_t> classes;
-  IGeoObject* o = nullptr;
-  while (q->Next(1, &o, nullptr) == S_OK) {
+  const std::vector<int32_t> found = test::EachNext<IGeoObject>(q, [](IGeoObject* o) {
     int32_t c;
     o->GetClassCode(&c);
-    classes.insert(c);
-    o->Release();
-  }
+    return c;
+  });
+  std::multiset<int32_t> classes(found.begin(), found.end());
   return classes;
 }
 
@@ -517,17 +512,13 @@ TEST_F(GeoDatabaseTest, AQueryRestrictedToClassesGivesOnlyThoseOfTheArea) {
   auto* concrete = dynamic_cast<GeoDatabaseQuery*>(q.get());
   ASSERT_NE(concrete, nullptr);
   auto keys = [](IGeoDatabaseQuery* query) {
-    std::vector<std::pair<int32_t, ObjectKey>> out;
-    IGeoObject* o = nullptr;
-    while (query->Next(1, &o, nullptr) == S_OK) {
+    return test::EachNext<IGeoObject>(query, [](IGeoObject* o) {
       int32_t c = 0;
       ObjectKey k;
       o->GetClassCode(&c);
       o->GetKey(&k);
-      out.emplace_back(c, k);
-      o->Release();
-    }
-    return out;
+      return std::pair<int32_t, ObjectKey>(c, k);
+    });
   };
   struct Case {
     GeoCover area;
