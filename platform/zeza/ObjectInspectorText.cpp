@@ -17,6 +17,7 @@
 #include "platform/zeza/IGeoAttribute.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/TextLines_p.h"
 
 namespace kovren::zeza {
 
@@ -35,10 +36,7 @@ std::map<int32_t, AgencyInfo> LoadAgencies() {
   }
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end + 1;
+    std::string_view line = NextLine(text, pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == '#') continue;
     size_t c1 = line.find(','), c2 = c1 == line.npos ? c1 : line.find(',', c1 + 1),

@@ -20,6 +20,7 @@
 #include "platform/util/Crc32.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/zeza/TextLines_p.h"
 #include "platform/zip/ZipArchive.h"
 
 namespace kovren::zeza::s63 {
@@ -114,11 +115,7 @@ std::string ToHex(const uint8_t* data, size_t n) {
   return s;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return TrimSpace(s); }
 
 // Blowfish-ECB over whole 8-byte blocks.
 void BlowfishEcb(const uint8_t* key, int keyLength, const uint8_t* in, uint8_t* out, size_t n, bool encrypt) {
@@ -184,11 +181,8 @@ Result<PermitFile> ParsePermitFile(std::string_view text, size_t maxBytes) {
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = Trim(NextLine(text, pos));
     ++lineNo;
-    line = Trim(line);
     if (line.empty()) continue;
     std::string where = "line " + std::to_string(lineNo) + ": ";
     if (line.front() == ':') {
@@ -203,17 +197,7 @@ Result<PermitFile> ParsePermitFile(std::string_view text, size_t maxBytes) {
       if (section == Section::None) file.refused.push_back(where + "permit outside the :ENC section");
       continue;  // :ECS holds SENC permits, not ours
     }
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (parts.size() < 5) {
-      size_t comma = line.find(',', start);
-      if (comma == std::string_view::npos || parts.size() == 4) {
-        parts.push_back(line.substr(start));
-        break;
-      }
-      parts.push_back(line.substr(start, comma - start));
-      start = comma + 1;
-    }
+    const std::vector<std::string_view> parts = SplitAt(line, ',', 5);
     std::string_view permit = Trim(parts[0]);
     if (!PermitShapeOk(permit)) {
       file.refused.push_back(where + "permit of " + std::to_string(permit.size()) +
