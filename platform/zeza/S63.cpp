@@ -355,16 +355,9 @@ Result<SignatureFile> ParseSignatureFile(std::string_view text) {
 
 // ---- DSA ------------------------------------------------------------------------------
 
-struct DsaPublicKey::Impl {
-  DSA* dsa = nullptr;
-  ~Impl() { DSA_free(dsa); }
-};
+void DsaFree::operator()(DSA* dsa) const { DSA_free(dsa); }
 
-DsaPublicKey::DsaPublicKey() = default;
-DsaPublicKey::~DsaPublicKey() = default;
-DsaPublicKey::DsaPublicKey(DsaPublicKey&&) noexcept = default;
-DsaPublicKey& DsaPublicKey::operator=(DsaPublicKey&&) noexcept = default;
-bool DsaPublicKey::valid() const { return impl_ && impl_->dsa; }
+bool DsaPublicKey::valid() const { return dsa_ != nullptr; }
 
 namespace {
 
@@ -406,8 +399,7 @@ Result<DsaPublicKey> DsaPublicKey::FromHex(std::string_view p, std::string_view 
     return MakeError("DSA key: public value refused");
   }
   DsaPublicKey k;
-  k.impl_ = std::make_unique<Impl>();
-  k.impl_->dsa = dsa;
+  k.dsa_.reset(dsa);
   return k;
 }
 
@@ -420,7 +412,7 @@ bool DsaPublicKey::Verify(std::string_view data, std::string_view rHex, std::str
     return false;
   }
   auto digest = Sha1(data);
-  int ok = DSA_do_verify(digest.data(), static_cast<int>(digest.size()), sig, impl_->dsa);
+  int ok = DSA_do_verify(digest.data(), static_cast<int>(digest.size()), sig, dsa_.get());
   DSA_SIG_free(sig);
   return ok == 1;
 }
@@ -458,8 +450,7 @@ Result<Certificate> Certificate::Parse(std::string_view bytes) {
     X509_free(x);
     return MakeError("certificate key is not a DSA key");
   }
-  c.key_.impl_ = std::make_unique<DsaPublicKey::Impl>();
-  c.key_.impl_->dsa = dsa;
+  c.key_.dsa_.reset(dsa);
   char name[512];
   X509_NAME_oneline(X509_get_subject_name(x), name, sizeof name);
   c.subject = name;
@@ -488,16 +479,6 @@ int VerifyCellSignature(std::string_view encryptedCell, const SignatureFile& sig
 
 // ---- signing (tools and tests) --------------------------------------------------
 
-struct DsaKeyPair::Impl {
-  DSA* dsa = nullptr;
-  ~Impl() { DSA_free(dsa); }
-};
-
-DsaKeyPair::DsaKeyPair() = default;
-DsaKeyPair::~DsaKeyPair() = default;
-DsaKeyPair::DsaKeyPair(DsaKeyPair&&) noexcept = default;
-DsaKeyPair& DsaKeyPair::operator=(DsaKeyPair&&) noexcept = default;
-
 Result<DsaKeyPair> DsaKeyPair::Generate(int bits) {
   DSA* dsa = DSA_new();
   if (!dsa || !DSA_generate_parameters_ex(dsa, bits, nullptr, 0, nullptr, nullptr, nullptr) ||
@@ -506,15 +487,14 @@ Result<DsaKeyPair> DsaKeyPair::Generate(int bits) {
     return MakeError("DSA key generation of " + std::to_string(bits) + " bits failed");
   }
   DsaKeyPair k;
-  k.impl_ = std::make_unique<Impl>();
-  k.impl_->dsa = dsa;
+  k.dsa_.reset(dsa);
   return k;
 }
 
 bool DsaKeyPair::Sign(std::string_view data, std::string& rHex, std::string& sHex) const {
-  if (!impl_) return false;
+  if (!dsa_) return false;
   auto digest = Sha1(data);
-  DSA_SIG* sig = DSA_do_sign(digest.data(), static_cast<int>(digest.size()), impl_->dsa);
+  DSA_SIG* sig = DSA_do_sign(digest.data(), static_cast<int>(digest.size()), dsa_.get());
   if (!sig) return false;
   const BIGNUM *r = nullptr, *s = nullptr;
   DSA_SIG_get0(sig, &r, &s);
@@ -525,19 +505,19 @@ bool DsaKeyPair::Sign(std::string_view data, std::string& rHex, std::string& sHe
 }
 
 void DsaKeyPair::PublicHex(std::string& p, std::string& q, std::string& g, std::string& y) const {
-  if (!impl_) return;
-  p = BnHex(DSA_get0_p(impl_->dsa));
-  q = BnHex(DSA_get0_q(impl_->dsa));
-  g = BnHex(DSA_get0_g(impl_->dsa));
-  y = BnHex(DSA_get0_pub_key(impl_->dsa));
+  if (!dsa_) return;
+  p = BnHex(DSA_get0_p(dsa_.get()));
+  q = BnHex(DSA_get0_q(dsa_.get()));
+  g = BnHex(DSA_get0_g(dsa_.get()));
+  y = BnHex(DSA_get0_pub_key(dsa_.get()));
 }
 
 Result<std::string> DsaKeyPair::SelfSignedCertificatePem(const std::string& commonName, int days) const {
-  if (!impl_) return MakeError("no key");
+  if (!dsa_) return MakeError("no key");
   EVP_PKEY* pkey = EVP_PKEY_new();
   X509* x = X509_new();
   std::string pem;
-  bool ok = pkey && x && EVP_PKEY_set1_DSA(pkey, impl_->dsa) == 1;
+  bool ok = pkey && x && EVP_PKEY_set1_DSA(pkey, dsa_.get()) == 1;
   if (ok) {
     X509_set_version(x, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
