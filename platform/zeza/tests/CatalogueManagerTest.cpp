@@ -65,8 +65,7 @@ class CatalogueManagerTest : public ::testing::Test {
   void SetUp() override {
     util::SetProgramFolder(tmp_.path());
     win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "InstallFolder", tmp_ / "dbs");
-    fs::create_directories(tmp_ / "cells");
-    auto a = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto a = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(a) << a.error();
     auto b = tools::WriteS57Cells(kStationCell, tmp_ / "cells");
     ASSERT_TRUE(b) << b.error();

@@ -74,8 +74,7 @@ class ChartDrawingTest : public ::testing::Test {
     Import(kDrawingCell);
   }
   void Import(const char* description) {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(description, tmp_ / "cells");
+    auto written = test::WriteCells(description, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     auto report = ImportS57Cell(*db_->store(), written->front());
     ASSERT_TRUE(report) << report.error();

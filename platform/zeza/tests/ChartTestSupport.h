@@ -19,6 +19,7 @@
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/zeza/tools/S57CellWriter.h"
 
 namespace kovren::zeza::test {
 
@@ -54,6 +55,14 @@ inline std::string SampleDescription() {
 inline std::string NoaaCellFolder() {
   std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
   return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
+}
+
+// The cells of a cell-writer description written into `folder` (made when
+// missing): their paths, or what failed.
+inline util::Result<std::vector<std::string>> WriteCells(std::string_view description, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return tools::WriteS57Cells(description, folder);
 }
 
 // A new chart database in `folder` (made) named `name`, with the cells at

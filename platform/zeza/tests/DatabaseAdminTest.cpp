@@ -68,8 +68,7 @@ class DatabaseAdminTest : public ::testing::Test {
               0);
     MakeKeyPair(tmp_ / "producer.key", tmp_ / kMediumPublicKey);
     MakeKeyPair(tmp_ / "stranger.key", tmp_ / "stranger.pub");
-    fs::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto written = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     auto store = ChartStore::Open(tmp_ / "source", true);
     ASSERT_TRUE(store) << store.error();

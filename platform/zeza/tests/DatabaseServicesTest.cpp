@@ -39,8 +39,7 @@ constexpr const char* kCellWithStation =
 class DatabaseServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(kCellWithStation, tmp_ / "cells");
+    auto written = test::WriteCells(kCellWithStation, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
     auto sample = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");

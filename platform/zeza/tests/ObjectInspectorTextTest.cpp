@@ -21,8 +21,7 @@ using com::ComPtr;
 class ObjectInspectorTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto w = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto w = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(w) << w.error();
     db_ = test::ImportedDatabase(tmp_ / "db", "(S57-INS)", {w->front()});
     ASSERT_TRUE(db_);

@@ -146,8 +146,7 @@ std::string Text(IRouteTable* t, int field) {
 class RouteGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(kTwoChannels, tmp_ / "cells");
+    auto written = test::WriteCells(kTwoChannels, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
     db_ = test::ImportedDatabase(tmp_ / "db", "(S57-ROUTE)", {cell_});

@@ -29,8 +29,7 @@ using test::TempFolder;
 
 // Writes the sample cell into tmp/cells; the path of its .000.
 std::string WriteSample(const TempFolder& tmp) {
-  std::filesystem::create_directories(tmp / "cells");
-  auto written = tools::WriteS57Cells(test::SampleDescription(), tmp / "cells");
+  auto written = test::WriteCells(test::SampleDescription(), tmp / "cells");
   EXPECT_TRUE(written) << written.error();
   return written ? written->front() : std::string();
 }
@@ -265,8 +264,7 @@ std::string WriteSampleVariant(const TempFolder& tmp, int wrecks) {
                   10.610 + (i % 40) * 0.002, 59.065 + (i / 40) * 0.002, 2 + i % 20, 100 + i);
     text += line;
   }
-  std::filesystem::create_directories(tmp / "variant");
-  auto written = tools::WriteS57Cells(text, tmp / "variant");
+  auto written = test::WriteCells(text, tmp / "variant");
   EXPECT_TRUE(written) << written.error();
   return written ? written->front() : std::string();
 }

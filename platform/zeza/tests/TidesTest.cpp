@@ -292,8 +292,7 @@ class TidesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
     std::filesystem::create_directories(*tmp_ / "cells");
-    std::filesystem::create_directories(*tmp_ / "later");
-    auto written = tools::WriteS57Cells(kTideCell, *tmp_ / "cells");
+    auto written = test::WriteCells(kTideCell, *tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = new std::string(written->front());
     auto later = tools::WriteS57Cells(kCellWithoutStations, *tmp_ / "later");
@@ -619,8 +618,7 @@ TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
   std::string text;
   ASSERT_TRUE(util::ReadFileString(
       std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt", text));
-  std::filesystem::create_directories(*tmp_ / "sample");
-  auto written = tools::WriteS57Cells(text, *tmp_ / "sample");
+  auto written = test::WriteCells(text, *tmp_ / "sample");
   ASSERT_TRUE(written) << written.error();
   auto sample = test::ImportedDatabase(*tmp_ / "db3", "(S57-SAMPLE)", {written->front()});
   ASSERT_TRUE(sample);

@@ -42,8 +42,7 @@ LongName Beacon(uint32_t fidn) { return MakeLongName(550, fidn, 1); }
 class UpdateReviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp_ / "written");
-    auto w = tools::WriteS57Cells(kReviewCell, tmp_ / "written");
+    auto w = test::WriteCells(kReviewCell, tmp_ / "written");
     ASSERT_TRUE(w) << w.error();
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);

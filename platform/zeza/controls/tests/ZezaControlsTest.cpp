@@ -64,8 +64,7 @@ class ZezaControlsTest : public ::testing::Test {
   static int Middle(int top, int height) { return top + height / 2; }
 
   void OpenSampleDatabase() {
-    fs::create_directories(tmp_ / "cells");
-    auto w = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto w = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(w) << w.error();
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-CTL)", true), S_OK);
@@ -232,8 +231,7 @@ TEST_F(ZezaControlsTest, FolderListOpensTheFolderClicked) {
 
 TEST_F(ZezaControlsTest, UpdatesPanelAppliesTheFolderToTheChosenDatabase) {
   // A database holding XX5UPDT1 with its base only; the folder has .001.
-  fs::create_directories(tmp_ / "written");
-  auto w = tools::WriteS57Cells(kUpdatedCell, tmp_ / "written");
+  auto w = test::WriteCells(kUpdatedCell, tmp_ / "written");
   ASSERT_TRUE(w) << w.error();
   fs::create_directories(tmp_ / "base");
   fs::create_directories(tmp_ / "upd");
