@@ -16,9 +16,12 @@
 #include "platform/util/FileIo.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
 namespace kovren::zeza::test {
@@ -55,6 +58,26 @@ inline std::string SampleDescription() {
 inline std::string NoaaCellFolder() {
   std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
   return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
+}
+
+// An iterator over the datasets of `database` of one type (iterator
+// property 4); null after a failure of the test.
+inline com::ComPtr<IGeoDataSetIterator> DataSetsOfType(IGeoDatabase* database, int32_t type) {
+  com::ComPtr<IGeoDataSetIterator> it;
+  EXPECT_EQ(database->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
+  com::ComPtr<IGeoProperties> props;
+  if (!it || it.As(props) != S_OK || props->SetProperty(4, com::Variant::Of<VT_I4>(type)) != S_OK) {
+    ADD_FAILURE() << "no iterator restricted to type " << type;
+    return {};
+  }
+  return it;
+}
+
+// CreateZezaObject into a smart pointer: `out` holds the object's interface
+// `iid` (null on a failure).
+template <class I>
+HRESULT CreateObject(const com::CLSID& clsid, const com::IID& iid, com::ComPtr<I>& out) {
+  return CreateZezaObject(clsid, iid, reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
 // The cells of a cell-writer description written into `folder` (made when

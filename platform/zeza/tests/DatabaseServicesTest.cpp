@@ -191,8 +191,7 @@ TEST_F(DatabaseServicesTest, ChangeNotificationDropsTheDecodedObjects) {
 
 TEST_F(DatabaseServicesTest, CompanionIsBoundToADatabase) {
   ComPtr<IGeoDatabaseCompanion> companion;
-  ASSERT_EQ(CreateZezaObject(CLSID_GeoDatabaseCompanion, IGeoDatabaseCompanion::iid,
-                             reinterpret_cast<void**>(companion.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_GeoDatabaseCompanion, IGeoDatabaseCompanion::iid, companion),
             S_OK);
   ComPtr<IGeoDatabase> bound;
   EXPECT_EQ(companion->GetDatabase(bound.ReleaseAndGetAddressOf()), E_UNEXPECTED);
@@ -246,15 +245,12 @@ TEST(ChartKernelVersionTest, ProductRecordStates502) {
 TEST(TideComponentTest, FactoryMakesBothCalculators) {
   ComPtr<ICMCLTidalHLW> tides;
   ComPtr<ICMCLStreamCalculator> streams;
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid,
-                             reinterpret_cast<void**>(tides.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid, tides),
             S_OK);
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLStreamCalculator::iid,
-                             reinterpret_cast<void**>(streams.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLStreamCalculator::iid, streams),
             S_OK);
   ComPtr<IGeoDatabaseChange> none;
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, IGeoDatabaseChange::iid,
-                             reinterpret_cast<void**>(none.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, IGeoDatabaseChange::iid, none),
             E_NOINTERFACE);
 }
 

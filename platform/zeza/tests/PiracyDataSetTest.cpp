@@ -81,11 +81,8 @@ TEST_F(PiracyDataSetTest, TheCellToolsIncidentsBecomeAPiracyDataSet) {
   EXPECT_EQ(classes, (std::multiset<int32_t>{58600, 58600, 58600, 58600, 58601}));
 
   // The iterator restricted to type 229 walks the piracy data set alone.
-  ComPtr<IGeoDataSetIterator> it;
-  ASSERT_EQ(db_->geoDatabase()->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
-  ComPtr<IGeoProperties> props;
-  ASSERT_EQ(it.As(props), S_OK);
-  ASSERT_EQ(props->SetProperty(4, com::Variant::Of<VT_I4>(GEODS_TYPE_PIRACY)), S_OK);
+  ComPtr<IGeoDataSetIterator> it = test::DataSetsOfType(db_->geoDatabase(), GEODS_TYPE_PIRACY);
+  ASSERT_TRUE(it);
   ObjectKey k;
   uint32_t fetched = 0;
   ASSERT_EQ(it->NextKeys(1, &k, &fetched), S_OK);

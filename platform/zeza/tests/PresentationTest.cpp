@@ -322,21 +322,18 @@ TEST(PresentationTest, ClassFactoryMakesTheKernelsObjects) {
                                 CLSID_XChartLegend};
   for (const com::CLSID& c : classes) {
     ComPtr<com::IUnknown> o;
-    EXPECT_EQ(CreateZezaObject(c, com::IUnknown::iid, reinterpret_cast<void**>(o.ReleaseAndGetAddressOf())),
+    EXPECT_EQ(test::CreateObject(c, com::IUnknown::iid, o),
               S_OK)
         << c.ToString();
     EXPECT_TRUE(o);
   }
   ComPtr<IGeoProjection> proj;
-  EXPECT_EQ(CreateZezaObject(CLSID_GeoProjection, IGeoProjection::iid,
-                             reinterpret_cast<void**>(proj.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_GeoProjection, IGeoProjection::iid, proj),
             S_OK);
   ComPtr<IGeoInfo> info;
-  EXPECT_EQ(CreateZezaObject(CLSID_GeoProjection, IGeoInfo::iid,
-                             reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_GeoProjection, IGeoInfo::iid, info),
             E_NOINTERFACE);
-  EXPECT_EQ(CreateZezaObject(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"),
-                             com::IUnknown::iid, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), com::IUnknown::iid, info),
             REGDB_E_CLASSNOTREG);
   EXPECT_EQ(CreateZezaObject(CLSID_GeoInfo, IGeoInfo::iid, nullptr), E_POINTER);
 }
@@ -517,8 +514,7 @@ TEST_F(SymbologyDrawingTest, VisibleObjectsAtAPlace) {
 
 TEST_F(SymbologyDrawingTest, LegendOfADataset) {
   ComPtr<IXChartLegend2> legend;
-  ASSERT_EQ(CreateZezaObject(CLSID_XChartLegend, IXChartLegend2::iid,
-                             reinterpret_cast<void**>(legend.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_XChartLegend, IXChartLegend2::iid, legend),
             S_OK);
   std::u16string text;
   EXPECT_EQ(legend->GetTitle(&text), E_UNEXPECTED);

@@ -163,8 +163,7 @@ class RouteGeneratorTest : public ::testing::Test {
                                       "East Sound;0;59.03,10.055 59.03,10.08 59.07,10.08 59.07,10.055\n"
                                       "Bad;2;59,10 59,11 60,11\n")
                     .ok());
-    ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid,
-                               reinterpret_cast<void**>(gen_.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, gen_),
               S_OK);
     ASSERT_EQ(gen_->Initialize(db_->geoDatabase()), S_OK);
     GDALAllRegister();
@@ -245,7 +244,7 @@ TEST_F(RouteGeneratorTest, RestrictionAcrossTheChannelAndClosedPassagesAreAvoide
   // The restriction lives with the database: a second generator on it
   // avoids it too.
   ComPtr<IRouteGenerator> second;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(second.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, second), S_OK);
   ASSERT_EQ(second->Initialize(db_->geoDatabase()), S_OK);
   EXPECT_GT(MaxLon(Calculate(second.get(), 59.01, 10.04, 59.09, 10.04)), 10.055);
 
@@ -284,7 +283,7 @@ TEST_F(RouteGeneratorTest, EndsOnLandInShallowWaterOrOffTheChartFail) {
     EXPECT_EQ(Calculate(gen_.get(), c.lat, c.lon, 59.01, 10.04).hr, c.hr);
   }
   ComPtr<IRouteGenerator> unbound;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(unbound.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, unbound), S_OK);
   EXPECT_EQ(Calculate(unbound.get(), 59.01, 10.04, 59.09, 10.04).hr, E_UNEXPECTED);
   EXPECT_EQ(unbound->Initialize(nullptr), E_POINTER);
 }
@@ -380,7 +379,7 @@ TEST(RouteGeneratorNoaaTest, ChannelRouteStaysInWaterDeepEnough) {
   auto db = test::ImportedDatabase(tmp / "db", "(S57-NOAA)", {cell});
   ASSERT_TRUE(db);
   ComPtr<IRouteGenerator> gen;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(gen.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, gen), S_OK);
   ASSERT_EQ(gen->Initialize(db->geoDatabase()), S_OK);
   GDALAllRegister();
   const auto areas = ReadOgrAreas(cell);

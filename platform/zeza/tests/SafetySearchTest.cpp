@@ -109,11 +109,9 @@ Found RunSearch(IGeoDatabase* db, const TGeoPolygone& zone, const Settings& s) {
   Found out;
   ComPtr<ISafetyNavigation2> nav;
   ComPtr<ISafetyContourCM93v3> contour;
-  EXPECT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid, nav),
             S_OK);
-  EXPECT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid, contour),
             S_OK);
   if (!nav || !contour) return out;
   auto filter = contour.As<IGeoDatabaseQueryFilter>();
@@ -296,8 +294,7 @@ TEST_F(SafetySearchTest, DataSetsSearchedAndZonesWithoutCharts) {
 
 TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   auto nav = ComPtr<ISafetyNavigation2>();
-  ASSERT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid, nav),
             S_OK);
   ComPtr<IEnumSafetyItems> items;
   EXPECT_EQ(nav->Search(items.ReleaseAndGetAddressOf()), E_UNEXPECTED);  // no zone, no database
@@ -308,8 +305,7 @@ TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   two.add(GeoPoint{10, 10});
   EXPECT_EQ(nav->SetZone(&two), E_INVALIDARG);
   ComPtr<ISafetyContourCM93v3> contour;
-  ASSERT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid, contour),
             S_OK);
   EXPECT_EQ(contour->SetParameter(7, com::Variant::Of<VT_I4>(1)), E_INVALIDARG);
   EXPECT_EQ(contour->SetParameter(2, com::Variant::Text("deep")), DISP_E_TYPEMISMATCH);

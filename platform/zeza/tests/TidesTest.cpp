@@ -317,7 +317,7 @@ class TidesTest : public ::testing::Test {
   template <class I>
   ComPtr<I> Calculator() {
     ComPtr<I> c;
-    EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, I::iid, reinterpret_cast<void**>(c.ReleaseAndGetAddressOf())),
+    EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, I::iid, c),
               S_OK);
     return c;
   }
@@ -359,11 +359,8 @@ TEST_F(TidesTest, ImportPutsTheStationsIntoATideDataSet) {
   EXPECT_EQ(tideClasses, (std::multiset<int32_t>{53360, 53361, 53362, 53362, 53362, 53363}));
 
   // The iterator restricted to type 183 walks the tide data set alone.
-  ComPtr<IGeoDataSetIterator> it;
-  ASSERT_EQ(db()->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
-  ComPtr<IGeoProperties> props;
-  ASSERT_EQ(it.As(props), S_OK);
-  ASSERT_EQ(props->SetProperty(4, com::Variant::Of<VT_I4>(GEODS_TYPE_TIDE)), S_OK);
+  ComPtr<IGeoDataSetIterator> it = test::DataSetsOfType(db(), GEODS_TYPE_TIDE);
+  ASSERT_TRUE(it);
   ObjectKey k;
   uint32_t fetched = 0;
   ASSERT_EQ(it->NextKeys(1, &k, &fetched), S_OK);

@@ -52,8 +52,7 @@ class TideDiagramsTest : public ::testing::Test {
     delete tmp_;
   }
   void SetUp() override {
-    ASSERT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid,
-                               reinterpret_cast<void**>(tides_.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid, tides_),
               S_OK);
     streams_ = tides_.As<ICMCLStreamCalculator>();
     ASSERT_TRUE(streams_);
