@@ -2,6 +2,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/zeza/GeoDataSet.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/ListEnumerators.h"
 #include "platform/zeza/Strings_p.h"
@@ -52,10 +53,7 @@ HRESULT GeoDataSetIterator::GetDatabase(IGeoDatabase** database) {
 }
 
 HRESULT GeoDataSetIterator::Select(const GeoCover* cover, uint32_t minScale, uint32_t maxScale) {
-  if (cover)
-    cover_ = *cover;
-  else
-    cover_.reset();
+  cover_ = cover ? std::optional<GeoCover>(*cover) : std::nullopt;
   minScale_ = minScale;
   maxScale_ = maxScale;
   loaded_ = false;
@@ -119,9 +117,8 @@ HRESULT GeoDataSetIterator::SetProperty(int32_t id, const com::Variant& value) {
 
 HRESULT GeoDataSetIterator::GetProperty(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
-  if (id != GEODSIT_PROP_TYPE) return E_INVALIDARG;
-  *value = type_ ? com::Variant::Of<VT_I4>(*type_) : com::Variant();
-  return S_OK;
+  return id == GEODSIT_PROP_TYPE ? GiveOut(value, type_ ? com::Variant::Of<VT_I4>(*type_) : com::Variant())
+                                 : E_INVALIDARG;
 }
 
 }  // namespace kovren::zeza
