@@ -754,8 +754,7 @@ TEST(ManualUpdateTest, ManualUpdateAndDatabaseAnswerEachOther) {
 // go back when the corrections are taken back.
 TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
   test::TempFolder tmp;
-  std::filesystem::create_directories(tmp / "cells");
-  auto written = tools::WriteS57Cells(
+  auto written = test::WriteCells(
       "cell XX5DRAW1 scale=22000 usage=5\n"
       "M_COVR area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 CATCOV=1 id=1\n"
       "DEPARE area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 DRVAL1=5 DRVAL2=20 id=12\n"

@@ -390,17 +390,15 @@ TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
 class SymbologyDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(
+    auto written = test::WriteCells(
         "cell XX5SYMB1 scale=22000\n"
         "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
         "LNDARE area 10.64,59.08 10.66,59.08 10.66,59.10 10.64,59.10 id=2\n"
         "WRECKS point 10.62,59.09 CATWRK=1 id=3\n",
         tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
-    ASSERT_TRUE(ImportS57Cell(*db_->store(), written->front()));
+    db_ = test::ImportedDatabase(tmp_ / "db", "(TEST)", {written->front()});
+    ASSERT_TRUE(db_);
     frame_.SetView(10.65, 59.09, 40000);
   }
   ComPtr<IGeoObject> Object(uint32_t fidn) {

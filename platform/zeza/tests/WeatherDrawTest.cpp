@@ -70,6 +70,12 @@ fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
     FillRect(t.dc(), &r, b);
     DeleteObject(b);
   }
+  // The layer drawn with params_ over a cleared target; what DrawWeather
+  // answers.
+  int Draw(test::RenderTarget& t) {
+    Clear(t);
+    return DrawWeather(t.dc(), View(), params_);
+  }
   int Count(const test::RenderTarget& t, int x0, int y0, int x1, int y1, COLORREF c) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -84,16 +90,14 @@ fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
 TEST_F(WeatherDrawTest, PressureAreaTakesTheRampColourOfTheValue) {
   params_.classes[kPressure] = {true, kLayerAreas, 1};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  EXPECT_GT(Draw(t), 0);
   // Block at (200,200) has its centre at 0.1 E 49.9 N: 100980 Pa.
   EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 101000 - 200 * 0.1, WeatherPalette::Day));
   EXPECT_EQ(t.Pixel(9, 201), RampColour(kPressure, 101000 - 200 * (-10 + 0.5), WeatherPalette::Day));
   EXPECT_NE(t.Pixel(9, 201), t.Pixel(391, 201));
 
   params_.palette = WeatherPalette::Night;
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 100980, WeatherPalette::Night));
   EXPECT_NE(RampColour(kPressure, 100980, WeatherPalette::Night),
             RampColour(kPressure, 100980, WeatherPalette::Day));
@@ -102,8 +106,7 @@ TEST_F(WeatherDrawTest, PressureAreaTakesTheRampColourOfTheValue) {
 TEST_F(WeatherDrawTest, IsobarsLieOnTheirPressure) {
   params_.classes[kPressure] = {true, kLayerLines, 1};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
   // 100800 Pa (1008 hPa) lies at 1 E (x = 220); 4 hPa apart: every 2 degrees.
   EXPECT_GT(Count(t, 219, 20, 222, 380, line), 300);
@@ -114,8 +117,7 @@ TEST_F(WeatherDrawTest, IsobarsLieOnTheirPressure) {
 TEST_F(WeatherDrawTest, BarbsStandAtGridPoints) {
   params_.classes[kWind] = {true, kLayerPoints, 2};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF barb = ColoursOf(WeatherPalette::Day).barb;
   // The grid point 0 E 50 N is at (200, 200); the wind comes from the west:
   // the staff runs west from it.
@@ -130,8 +132,7 @@ TEST_F(WeatherDrawTest, AlarmZoneHatchedOnlyWhereWindIsOver20Knots) {
   params_.classes[kAlarmZone].active = true;
   params_.alarmText = "4,15,>,10.295798";
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF hatch = ColoursOf(WeatherPalette::Day).hatch;
   // 10.2958 m/s at 0.59 E: x = 211.8.
   EXPECT_EQ(Count(t, 0, 0, 208, kSize, hatch), 0);
@@ -143,15 +144,13 @@ TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
   params_.classes[kCyclone].active = true;
   params_.displayTime = kDrawT0 + 0.125;  // 03:00: 45.5 N 5 W -> (100, 290)
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF red = ColoursOf(WeatherPalette::Day).cyclone;
   EXPECT_EQ(t.Pixel(100, 290), red);
   EXPECT_EQ(t.Pixel(110, 290), red);
   EXPECT_EQ(Count(t, 0, 0, kSize, 270, red), 0);
   params_.displayTime = kDrawT0 + 0.5;  // after its last fix: not drawn
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, red), 0);
 }
 
@@ -179,8 +178,7 @@ TEST_F(WeatherDrawTest, IsothermsAndWaveLinesLieOnTheirValues) {
     params_.classes = {};
     params_.classes[static_cast<size_t>(c.cls)] = {true, kLayerLines, 1};
     test::RenderTarget t(kSize, kSize);
-    Clear(t);
-    EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+    EXPECT_GT(Draw(t), 0);
     for (int x : c.onX) EXPECT_GT(Count(t, x - 1, 20, x + 2, 380, line), 300) << x;
     EXPECT_EQ(Count(t, c.emptyX[0], 20, c.emptyX[1], 380, line), 0);
   }
@@ -197,8 +195,7 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
     return value < 101000 ? std::string("8") : std::string();  // east of 0 E only
   };
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_FALSE(asked.empty());
   // Text is smoothed: count what is no longer white.
   auto inked = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(t, x0, y0, x1, y1, kWhite); };
@@ -217,8 +214,7 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
   params_.content = waves.Snapshot();
   params_.classes = {};
   params_.classes[kTotalWaves] = {true, kLayerPoints, 2};
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  EXPECT_GT(Draw(t), 0);
   // Waves from the west run east: the arrow leaves (200, 200) eastward and
   // ends short of the next grid point.
   EXPECT_EQ(t.Pixel(208, 200), ink);
@@ -231,8 +227,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   const COLORREF letter = ColoursOf(WeatherPalette::Day).highLow;
   params_.classes[kPressureHighLow] = {true, kLayerPoints, 2};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, letter), 0) << "the pressure only falls eastward";
 
   // A low at 0 E 50 N and a high at 5 E 45 N on a 1-degree grid.
@@ -256,8 +251,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   content->grids = grids;
   content->items = {{kPressure, kDrawT0, kDrawT0 + 0.25, true}, {kPressureHighLow, kDrawT0, kDrawT0 + 0.25, true}};
   params_.content = content;
-  Clear(t);
-  EXPECT_EQ(DrawWeather(t.dc(), View(), params_), 2);
+  EXPECT_EQ(Draw(t), 2);
   EXPECT_GT(Count(t, 190, 185, 211, 210, letter), 5);  // "L" at (200, 200)
   EXPECT_GT(Count(t, 290, 285, 311, 310, letter), 5);  // "H" at (300, 300)
   EXPECT_EQ(Count(t, 0, 0, 180, kSize, letter), 0);
@@ -274,8 +268,7 @@ TEST_F(WeatherDrawTest, AllLayersTogether) {
   params_.alarmText = "4,15,>,10.295798";
   params_.displayTime = kDrawT0 + 0.125;
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 100);
+  EXPECT_GT(Draw(t), 100);
   EXPECT_EQ(t.Pixel(100, 290), ColoursOf(WeatherPalette::Day).cyclone);  // the cyclone on top
   if (const char* png = std::getenv("KOVREN_WEATHER_PNG")) EXPECT_TRUE(t.SavePng(png));
 }
@@ -313,8 +306,7 @@ TEST_F(WeatherDrawTest, PresentationTopicColoursDrawTheLayer) {
   params_.palette = WeatherPalette::Night;
   params_.colours = &topic[2];
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(t.Pixel(100, 290), RGB(1, 2, 3));
   util::SetProgramFolder("");
 }
