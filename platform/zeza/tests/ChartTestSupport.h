@@ -14,6 +14,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
@@ -44,6 +45,15 @@ class TempFolder {
 
  private:
   std::string path_;
+};
+
+// A test whose program folder (where the registry files live) is a
+// temporary folder of its own.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  ProgramFolderTest() { util::SetProgramFolder(tmp_.path()); }
+  ~ProgramFolderTest() override { util::SetProgramFolder(""); }
+  TempFolder tmp_;
 };
 
 // The description of the sample cell XX5DEMO1 (platform/zeza/tools).

@@ -59,10 +59,9 @@ class PercentSink final : public com::ComObject<IGeoDatabaseAdminEvents> {
   std::vector<int32_t> seen;
 };
 
-class DatabaseAdminTest : public ::testing::Test {
+class DatabaseAdminTest : public test::ProgramFolderTest {
  protected:
   void SetUp() override {
-    util::SetProgramFolder(tmp_.path());
     ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "InstallFolder",
                                   tmp_ / "installed"),
               0);
@@ -76,10 +75,7 @@ class DatabaseAdminTest : public ::testing::Test {
     ASSERT_TRUE(r) << r.error();
     admin_ = com::MakeCom<GeoDatabaseEnumerator>();
   }
-  void TearDown() override {
-    SetGeoDatabaseAdminHooks({});
-    util::SetProgramFolder("");
-  }
+  void TearDown() override { SetGeoDatabaseAdminHooks({}); }
 
   std::string Medium(const std::string& dir, int32_t edition,
                      const std::string& key = "producer.key") {
@@ -117,7 +113,6 @@ class DatabaseAdminTest : public ::testing::Test {
     return e;
   }
 
-  test::TempFolder tmp_;
   ComPtr<GeoDatabaseEnumerator> admin_;
 };
 

@@ -295,12 +295,7 @@ TEST(PresentationTest, ColourListEntries) {
   for (const Case& c : cases) EXPECT_EQ(ParsePalColourList(c.list), c.colours) << c.list;
 }
 
-class RegistryTest : public ::testing::Test {
- protected:
-  RegistryTest() { util::SetProgramFolder(tmp_.path()); }
-  ~RegistryTest() override { util::SetProgramFolder(""); }
-  test::TempFolder tmp_;
-};
+class RegistryTest : public test::ProgramFolderTest {};
 
 TEST_F(RegistryTest, TopicsAreRegisteredWhereTheProgramLooks) {
   ASSERT_TRUE(RegisterPresentationTopics("C:\\Zeza\\Color"));
