@@ -60,19 +60,14 @@ class GeoDatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
     for (const std::string& text :
          {test::SampleDescription(), std::string(kCoastal), std::string(kAcross180)}) {
-      auto written = tools::WriteS57Cells(text, *tmp_ / "cells");
+      auto written = test::WriteCells(text, *tmp_ / "cells");
       ASSERT_TRUE(written) << written.error();
       cells_.push_back(written->front());
     }
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-TEST)", true), S_OK);
-    for (const std::string& cell : cells_) {
-      auto r = ImportS57Cell(*(*db_)->store(), cell);
-      ASSERT_TRUE(r) << r.error();
-    }
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-TEST)", cells_));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;

@@ -928,13 +928,19 @@ ComPtr<INotifyManager> MakeManager() {
 
 const std::u16string kTopic = std::u16string(kUpdatingTopic) + u"(S57-MU)";
 
+// A recorder subscribed to the bench database's topic for the codes of
+// `mask`.
+ComPtr<Recorder> Listening(INotifyManager* manager, uint32_t mask) {
+  auto recorder = com::MakeCom<Recorder>();
+  EXPECT_EQ(manager->Subscribe(kTopic.c_str(), mask, recorder.get()), S_OK);
+  return recorder;
+}
+
 TEST(ManualUpdateNoticeTest, ChangesAnnounceStartAndCommitByMask) {
   Bench b;
-  auto all = com::MakeCom<Recorder>();
-  auto committedOnly = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, all.get()), S_OK);
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x1u, committedOnly.get()), S_OK);
+  auto all = Listening(manager.get(), 0x80000003u);
+  auto committedOnly = Listening(manager.get(), 0x1u);
   EXPECT_EQ(manager->Subscribe(u"CM93V3 UPDATING (nothing)", 3, all.get()), E_INVALIDARG);
   EXPECT_EQ(manager->Subscribe(u"OTHER TOPIC", 3, all.get()), E_INVALIDARG);
 
@@ -957,9 +963,8 @@ TEST(ManualUpdateNoticeTest, ChangesAnnounceStartAndCommitByMask) {
 // listener, also not one that was being delivered on another thread.
 TEST(ManualUpdateNoticeTest, NoNoticeAfterTheReleaseReturned) {
   Bench b;
-  auto listener = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, listener.get()), S_OK);
+  auto listener = Listening(manager.get(), 0x80000003u);
   listener->Hold(true);
   const ObjectKey wreck = Key(11);
   std::thread writer([&] { b.CommitOne(CORRECTION_DELETE, &wreck, -1, {}, 0, nullptr); });
@@ -1052,11 +1057,9 @@ int Committed(const std::string& out) {
 
 TEST(ManualUpdateProcessTest, AnotherProcessesCorrectionReachesListAndListeners) {
   Bench b;
-  auto listener = com::MakeCom<Recorder>();
-  auto local = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, listener.get()), S_OK);
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x3u, local.get()), S_OK);
+  auto listener = Listening(manager.get(), 0x80000003u);
+  auto local = Listening(manager.get(), 0x3u);
   pid_t child = StartChild("one:" + b.folder() + "/db", b.folder() + "/child.out");
   ASSERT_GT(child, 0);
   int status = 0;

@@ -168,15 +168,14 @@ class SafetySearchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-SAFE)", true), S_OK);
+    std::vector<std::string> cells;
     for (const char* text : {kFairway, kNeighbour}) {
-      auto written = tools::WriteS57Cells(text, *tmp_ / "cells");
+      auto written = test::WriteCells(text, *tmp_ / "cells");
       ASSERT_TRUE(written) << written.error();
-      auto r = ImportS57Cell(*(*db_)->store(), written->front());
-      ASSERT_TRUE(r) << r.error();
+      cells.push_back(written->front());
     }
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-SAFE)", cells));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;

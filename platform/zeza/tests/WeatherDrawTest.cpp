@@ -10,6 +10,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/zeza/WeatherDraw.h"
 #include "platform/zeza/tests/RenderSupport.h"
+#include "platform/zeza/tests/WeatherTestSupport.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -39,11 +40,9 @@ WeatherDrawView View() {
 class WeatherDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ForecastSpec spec;
-    std::string error;
     // Pressure falls 2 hPa per degree eastward; wind 5 m/s west of 0 E
     // growing to 15 m/s at 10 E (over 20 kn east of about 0.3 E).
-    ASSERT_TRUE(ParseForecastSpec(R"(
+    ASSERT_TRUE(test::LoadForecastFiles(R"(
 grid -10 40 10 60 1
 times 2026-12-17T00:00:00Z 6 2
 field PRMSL 101000 - 200*lon
@@ -53,12 +52,7 @@ storm ECHO WTPQ22_RJTD 3
 fix 2026-12-17T00:00:00Z 45 -5 0 3 30 40 3
 fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
 )",
-                                  spec, error))
-        << error;
-    ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "f.grb").string(), error)) << error;
-    ASSERT_TRUE(WriteCycloneFile(spec, (dir_ / "f.xml").string(), error)) << error;
-    ASSERT_EQ(data_.LoadForecast((dir_ / "f.grb").string()), S_OK);
-    ASSERT_EQ(data_.LoadCyclones((dir_ / "f.xml").string()), S_OK);
+                                        dir_.str() + "/f", data_));
     params_.content = data_.Snapshot();
     params_.displayTime = kDrawT0;
   }
@@ -157,15 +151,10 @@ TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
 // Contour lines of the other classes: isotherms every 2 K and wave heights
 // every metre on their values.
 TEST_F(WeatherDrawTest, IsothermsAndWaveLinesLieOnTheirValues) {
-  ForecastSpec spec;
-  std::string error;
-  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
-                                "field TMP 281 + lon\nfield HTSGW 3 + 0.25*lon\n",
-                                spec, error))
-      << error;
-  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "t.grb").string(), error)) << error;
   WeatherDataSet data;
-  ASSERT_EQ(data.LoadForecast((dir_ / "t.grb").string()), S_OK);
+  ASSERT_TRUE(test::LoadForecastFiles("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                      "field TMP 281 + lon\nfield HTSGW 3 + 0.25*lon\n",
+                                      dir_.str() + "/t", data, false));
   params_.content = data.Snapshot();
   const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
   struct Case {
@@ -202,15 +191,10 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
   EXPECT_GT(inked(212, 200 - 14, 228, 202), 5);  // at 1 E 50 N (220, 200)
   EXPECT_EQ(inked(172, 200 - 14, 188, 202), 0);  // at 1 W: formatted empty
 
-  ForecastSpec spec;
-  std::string error;
-  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
-                                "field HTSGW 2\nfield DIRPW 270\nfield PERPW 7\n",
-                                spec, error))
-      << error;
-  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "w.grb").string(), error)) << error;
   WeatherDataSet waves;
-  ASSERT_EQ(waves.LoadForecast((dir_ / "w.grb").string()), S_OK);
+  ASSERT_TRUE(test::LoadForecastFiles("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                      "field HTSGW 2\nfield DIRPW 270\nfield PERPW 7\n",
+                                      dir_.str() + "/w", waves, false));
   params_.content = waves.Snapshot();
   params_.classes = {};
   params_.classes[kTotalWaves] = {true, kLayerPoints, 2};
