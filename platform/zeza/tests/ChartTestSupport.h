@@ -130,6 +130,25 @@ auto EachNext(E* e, F f) {
   return out;
 }
 
+// The cells of `descriptions` written into <folder>/cells and imported into
+// a new database in <folder>/db named `name`; the first cell of each
+// description in *cells when given. Null after a failure of the test.
+inline com::ComPtr<GeoDatabase> DatabaseOfCells(const std::string& folder, std::string_view name,
+                                                const std::vector<std::string>& descriptions,
+                                                std::vector<std::string>* cells = nullptr) {
+  std::vector<std::string> written;
+  for (const std::string& description : descriptions) {
+    auto paths = WriteCells(description, folder + "/cells");
+    if (!paths || paths->empty()) {
+      ADD_FAILURE() << "cells not written: " << paths.error();
+      return {};
+    }
+    written.push_back(paths->front());
+  }
+  if (cells) *cells = written;
+  return ImportedDatabase(folder + "/db", name, written);
+}
+
 // The key of the object with feature id `fidn` that the cell writer wrote
 // into dataset `dataSet` (its agency and subdivision).
 inline ObjectKey WrittenObjectKey(std::string_view dataSet, uint32_t fidn) {

@@ -60,13 +60,8 @@ class GeoDatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    for (const std::string& text :
-         {test::SampleDescription(), std::string(kCoastal), std::string(kAcross180)}) {
-      auto written = test::WriteCells(text, *tmp_ / "cells");
-      ASSERT_TRUE(written) << written.error();
-      cells_.push_back(written->front());
-    }
-    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-TEST)", cells_));
+    db_ = new ComPtr<GeoDatabase>(test::DatabaseOfCells(
+        tmp_->path(), "(S57-TEST)", {test::SampleDescription(), kCoastal, kAcross180}, &cells_));
     ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {

@@ -21,9 +21,7 @@ using com::ComPtr;
 class ObjectInspectorTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto w = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
-    ASSERT_TRUE(w) << w.error();
-    db_ = test::ImportedDatabase(tmp_ / "db", "(S57-INS)", {w->front()});
+    db_ = test::DatabaseOfCells(tmp_.path(), "(S57-INS)", {test::SampleDescription()});
     ASSERT_TRUE(db_);
     void* raw = nullptr;
     ASSERT_EQ(CreateZezaObject(CLSID_XObjectInspector, IXObjectInspector::iid, &raw), S_OK);

@@ -146,11 +146,10 @@ std::string Text(IRouteTable* t, int field) {
 class RouteGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto written = test::WriteCells(kTwoChannels, tmp_ / "cells");
-    ASSERT_TRUE(written) << written.error();
-    cell_ = written->front();
-    db_ = test::ImportedDatabase(tmp_ / "db", "(S57-ROUTE)", {cell_});
+    std::vector<std::string> cells;
+    db_ = test::DatabaseOfCells(tmp_.path(), "(S57-ROUTE)", {kTwoChannels}, &cells);
     ASSERT_TRUE(db_);
+    cell_ = cells.front();
     ASSERT_TRUE(util::WriteFileAtomic(tmp_ / "db/zovidiz-ports.txt",
                                       "# name;country;lat;lon;depth;size;flags;web;email\n"
                                       "South Harbour;Norway;59.01;10.04;14.5;4;11;www.south.no;port@south.no\n"

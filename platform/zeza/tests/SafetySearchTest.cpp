@@ -168,13 +168,7 @@ class SafetySearchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::vector<std::string> cells;
-    for (const char* text : {kFairway, kNeighbour}) {
-      auto written = test::WriteCells(text, *tmp_ / "cells");
-      ASSERT_TRUE(written) << written.error();
-      cells.push_back(written->front());
-    }
-    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-SAFE)", cells));
+    db_ = new ComPtr<GeoDatabase>(test::DatabaseOfCells(tmp_->path(), "(S57-SAFE)", {kFairway, kNeighbour}));
     ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
