@@ -291,11 +291,10 @@ class TidesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
     auto written = test::WriteCells(kTideCell, *tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = new std::string(written->front());
-    auto later = tools::WriteS57Cells(kCellWithoutStations, *tmp_ / "later");
+    auto later = test::WriteCells(kCellWithoutStations, *tmp_ / "later");
     ASSERT_TRUE(later) << later.error();
     laterCell_ = new std::string(later->front());
     db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-TIDES)", {*cell_}));
