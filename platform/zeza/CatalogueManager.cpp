@@ -67,12 +67,7 @@ util::Result<std::shared_ptr<ChartStore>> OpenDatabaseStore(const std::string& n
 }
 
 
-std::vector<com::ComPtr<ICatalogueEvents>> CatalogueManager::Sinks() {
-  std::lock_guard lk(lock_);
-  std::vector<com::ComPtr<ICatalogueEvents>> out;
-  for (auto& s : sinks_) out.push_back(s.second);
-  return out;
-}
+std::vector<com::ComPtr<ICatalogueEvents>> CatalogueManager::Sinks() { return sinks_.List(); }
 
 void CatalogueManager::Log(int32_t severity, const std::string& line) {
   if (severity == CATALOGUE_ERROR) util::OutputDebugString("catalogue: " + line);
@@ -335,24 +330,8 @@ HRESULT CatalogueManager::DeleteCell(const std::u16string& database, const std::
   return S_OK;
 }
 
-HRESULT CatalogueManager::Advise(com::IUnknown* sink, uint32_t* cookie) {
-  if (!sink || !cookie) return E_POINTER;
-  void* raw = nullptr;
-  if (FAILED(sink->QueryInterface(ICatalogueEvents::iid, &raw))) return E_NOINTERFACE;
-  com::ComPtr<ICatalogueEvents> events;
-  events.Attach(static_cast<ICatalogueEvents*>(raw));
-  std::lock_guard lk(lock_);
-  *cookie = nextCookie_++;
-  sinks_.emplace_back(*cookie, std::move(events));
-  return S_OK;
-}
+HRESULT CatalogueManager::Advise(com::IUnknown* sink, uint32_t* cookie) { return sinks_.Advise(sink, cookie); }
 
-HRESULT CatalogueManager::Unadvise(uint32_t cookie) {
-  std::lock_guard lk(lock_);
-  auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](auto& s) { return s.first == cookie; });
-  if (it == sinks_.end()) return E_INVALIDARG;
-  sinks_.erase(it);
-  return S_OK;
-}
+HRESULT CatalogueManager::Unadvise(uint32_t cookie) { return sinks_.Unadvise(cookie); }
 
 }  // namespace kovren::zeza

@@ -15,6 +15,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/util/Result.h"
+#include "platform/zeza/EventSinks.h"
 
 namespace kovren::zeza {
 
@@ -133,8 +134,7 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
                     int32_t flags);
 
   std::mutex lock_;
-  std::vector<std::pair<uint32_t, com::ComPtr<ICatalogueEvents>>> sinks_;
-  uint32_t nextCookie_ = 1;
+  EventSinks<ICatalogueEvents> sinks_;
   std::atomic<bool> abort_{false};
   std::atomic<bool> busy_{false};
   int32_t notUpToDate_ = 0;  // cells of the running import stored without all their updates

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "platform/win/Registry.h"
+#include "platform/zeza/TextLines_p.h"
 
 extern char** environ;
 
@@ -40,11 +41,9 @@ std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string l = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    std::string l(NextLine(text, pos));
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (!l.empty()) out.push_back(l);
-    pos = end == std::string::npos ? text.size() : end + 1;
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/zeza/IGeoDatabaseAdmin.h"
+#include "platform/zeza/TextLines_p.h"
 
 namespace kovren::zeza {
 
@@ -89,10 +90,7 @@ MediumFault ParseMediumManifest(std::string_view text, ChartMedium* m) {
   int line = 0;
   bool haveName = false, haveEdition = false;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(pos, end - pos);
-    pos = end + 1;
+    std::string_view l = NextLine(text, pos);
     ++line;
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     std::string where = "medium.txt line " + std::to_string(line);

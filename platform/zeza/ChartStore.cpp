@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/util/DateTime.h"
 #include "platform/util/Paths.h"
@@ -139,6 +140,18 @@ std::vector<uint8_t> BlobColumn(sqlite3_stmt* s, int col) {
   return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>{};
 }
 
+// A column of long names, 8 bytes each (a shorter tail is left out).
+std::vector<LongName> LongNamesColumn(sqlite3_stmt* s, int col) {
+  auto bytes = BlobColumn(s, col);
+  std::vector<LongName> out;
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    LongName n;
+    std::memcpy(n.data(), &bytes[i], 8);
+    out.push_back(n);
+  }
+  return out;
+}
+
 std::vector<uint8_t> PackInts(const std::vector<int32_t>& v) {
   std::vector<uint8_t> out(v.size() * 4);
   for (size_t i = 0; i < v.size(); ++i)
@@ -204,12 +217,7 @@ StoredObject ReadObject(sqlite3_stmt* s) {
     std::memcpy(m.data(), master.data(), 8);
     o.master = m;
   }
-  auto parts = BlobColumn(s, 13);
-  for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
-    LongName p;
-    std::memcpy(p.data(), &parts[i], 8);
-    o.parts.push_back(p);
-  }
+  o.parts = LongNamesColumn(s, 13);
   o.attributes = BlobColumn(s, 14);
   o.geometry = BlobColumn(s, 15);
   o.updateDate = sqlite3_column_double(s, 16);
@@ -284,12 +292,7 @@ util::Result<std::vector<Correction>> ReadCorrections(Connection& c, std::string
     k.kind = sqlite3_column_int(s, 6);
     k.attributes = BlobColumn(s, 7);
     k.geometry = BlobColumn(s, 8);
-    auto parts = BlobColumn(s, 9);
-    for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
-      LongName p;
-      std::memcpy(p.data(), &parts[i], 8);
-      k.parts.push_back(p);
-    }
+    k.parts = LongNamesColumn(s, 9);
     k.date = sqlite3_column_double(s, 10);
     out.push_back(std::move(k));
   }
@@ -416,6 +419,29 @@ struct ChartStore::Impl {
     if (!c) return util::MakeError(c.error());
     return Lease(*this, std::move(c.value()));
   }
+
+  // A leased connection in one read transaction, committed when it goes.
+  class ReadLease {
+   public:
+    explicit ReadLease(Lease lease) : lease_(std::move(lease)) {}
+    ReadLease(ReadLease&& other) noexcept : lease_(std::move(other.lease_)), open_(std::exchange(other.open_, false)) {}
+    ~ReadLease() {
+      if (open_) lease_->Exec("COMMIT");
+    }
+    Connection& operator*() const { return *lease_; }
+
+   private:
+    Lease lease_;
+    bool open_ = true;
+  };
+
+  // A connection with its read transaction begun; `what` names a failure.
+  util::Result<ReadLease> BeginRead(const char* what) const {
+    auto lease = Acquire();
+    if (!lease) return util::MakeError(lease.error());
+    if (!(*lease)->Exec("BEGIN")) return util::MakeError(SqlError((*lease)->db, what));
+    return ReadLease(std::move(lease.value()));
+  }
 };
 
 ChartStore::ChartStore(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
@@ -506,15 +532,13 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
 }
 
 util::Result<std::shared_ptr<const std::vector<StoredDataSet>>> ChartStore::DataSets() const {
-  auto lease = d_->Acquire();
-  if (!lease) return util::MakeError(lease.error());
-  Connection& c = **lease;
   // The generation and the list in one read transaction.
-  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "datasets"));
-  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
-  std::optional<int64_t> read = ReadGeneration(c);
-  if (!read) return util::MakeError(SqlError(c.db, "datasets"));
-  int64_t generation = *read;
+  auto read = d_->BeginRead("datasets");
+  if (!read) return util::MakeError(read.error());
+  Connection& c = **read;
+  std::optional<int64_t> readGeneration = ReadGeneration(c);
+  if (!readGeneration) return util::MakeError(SqlError(c.db, "datasets"));
+  int64_t generation = *readGeneration;
   {
     std::lock_guard lk(d_->listLock);
     if (d_->list && d_->listGeneration == generation) return d_->list;
@@ -636,11 +660,9 @@ util::Result<ChartStore::AreaObjects> ChartStore::ReadAreaObjects(
     std::span<const GeoRect> rects, int64_t dataSet,
     const std::function<bool(int64_t, int64_t)>& needRow) const {
   AreaObjects out;
-  auto lease = d_->Acquire();
-  if (!lease) return util::MakeError(lease.error());
-  Connection& c = **lease;
-  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "objects in area"));
-  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  auto read = d_->BeginRead("objects in area");
+  if (!read) return util::MakeError(read.error());
+  Connection& c = **read;
   std::optional<int64_t> generation = ReadGeneration(c);
   if (!generation) return util::MakeError(SqlError(c.db, "objects in area"));
   out.generation = *generation;
@@ -1043,12 +1065,10 @@ util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
 }
 
 util::Result<std::vector<Correction>> ChartStore::Corrections(std::string_view name) const {
-  auto lease = d_->Acquire();
-  if (!lease) return util::MakeError(lease.error());
-  Connection& c = **lease;
   // One read transaction: the table test and the rows see one state.
-  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "corrections"));
-  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  auto read = d_->BeginRead("corrections");
+  if (!read) return util::MakeError(read.error());
+  Connection& c = **read;
   auto has = HasCorrectionTables(c);
   if (!has) return util::MakeError(has.error());
   if (!*has) return std::vector<Correction>{};
@@ -1056,11 +1076,9 @@ util::Result<std::vector<Correction>> ChartStore::Corrections(std::string_view n
 }
 
 util::Result<std::vector<ImportChange>> ChartStore::ImportChanges() const {
-  auto lease = d_->Acquire();
-  if (!lease) return util::MakeError(lease.error());
-  Connection& c = **lease;
-  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "import changes"));
-  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  auto read = d_->BeginRead("import changes");
+  if (!read) return util::MakeError(read.error());
+  Connection& c = **read;
   auto has = HasCorrectionTables(c);
   if (!has) return util::MakeError(has.error());
   std::vector<ImportChange> out;

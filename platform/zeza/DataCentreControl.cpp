@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ErrorInfo.h"
@@ -359,6 +360,16 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     bool peeked = false;
   };
 
+  // Transport settings with this client's identity (its system id, name
+  // and version).
+  template <class Settings>
+  Settings WithClient(Settings s) const {
+    s.systemId = systemId_;
+    s.clientName = clientName_;
+    s.clientVersion = clientVersion_;
+    return s;
+  }
+
   // The web-service settings of the configuration in force. The address
   // and the trusted authorities default to the platform settings
   // (HKLM SOFTWARE\Z-Eza\DataCenter "HttpHost" and "CAFile").
@@ -379,10 +390,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     s.proxyPassword = FieldValue(doc, "HTTPProxyPassword");
     s.autoSendReceive = FieldValue(doc, "HttpAutoSendReceive") != "false";
     s.checkReplySeconds = FieldNumber(doc, "HttpCheckReplyInterval", 20);
-    s.systemId = systemId_;
-    s.clientName = clientName_;
-    s.clientVersion = clientVersion_;
-    return s;
+    return WithClient(std::move(s));
   }
 
   // The e-mail settings of the configuration in force; the request
@@ -405,10 +413,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     s.attachmentKb = FieldNumber(doc, version_ < 405 ? "AttachmentSize" : "SmtpAttachmentSize", 1000);
     s.autoSendReceive = FieldValue(doc, "SmtpAutoSendReceive") != "false";
     s.checkReplySeconds = FieldNumber(doc, "POP3CheckReplyInterval", 5);
-    s.systemId = systemId_;
-    s.clientName = clientName_;
-    s.clientVersion = clientVersion_;
-    return s;
+    return WithClient(std::move(s));
   }
 
   // The exchange folders of the configuration in force; a folder not

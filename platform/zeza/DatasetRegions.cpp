@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
@@ -15,6 +16,7 @@
 #include "platform/zeza/IMapViewport.h"
 #include "platform/zeza/SafetyGeometry_p.h"
 #include "platform/zeza/Strings_p.h"
+#include "platform/zeza/ListEnumerators.h"
 
 namespace kovren::zeza {
 
@@ -29,19 +31,13 @@ class DatasetRegion final : public com::ComObject<IDatasetRegion> {
   }
 
   HRESULT GetRegion(HRGN* region) override {
-    if (!region) return E_POINTER;
-    *region = region_;
-    return S_OK;
+    return GiveOut(region, region_);
   }
   HRESULT GetDataSetKey(ObjectKey* key) override {
-    if (!key) return E_POINTER;
-    *key = key_;
-    return S_OK;
+    return GiveOut(key, key_);
   }
   HRESULT GetDatabase(IGeoDatabase** database) override {
-    if (!database) return E_POINTER;
-    *database = com::ComPtr<IGeoDatabase>(database_).Detach();
-    return S_OK;
+    return GiveOut(database, com::ComPtr<IGeoDatabase>(database_).Detach());
   }
 
  private:
@@ -50,29 +46,7 @@ class DatasetRegion final : public com::ComObject<IDatasetRegion> {
   com::ComPtr<IGeoDatabase> database_;
 };
 
-class DatasetRegionList final : public com::ComObject<IEnumDatasetRegions> {
- public:
-  explicit DatasetRegionList(std::vector<com::ComPtr<IDatasetRegion>> list)
-      : list_(std::move(list)) {}
-
-  HRESULT Next(uint32_t count, IDatasetRegion** regions, uint32_t* fetched) override {
-    if (fetched) *fetched = 0;
-    if (count && !regions) return E_POINTER;
-    uint32_t given = 0;
-    while (given < count && position_ < list_.size())
-      regions[given++] = com::ComPtr<IDatasetRegion>(list_[position_++]).Detach();
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-
- private:
-  std::vector<com::ComPtr<IDatasetRegion>> list_;
-  size_t position_ = 0;
-};
+using DatasetRegionList = BatchList<IEnumDatasetRegions, IDatasetRegion>;
 
 // The coverage rings of a dataset (property 13); false with the cause in
 // `error` when the dataset gives none that can be read.
@@ -130,6 +104,23 @@ HRGN DeviceRegion(const std::vector<std::vector<GeoPoint>>& rings, const GeoCanv
   return region;
 }
 
+// The calculator's calls: false (E_POINTER) for a null out, source, canvas,
+// device context or projection; the out is cleared first.
+template <class Out, class Source>
+bool Prepared(Out** out, Source* source, const GeoCanvas* canvas) {
+  if (!out) return false;
+  *out = nullptr;
+  return source && canvas && canvas->dc && canvas->projection;
+}
+
+// The database of a dataset or of a dataset iterator (null when it has none).
+template <class Source>
+com::ComPtr<IGeoDatabase> DatabaseOf(Source* source) {
+  com::ComPtr<IGeoDatabase> database;
+  source->GetDatabase(database.ReleaseAndGetAddressOf());
+  return database;
+}
+
 }  // namespace
 
 std::atomic<int> DatasetRegionsCalculator::made_{0};
@@ -171,11 +162,8 @@ HRESULT DatasetRegionsCalculator::RegionOf(IGeoDataSet* dataSet, IGeoDatabase* d
 
 HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
                                              IEnumDatasetRegions** regions) {
-  if (!regions) return E_POINTER;
-  *regions = nullptr;
-  if (!dataSets || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
-  com::ComPtr<IGeoDatabase> database;
-  dataSets->GetDatabase(database.ReleaseAndGetAddressOf());
+  if (!Prepared(regions, dataSets, canvas)) return E_POINTER;
+  com::ComPtr<IGeoDatabase> database = DatabaseOf(dataSets);
   std::vector<com::ComPtr<IDatasetRegion>> list;
   com::ComPtr<IGeoDataSet> dataSet;
   uint32_t fetched = 0;
@@ -192,13 +180,9 @@ HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, cons
 
 HRESULT DatasetRegionsCalculator::GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
                                                    IDatasetRegion** region) {
-  if (!region) return E_POINTER;
-  *region = nullptr;
-  if (!dataSet || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
-  com::ComPtr<IGeoDatabase> database;
-  dataSet->GetDatabase(database.ReleaseAndGetAddressOf());
+  if (!Prepared(region, dataSet, canvas)) return E_POINTER;
   com::ComPtr<IDatasetRegion> out;
-  HRESULT hr = RegionOf(dataSet, database.get(), *canvas, &out);
+  HRESULT hr = RegionOf(dataSet, DatabaseOf(dataSet).get(), *canvas, &out);
   if (SUCCEEDED(hr)) *region = out.Detach();
   return hr;
 }

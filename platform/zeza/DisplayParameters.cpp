@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "platform/com/SafeArray.h"
 
@@ -30,33 +31,57 @@ bool Flag(const com::DISPPARAMS* p, int32_t id, bool def) {
   return v ? *v != 0 : def;
 }
 
+// The parameters that set one number or one flag of the settings, the
+// value kept when the parameter is absent or unusable.
+struct ParamField {
+  int32_t id;
+  std::variant<double DisplaySettings::*, bool DisplaySettings::*> field;
+};
+constexpr ParamField kParamFields[] = {
+    {GEODP_SHALLOW_CONTOUR, &DisplaySettings::shallowContourM},
+    {GEODP_SAFETY_DEPTH, &DisplaySettings::safetyDepthM},
+    {GEODP_DEEP_CONTOUR, &DisplaySettings::deepContourM},
+    {GEODP_SAFETY_CONTOUR, &DisplaySettings::safetyContourM},
+    {GEODP_DATE_FIRST, &DisplaySettings::dateFirst},
+    {GEODP_DATE_LAST, &DisplaySettings::dateLast},
+    {GEODP_REVIEW_FIRST, &DisplaySettings::reviewFirst},
+    {GEODP_REVIEW_LAST, &DisplaySettings::reviewLast},
+    {GEODP_TWO_SHADES, &DisplaySettings::twoShades},
+    {GEODP_SHALLOW_PATTERN, &DisplaySettings::shallowPattern},
+    {GEODP_SIMPLIFIED_POINTS, &DisplaySettings::simplifiedPoints},
+    {GEODP_PLAIN_BOUNDARIES, &DisplaySettings::plainBoundaries},
+    {GEODP_IMPORTANT_TEXT, &DisplaySettings::importantText},
+    {GEODP_OTHER_TEXT, &DisplaySettings::otherText},
+    {GEODP_LIGHT_TEXT, &DisplaySettings::lightText},
+    {GEODP_SEABED_TEXT, &DisplaySettings::seabedText},
+    {GEODP_NATIONAL_TEXT, &DisplaySettings::nationalText},
+    {GEODP_IGNORE_SCAMIN, &DisplaySettings::ignoreScamin},
+    {GEODP_SHALLOW_DANGERS, &DisplaySettings::shallowDangers},
+    {GEODP_DATE_DEPENDENT, &DisplaySettings::dateDependent},
+    {GEODP_DATE_HIGHLIGHT, &DisplaySettings::dateHighlight},
+    {GEODP_UPDATE_REVIEW, &DisplaySettings::updateReview},
+};
+
+void Read(const com::DISPPARAMS* p, int32_t id, double& field) { field = Real(p, id).value_or(field); }
+void Read(const com::DISPPARAMS* p, int32_t id, bool& field) { field = Flag(p, id, field); }
+
+// The bit of the text-group mask (parameter 131) of each text group; other
+// groups have bit 0x8.
+struct TextGroupBit {
+  int32_t group;
+  uint32_t bit;
+};
+constexpr TextGroupBit kTextGroupBits[] = {
+    {10, 0x2},   {11, 0x2},   {21, 0x4},   {23, 0x10},  {24, 0x20},  {25, 0x40},
+    {26, 0x80},  {27, 0x100}, {28, 0x200}, {29, 0x400}, {30, 0x800},
+};
+
 }  // namespace
 
 DisplaySettings DisplaySettings::From(const com::DISPPARAMS* params) {
   DisplaySettings s;
   if (!params) return s;
-  s.shallowContourM = Real(params, GEODP_SHALLOW_CONTOUR).value_or(s.shallowContourM);
-  s.safetyDepthM = Real(params, GEODP_SAFETY_DEPTH).value_or(s.safetyDepthM);
-  s.deepContourM = Real(params, GEODP_DEEP_CONTOUR).value_or(s.deepContourM);
-  s.safetyContourM = Real(params, GEODP_SAFETY_CONTOUR).value_or(s.safetyContourM);
-  s.twoShades = Flag(params, GEODP_TWO_SHADES, s.twoShades);
-  s.shallowPattern = Flag(params, GEODP_SHALLOW_PATTERN, s.shallowPattern);
-  s.simplifiedPoints = Flag(params, GEODP_SIMPLIFIED_POINTS, s.simplifiedPoints);
-  s.plainBoundaries = Flag(params, GEODP_PLAIN_BOUNDARIES, s.plainBoundaries);
-  s.importantText = Flag(params, GEODP_IMPORTANT_TEXT, s.importantText);
-  s.otherText = Flag(params, GEODP_OTHER_TEXT, s.otherText);
-  s.lightText = Flag(params, GEODP_LIGHT_TEXT, s.lightText);
-  s.seabedText = Flag(params, GEODP_SEABED_TEXT, s.seabedText);
-  s.nationalText = Flag(params, GEODP_NATIONAL_TEXT, s.nationalText);
-  s.ignoreScamin = Flag(params, GEODP_IGNORE_SCAMIN, s.ignoreScamin);
-  s.shallowDangers = Flag(params, GEODP_SHALLOW_DANGERS, s.shallowDangers);
-  s.dateDependent = Flag(params, GEODP_DATE_DEPENDENT, s.dateDependent);
-  s.dateFirst = Real(params, GEODP_DATE_FIRST).value_or(s.dateFirst);
-  s.dateLast = Real(params, GEODP_DATE_LAST).value_or(s.dateLast);
-  s.dateHighlight = Flag(params, GEODP_DATE_HIGHLIGHT, s.dateHighlight);
-  s.updateReview = Flag(params, GEODP_UPDATE_REVIEW, s.updateReview);
-  s.reviewFirst = Real(params, GEODP_REVIEW_FIRST).value_or(s.reviewFirst);
-  s.reviewLast = Real(params, GEODP_REVIEW_LAST).value_or(s.reviewLast);
+  for (const ParamField& p : kParamFields) std::visit([&](auto field) { Read(params, p.id, s.*field); }, p.field);
   if (auto p = Int(params, GEODP_PALETTE); p && *p >= 0 && *p <= 4) s.palette = *p;
   if (auto m = Int(params, GEODP_TEXT_GROUPS)) s.textMask = static_cast<uint32_t>(*m);
   if (auto c = Int(params, GEODP_DISPLAY_CATEGORY))
@@ -90,20 +115,8 @@ DisplaySettings DisplaySettings::From(const com::DISPPARAMS* params) {
 bool DisplaySettings::TextGroupOn(int32_t group) const {
   if (textMask & 1u) {
     uint32_t bit = 0x8;
-    switch (group) {
-      case 10:
-      case 11: bit = 0x2; break;
-      case 21: bit = 0x4; break;
-      case 23: bit = 0x10; break;
-      case 24: bit = 0x20; break;
-      case 25: bit = 0x40; break;
-      case 26: bit = 0x80; break;
-      case 27: bit = 0x100; break;
-      case 28: bit = 0x200; break;
-      case 29: bit = 0x400; break;
-      case 30: bit = 0x800; break;
-      default: break;
-    }
+    for (const TextGroupBit& g : kTextGroupBits)
+      if (g.group == group) bit = g.bit;
     return (textMask & bit) != 0;
   }
   if (group < 20) return importantText;

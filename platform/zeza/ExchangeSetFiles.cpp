@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/zeza/TextLines_p.h"
+
 namespace kovren::zeza {
 
 using util::MakeError;
@@ -16,11 +18,7 @@ namespace {
 
 constexpr size_t kMaxLines = 200'000;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return TrimSpace(s); }
 
 // Calls `line(number, text)` for each line, trimmed, empty ones skipped.
 // Error when over the caps.
@@ -30,9 +28,7 @@ Result<void> ForEachLine(std::string_view text, F line) {
   size_t pos = 0;
   int n = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string_view l = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view l = NextLine(text, pos);
     if (static_cast<size_t>(++n) > kMaxLines) return MakeError("more than 200,000 lines");
     l = Trim(l);
     if (!l.empty()) line(n, l);
@@ -40,25 +36,14 @@ Result<void> ForEachLine(std::string_view text, F line) {
   return {};
 }
 
+// The comma-separated fields of a line, trimmed; at most maxParts.
 std::vector<std::string_view> Split(std::string_view line, size_t maxParts) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos || parts.size() + 1 == maxParts) {
-      parts.push_back(Trim(line.substr(start)));
-      break;
-    }
-    parts.push_back(Trim(line.substr(start, comma - start)));
-    start = comma + 1;
-  }
+  std::vector<std::string_view> parts = SplitAt(line, ',', maxParts);
+  for (std::string_view& p : parts) p = Trim(p);
   return parts;
 }
 
-bool ToInt(std::string_view s, int& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size();
-}
+bool ToInt(std::string_view s, int& v) { return WholeNumber(s, v); }
 
 bool ToDouble(std::string_view s, double& v) {
   std::istringstream in{std::string(s)};

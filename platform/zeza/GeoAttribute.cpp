@@ -1,11 +1,12 @@
 #include "platform/zeza/GeoAttribute.h"
 
+#include "platform/zeza/ComCalls.h"
+#include "platform/zeza/ListEnumerators.h"
+
 namespace kovren::zeza {
 
 HRESULT GeoAttribute::GetCode(int32_t* code) {
-  if (!code) return E_POINTER;
-  *code = value_.code;
-  return S_OK;
+  return GiveOut(code, value_.code);
 }
 
 HRESULT GeoAttribute::GetValue(com::Variant* value) {
@@ -14,25 +15,11 @@ HRESULT GeoAttribute::GetValue(com::Variant* value) {
 }
 
 HRESULT GeoAttributeEnum::Next(uint32_t count, IGeoAttribute** out, uint32_t* fetched) {
-  if (fetched) *fetched = 0;
-  if (count > 0 && !out) return E_POINTER;
-  uint32_t n = 0;
-  while (n < count && position_ < list_->size()) {
-    out[n++] = com::MakeCom<GeoAttribute>((*list_)[position_++]).Detach();
-    if (fetched) *fetched = n;
-  }
-  return n == count ? S_OK : S_FALSE;
+  return NextFromList(count, out, fetched, position_, list_->size(),
+                      [this](size_t i) { return com::MakeCom<GeoAttribute>((*list_)[i]); });
 }
 
-HRESULT GeoAttributeEnum::Skip(uint32_t count) {
-  size_t left = list_->size() - position_;
-  if (count > left) {
-    position_ = list_->size();
-    return S_FALSE;
-  }
-  position_ += count;
-  return S_OK;
-}
+HRESULT GeoAttributeEnum::Skip(uint32_t count) { return SkipInList(position_, list_->size(), count); }
 
 HRESULT GeoAttributeEnum::Reset() {
   position_ = 0;
@@ -40,9 +27,7 @@ HRESULT GeoAttributeEnum::Reset() {
 }
 
 HRESULT GeoAttributeEnum::Clone(IEnumGeoAttributes** out) {
-  if (!out) return E_POINTER;
-  *out = com::MakeCom<GeoAttributeEnum>(list_, position_).Detach();
-  return S_OK;
+  return GiveOut(out, com::MakeCom<GeoAttributeEnum>(list_, position_).Detach());
 }
 
 }  // namespace kovren::zeza

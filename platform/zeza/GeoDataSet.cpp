@@ -6,6 +6,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObjectIterator.h"
@@ -29,21 +30,15 @@ HRESULT GeoDataSet::GetDatabase(IGeoDatabase** database) {
 }
 
 HRESULT GeoDataSet::GetKey(ObjectKey* key) {
-  if (!key) return E_POINTER;
-  *key = DataSetKey(row_.name);
-  return S_OK;
+  return GiveOut(key, DataSetKey(row_.name));
 }
 
 HRESULT GeoDataSet::GetName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(row_.name);
-  return S_OK;
+  return GiveOut(name, util::AnsiToUtf16(row_.name));
 }
 
 HRESULT GeoDataSet::GetCompilationScale(uint32_t* scale) {
-  if (!scale) return E_POINTER;
-  *scale = row_.info.scale;
-  return S_OK;
+  return GiveOut(scale, row_.info.scale);
 }
 
 com::SafeArray GeoDataSet::RecordOf(const StoredDataSet& row) {
@@ -57,9 +52,7 @@ com::SafeArray GeoDataSet::RecordOf(const StoredDataSet& row) {
 }
 
 HRESULT GeoDataSet::GetDescription(com::Variant* record) {
-  if (!record) return E_POINTER;
-  *record = com::Variant::Array(RecordOf(row_));
-  return S_OK;
+  return GiveOut(record, com::Variant::Array(RecordOf(row_)));
 }
 
 HRESULT GeoDataSet::GetHeader(com::Variant* header) {
@@ -90,9 +83,7 @@ HRESULT GeoDataSet::GetHeader(com::Variant* header) {
 }
 
 HRESULT GeoDataSet::GetObjectIterator(IGeoObjectIterator** iterator) {
-  if (!iterator) return E_POINTER;
-  *iterator = com::MakeCom<GeoObjectIterator>(context_, row_).Detach();
-  return S_OK;
+  return GiveOut(iterator, com::MakeCom<GeoObjectIterator>(context_, row_).Detach());
 }
 
 HRESULT GeoDataSet::GetCoverageObjects(IGeoObjectIterator** iterator) {

@@ -2,7 +2,9 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/zeza/GeoDataSet.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/ListEnumerators.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -51,10 +53,7 @@ HRESULT GeoDataSetIterator::GetDatabase(IGeoDatabase** database) {
 }
 
 HRESULT GeoDataSetIterator::Select(const GeoCover* cover, uint32_t minScale, uint32_t maxScale) {
-  if (cover)
-    cover_ = *cover;
-  else
-    cover_.reset();
+  cover_ = cover ? std::optional<GeoCover>(*cover) : std::nullopt;
   minScale_ = minScale;
   maxScale_ = maxScale;
   loaded_ = false;
@@ -65,35 +64,21 @@ HRESULT GeoDataSetIterator::NextKeys(uint32_t count, ObjectKey* keys, uint32_t* 
   if (fetched) *fetched = 0;
   if (count > 0 && !keys) return E_POINTER;
   if (!Load()) return E_FAIL;
-  uint32_t n = 0;
-  while (n < count && position_ < list_.size()) {
-    keys[n++] = DataSetKey(list_[position_++].name);
-    if (fetched) *fetched = n;
-  }
-  return n == count ? S_OK : S_FALSE;
+  return NextFromList(count, keys, fetched, position_, list_.size(),
+                      [this](size_t i) { return DataSetKey(list_[i].name); });
 }
 
 HRESULT GeoDataSetIterator::Next(uint32_t count, IGeoDataSet** dataSets, uint32_t* fetched) {
   if (fetched) *fetched = 0;
   if (count > 0 && !dataSets) return E_POINTER;
   if (!Load()) return E_FAIL;
-  uint32_t n = 0;
-  while (n < count && position_ < list_.size()) {
-    dataSets[n++] = com::MakeCom<GeoDataSet>(context_, list_[position_++]).Detach();
-    if (fetched) *fetched = n;
-  }
-  return n == count ? S_OK : S_FALSE;
+  return NextFromList(count, dataSets, fetched, position_, list_.size(),
+                      [this](size_t i) { return com::MakeCom<GeoDataSet>(context_, list_[i]); });
 }
 
 HRESULT GeoDataSetIterator::Skip(uint32_t count) {
   if (!Load()) return E_FAIL;
-  size_t left = list_.size() - position_;
-  if (count > left) {
-    position_ = list_.size();
-    return S_FALSE;
-  }
-  position_ += count;
-  return S_OK;
+  return SkipInList(position_, list_.size(), count);
 }
 
 HRESULT GeoDataSetIterator::Reset() {
@@ -132,9 +117,8 @@ HRESULT GeoDataSetIterator::SetProperty(int32_t id, const com::Variant& value) {
 
 HRESULT GeoDataSetIterator::GetProperty(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
-  if (id != GEODSIT_PROP_TYPE) return E_INVALIDARG;
-  *value = type_ ? com::Variant::Of<VT_I4>(*type_) : com::Variant();
-  return S_OK;
+  return id == GEODSIT_PROP_TYPE ? GiveOut(value, type_ ? com::Variant::Of<VT_I4>(*type_) : com::Variant())
+                                 : E_INVALIDARG;
 }
 
 }  // namespace kovren::zeza

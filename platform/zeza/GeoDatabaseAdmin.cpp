@@ -227,30 +227,16 @@ void GeoDatabaseEnumerator::RaisePercent(int32_t percent) {
     std::lock_guard lk(lock_);
     if (percent == lastPercent_) return;
     lastPercent_ = percent;
-    for (auto& s : sinks_) sinks.push_back(s.second);
+    sinks = sinks_.List();
   }
   for (auto& s : sinks) s->Percent(percent);
 }
 
 HRESULT GeoDatabaseEnumerator::Advise(com::IUnknown* sink, uint32_t* cookie) {
-  if (!sink || !cookie) return E_POINTER;
-  com::ComPtr<IGeoDatabaseAdminEvents> events;
-  void* raw = nullptr;
-  if (FAILED(sink->QueryInterface(IGeoDatabaseAdminEvents::iid, &raw))) return E_NOINTERFACE;
-  events.Attach(static_cast<IGeoDatabaseAdminEvents*>(raw));
-  std::lock_guard lk(lock_);
-  *cookie = nextCookie_++;
-  sinks_.emplace_back(*cookie, std::move(events));
-  return S_OK;
+  return sinks_.Advise(sink, cookie);
 }
 
-HRESULT GeoDatabaseEnumerator::Unadvise(uint32_t cookie) {
-  std::lock_guard lk(lock_);
-  auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](auto& s) { return s.first == cookie; });
-  if (it == sinks_.end()) return E_INVALIDARG;
-  sinks_.erase(it);
-  return S_OK;
-}
+HRESULT GeoDatabaseEnumerator::Unadvise(uint32_t cookie) { return sinks_.Unadvise(cookie); }
 
 HRESULT GeoDatabaseEnumerator::ReadMedium(const std::u16string& folder, std::u16string* name,
                                           int32_t* edition, int64_t* bytes) {
@@ -519,11 +505,7 @@ HRESULT GeoDatabaseEnumerator::SetDefaultDatabase(int32_t index) {
 }
 
 HRESULT GeoDatabaseEnumerator::GetEdition(int32_t index, int32_t* edition) {
-  if (!edition) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *edition = d->edition;
-  return S_OK;
+  return GiveEntry(index, edition, [](const InstalledDatabase& d) { return d.edition; });
 }
 
 HRESULT GeoDatabaseEnumerator::ExportStatus(const std::u16string& path) {

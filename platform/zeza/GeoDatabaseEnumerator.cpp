@@ -116,19 +116,11 @@ HRESULT GeoDatabaseEnumerator::GetCount(int32_t* count) {
 }
 
 HRESULT GeoDatabaseEnumerator::GetName(int32_t index, std::u16string* name) {
-  if (!name) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *name = util::AnsiToUtf16(d->name);
-  return S_OK;
+  return GiveEntry(index, name, [](const InstalledDatabase& d) { return util::AnsiToUtf16(d.name); });
 }
 
 HRESULT GeoDatabaseEnumerator::GetInstanceCount(int32_t index, int32_t* count) {
-  if (!count) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *count = d->instances;
-  return S_OK;
+  return GiveEntry(index, count, [](const InstalledDatabase& d) { return d.instances; });
 }
 
 HRESULT GeoDatabaseEnumerator::GetDefaultIndex(int32_t* index) {
@@ -139,19 +131,11 @@ HRESULT GeoDatabaseEnumerator::GetDefaultIndex(int32_t* index) {
 }
 
 HRESULT GeoDatabaseEnumerator::GetFolder(int32_t index, std::u16string* folder) {
-  if (!folder) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *folder = util::AnsiToUtf16(d->folder);
-  return S_OK;
+  return GiveEntry(index, folder, [](const InstalledDatabase& d) { return util::AnsiToUtf16(d.folder); });
 }
 
 HRESULT GeoDatabaseEnumerator::GetTypeGuid(int32_t index, com::Guid* type) {
-  if (!type) return E_POINTER;
-  auto d = At(index);
-  if (!d) return E_INVALIDARG;
-  *type = d->type;
-  return S_OK;
+  return GiveEntry(index, type, [](const InstalledDatabase& d) { return d.type; });
 }
 
 }  // namespace kovren::zeza

@@ -14,6 +14,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
+#include "platform/zeza/EventSinks.h"
 #include "platform/zeza/IGeoDatabaseAdmin.h"
 
 namespace kovren::zeza {
@@ -116,13 +117,22 @@ class GeoDatabaseEnumerator final : public com::ComObject<IGeoDatabaseAdmin> {
 
   // The entry of an index, copied under the lock; nullopt when out of range.
   std::optional<InstalledDatabase> At(int32_t index);
+  // *out = field(the entry of an index): E_POINTER for a null out,
+  // E_INVALIDARG for an index out of range.
+  template <class T, class F>
+  HRESULT GiveEntry(int32_t index, T* out, F&& field) {
+    if (!out) return E_POINTER;
+    auto d = At(index);
+    if (!d) return E_INVALIDARG;
+    *out = field(*d);
+    return S_OK;
+  }
 
   std::mutex lock_;
   std::vector<InstalledDatabase> list_;
   int32_t defaultIndex_ = -1;
   std::string lastError_;
-  std::vector<std::pair<uint32_t, com::ComPtr<IGeoDatabaseAdminEvents>>> sinks_;
-  uint32_t nextCookie_ = 1;
+  EventSinks<IGeoDatabaseAdminEvents> sinks_;
   int32_t lastPercent_ = -1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoDataSetIterator.h"
 #include "platform/zeza/GeoKeys.h"
@@ -56,10 +57,7 @@ HRESULT GeoDatabaseQuery::SetFilter(IGeoDatabaseQueryFilter* filter) {
 
 HRESULT GeoDatabaseQuery::SetArea(const GeoCover* cover, uint32_t queryScale, uint32_t displayScale,
                                   uint32_t overrideScale) {
-  if (cover)
-    setup_.cover = *cover;
-  else
-    setup_.cover.reset();
+  setup_.cover = cover ? std::optional<GeoCover>(*cover) : std::nullopt;
   setup_.byUsage = false;
   setup_.queryScale = queryScale;
   setup_.displayScale = displayScale;
@@ -70,10 +68,7 @@ HRESULT GeoDatabaseQuery::SetArea(const GeoCover* cover, uint32_t queryScale, ui
 
 HRESULT GeoDatabaseQuery::SetAreaByUsage(const GeoCover* cover, uint32_t usage,
                                          uint32_t lowestUsage, uint32_t highestUsage) {
-  if (cover)
-    setup_.cover = *cover;
-  else
-    setup_.cover.reset();
+  setup_.cover = cover ? std::optional<GeoCover>(*cover) : std::nullopt;
   setup_.byUsage = true;
   setup_.usage = usage;
   setup_.lowestUsage = std::min(lowestUsage, highestUsage);
@@ -249,9 +244,7 @@ HRESULT GeoDatabaseQuery::End() {
 }
 
 HRESULT GeoDatabaseQuery::GetOwner(com::Guid* classId) {
-  if (!classId) return E_POINTER;
-  *classId = CLSID_S52Symbology;
-  return S_OK;
+  return GiveOut(classId, CLSID_S52Symbology);
 }
 
 HRESULT GeoDatabaseQuery::SetProperty(int32_t id, const com::Variant& value) {
@@ -264,9 +257,7 @@ HRESULT GeoDatabaseQuery::SetProperty(int32_t id, const com::Variant& value) {
 
 HRESULT GeoDatabaseQuery::GetProperty(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
-  if (id != GEOQUERY_OPTION_FLAGS) return E_INVALIDARG;
-  *value = com::Variant::Of<VT_UI4>(setup_.options);
-  return S_OK;
+  return id == GEOQUERY_OPTION_FLAGS ? GiveOut(value, com::Variant::Of<VT_UI4>(setup_.options)) : E_INVALIDARG;
 }
 
 }  // namespace kovren::zeza

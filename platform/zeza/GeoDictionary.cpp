@@ -266,30 +266,34 @@ const GeoDictionary& GeoDictionary::Shared() {
   return shared;
 }
 
-const GeoClassInfo* GeoDictionary::FindClass(int32_t code) const {
-  auto it = classes_.find(code);
-  return it == classes_.end() ? nullptr : &it->second;
+namespace {
+
+// The entry of `key` in a map, null when it has none.
+template <class Map, class Key>
+const typename Map::mapped_type* Entry(const Map& map, const Key& key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
 }
+
+}  // namespace
+
+const GeoClassInfo* GeoDictionary::FindClass(int32_t code) const { return Entry(classes_, code); }
 
 const GeoClassInfo* GeoDictionary::FindClass(std::string_view acronym) const {
-  auto it = classByAcronym_.find(std::string(acronym));
-  return it == classByAcronym_.end() ? nullptr : FindClass(it->second);
+  const int32_t* code = Entry(classByAcronym_, std::string(acronym));
+  return code ? FindClass(*code) : nullptr;
 }
 
-const GeoAttributeInfo* GeoDictionary::FindAttribute(int32_t code) const {
-  auto it = attributes_.find(code);
-  return it == attributes_.end() ? nullptr : &it->second;
-}
+const GeoAttributeInfo* GeoDictionary::FindAttribute(int32_t code) const { return Entry(attributes_, code); }
 
 const GeoAttributeInfo* GeoDictionary::FindAttribute(std::string_view acronym) const {
-  auto it = attributeByAcronym_.find(std::string(acronym));
-  return it == attributeByAcronym_.end() ? nullptr : FindAttribute(it->second);
+  const int32_t* code = Entry(attributeByAcronym_, std::string(acronym));
+  return code ? FindAttribute(*code) : nullptr;
 }
 
 const std::string* GeoDictionary::FindValueName(int32_t attributeCode, int32_t value) const {
   int64_t k = (static_cast<int64_t>(attributeCode) << 32) | static_cast<uint32_t>(value);
-  auto it = valueNames_.find(k);
-  return it == valueNames_.end() ? nullptr : &it->second;
+  return Entry(valueNames_, k);
 }
 
 std::vector<int32_t> GeoDictionary::ClassCodes() const {

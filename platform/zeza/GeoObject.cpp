@@ -6,6 +6,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoAttribute.h"
 #include "platform/zeza/GeoDataSet.h"
@@ -16,6 +17,7 @@
 #include "platform/zeza/Renderer_p.h"
 #include "platform/zeza/TMapMetrics.h"
 #include "platform/zeza/IEnumGeoObjectRelations.h"
+#include "platform/zeza/ListEnumerators.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -34,34 +36,16 @@ class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
         position_(position) {}
 
   HRESULT Next(uint32_t count, IGeoObject** out, uint32_t* fetched) override {
-    if (fetched) *fetched = 0;
-    if (count > 0 && !out) return E_POINTER;
-    uint32_t n = 0;
-    while (n < count && position_ < parts_.size()) {
-      auto o = LoadGeoObject(context_, dataSetName_, parts_[position_++]);
-      if (!o) continue;
-      out[n++] = o.Detach();
-      if (fetched) *fetched = n;
-    }
-    return n == count ? S_OK : S_FALSE;
+    return NextFromList(count, out, fetched, position_, parts_.size(),
+                        [this](size_t i) { return LoadGeoObject(context_, dataSetName_, parts_[i]); });
   }
-  HRESULT Skip(uint32_t count) override {
-    size_t left = parts_.size() - position_;
-    if (count > left) {
-      position_ = parts_.size();
-      return S_FALSE;
-    }
-    position_ += count;
-    return S_OK;
-  }
+  HRESULT Skip(uint32_t count) override { return SkipInList(position_, parts_.size(), count); }
   HRESULT Reset() override {
     position_ = 0;
     return S_OK;
   }
   HRESULT Clone(IEnumGeoObjectRelations** out) override {
-    if (!out) return E_POINTER;
-    *out = com::MakeCom<RelationEnum>(context_, dataSetName_, parts_, position_).Detach();
-    return S_OK;
+    return GiveOut(out, com::MakeCom<RelationEnum>(context_, dataSetName_, parts_, position_).Detach());
   }
 
  private:
@@ -123,15 +107,11 @@ HRESULT GeoObject::GetDataSet(IGeoDataSet** dataSet) {
 }
 
 HRESULT GeoObject::GetKey(ObjectKey* key) {
-  if (!key) return E_POINTER;
-  *key = key_;
-  return S_OK;
+  return GiveOut(key, key_);
 }
 
 HRESULT GeoObject::GetClassCode(int32_t* code) {
-  if (!code) return E_POINTER;
-  *code = row_.classCode;
-  return S_OK;
+  return GiveOut(code, row_.classCode);
 }
 
 HRESULT GeoObject::GetClassAcronym(std::u16string* acronym) {
@@ -143,9 +123,7 @@ HRESULT GeoObject::GetClassAcronym(std::u16string* acronym) {
 }
 
 HRESULT GeoObject::GetGeometryKind(int32_t* kind) {
-  if (!kind) return E_POINTER;
-  *kind = row_.kind;
-  return S_OK;
+  return GiveOut(kind, row_.kind);
 }
 
 HRESULT GeoObject::GetCoordinates(com::SafeArray* coordinates) {
@@ -236,9 +214,7 @@ HRESULT GeoObject::GetMaster(IGeoObject** master) {
 }
 
 HRESULT GeoObject::GetRelations(IEnumGeoObjectRelations** relations) {
-  if (!relations) return E_POINTER;
-  *relations = com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach();
-  return S_OK;
+  return GiveOut(relations, com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach());
 }
 
 HRESULT GeoObject::Fit(const RECT* logical, IGeoProjection* projection) {

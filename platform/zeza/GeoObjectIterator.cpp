@@ -1,6 +1,7 @@
 #include "platform/zeza/GeoObjectIterator.h"
 
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
@@ -35,9 +36,7 @@ bool GeoObjectIterator::Fill() {
 }
 
 HRESULT GeoObjectIterator::GetDataSet(IGeoDataSet** dataSet) {
-  if (!dataSet) return E_POINTER;
-  *dataSet = com::MakeCom<GeoDataSet>(context_, dataSet_).Detach();
-  return S_OK;
+  return GiveOut(dataSet, com::MakeCom<GeoDataSet>(context_, dataSet_).Detach());
 }
 
 HRESULT GeoObjectIterator::NextKeys(uint32_t count, ObjectKey* keys, uint32_t* fetched) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/TMapMetrics.h"
 
 namespace kovren::zeza {
@@ -40,15 +41,11 @@ HRESULT GeoProjection::SetInit(const TGeoProjectionInit* init) {
 }
 
 HRESULT GeoProjection::GetInit(TGeoProjectionInit* init) {
-  if (!init) return E_POINTER;
-  *init = init_;
-  return S_OK;
+  return GiveOut(init, init_);
 }
 
 HRESULT GeoProjection::GetScale(uint32_t* scale) {
-  if (!scale) return E_POINTER;
-  *scale = init_.scale;
-  return S_OK;
+  return GiveOut(scale, init_.scale);
 }
 
 HRESULT GeoProjection::GeoToMap(uint32_t count, const GeoPoint* in, POINT* out) {

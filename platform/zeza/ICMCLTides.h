@@ -53,12 +53,9 @@ static_assert(sizeof(TidalHLWRecord) == 40);
 // (TIDE_ATTR_TIME_ZONE) while it is 0. A calculator without a station or
 // a moment answers E_UNEXPECTED. One thread at a time per object.
 
-// Tide heights and the day's high and low waters of a tide station (class
-// TIDE_CLASS_STATION).
-class ICMCLTidalHLW : public com::IUnknown {
+// What both calculators take: the moment, the time bases and the station.
+class ITideCalculator : public com::IUnknown {
  public:
-  static constexpr com::IID iid = com::Guid::Literal("{3417D29C-782A-4D0E-B1DA-1A4D2199B184}");
-
   // The moment later calls refer to: a calendar date and the hours of the
   // day (0 <= hours < 24), in the input time base. E_INVALIDARG for a date
   // that does not exist or a year outside 1700..2299.
@@ -67,13 +64,25 @@ class ICMCLTidalHLW : public com::IUnknown {
   virtual HRESULT SetInputTimeGMT(int32_t gmt) = 0;
   // 1: output times are UTC; 0: station time.
   virtual HRESULT SetOutputTimeGMT(int32_t gmt) = 0;
-  // The station the calculator predicts for. Its harmonic constants
-  // (T_VAHC, with the mean level as the pseudo-constituent Z0) or else its
-  // time series (T_TSVL from TIMSTA every T_TINT minutes) are read here:
-  // E_POINTER for null, E_INVALIDARG for an object of a class that is no
-  // station (TideObjectClass), E_FAIL (the field and the reason in the
-  // debug output) when neither can be read; the station set before stays.
+  // The station the calculator predicts for (what it reads of it: at each
+  // calculator below): E_POINTER for null, E_INVALIDARG for an object of a
+  // class that is no station (TideObjectClass), E_FAIL (the field and the
+  // reason in the debug output) when neither can be read; the station set
+  // before stays.
   virtual HRESULT SetStation(IGeoObject* station) = 0;
+
+ protected:
+  ~ITideCalculator() = default;
+};
+
+// Tide heights and the day's high and low waters of a tide station (class
+// TIDE_CLASS_STATION). SetStation reads the station's harmonic constants
+// (T_VAHC, with the mean level as the pseudo-constituent Z0) or else its
+// time series (T_TSVL from TIMSTA every T_TINT minutes).
+class ICMCLTidalHLW : public ITideCalculator {
+ public:
+  static constexpr com::IID iid = com::Guid::Literal("{3417D29C-782A-4D0E-B1DA-1A4D2199B184}");
+
   // The height in metres at the moment.
   virtual HRESULT GetHeight(double* metres) = 0;
   // The high and low waters of the moment's day (midnight to midnight in
@@ -95,18 +104,13 @@ enum TidalStreamState : uint8_t {
 };
 
 // Tidal stream of a stream station (classes TIDE_CLASS_STREAM_*).
-class ICMCLStreamCalculator : public com::IUnknown {
+// SetStation reads TS_PRH (harmonic constituents of the stream along its
+// flood direction, the T_VAHC entry "DIR,degrees,0"), TS_PNH/TS_FEB
+// (CAT_TS, ORIENT, CURVEL) or TS_TIS (TS_TSV with T_TINT).
+class ICMCLStreamCalculator : public ITideCalculator {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{72FF1F4C-176D-49F8-B3B9-AF42730AE64E}");
 
-  // As ICMCLTidalHLW's.
-  virtual HRESULT SetDateTime(int32_t year, int32_t month, int32_t day, double hours) = 0;
-  virtual HRESULT SetInputTimeGMT(int32_t gmt) = 0;
-  virtual HRESULT SetOutputTimeGMT(int32_t gmt) = 0;
-  // A stream station: TS_PRH (harmonic constituents of the stream along
-  // its flood direction, the T_VAHC entry "DIR,degrees,0"), TS_PNH/TS_FEB (CAT_TS, ORIENT, CURVEL) or
-  // TS_TIS (TS_TSV with T_TINT). Errors as ICMCLTidalHLW::SetStation.
-  virtual HRESULT SetStation(IGeoObject* station) = 0;
   // The stream at the moment: speed in knots, the direction it runs to in
   // degrees true, and its TidalStreamState.
   virtual HRESULT GetStream(double* knots, double* degrees, uint8_t* floodEbb) = 0;

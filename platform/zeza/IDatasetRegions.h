@@ -7,6 +7,7 @@
 #include "platform/com/IUnknown.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/zeza/IEnumerators.h"
 
 namespace kovren::zeza {
 
@@ -35,14 +36,10 @@ class IDatasetRegion : public com::IUnknown {
   ~IDatasetRegion() = default;
 };
 
-class IEnumDatasetRegions : public com::IUnknown {
+// The regions, in batches (IEnumerators.h).
+class IEnumDatasetRegions : public IEnumBatches<IDatasetRegion> {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{F86B87BA-54F3-40E1-ABF8-493FBA986B17}");
-
-  // Up to `count` regions (one reference each): S_OK when all were given,
-  // S_FALSE when the end came first; *fetched (may be null) the number.
-  virtual HRESULT Next(uint32_t count, IDatasetRegion** regions, uint32_t* fetched) = 0;
-  virtual HRESULT Reset() = 0;
 
  protected:
   ~IEnumDatasetRegions() = default;

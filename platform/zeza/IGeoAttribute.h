@@ -5,6 +5,7 @@
 
 #include "platform/com/IUnknown.h"
 #include "platform/com/Variant.h"
+#include "platform/zeza/IEnumerators.h"
 
 namespace kovren::zeza {
 
@@ -26,21 +27,11 @@ class IGeoAttribute : public com::IUnknown {
   ~IGeoAttribute() = default;
 };
 
-// The attributes of one object, in the object's order. Next hands out up to
-// `count` attributes (one reference each) into out[0..count-1]: S_OK when
-// all `count` were delivered, S_FALSE when the end came first; *fetched (may
-// be null) receives the number delivered. Skip moves on by `count`: S_FALSE
-// when that passes the end (the position is then at the end). Reset goes
-// back to the first; Clone gives an independent enumerator at the same
-// position. One thread at a time per enumerator.
-class IEnumGeoAttributes : public com::IUnknown {
+// The attributes of one object, in the object's order, in batches
+// (IEnumerators.h).
+class IEnumGeoAttributes : public IEnumWithClone<IEnumGeoAttributes, IGeoAttribute> {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{89C85A60-39FD-4299-8BCB-FD1991E5F388}");
-
-  virtual HRESULT Next(uint32_t count, IGeoAttribute** out, uint32_t* fetched) = 0;
-  virtual HRESULT Skip(uint32_t count) = 0;
-  virtual HRESULT Reset() = 0;
-  virtual HRESULT Clone(IEnumGeoAttributes** out) = 0;
 
  protected:
   ~IEnumGeoAttributes() = default;

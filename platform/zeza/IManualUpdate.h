@@ -15,6 +15,7 @@
 #include "platform/com/IUnknown.h"
 #include "platform/com/Variant.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/zeza/IEnumerators.h"
 
 namespace kovren::zeza {
 
@@ -28,22 +29,18 @@ inline constexpr com::CLSID CLSID_ManualUpdate =
 inline constexpr uint32_t kManualUpdateShowCorrections = 0x4;  // bit 2
 
 // One key at a time; S_FALSE and an untouched key at the end.
-class IEnumObjectKeys : public com::IUnknown {
+class IEnumObjectKeys : public IEnumOneAtATime<ObjectKey> {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{1EA02007-E5E0-11D3-B25F-00105A1FEBD3}");
-  virtual HRESULT Next(ObjectKey* key) = 0;
-  virtual HRESULT Reset() = 0;
 
  protected:
   ~IEnumObjectKeys() = default;
 };
 
 // One object at a time (one reference); S_FALSE and null at the end.
-class IEnumGeoObjects : public com::IUnknown {
+class IEnumGeoObjects : public IEnumOneAtATime<IGeoObject*> {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{1EA02008-E5E0-11D3-B25F-00105A1FEBD3}");
-  virtual HRESULT Next(IGeoObject** object) = 0;
-  virtual HRESULT Reset() = 0;
 
  protected:
   ~IEnumGeoObjects() = default;

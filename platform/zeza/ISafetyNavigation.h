@@ -79,6 +79,7 @@
 
 #include "platform/com/IUnknown.h"
 #include "platform/com/Variant.h"
+#include "platform/zeza/IEnumerators.h"
 #include "platform/zeza/IGeoDatabaseQueryFilter.h"
 
 class TGeoPolygone;
@@ -128,15 +129,10 @@ class ISafetyItem : public com::IUnknown {
 };
 
 // The items of one search, in the order found: data set by data set (by
-// name), objects in store order.
-class IEnumSafetyItems : public com::IUnknown {
+// name), objects in store order; in batches (IEnumerators.h).
+class IEnumSafetyItems : public IEnumBatches<ISafetyItem> {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{4DFC3F53-8239-11D3-9101-00105A1FEC4B}");
-
-  // Up to `count` items (one reference each): S_OK when all were given,
-  // S_FALSE when the end came first; *fetched (may be null) the number.
-  virtual HRESULT Next(uint32_t count, ISafetyItem** items, uint32_t* fetched) = 0;
-  virtual HRESULT Reset() = 0;
 
  protected:
   ~IEnumSafetyItems() = default;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <set>
+#include <type_traits>
 
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
@@ -16,14 +18,21 @@ namespace kovren::zeza {
 
 namespace {
 
-class KeyEnum final : public com::ComObject<IEnumObjectKeys> {
+// Hands out a list one item at a time: the keys as they are, the objects
+// with one reference each.
+template <class I, class Out, class Stored>
+class ListEnum final : public com::ComObject<I> {
  public:
-  explicit KeyEnum(std::vector<ObjectKey> keys) : keys_(std::move(keys)) {}
-  HRESULT Next(ObjectKey* key) override {
-    if (!key) return E_POINTER;
+  explicit ListEnum(std::vector<Stored> items) : items_(std::move(items)) {}
+  HRESULT Next(Out* out) override {
+    if (!out) return E_POINTER;
+    if constexpr (std::is_pointer_v<Out>) *out = nullptr;
     std::lock_guard lk(lock_);
-    if (at_ >= keys_.size()) return S_FALSE;
-    *key = keys_[at_++];
+    if (at_ >= items_.size()) return S_FALSE;
+    if constexpr (std::is_pointer_v<Out>)
+      *out = Stored(items_[at_++]).Detach();
+    else
+      *out = items_[at_++];
     return S_OK;
   }
   HRESULT Reset() override {
@@ -34,33 +43,28 @@ class KeyEnum final : public com::ComObject<IEnumObjectKeys> {
 
  private:
   std::mutex lock_;
-  std::vector<ObjectKey> keys_;
+  std::vector<Stored> items_;
   size_t at_ = 0;
 };
 
-class ObjectEnum final : public com::ComObject<IEnumGeoObjects> {
- public:
-  explicit ObjectEnum(std::vector<com::ComPtr<IGeoObject>> objects)
-      : objects_(std::move(objects)) {}
-  HRESULT Next(IGeoObject** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    std::lock_guard lk(lock_);
-    if (at_ >= objects_.size()) return S_FALSE;
-    *object = com::ComPtr<IGeoObject>(objects_[at_++]).Detach();
-    return S_OK;
-  }
-  HRESULT Reset() override {
-    std::lock_guard lk(lock_);
-    at_ = 0;
-    return S_OK;
-  }
+using KeyEnum = ListEnum<IEnumObjectKeys, ObjectKey, ObjectKey>;
+using ObjectEnum = ListEnum<IEnumGeoObjects, IGeoObject*, com::ComPtr<IGeoObject>>;
 
- private:
-  std::mutex lock_;
-  std::vector<com::ComPtr<IGeoObject>> objects_;
-  size_t at_ = 0;
-};
+// A dataset's key as EnumDataSets hands it out: the dataset key's name
+// bytes moved to the front.
+ObjectKey EnumeratedDataSetKey(const std::string& name) {
+  ObjectKey k = DataSetKey(name);
+  std::copy(k.bytes.begin() + 8, k.bytes.end(), k.bytes.begin());
+  return k;
+}
+
+// The object of a key in the database, null when it cannot be opened.
+com::ComPtr<IGeoObject> OpenObject(GeoDatabase& database, const ObjectKey& key) {
+  com::ComPtr<IGeoObject> o;
+  IGeoObject* raw = nullptr;
+  if (SUCCEEDED(database.GetObject(key, &raw)) && raw) o.Attach(raw);
+  return o;
+}
 
 double OleNow() {
   return util::kUnixDateDelta + static_cast<double>(std::time(nullptr)) / util::kSecsPerDay;
@@ -172,79 +176,63 @@ HRESULT ManualUpdate::GetDatabaseName(std::u16string* name) {
   return database_->GetName(name);
 }
 
+std::optional<std::vector<Correction>> ManualUpdate::StoredCorrections(const char* call,
+                                                                       const std::string& dataSet) const {
+  auto corrections = database_->store()->Corrections(dataSet);
+  if (corrections) return std::move(*corrections);
+  util::OutputDebugString(std::string("ManualUpdate::") + call + ": " + corrections.error());
+  return std::nullopt;
+}
+
 HRESULT ManualUpdate::EnumDataSets(IEnumObjectKeys** keys) {
   if (!keys) return E_POINTER;
   *keys = nullptr;
   std::lock_guard lk(lock_);
   if (!database_) return E_UNEXPECTED;
-  auto corrections = database_->store()->Corrections("");
-  if (!corrections) {
-    util::OutputDebugString("ManualUpdate::EnumDataSets: " + corrections.error());
-    return E_FAIL;
-  }
+  auto corrections = StoredCorrections("EnumDataSets", "");
+  if (!corrections) return E_FAIL;
   std::set<std::string> names;
   for (const Correction& c : *corrections) names.insert(c.dataSet);
   std::vector<ObjectKey> out;
-  for (const std::string& n : names) {
-    ObjectKey k = DataSetKey(n);
-    std::copy(k.bytes.begin() + 8, k.bytes.end(), k.bytes.begin());
-    out.push_back(k);
-  }
+  for (const std::string& n : names) out.push_back(EnumeratedDataSetKey(n));
   *keys = com::MakeCom<KeyEnum>(std::move(out)).Detach();
   return S_OK;
 }
 
-HRESULT ManualUpdate::EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) {
-  if (!updates || !dataSet) return E_POINTER;
-  *updates = nullptr;
+HRESULT ManualUpdate::EnumCorrected(const char* call, const ObjectKey* dataSet, IEnumGeoObjects** out,
+                                    const ObjectPicker& pick) {
+  if (!out || !dataSet) return E_POINTER;
+  *out = nullptr;
   std::lock_guard lk(lock_);
   if (!database_) return E_UNEXPECTED;
   const std::string name = DataSetNameOf(*dataSet);
-  auto corrections = database_->store()->Corrections(name);
-  if (!corrections) {
-    util::OutputDebugString("ManualUpdate::EnumUpdates: " + corrections.error());
-    return E_FAIL;
-  }
+  auto corrections = StoredCorrections(call, name);
+  if (!corrections) return E_FAIL;
   std::vector<com::ComPtr<IGeoObject>> objects;
-  for (const Correction& c : *corrections) {
-    if (c.operation > CORRECTION_MODIFY_GEOMETRY) continue;
-    com::ComPtr<IGeoObject> o;
-    IGeoObject* raw = nullptr;
-    if (SUCCEEDED(database_->GetObject(ObjectKeyOf(c.record, name), &raw)) && raw) {
-      o.Attach(raw);
-      objects.push_back(o);
-    }
-  }
-  *updates = com::MakeCom<ObjectEnum>(std::move(objects)).Detach();
+  for (const Correction& c : *corrections)
+    if (auto o = pick(c, name)) objects.push_back(o);
+  *out = com::MakeCom<ObjectEnum>(std::move(objects)).Detach();
   return S_OK;
 }
 
+HRESULT ManualUpdate::EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) {
+  return EnumCorrected("EnumUpdates", dataSet, updates, [this](const Correction& c, const std::string& name) {
+    if (c.operation > CORRECTION_MODIFY_GEOMETRY) return com::ComPtr<IGeoObject>();
+    return OpenObject(*database_, ObjectKeyOf(c.record, name));
+  });
+}
+
 HRESULT ManualUpdate::EnumRemoved(const ObjectKey* dataSet, IEnumGeoObjects** objects) {
-  if (!objects || !dataSet) return E_POINTER;
-  *objects = nullptr;
-  std::lock_guard lk(lock_);
-  if (!database_) return E_UNEXPECTED;
-  const std::string name = DataSetNameOf(*dataSet);
-  auto corrections = database_->store()->Corrections(name);
-  if (!corrections) {
-    util::OutputDebugString("ManualUpdate::EnumRemoved: " + corrections.error());
-    return E_FAIL;
-  }
   std::set<LongName> seen;
-  std::vector<com::ComPtr<IGeoObject>> out;
-  for (const Correction& c : *corrections) {
-    if (c.operation != CORRECTION_HIDE || !seen.insert(c.target).second) continue;
-    IGeoObject* raw = nullptr;
-    if (FAILED(database_->GetObject(ObjectKeyOf(c.target, name), &raw)) || !raw) continue;
-    com::ComPtr<IGeoObject> o;
-    o.Attach(raw);
+  return EnumCorrected("EnumRemoved", dataSet, objects, [&](const Correction& c, const std::string& name) {
+    com::ComPtr<IGeoObject> none;
+    if (c.operation != CORRECTION_HIDE || !seen.insert(c.target).second) return none;
+    com::ComPtr<IGeoObject> o = OpenObject(*database_, ObjectKeyOf(c.target, name));
     com::Variant flags;
-    if (FAILED(o->GetProperty(0, &flags)) || !flags.Get<VT_UI4>()) continue;
+    if (!o || FAILED(o->GetProperty(0, &flags)) || !flags.Get<VT_UI4>()) return none;
     const uint32_t f = *flags.Get<VT_UI4>();
-    if ((f & GEOSTATUS_REMOVED) && !(f & GEOSTATUS_UPDATE_OBJECT)) out.push_back(o);
-  }
-  *objects = com::MakeCom<ObjectEnum>(std::move(out)).Detach();
-  return S_OK;
+    return (f & GEOSTATUS_REMOVED) && !(f & GEOSTATUS_UPDATE_OBJECT) ? o : none;
+  });
 }
 
 std::string ManualUpdate::DataSetFor(const ObjectKey* dataSet, const ObjectKey* object,
@@ -434,11 +422,7 @@ HRESULT ManualUpdate::Reject(int32_t mode, const ObjectKey* dataSet, const Objec
   staged_.erase(name);
   std::vector<int64_t> remove;
   const LongName given = LongNameOf(*named);
-  const ObjectKey asEnumerated = [&] {
-    ObjectKey k = DataSetKey(name);
-    std::copy(k.bytes.begin() + 8, k.bytes.end(), k.bytes.begin());
-    return k;
-  }();
+  const ObjectKey asEnumerated = EnumeratedDataSetKey(name);
   if (mode == 0 || *named == asEnumerated) {
     for (const Correction& c : *kept) remove.push_back(c.seq);
   } else {

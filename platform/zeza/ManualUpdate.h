@@ -1,8 +1,10 @@
 // The manual-update object (IManualUpdate.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,13 @@ class ManualUpdate final : public com::ComObject<IManualUpdate> {
   HRESULT Refuse(const std::string& dataSet, const std::string& why, HRESULT hr);
   HRESULT WriteCorrections(const std::string& dataSet, std::span<const Correction> add,
                            std::span<const int64_t> remove);
+  // The objects `pick` takes (a null one: none) of the stored corrections of
+  // a dataset, for the enumerations of call `call`.
+  using ObjectPicker = std::function<com::ComPtr<IGeoObject>(const Correction&, const std::string& dataSet)>;
+  HRESULT EnumCorrected(const char* call, const ObjectKey* dataSet, IEnumGeoObjects** out, const ObjectPicker& pick);
+  // The store's corrections of a dataset ("" all of them); nullopt when the
+  // store cannot be read, named with the call in the debug output.
+  std::optional<std::vector<Correction>> StoredCorrections(const char* call, const std::string& dataSet) const;
 
   mutable std::mutex lock_;
   com::ComPtr<GeoDatabase> database_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/Mercator_p.h"
 
 namespace kovren::zeza {
@@ -27,6 +28,14 @@ RECT TurnRect(const RECT& r, double c, double s) {
     out.bottom = std::max(out.bottom, detail::ClampRound(std::ceil(y)));
   }
   return out;
+}
+
+// to[i] = turn(from[i]) for the `count` points or rectangles.
+template <class T>
+HRESULT TurnEach(uint32_t count, const T* from, T* to, T (*turn)(const T&, double, double), double c, double s) {
+  if (count && (!from || !to)) return E_POINTER;
+  for (uint32_t i = 0; i < count; ++i) to[i] = turn(from[i], c, s);
+  return S_OK;
 }
 
 }  // namespace
@@ -56,33 +65,23 @@ HRESULT MapViewport::SetRotation(double degrees) {
 }
 
 HRESULT MapViewport::GetRotation(double* radians) {
-  if (!radians) return E_POINTER;
-  *radians = degrees_ * std::numbers::pi / 180.0;
-  return S_OK;
+  return GiveOut(radians, degrees_ * std::numbers::pi / 180.0);
 }
 
 HRESULT MapViewport::MapToWinPoints(uint32_t count, const POINT* map, POINT* win) {
-  if (count && (!map || !win)) return E_POINTER;
-  for (uint32_t i = 0; i < count; ++i) win[i] = Turn(map[i], cos_, sin_);
-  return S_OK;
+  return TurnEach(count, map, win, Turn, cos_, sin_);
 }
 
 HRESULT MapViewport::WinToMapPoints(uint32_t count, const POINT* win, POINT* map) {
-  if (count && (!map || !win)) return E_POINTER;
-  for (uint32_t i = 0; i < count; ++i) map[i] = Turn(win[i], cos_, -sin_);
-  return S_OK;
+  return TurnEach(count, win, map, Turn, cos_, -sin_);
 }
 
 HRESULT MapViewport::MapToWinRects(uint32_t count, const RECT* map, RECT* win) {
-  if (count && (!map || !win)) return E_POINTER;
-  for (uint32_t i = 0; i < count; ++i) win[i] = TurnRect(map[i], cos_, sin_);
-  return S_OK;
+  return TurnEach(count, map, win, TurnRect, cos_, sin_);
 }
 
 HRESULT MapViewport::WinToMapRects(uint32_t count, const RECT* win, RECT* map) {
-  if (count && (!map || !win)) return E_POINTER;
-  for (uint32_t i = 0; i < count; ++i) map[i] = TurnRect(win[i], cos_, -sin_);
-  return S_OK;
+  return TurnEach(count, win, map, TurnRect, cos_, -sin_);
 }
 
 double ViewportRotation(IMapViewport* viewport) {

@@ -17,6 +17,7 @@
 #include "platform/zeza/IGeoAttribute.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/TextLines_p.h"
 
 namespace kovren::zeza {
 
@@ -35,10 +36,7 @@ std::map<int32_t, AgencyInfo> LoadAgencies() {
   }
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end + 1;
+    std::string_view line = NextLine(text, pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == '#') continue;
     size_t c1 = line.find(','), c2 = c1 == line.npos ? c1 : line.find(',', c1 + 1),
@@ -70,33 +68,18 @@ std::vector<std::string> ArrayTexts(const com::SafeArray& a) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < static_cast<int32_t>(a.size()); ++i) {
     int32_t index[1] = {i};
+    // The element as a number of the array's type.
+    auto number = [&](auto v) -> std::optional<std::string> {
+      if (SUCCEEDED(a.GetElement(index, &v))) return std::to_string(v);
+      return std::nullopt;
+    };
     std::optional<std::string> text;
     switch (a.vt()) {
-      case VT_UI1: {
-        uint8_t v = 0;
-        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
-        break;
-      }
-      case VT_UI2: {
-        uint16_t v = 0;
-        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
-        break;
-      }
-      case VT_I2: {
-        int16_t v = 0;
-        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
-        break;
-      }
-      case VT_I4: {
-        int32_t v = 0;
-        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
-        break;
-      }
-      case VT_UI4: {
-        uint32_t v = 0;
-        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
-        break;
-      }
+      case VT_UI1: text = number(uint8_t{0}); break;
+      case VT_UI2: text = number(uint16_t{0}); break;
+      case VT_I2: text = number(int16_t{0}); break;
+      case VT_I4: text = number(int32_t{0}); break;
+      case VT_UI4: text = number(uint32_t{0}); break;
       case VT_BSTR: {
         std::u16string v;
         if (SUCCEEDED(a.GetElement(index, v))) text = util::Utf16ToAnsi(v);

@@ -10,6 +10,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/RouteGrid_p.h"
@@ -163,9 +164,7 @@ class RgTable final : public com::ComObject<IRouteTable> {
     return S_OK;
   }
   HRESULT GetCount(int32_t* count) override {
-    if (!count) return E_POINTER;
-    *count = static_cast<int32_t>(order_.size());
-    return S_OK;
+    return GiveOut(count, static_cast<int32_t>(order_.size()));
   }
   HRESULT GetRecordNumber(int32_t* number) override {
     if (!number) return E_POINTER;

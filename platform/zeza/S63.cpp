@@ -20,6 +20,7 @@
 #include "platform/util/Crc32.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/zeza/TextLines_p.h"
 #include "platform/zip/ZipArchive.h"
 
 namespace kovren::zeza::s63 {
@@ -114,11 +115,7 @@ std::string ToHex(const uint8_t* data, size_t n) {
   return s;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return TrimSpace(s); }
 
 // Blowfish-ECB over whole 8-byte blocks.
 void BlowfishEcb(const uint8_t* key, int keyLength, const uint8_t* in, uint8_t* out, size_t n, bool encrypt) {
@@ -184,11 +181,8 @@ Result<PermitFile> ParsePermitFile(std::string_view text, size_t maxBytes) {
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = Trim(NextLine(text, pos));
     ++lineNo;
-    line = Trim(line);
     if (line.empty()) continue;
     std::string where = "line " + std::to_string(lineNo) + ": ";
     if (line.front() == ':') {
@@ -203,17 +197,7 @@ Result<PermitFile> ParsePermitFile(std::string_view text, size_t maxBytes) {
       if (section == Section::None) file.refused.push_back(where + "permit outside the :ENC section");
       continue;  // :ECS holds SENC permits, not ours
     }
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (parts.size() < 5) {
-      size_t comma = line.find(',', start);
-      if (comma == std::string_view::npos || parts.size() == 4) {
-        parts.push_back(line.substr(start));
-        break;
-      }
-      parts.push_back(line.substr(start, comma - start));
-      start = comma + 1;
-    }
+    const std::vector<std::string_view> parts = SplitAt(line, ',', 5);
     std::string_view permit = Trim(parts[0]);
     if (!PermitShapeOk(permit)) {
       file.refused.push_back(where + "permit of " + std::to_string(permit.size()) +
@@ -371,16 +355,9 @@ Result<SignatureFile> ParseSignatureFile(std::string_view text) {
 
 // ---- DSA ------------------------------------------------------------------------------
 
-struct DsaPublicKey::Impl {
-  DSA* dsa = nullptr;
-  ~Impl() { DSA_free(dsa); }
-};
+void DsaFree::operator()(DSA* dsa) const { DSA_free(dsa); }
 
-DsaPublicKey::DsaPublicKey() = default;
-DsaPublicKey::~DsaPublicKey() = default;
-DsaPublicKey::DsaPublicKey(DsaPublicKey&&) noexcept = default;
-DsaPublicKey& DsaPublicKey::operator=(DsaPublicKey&&) noexcept = default;
-bool DsaPublicKey::valid() const { return impl_ && impl_->dsa; }
+bool DsaPublicKey::valid() const { return dsa_ != nullptr; }
 
 namespace {
 
@@ -422,8 +399,7 @@ Result<DsaPublicKey> DsaPublicKey::FromHex(std::string_view p, std::string_view 
     return MakeError("DSA key: public value refused");
   }
   DsaPublicKey k;
-  k.impl_ = std::make_unique<Impl>();
-  k.impl_->dsa = dsa;
+  k.dsa_.reset(dsa);
   return k;
 }
 
@@ -436,7 +412,7 @@ bool DsaPublicKey::Verify(std::string_view data, std::string_view rHex, std::str
     return false;
   }
   auto digest = Sha1(data);
-  int ok = DSA_do_verify(digest.data(), static_cast<int>(digest.size()), sig, impl_->dsa);
+  int ok = DSA_do_verify(digest.data(), static_cast<int>(digest.size()), sig, dsa_.get());
   DSA_SIG_free(sig);
   return ok == 1;
 }
@@ -474,8 +450,7 @@ Result<Certificate> Certificate::Parse(std::string_view bytes) {
     X509_free(x);
     return MakeError("certificate key is not a DSA key");
   }
-  c.key_.impl_ = std::make_unique<DsaPublicKey::Impl>();
-  c.key_.impl_->dsa = dsa;
+  c.key_.dsa_.reset(dsa);
   char name[512];
   X509_NAME_oneline(X509_get_subject_name(x), name, sizeof name);
   c.subject = name;
@@ -504,16 +479,6 @@ int VerifyCellSignature(std::string_view encryptedCell, const SignatureFile& sig
 
 // ---- signing (tools and tests) --------------------------------------------------
 
-struct DsaKeyPair::Impl {
-  DSA* dsa = nullptr;
-  ~Impl() { DSA_free(dsa); }
-};
-
-DsaKeyPair::DsaKeyPair() = default;
-DsaKeyPair::~DsaKeyPair() = default;
-DsaKeyPair::DsaKeyPair(DsaKeyPair&&) noexcept = default;
-DsaKeyPair& DsaKeyPair::operator=(DsaKeyPair&&) noexcept = default;
-
 Result<DsaKeyPair> DsaKeyPair::Generate(int bits) {
   DSA* dsa = DSA_new();
   if (!dsa || !DSA_generate_parameters_ex(dsa, bits, nullptr, 0, nullptr, nullptr, nullptr) ||
@@ -522,15 +487,14 @@ Result<DsaKeyPair> DsaKeyPair::Generate(int bits) {
     return MakeError("DSA key generation of " + std::to_string(bits) + " bits failed");
   }
   DsaKeyPair k;
-  k.impl_ = std::make_unique<Impl>();
-  k.impl_->dsa = dsa;
+  k.dsa_.reset(dsa);
   return k;
 }
 
 bool DsaKeyPair::Sign(std::string_view data, std::string& rHex, std::string& sHex) const {
-  if (!impl_) return false;
+  if (!dsa_) return false;
   auto digest = Sha1(data);
-  DSA_SIG* sig = DSA_do_sign(digest.data(), static_cast<int>(digest.size()), impl_->dsa);
+  DSA_SIG* sig = DSA_do_sign(digest.data(), static_cast<int>(digest.size()), dsa_.get());
   if (!sig) return false;
   const BIGNUM *r = nullptr, *s = nullptr;
   DSA_SIG_get0(sig, &r, &s);
@@ -541,19 +505,19 @@ bool DsaKeyPair::Sign(std::string_view data, std::string& rHex, std::string& sHe
 }
 
 void DsaKeyPair::PublicHex(std::string& p, std::string& q, std::string& g, std::string& y) const {
-  if (!impl_) return;
-  p = BnHex(DSA_get0_p(impl_->dsa));
-  q = BnHex(DSA_get0_q(impl_->dsa));
-  g = BnHex(DSA_get0_g(impl_->dsa));
-  y = BnHex(DSA_get0_pub_key(impl_->dsa));
+  if (!dsa_) return;
+  p = BnHex(DSA_get0_p(dsa_.get()));
+  q = BnHex(DSA_get0_q(dsa_.get()));
+  g = BnHex(DSA_get0_g(dsa_.get()));
+  y = BnHex(DSA_get0_pub_key(dsa_.get()));
 }
 
 Result<std::string> DsaKeyPair::SelfSignedCertificatePem(const std::string& commonName, int days) const {
-  if (!impl_) return MakeError("no key");
+  if (!dsa_) return MakeError("no key");
   EVP_PKEY* pkey = EVP_PKEY_new();
   X509* x = X509_new();
   std::string pem;
-  bool ok = pkey && x && EVP_PKEY_set1_DSA(pkey, impl_->dsa) == 1;
+  bool ok = pkey && x && EVP_PKEY_set1_DSA(pkey, dsa_.get()) == 1;
   if (ok) {
     X509_set_version(x, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x), 1);

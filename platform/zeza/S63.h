@@ -37,6 +37,8 @@
 
 #include "platform/util/Result.h"
 
+struct dsa_st;  // OpenSSL's DSA
+
 namespace kovren::zeza::s63 {
 
 // ---- SSE messages ---------------------------------------------------------
@@ -160,13 +162,15 @@ struct SignatureFile {
 // Bounded (64 KiB). Error names the line and what was expected.
 util::Result<SignatureFile> ParseSignatureFile(std::string_view text);
 
+// An OpenSSL DSA key, freed with its holder.
+struct DsaFree {
+  void operator()(dsa_st* dsa) const;
+};
+using DsaHandle = std::unique_ptr<dsa_st, DsaFree>;
+
 // A DSA public key (from a certificate or a signature file).
 class DsaPublicKey {
  public:
-  DsaPublicKey();
-  ~DsaPublicKey();
-  DsaPublicKey(DsaPublicKey&&) noexcept;
-  DsaPublicKey& operator=(DsaPublicKey&&) noexcept;
   // From hexadecimal p, q, g, y.
   static util::Result<DsaPublicKey> FromHex(std::string_view p, std::string_view q, std::string_view g,
                                             std::string_view y);
@@ -174,10 +178,8 @@ class DsaPublicKey {
   bool Verify(std::string_view data, std::string_view rHex, std::string_view sHex) const;
   bool valid() const;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  DsaHandle dsa_;
   friend class Certificate;
 };
 
@@ -205,10 +207,6 @@ int VerifyCellSignature(std::string_view encryptedCell, const SignatureFile& sig
 // Signs for tests and the exchange-set tool: a DSA key pair in memory.
 class DsaKeyPair {
  public:
-  DsaKeyPair();
-  ~DsaKeyPair();
-  DsaKeyPair(DsaKeyPair&&) noexcept;
-  DsaKeyPair& operator=(DsaKeyPair&&) noexcept;
   static util::Result<DsaKeyPair> Generate(int bits = 512);
   // Hex r, s of SHA-1(data).
   bool Sign(std::string_view data, std::string& rHex, std::string& sHex) const;
@@ -216,10 +214,8 @@ class DsaKeyPair {
   // A self-signed X.509 certificate of this key, PEM.
   util::Result<std::string> SelfSignedCertificatePem(const std::string& commonName, int days) const;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  DsaHandle dsa_;
 };
 
 // The signature file text of a cell signed by `dataServer`, whose key is

@@ -6,12 +6,14 @@
 
 #include "platform/com/SafeArray.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoDataSetIterator.h"
 #include "platform/zeza/GeoObject.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/Portrayal_p.h"
 #include "platform/zeza/Strings_p.h"
+#include "platform/zeza/ListEnumerators.h"
 
 namespace kovren::zeza {
 
@@ -155,9 +157,7 @@ class SafetyItem final : public com::ComObject<ISafetyItem> {
       : object_(std::move(object)), soundings_(std::move(soundings)) {}
 
   HRESULT GetObject(IGeoObject** object) override {
-    if (!object) return E_POINTER;
-    *object = com::ComPtr<IGeoObject>(object_).Detach();
-    return S_OK;
+    return GiveOut(object, com::ComPtr<IGeoObject>(object_).Detach());
   }
   HRESULT GetProperty(int32_t id, com::Variant* value) override {
     if (!value) return E_POINTER;
@@ -170,28 +170,7 @@ class SafetyItem final : public com::ComObject<ISafetyItem> {
   com::Variant soundings_;
 };
 
-class SafetyItems final : public com::ComObject<IEnumSafetyItems> {
- public:
-  explicit SafetyItems(std::vector<com::ComPtr<ISafetyItem>> items) : items_(std::move(items)) {}
-
-  HRESULT Next(uint32_t count, ISafetyItem** items, uint32_t* fetched) override {
-    if (fetched) *fetched = 0;
-    if (count && !items) return E_POINTER;
-    uint32_t given = 0;
-    while (given < count && position_ < items_.size())
-      items[given++] = com::ComPtr<ISafetyItem>(items_[position_++]).Detach();
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-
- private:
-  std::vector<com::ComPtr<ISafetyItem>> items_;
-  size_t position_ = 0;
-};
+using SafetyItems = BatchList<IEnumSafetyItems, ISafetyItem>;
 
 }  // namespace
 
@@ -251,30 +230,30 @@ bool SafetyRules::IsDanger(const detail::ChartFeature& f, double drawnContourM,
 
 // --- The contour object ----------------------------------------------------
 
+namespace {
+
+// field = value, S_OK; E_INVALIDARG (the field kept) for a value that is not
+// finite.
+HRESULT SetFinite(double& field, double value) {
+  if (!std::isfinite(value)) return E_INVALIDARG;
+  field = value;
+  return S_OK;
+}
+
+}  // namespace
+
 com::ComPtr<SafetyContour> SafetyContour::Create() { return com::MakeCom<SafetyContour>(); }
 
-HRESULT SafetyContour::SetSafetyContour(double metres) {
-  if (!std::isfinite(metres)) return E_INVALIDARG;
-  rules_.safetyContourM = metres;
-  return S_OK;
-}
+HRESULT SafetyContour::SetSafetyContour(double metres) { return SetFinite(rules_.safetyContourM, metres); }
 
 HRESULT SafetyContour::GetSafetyContour(double* metres) {
-  if (!metres) return E_POINTER;
-  *metres = rules_.safetyContourM;
-  return S_OK;
+  return GiveOut(metres, rules_.safetyContourM);
 }
 
-HRESULT SafetyContour::SetSafetyHeight(double metres) {
-  if (!std::isfinite(metres)) return E_INVALIDARG;
-  rules_.safetyHeightM = metres;
-  return S_OK;
-}
+HRESULT SafetyContour::SetSafetyHeight(double metres) { return SetFinite(rules_.safetyHeightM, metres); }
 
 HRESULT SafetyContour::GetSafetyHeight(double* metres) {
-  if (!metres) return E_POINTER;
-  *metres = rules_.safetyHeightM;
-  return S_OK;
+  return GiveOut(metres, rules_.safetyHeightM);
 }
 
 namespace {

@@ -168,6 +168,42 @@ util::Error EntryError(const char* field, size_t entry, std::string_view text, c
                          ": " + why);
 }
 
+// The entries of a station's text `field`, split at `separator`: refused
+// (named with the field) when the text is longer than kMaxTextLength, has
+// fewer than `least` entries (`tooFew` says so) or more than `most` (counted
+// in `unit`).
+util::Result<std::vector<std::string_view>> FieldEntries(const char* field, std::string_view text, char separator,
+                                                         size_t least, const char* tooFew, size_t most,
+                                                         const char* unit) {
+  const std::string name(field);
+  if (text.size() > kMaxTextLength)
+    return util::MakeError(name + ": text of " + std::to_string(text.size()) + " characters is longer than " +
+                           std::to_string(kMaxTextLength));
+  auto entries = Split(text, separator);
+  if (entries.size() < least) return util::MakeError(name + ": " + tooFew);
+  if (entries.size() > most)
+    return util::MakeError(name + ": " + std::to_string(entries.size()) + " " + unit + ", at most " +
+                           std::to_string(most) + " are taken");
+  return entries;
+}
+
+// The entries of a series field (at least two, at most kMaxSeriesValues),
+// each read by `read`, which gives its value or why it is refused (then
+// named with the entry's number and text).
+template <class T, class Read>
+util::Result<std::vector<T>> ReadSeries(const char* field, std::string_view text, char separator, Read read) {
+  auto listed = FieldEntries(field, text, separator, 2, "fewer than two values", kMaxSeriesValues, "values");
+  if (!listed) return util::MakeError(listed.error());
+  std::vector<T> out;
+  out.reserve(listed->size());
+  for (size_t i = 0; i < listed->size(); ++i) {
+    util::Result<T> value = read((*listed)[i]);
+    if (!value) return EntryError(field, i + 1, (*listed)[i], value.error());
+    out.push_back(std::move(*value));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> ConstituentNames() {
@@ -182,14 +218,9 @@ double ConstituentSpeed(size_t constituent) {
 }
 
 util::Result<HarmonicModel> ParseHarmonicConstants(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("T_VAHC: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto entries = Split(text, ':');
-  if (entries.empty()) return util::MakeError("T_VAHC: no constituents");
-  if (entries.size() > kMaxConstituents + 2)
-    return util::MakeError("T_VAHC: " + std::to_string(entries.size()) + " entries, at most " +
-                           std::to_string(kMaxConstituents + 2) + " are taken");
+  auto listed = FieldEntries("T_VAHC", text, ':', 1, "no constituents", kMaxConstituents + 2, "entries");
+  if (!listed) return util::MakeError(listed.error());
+  const std::vector<std::string_view>& entries = *listed;
   HarmonicModel model;
   bool haveMean = false;
   std::vector<bool> seen(kConstituents.size(), false);
@@ -232,45 +263,23 @@ util::Result<HarmonicModel> ParseHarmonicConstants(std::string_view text) {
 }
 
 util::Result<std::vector<double>> ParseSeriesValues(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("T_TSVL: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto fields = Split(text, ',');
-  if (fields.size() < 2) return util::MakeError("T_TSVL: fewer than two values");
-  if (fields.size() > kMaxSeriesValues)
-    return util::MakeError("T_TSVL: " + std::to_string(fields.size()) + " values, at most " +
-                           std::to_string(kMaxSeriesValues) + " are taken");
-  std::vector<double> out;
-  out.reserve(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    auto v = NumberIn(fields[i], -kMaxLevel, kMaxLevel);
-    if (!v) return EntryError("T_TSVL", i + 1, fields[i], "not a height within +-100 m");
-    out.push_back(*v);
-  }
-  return out;
+  return ReadSeries<double>("T_TSVL", text, ',', [](std::string_view entry) -> util::Result<double> {
+    auto v = NumberIn(entry, -kMaxLevel, kMaxLevel);
+    if (!v) return util::MakeError("not a height within +-100 m");
+    return *v;
+  });
 }
 
 util::Result<std::vector<StreamValue>> ParseStreamSeries(std::string_view text) {
-  if (text.size() > kMaxTextLength)
-    return util::MakeError("TS_TSV: text of " + std::to_string(text.size()) +
-                           " characters is longer than " + std::to_string(kMaxTextLength));
-  auto entries = Split(text, ':');
-  if (entries.size() < 2) return util::MakeError("TS_TSV: fewer than two values");
-  if (entries.size() > kMaxSeriesValues)
-    return util::MakeError("TS_TSV: " + std::to_string(entries.size()) + " values, at most " +
-                           std::to_string(kMaxSeriesValues) + " are taken");
-  std::vector<StreamValue> out;
-  out.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    auto fields = Split(entries[i], ',');
-    if (fields.size() != 2) return EntryError("TS_TSV", i + 1, entries[i], "needs direction,speed");
+  return ReadSeries<StreamValue>("TS_TSV", text, ':', [](std::string_view entry) -> util::Result<StreamValue> {
+    auto fields = Split(entry, ',');
+    if (fields.size() != 2) return util::MakeError("needs direction,speed");
     auto dir = NumberIn(fields[0], 0, 360);
-    if (!dir) return EntryError("TS_TSV", i + 1, entries[i], "direction is not 0 to 360 degrees");
+    if (!dir) return util::MakeError("direction is not 0 to 360 degrees");
     auto speed = NumberIn(fields[1], 0, kMaxSpeed);
-    if (!speed) return EntryError("TS_TSV", i + 1, entries[i], "speed is not 0 to 50 knots");
-    out.push_back(StreamValue{*dir, *speed});
-  }
-  return out;
+    if (!speed) return util::MakeError("speed is not 0 to 50 knots");
+    return StreamValue{*dir, *speed};
+  });
 }
 
 util::Result<double> ParseS57DateTime(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/zeza/TextLines_p.h"
+
 namespace kovren::zeza::weather {
 
 namespace {
@@ -16,26 +18,12 @@ constexpr OpName kOps[] = {{">=", CompareOp::AboveOrEqual}, {"<=", CompareOp::Be
                            {"!=", CompareOp::NotEqual},     {">", CompareOp::Above},
                            {"<", CompareOp::Below},         {"=", CompareOp::Equal}};
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(sep, start);
-    out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return out;
-}
+std::vector<std::string_view> Split(std::string_view text, char sep) { return SplitAt(text, sep); }
 
-bool Int(std::string_view s, int32_t& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
+bool Int(std::string_view s, int32_t& out) { return WholeNumber(s, out); }
 
 bool Real(std::string_view s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+  return WholeNumber(s, out) && std::isfinite(out);
 }
 
 bool ParseTerm(std::string_view text, ConditionTerm& term, std::string& why) {

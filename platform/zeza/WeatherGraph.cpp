@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/GdiScope.h"
 #include "platform/zeza/WeatherTimeSeries.h"
 #include "platform/zeza/WeatherTypes.h"
 
@@ -62,43 +63,6 @@ constexpr int kGraphHourSteps[] = {1, 2, 3, 4, 6, 8, 12, 24};
 
 constexpr COLORREF kGraphAlarmColours[] = {RGB(160, 160, 160), 0, RGB(230, 0, 0), RGB(200, 0, 200)};
 
-// A GDI object selected for the life of a scope and deleted after.
-class GraphSelected {
- public:
-  GraphSelected(HDC dc, HGDIOBJ obj) : dc_(dc), obj_(obj), old_(SelectObject(dc, obj)) {}
-  ~GraphSelected() {
-    SelectObject(dc_, old_);
-    DeleteObject(obj_);
-  }
-  GraphSelected(const GraphSelected&) = delete;
-  GraphSelected& operator=(const GraphSelected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ obj_, old_;
-};
-
-void GraphFill(HDC dc, const RECT& r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void GraphLine(HDC dc, int x0, int y0, int x1, int y1) {
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-}
-
-void GraphTextAt(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
-  SetTextColor(dc, colour);
-  TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
-int GraphTextWidth(HDC dc, const std::string& text) {
-  SIZE s{0, 0};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &s);
-  return s.cx;
-}
 
 // An arrow of length len from its middle (cx, cy) pointing to compass
 // direction dir (degrees, 0 up/north, clockwise).
@@ -107,10 +71,10 @@ void GraphArrow(HDC dc, double cx, double cy, double dir, int len, int head) {
   const double dx = std::sin(a) * len / 2, dy = -std::cos(a) * len / 2;
   const int x0 = static_cast<int>(std::lround(cx - dx)), y0 = static_cast<int>(std::lround(cy - dy));
   const int x1 = static_cast<int>(std::lround(cx + dx)), y1 = static_cast<int>(std::lround(cy + dy));
-  GraphLine(dc, x0, y0, x1, y1);
+  GdiLine(dc, x0, y0, x1, y1);
   for (double side : {-1.0, 1.0}) {
     const double b = a + M_PI + side * 0.45;
-    GraphLine(dc, x1, y1, x1 + static_cast<int>(std::lround(std::sin(b) * head)),
+    GdiLine(dc, x1, y1, x1 + static_cast<int>(std::lround(std::sin(b) * head)),
          y1 - static_cast<int>(std::lround(std::cos(b) * head)));
   }
 }
@@ -365,7 +329,7 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   int scalesWidth = 0;
   for (const Series& s : series_)
     if (s.drawn) scalesWidth += ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
-  plot_.left = rect.left + pad + std::max(scalesWidth, GraphTextWidth(dc, "0000")) + Int(kGraphLabelGap, 3);
+  plot_.left = rect.left + pad + std::max(scalesWidth, GdiTextWidth(dc, "0000")) + Int(kGraphLabelGap, 3);
   plot_.right = rect.right - Int(kGraphRightMargin, 3) - 1;
   plot_.top = rect.top + Int(kGraphTopMargin, 4) + fontHeight_ + pad;
   plot_.bottom = rect.bottom - Int(kGraphBottomMargin, 2) - fontHeight_ - pad - Int(kGraphTickLength, 5);
@@ -393,7 +357,7 @@ std::vector<std::string> WeatherGraph::ScaleTexts(const Series& s) const {
 
 int WeatherGraph::ScaleWidth(HDC dc, const Series& s) const {
   int w = 0;
-  for (const std::string& t : ScaleTexts(s)) w = std::max(w, GraphTextWidth(dc, t));
+  for (const std::string& t : ScaleTexts(s)) w = std::max(w, GdiTextWidth(dc, t));
   return w;
 }
 
@@ -441,12 +405,12 @@ void WeatherGraph::Paint(HDC dc, const RECT& rect) {
   lf.lfUnderline = font_.underline;
   lf.lfStrikeOut = font_.strikeout;
   std::strncpy(lf.lfFaceName, font_.name.c_str(), sizeof lf.lfFaceName - 1);
-  GraphSelected font(dc, CreateFontIndirectA(&lf));
+  GdiSelected font(dc, CreateFontIndirectA(&lf));
   SetBkMode(dc, TRANSPARENT);
   Layout(dc, rect);
-  GraphFill(dc, rect, static_cast<COLORREF>(Int(kGraphBackground, static_cast<int32_t>(RGB(240, 240, 240)))) &
+  GdiFill(dc, rect, static_cast<COLORREF>(Int(kGraphBackground, static_cast<int32_t>(RGB(240, 240, 240)))) &
                            0xFFFFFF);
-  GraphFill(dc, plot_, RGB(255, 255, 255));
+  GdiFill(dc, plot_, RGB(255, 255, 255));
   DrawGrid(dc);
   for (const Series& s : series_) {
     if (!s.visible) continue;
@@ -468,45 +432,45 @@ void WeatherGraph::DrawGrid(HDC dc) {
   const int tick = Int(kGraphTickLength, 5);
   // Hour labels every so many steps that two labels do not touch.
   int labelEvery = step;
-  const int labelWidth = GraphTextWidth(dc, "00") + 4;
+  const int labelWidth = GdiTextWidth(dc, "00") + 4;
   for (int h : kGraphHourSteps)
     if (h >= step && 24 % h == 0 && h % step == 0 && TimeToX(start_ + labelEvery / 24.0) - TimeToX(start_) < labelWidth)
       labelEvery = h;
   {
-    GraphSelected pen(dc, CreatePen(PS_SOLID, width, grid));
+    GdiSelected pen(dc, CreatePen(PS_SOLID, width, grid));
     for (int h = 0; h <= days_ * 24; h += step) {
       const int x = TimeToX(start_ + h / 24.0);
-      if (showGrid || h % 24 == 0) GraphLine(dc, x, plot_.top, x, alarmBand_.bottom);
-      GraphLine(dc, x, alarmBand_.bottom, x, alarmBand_.bottom + tick);
+      if (showGrid || h % 24 == 0) GdiLine(dc, x, plot_.top, x, alarmBand_.bottom);
+      GdiLine(dc, x, alarmBand_.bottom, x, alarmBand_.bottom + tick);
       if ((h % 24 != 0 || step == 24) && h % labelEvery == 0 && labelEvery < 24) {
         char label[8];
         std::snprintf(label, sizeof label, "%02d", h % 24);
         const std::string text = step == 24 ? FormatGraphDate(start_ + h / 24.0, "%H") : label;
-        GraphTextAt(dc, x - GraphTextWidth(dc, text) / 2, alarmBand_.bottom + tick + 1, text, RGB(0, 0, 0));
+        GdiText(dc, x - GdiTextWidth(dc, text) / 2, alarmBand_.bottom + tick + 1, text, RGB(0, 0, 0));
       }
     }
     const int divisions = std::max(1, Int(kGraphValueDivisions, 6));
     if (showGrid)
       for (int i = 1; i < divisions; ++i) {
         const int y = plot_.top + (plot_.bottom - plot_.top) * i / divisions;
-        GraphLine(dc, plot_.left, y, plot_.right, y);
+        GdiLine(dc, plot_.left, y, plot_.right, y);
       }
   }
   // Day boundaries in the frame's width and the day names over each day.
-  GraphSelected pen(dc, CreatePen(PS_SOLID, width + 1, grid));
+  GdiSelected pen(dc, CreatePen(PS_SOLID, width + 1, grid));
   for (int d = 0; d <= days_; ++d) {
     const int x = TimeToX(start_ + d);
-    GraphLine(dc, x, plot_.top - 2, x, alarmBand_.bottom);
+    GdiLine(dc, x, plot_.top - 2, x, alarmBand_.bottom);
     if (d < days_) {
       const std::string text = FormatGraphDate(start_ + d, dayFormat);
       const int mid = (x + TimeToX(start_ + d + 1)) / 2;
-      GraphTextAt(dc, mid - GraphTextWidth(dc, text) / 2, plot_.top - fontHeight_ - 2, text, RGB(0, 0, 0));
+      GdiText(dc, mid - GdiTextWidth(dc, text) / 2, plot_.top - fontHeight_ - 2, text, RGB(0, 0, 0));
     }
   }
   const int frame = std::max(1, Int(kGraphFrameWidth, 1));
   HBRUSH none = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HGDIOBJ oldBrush = SelectObject(dc, none);
-  GraphSelected framePen(dc, CreatePen(PS_SOLID, frame, RGB(0, 0, 0)));
+  GdiSelected framePen(dc, CreatePen(PS_SOLID, frame, RGB(0, 0, 0)));
   Rectangle(dc, plot_.left, plot_.top, plot_.right + 1, alarmBand_.bottom + 1);
   SelectObject(dc, oldBrush);
 }
@@ -536,7 +500,7 @@ HPEN WeatherGraph::MakePen(const Series& s, int width) const {
 void WeatherGraph::DrawCurve(HDC dc, const Series& s) {
   if (!s.drawn) return;
   const int width = std::max(1, SeriesInt(s, kSeriesWidth, s.attribute == kValWavePeriod ? 1 : Int(kGraphCurveWidth, 1)));
-  GraphSelected pen(dc, MakePen(s, width));
+  GdiSelected pen(dc, MakePen(s, width));
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, plot_.left, plot_.top, plot_.right + 1, plot_.bottom + 1);
   std::vector<POINT> run;
@@ -556,7 +520,7 @@ void WeatherGraph::DrawCurve(HDC dc, const Series& s) {
   RestoreDC(dc, saved);
   if (Int(kGraphSeriesNames, 0) != 0 && s.drawn)
     if (const GraphSeriesLook* look = GraphLookOf(s.cls, s.attribute))
-      GraphTextAt(dc, plot_.left + 2, *ValueToY(s.cls, s.attribute, s.hi) + 1, look->name, SeriesColour(s.cls, s.attribute));
+      GdiText(dc, plot_.left + 2, *ValueToY(s.cls, s.attribute, s.hi) + 1, look->name, SeriesColour(s.cls, s.attribute));
 }
 
 void WeatherGraph::DrawArrows(HDC dc, const Series& s) {
@@ -569,7 +533,7 @@ void WeatherGraph::DrawArrows(HDC dc, const Series& s) {
   const Series* on = Find(s.cls, carrier);
   std::vector<TimeSeriesValue> carrierValues;
   if (on != nullptr && on->visible && on->drawn) carrierValues = DisplaySeries(s.cls, carrier);
-  GraphSelected pen(dc, CreatePen(PS_SOLID, std::max(1, SeriesInt(s, kSeriesWidth, 1)), SeriesColour(s.cls, s.attribute)));
+  GdiSelected pen(dc, CreatePen(PS_SOLID, std::max(1, SeriesInt(s, kSeriesWidth, 1)), SeriesColour(s.cls, s.attribute)));
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, plot_.left, plot_.top, plot_.right + 1, plot_.bottom + 1);
   int lastX = INT32_MIN / 2;
@@ -597,7 +561,7 @@ void WeatherGraph::DrawAlarmBand(HDC dc, const Series& s) {
     const double end = i + 1 < values.size() ? values[i + 1].time : values[i].time + 1.0 / 24;
     RECT r{std::max<LONG>(plot_.left, TimeToX(values[i].time)), alarmBand_.top,
            std::min<LONG>(plot_.right, TimeToX(end)), alarmBand_.bottom};
-    if (r.right > r.left) GraphFill(dc, r, state == 2 ? SeriesColour(s.cls, s.attribute) : kGraphAlarmColours[std::max(0, state)]);
+    if (r.right > r.left) GdiFill(dc, r, state == 2 ? SeriesColour(s.cls, s.attribute) : kGraphAlarmColours[std::max(0, state)]);
   }
 }
 
@@ -607,9 +571,9 @@ void WeatherGraph::DrawScales(HDC dc) {
     if (!s.drawn) continue;
     const COLORREF c = SeriesColour(s.cls, s.attribute);
     const std::vector<std::string> t = ScaleTexts(s);
-    GraphTextAt(dc, x - GraphTextWidth(dc, t[0]), plot_.top, t[0], c);
-    GraphTextAt(dc, x - GraphTextWidth(dc, t[1]), plot_.bottom - fontHeight_, t[1], c);
-    GraphTextAt(dc, x - GraphTextWidth(dc, t[2]), (plot_.top + plot_.bottom - fontHeight_) / 2, t[2], c);
+    GdiText(dc, x - GdiTextWidth(dc, t[0]), plot_.top, t[0], c);
+    GdiText(dc, x - GdiTextWidth(dc, t[1]), plot_.bottom - fontHeight_, t[1], c);
+    GdiText(dc, x - GdiTextWidth(dc, t[2]), (plot_.top + plot_.bottom - fontHeight_) / 2, t[2], c);
     x -= ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
   }
 }
@@ -622,21 +586,21 @@ void WeatherGraph::DrawMarkers(HDC dc) {
     const int w = std::max(1, Int(kGraphMarkerWidth, 2));
     const COLORREF c = static_cast<COLORREF>(Int(kGraphMarkerColour, static_cast<int32_t>(RGB(255, 0, 0)))) & 0xFFFFFF;
     const int st = style(Int(kGraphMarkerStyle, 0));
-    GraphSelected pen(dc, w > 1 && st != PS_SOLID ? CreatePen(PS_SOLID, w, c) : CreatePen(st, w, c));
-    GraphLine(dc, markerX, plot_.top, markerX, alarmBand_.bottom);
+    GdiSelected pen(dc, w > 1 && st != PS_SOLID ? CreatePen(PS_SOLID, w, c) : CreatePen(st, w, c));
+    GdiLine(dc, markerX, plot_.top, markerX, alarmBand_.bottom);
   }
   if (cursor_) {
     const int x = TimeToX(*cursor_);
     const int w = std::max(1, Int(kGraphCursorWidth, 1));
     const int st = style(Int(kGraphCursorStyle, 2));
-    GraphSelected pen(dc, CreatePen(w > 1 ? PS_SOLID : st, w, RGB(0, 0, 0)));
-    GraphLine(dc, x, plot_.top, x, alarmBand_.bottom);
+    GdiSelected pen(dc, CreatePen(w > 1 ? PS_SOLID : st, w, RGB(0, 0, 0)));
+    GdiLine(dc, x, plot_.top, x, alarmBand_.bottom);
     const std::string text = FormatGraphDate(*cursor_, Text(kGraphCursorFormat, "%d/%m %H:%M"));
-    const int tw = GraphTextWidth(dc, text);
+    const int tw = GdiTextWidth(dc, text);
     const int tx = std::clamp(x + 3, static_cast<int>(plot_.left) + 1, static_cast<int>(plot_.right) - tw - 1);
     RECT box{tx - 1, plot_.top + 1, tx + tw + 1, plot_.top + fontHeight_ + 1};
-    GraphFill(dc, box, RGB(255, 255, 225));
-    GraphTextAt(dc, tx, plot_.top + 1, text, RGB(0, 0, 0));
+    GdiFill(dc, box, RGB(255, 255, 225));
+    GdiText(dc, tx, plot_.top + 1, text, RGB(0, 0, 0));
   }
 }
 
@@ -696,15 +660,15 @@ HRESULT WeatherGraph::DrawLegend(int32_t cls, int32_t attribute, const RECT& rec
   const int midY = (rect.top + rect.bottom) / 2;
   if (IsGraphAlarm(cls)) {
     RECT band{rect.left + 2, midY - 3, rect.right - 2, midY + 4};
-    GraphFill(dc, band, SeriesColour(cls, attribute));
+    GdiFill(dc, band, SeriesColour(cls, attribute));
   } else if (IsGraphDirection(attribute)) {
-    GraphSelected pen(dc, CreatePen(PS_SOLID, 1, SeriesColour(cls, attribute)));
+    GdiSelected pen(dc, CreatePen(PS_SOLID, 1, SeriesColour(cls, attribute)));
     const int len = std::min<int>(rect.right - rect.left - 4, std::max(4, SeriesInt(*s, kSeriesArrowLength, 20)));
     GraphArrow(dc, (rect.left + rect.right) / 2.0, midY, 90, len, std::max(2, SeriesInt(*s, kSeriesArrowHead, 4)));
   } else {
     const int width = std::max(1, SeriesInt(*s, kSeriesWidth, attribute == kValWavePeriod ? 1 : Int(kGraphCurveWidth, 1)));
-    GraphSelected pen(dc, MakePen(*s, width));
-    GraphLine(dc, rect.left + 2, midY, rect.right - 2, midY);
+    GdiSelected pen(dc, MakePen(*s, width));
+    GdiLine(dc, rect.left + 2, midY, rect.right - 2, midY);
   }
   RestoreDC(dc, saved);
   return S_OK;

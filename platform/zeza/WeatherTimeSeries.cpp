@@ -10,6 +10,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/zeza/ComCalls.h"
 #include "platform/zeza/WeatherConditions.h"
 #include "platform/zeza/WeatherRouteAnalyzer.h"
 
@@ -17,18 +18,13 @@ namespace kovren::zeza::weather {
 
 namespace {
 
-// Interface calls let no exception out: memory runs out as E_OUTOFMEMORY,
-// anything else as E_UNEXPECTED.
+// Interface calls let no exception out; the text of one that is not
+// running out of memory goes to the debug output.
+void ReportSeriesError(const char* what) { util::OutputDebugString(std::string("weather graph: ") + what); }
+
 template <class F>
 HRESULT SeriesCall(F&& f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception& e) {
-    util::OutputDebugString(std::string("weather graph: ") + e.what());
-    return E_UNEXPECTED;
-  }
+  return NoThrowCall(std::forward<F>(f), ReportSeriesError);
 }
 
 class WeatherTimeSeriesSource final : public com::ComObject<IWeatherTimeSeries> {

@@ -22,57 +22,54 @@
 
 namespace kovren::zeza {
 
+namespace {
+
+template <class P>
+com::ComPtr<com::IUnknown> AsUnknown(P p) {
+  return com::ComPtr<com::IUnknown>(p.template As<com::IUnknown>());
+}
+
+// The kernel's classes and how each makes its object.
+struct ZezaClass {
+  const com::CLSID* clsid;
+  com::ComPtr<com::IUnknown> (*make)();
+};
+const ZezaClass kZezaClasses[] = {
+    {&CLSID_GeoDatabase, [] { return AsUnknown(GeoDatabase::Create()); }},
+    {&CLSID_GeoDatabaseEnumerator, [] { return AsUnknown(com::MakeCom<GeoDatabaseEnumerator>()); }},
+    {&CLSID_GeoProjection, [] { return AsUnknown(GeoProjection::Create()); }},
+    {&CLSID_MapViewport, [] { return AsUnknown(MapViewport::Create()); }},
+    {&CLSID_GeoInfo, [] { return AsUnknown(GeoInfo::Create()); }},
+    {&CLSID_GeoPresentation, [] { return AsUnknown(GeoPresentation::Create()); }},
+    {&CLSID_ViewingGroupFilter, [] { return AsUnknown(ViewingGroupFilter::Create()); }},
+    {&CLSID_XChartLegend, [] { return AsUnknown(ChartLegend::Create()); }},
+    {&CLSID_CMCLTides2, [] { return AsUnknown(Tides::Create()); }},
+    {&CLSID_GeoDatabaseCompanion, [] { return AsUnknown(GeoDatabaseCompanion::Create()); }},
+    {&CLSID_SafetyNavigation, [] { return AsUnknown(SafetyNavigation::Create()); }},
+    {&CLSID_SafetyContour, [] { return AsUnknown(SafetyContour::Create()); }},
+    {&CLSID_RouteGenerator, [] { return AsUnknown(RouteGenerator::Create()); }},
+    {&CLSID_DatasetRegionsCalculator, [] { return AsUnknown(DatasetRegionsCalculator::Shared()); }},
+    {&CLSID_CatalogueManager, [] { return AsUnknown(com::MakeCom<CatalogueManager>()); }},
+    {&CLSID_XObjectInspector, [] { return AsUnknown(com::MakeCom<XObjectInspector>()); }},
+    {&CLSID_ManualUpdate, [] { return AsUnknown(ManualUpdate::Create()); }},
+    {&CLSID_UpdateList, [] { return AsUnknown(com::MakeCom<UpdateList>()); }},
+    {&CLSID_NotifyManager, [] { return AsUnknown(com::MakeCom<NotifyManager>()); }},
+    {&weather::CLSID_ZezaTimeSeriesProvider_FixedPoint, [] { return AsUnknown(weather::MakeFixedPointProvider()); }},
+    {&weather::CLSID_ZezaTimeSeriesProvider_Array, [] { return AsUnknown(weather::MakeArrayProvider()); }},
+};
+
+}  // namespace
+
 HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  com::ComPtr<com::IUnknown> object;
-  auto take = [&](auto p) { object = com::ComPtr<com::IUnknown>(p.template As<com::IUnknown>()); };
-  if (clsid == CLSID_GeoDatabase)
-    take(GeoDatabase::Create());
-  else if (clsid == CLSID_GeoDatabaseEnumerator)
-    take(com::MakeCom<GeoDatabaseEnumerator>());
-  else if (clsid == CLSID_GeoProjection)
-    take(GeoProjection::Create());
-  else if (clsid == CLSID_MapViewport)
-    take(MapViewport::Create());
-  else if (clsid == CLSID_GeoInfo)
-    take(GeoInfo::Create());
-  else if (clsid == CLSID_GeoPresentation)
-    take(GeoPresentation::Create());
-  else if (clsid == CLSID_ViewingGroupFilter)
-    take(ViewingGroupFilter::Create());
-  else if (clsid == CLSID_XChartLegend)
-    take(ChartLegend::Create());
-  else if (clsid == CLSID_CMCLTides2)
-    take(Tides::Create());
-  else if (clsid == CLSID_GeoDatabaseCompanion)
-    take(GeoDatabaseCompanion::Create());
-  else if (clsid == CLSID_SafetyNavigation)
-    take(SafetyNavigation::Create());
-  else if (clsid == CLSID_SafetyContour)
-    take(SafetyContour::Create());
-  else if (clsid == CLSID_RouteGenerator)
-    take(RouteGenerator::Create());
-  else if (clsid == CLSID_DatasetRegionsCalculator)
-    take(DatasetRegionsCalculator::Shared());
-  else if (clsid == CLSID_CatalogueManager)
-    take(com::MakeCom<CatalogueManager>());
-  else if (clsid == CLSID_XObjectInspector)
-    take(com::MakeCom<XObjectInspector>());
-  else if (clsid == CLSID_ManualUpdate)
-    take(ManualUpdate::Create());
-  else if (clsid == CLSID_UpdateList)
-    take(com::MakeCom<UpdateList>());
-  else if (clsid == CLSID_NotifyManager)
-    take(com::MakeCom<NotifyManager>());
-  else if (clsid == weather::CLSID_ZezaTimeSeriesProvider_FixedPoint)
-    take(weather::MakeFixedPointProvider());
-  else if (clsid == weather::CLSID_ZezaTimeSeriesProvider_Array)
-    take(weather::MakeArrayProvider());
-  else
-    return REGDB_E_CLASSNOTREG;
-  if (!object) return E_NOINTERFACE;
-  return object->QueryInterface(iid, out);
+  for (const ZezaClass& c : kZezaClasses) {
+    if (*c.clsid != clsid) continue;
+    com::ComPtr<com::IUnknown> object = c.make();
+    if (!object) return E_NOINTERFACE;
+    return object->QueryInterface(iid, out);
+  }
+  return REGDB_E_CLASSNOTREG;
 }
 
 }  // namespace kovren::zeza

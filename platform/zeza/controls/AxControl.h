@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/zeza/IAppearanceAX.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 
@@ -65,28 +67,60 @@ class AxLink {
   AxControl* control = nullptr;
 };
 
-// The COM object of a control of type C answering IAppearanceAX and the
-// interfaces I...; the derived class implements I's methods through
-// Control(), which is null once the control is gone.
+// The COM object of a control of type C answering the interfaces I...;
+// the derived class implements I's methods through Control(), which is null
+// once the control is gone, or through Forward and OnControlNoThrow, which
+// answer E_UNEXPECTED then.
 template <class C, class... I>
-class AxInterface : public com::ComObject<I..., IAppearanceAX> {
+class AxObject : public com::ComObject<I...> {
  public:
-  explicit AxInterface(C* control) { link_.control = control; }
+  explicit AxObject(C* control) { link_.control = control; }
   AxLink* link() { return &link_; }
   C* Control() const { return static_cast<C*>(link_.control); }
 
-  HRESULT SetColours(const uint32_t* colours, int32_t count) override {
-    return link_.control ? link_.control->SetColours(colours, count) : E_UNEXPECTED;
+ protected:
+  // The control's member function called with args.
+  template <class M, class... A>
+  HRESULT Forward(M member, A&&... args) const {
+    C* c = Control();
+    return c ? (c->*member)(std::forward<A>(args)...) : E_UNEXPECTED;
   }
-  HRESULT GetColours(uint32_t* colours, int32_t count) override {
-    return link_.control ? link_.control->GetColours(colours, count) : E_UNEXPECTED;
-  }
-  HRESULT SetFonts(const AxFont& large, const AxFont& medium, const AxFont& small) override {
-    return link_.control ? link_.control->SetFonts(large, medium, small) : E_UNEXPECTED;
+  // f(control), no exception let out (NoThrowCall).
+  template <class F>
+  HRESULT OnControlNoThrow(F&& f) const {
+    C* c = Control();
+    return c ? NoThrowCall([&] { return f(*c); }) : E_UNEXPECTED;
   }
 
  private:
   AxLink link_;
 };
+
+// The COM object of a control of type C answering IAppearanceAX and the
+// interfaces I...
+template <class C, class... I>
+class AxInterface : public AxObject<C, I..., IAppearanceAX> {
+ public:
+  using AxObject<C, I..., IAppearanceAX>::AxObject;
+
+  HRESULT SetColours(const uint32_t* colours, int32_t count) override {
+    return this->Forward(&AxControl::SetColours, colours, count);
+  }
+  HRESULT GetColours(uint32_t* colours, int32_t count) override {
+    return this->Forward(&AxControl::GetColours, colours, count);
+  }
+  HRESULT SetFonts(const AxFont& large, const AxFont& medium, const AxFont& small) override {
+    return this->Forward(&AxControl::SetFonts, large, medium, small);
+  }
+};
+
+// A control's MakeInterface: the COM object of type Object made for the
+// control and linked to it.
+template <class Object, class C>
+com::ComPtr<com::IUnknown> MakeLinkedInterface(C* control) {
+  auto object = com::MakeCom<Object>(control);
+  AttachLink(control, object->link());
+  return object.template As<com::IUnknown>();
+}
 
 }  // namespace kovren::zeza

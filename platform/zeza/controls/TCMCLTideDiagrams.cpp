@@ -9,6 +9,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/zeza/GdiScope.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 
@@ -33,42 +35,6 @@ constexpr std::array<COLORREF, DIAGRAM_COLOUR_COUNT> DefaultDiagramColours() {
 constexpr DiagramColour kDiagramColourIndices[] = {DIAGRAM_BACKGROUND, DIAGRAM_EBB,       DIAGRAM_CURVE, DIAGRAM_GRID,
                                                    DIAGRAM_TEXT,       DIAGRAM_TIME_MARK, DIAGRAM_FRAME};
 
-class DiagramSelected {
- public:
-  DiagramSelected(HDC dc, HGDIOBJ obj) : dc_(dc), obj_(obj), old_(SelectObject(dc, obj)) {}
-  ~DiagramSelected() {
-    SelectObject(dc_, old_);
-    DeleteObject(obj_);
-  }
-  DiagramSelected(const DiagramSelected&) = delete;
-  DiagramSelected& operator=(const DiagramSelected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ obj_, old_;
-};
-
-void DiagramFill(HDC dc, const RECT& r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void DiagramLine(HDC dc, int x0, int y0, int x1, int y1) {
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-}
-
-void DiagramText(HDC dc, int x, int y, const std::string& text, COLORREF colour, bool centred) {
-  SetTextColor(dc, colour);
-  if (centred) {
-    SIZE s{0, 0};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &s);
-    x -= s.cx / 2;
-  }
-  TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
 // The date `days` after a calendar date.
 void DiagramShiftDate(int32_t& year, int32_t& month, int32_t& day, int days) {
   int y = 0, m = 0, d = 0;
@@ -89,86 +55,52 @@ double DiagramValueStep(double range) {
   return 10 * power;
 }
 
-// Interface calls let no exception out.
-template <class F>
-HRESULT DiagramCall(F&& f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_UNEXPECTED;
-  }
-}
-
 // The COM object of a diagram: its default interface and the colours.
 template <class C, class I>
-class DiagramObject : public com::ComObject<I, IDiagramColours> {
+class DiagramObject : public AxObject<C, I, IDiagramColours> {
  public:
-  explicit DiagramObject(C* control) { link_.control = control; }
-  AxLink* link() { return &link_; }
-  C* Control() const { return static_cast<C*>(link_.control); }
+  using AxObject<C, I, IDiagramColours>::AxObject;
 
   HRESULT SetColourArray(const com::Variant& colours) override {
-    return Control() ? DiagramCall([&] { return Control()->SetColourArray(colours); }) : E_UNEXPECTED;
+    return this->OnControlNoThrow([&](C& c) { return c.SetColourArray(colours); });
   }
   HRESULT ApplyColours(int32_t parts, int32_t hold) override {
-    return Control() ? Control()->ApplyColours(parts, hold) : E_UNEXPECTED;
+    return this->Forward(&C::ApplyColours, parts, hold);
   }
-
- private:
-  AxLink link_;
+  HRESULT Redraw() const {
+    return this->OnControlNoThrow([](C& c) { return c.Redraw(); });
+  }
 };
 
 class TidalDiagramObject final : public DiagramObject<TCMCLTidalDiagram, ICMCLTidalDiagram> {
  public:
   using DiagramObject::DiagramObject;
-  HRESULT TidalDiagram_SetInputTimeGMTStatus(uint8_t gmt) override {
-    return Control() ? Control()->SetInputGmt(gmt) : E_UNEXPECTED;
-  }
-  HRESULT TidalDiagram_SetOutputTimeGMTStatus(uint8_t gmt) override {
-    return Control() ? Control()->SetOutputGmt(gmt) : E_UNEXPECTED;
-  }
+  using C = TCMCLTidalDiagram;
+  HRESULT TidalDiagram_SetInputTimeGMTStatus(uint8_t gmt) override { return Forward(&C::SetInputGmt, gmt); }
+  HRESULT TidalDiagram_SetOutputTimeGMTStatus(uint8_t gmt) override { return Forward(&C::SetOutputGmt, gmt); }
   HRESULT TidalDiagram_InitCurrentDateTime(int32_t year, int32_t month, int32_t day, double hours) override {
-    return Control() ? Control()->InitCurrentDateTime(year, month, day, hours) : E_UNEXPECTED;
+    return Forward(&C::InitCurrentDateTime, year, month, day, hours);
   }
-  HRESULT TidalDiagram_Init(ICMCLTidalHLW* calculator) override {
-    return Control() ? Control()->Init(calculator) : E_UNEXPECTED;
-  }
-  HRESULT TidalDiagram_ResetDiagram() override { return Control() ? Control()->Reset() : E_UNEXPECTED; }
-  HRESULT TidalDiagram_SetGeoObject(IGeoObject* station) override {
-    return Control() ? Control()->SetStation(station, false) : E_UNEXPECTED;
-  }
-  HRESULT TidalDiagram_RedrawDiagram() override {
-    return Control() ? DiagramCall([&] { return Control()->Redraw(); }) : E_UNEXPECTED;
-  }
+  HRESULT TidalDiagram_Init(ICMCLTidalHLW* calculator) override { return Forward(&C::Init, calculator); }
+  HRESULT TidalDiagram_ResetDiagram() override { return Forward(&C::Reset); }
+  HRESULT TidalDiagram_SetGeoObject(IGeoObject* station) override { return Forward(&C::SetStation, station, false); }
+  HRESULT TidalDiagram_RedrawDiagram() override { return Redraw(); }
 };
 
 class StreamDiagramObject final : public DiagramObject<TCMCLStreamDiagram, ICMCLStreamDiagram> {
  public:
   using DiagramObject::DiagramObject;
-  HRESULT StreamDiagram_SetInputTimeGMTStatus(uint8_t gmt) override {
-    return Control() ? Control()->SetInputGmt(gmt) : E_UNEXPECTED;
-  }
-  HRESULT StreamDiagram_SetOutputTimeGMTStatus(uint8_t gmt) override {
-    return Control() ? Control()->SetOutputGmt(gmt) : E_UNEXPECTED;
-  }
-  HRESULT StreamDiagram_SetGraphRepresentationMode(int32_t mode) override {
-    return Control() ? Control()->SetGraphMode(mode) : E_UNEXPECTED;
-  }
+  using C = TCMCLStreamDiagram;
+  HRESULT StreamDiagram_SetInputTimeGMTStatus(uint8_t gmt) override { return Forward(&C::SetInputGmt, gmt); }
+  HRESULT StreamDiagram_SetOutputTimeGMTStatus(uint8_t gmt) override { return Forward(&C::SetOutputGmt, gmt); }
+  HRESULT StreamDiagram_SetGraphRepresentationMode(int32_t mode) override { return Forward(&C::SetGraphMode, mode); }
   HRESULT StreamDiagram_InitCurrentDateTime(int32_t year, int32_t month, int32_t day, double hours) override {
-    return Control() ? Control()->InitCurrentDateTime(year, month, day, hours) : E_UNEXPECTED;
+    return Forward(&C::InitCurrentDateTime, year, month, day, hours);
   }
-  HRESULT StreamDiagram_Init(ICMCLStreamCalculator* calculator) override {
-    return Control() ? Control()->Init(calculator) : E_UNEXPECTED;
-  }
-  HRESULT StreamDiagram_ResetDiagram() override { return Control() ? Control()->Reset() : E_UNEXPECTED; }
-  HRESULT StreamDiagram_SetGeoObject(IGeoObject* station) override {
-    return Control() ? Control()->SetStation(station, true) : E_UNEXPECTED;
-  }
-  HRESULT StreamDiagram_RedrawDiagram() override {
-    return Control() ? DiagramCall([&] { return Control()->Redraw(); }) : E_UNEXPECTED;
-  }
+  HRESULT StreamDiagram_Init(ICMCLStreamCalculator* calculator) override { return Forward(&C::Init, calculator); }
+  HRESULT StreamDiagram_ResetDiagram() override { return Forward(&C::Reset); }
+  HRESULT StreamDiagram_SetGeoObject(IGeoObject* station) override { return Forward(&C::SetStation, station, true); }
+  HRESULT StreamDiagram_RedrawDiagram() override { return Redraw(); }
 };
 
 bool IsStreamClass(int32_t code) {
@@ -228,9 +160,17 @@ HRESULT TideDiagramBase::SetStation(IGeoObject* station, bool stream) {
   return S_OK;
 }
 
+HRESULT TideDiagramBase::SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) {
+  ITideCalculator* calculator = Calculator();
+  if (!calculator) return E_UNEXPECTED;
+  calculator->SetInputTimeGMT(inputGmt_ ? 1 : 0);
+  calculator->SetOutputTimeGMT(outputGmt_ ? 1 : 0);
+  return calculator->SetDateTime(year, month, day, hours);
+}
+
 HRESULT TideDiagramBase::Redraw() {
-  if (!HasCalculator() || !station_ || !haveDay_) return E_UNEXPECTED;
-  if (HRESULT hr = SetCalculatorStation(station_.get()); FAILED(hr)) return hr;
+  if (!Calculator() || !station_ || !haveDay_) return E_UNEXPECTED;
+  if (HRESULT hr = Calculator()->SetStation(station_.get()); FAILED(hr)) return hr;
   std::vector<DiagramSample> curve;
   curve.reserve(kSamplesPerDay + 1);
   HRESULT result = S_OK;
@@ -333,30 +273,30 @@ void TideDiagramBase::Layout(HDC, const RECT& rect) {
 
 void TideDiagramBase::DrawGrid(HDC dc) {
   {
-    DiagramSelected pen(dc, CreatePen(PS_SOLID, 1, colours_[DIAGRAM_GRID]));
+    GdiSelected pen(dc, CreatePen(PS_SOLID, 1, colours_[DIAGRAM_GRID]));
     for (int h = kDiagramHourStep; h < 24; h += kDiagramHourStep) {
       const int x = HourToX(h);
-      DiagramLine(dc, x, plot_.Top, x, plot_.Bottom);
+      GdiLine(dc, x, plot_.Top, x, plot_.Bottom);
     }
     const double step = DiagramValueStep(high_ - low_);
     for (double v = low_ + step; v < high_ - step / 2; v += step) {
       const int y = ValueToY(v);
-      DiagramLine(dc, plot_.Left, y, plot_.Right, y);
+      GdiLine(dc, plot_.Left, y, plot_.Right, y);
     }
   }
   char text[32];
   for (int h = 0; h <= 24; h += kDiagramHourStep) {
     std::snprintf(text, sizeof text, "%02d", h);
-    DiagramText(dc, HourToX(h), plot_.Bottom + 3, text, colours_[DIAGRAM_TEXT], true);
+    GdiText(dc, HourToX(h), plot_.Bottom + 3, text, colours_[DIAGRAM_TEXT], true);
   }
   const double step = DiagramValueStep(high_ - low_);
   for (double v = low_; v < high_ + step / 2; v += step) {
     std::snprintf(text, sizeof text, "%.1f", std::fabs(v) < 1e-9 ? 0.0 : v);
-    DiagramText(dc, plot_.Left - kDiagramMarginLeft + 4, ValueToY(v) - 7, text, colours_[DIAGRAM_TEXT], false);
+    GdiText(dc, plot_.Left - kDiagramMarginLeft + 4, ValueToY(v) - 7, text, colours_[DIAGRAM_TEXT], false);
   }
-  DiagramSelected pen(dc, CreatePen(PS_SOLID, 1, colours_[DIAGRAM_FRAME]));
+  GdiSelected pen(dc, CreatePen(PS_SOLID, 1, colours_[DIAGRAM_FRAME]));
   const int zero = ValueToY(0);
-  DiagramLine(dc, plot_.Left, zero, plot_.Right, zero);
+  GdiLine(dc, plot_.Left, zero, plot_.Right, zero);
   const POINT frame[5] = {{plot_.Left, plot_.Top},
                           {plot_.Right, plot_.Top},
                           {plot_.Right, plot_.Bottom},
@@ -376,7 +316,7 @@ void TideDiagramBase::DrawCurve(HDC dc) {
       run.push_back({HourToX(samples_[j].hours), ValueToY(PlotValue(samples_[j]))});
       if (SampleColour(samples_[j]) != c) break;
     }
-    DiagramSelected pen(dc, CreatePen(PS_SOLID, 2, c));
+    GdiSelected pen(dc, CreatePen(PS_SOLID, 2, c));
     Polyline(dc, run.data(), static_cast<int>(run.size()));
     i = j;
   }
@@ -384,9 +324,9 @@ void TideDiagramBase::DrawCurve(HDC dc) {
 
 void TideDiagramBase::DrawTimeMark(HDC dc) {
   if (!haveDay_) return;
-  DiagramSelected pen(dc, CreatePen(PS_SOLID, 2, colours_[DIAGRAM_TIME_MARK]));
+  GdiSelected pen(dc, CreatePen(PS_SOLID, 2, colours_[DIAGRAM_TIME_MARK]));
   const int x = HourToX(hours_);
-  DiagramLine(dc, x, plot_.Top, x, plot_.Bottom);
+  GdiLine(dc, x, plot_.Top, x, plot_.Bottom);
 }
 
 void TideDiagramBase::PaintTo(HDC dc, const RECT& rect) {
@@ -396,10 +336,10 @@ void TideDiagramBase::PaintTo(HDC dc, const RECT& rect) {
   lf.lfWeight = SmallFont().weight;
   lf.lfCharSet = static_cast<BYTE>(SmallFont().charset);
   std::strncpy(lf.lfFaceName, SmallFont().name.c_str(), sizeof lf.lfFaceName - 1);
-  DiagramSelected font(dc, CreateFontIndirectA(&lf));
+  GdiSelected font(dc, CreateFontIndirectA(&lf));
   SetBkMode(dc, TRANSPARENT);
   Layout(dc, rect);
-  DiagramFill(dc, rect, colours_[DIAGRAM_BACKGROUND]);
+  GdiFill(dc, rect, colours_[DIAGRAM_BACKGROUND]);
   DrawGrid(dc);
   DrawCurve(dc);
   DrawTimeMark(dc);
@@ -421,31 +361,10 @@ void TideDiagramBase::DoMouseMove(vcl::TShiftState shift, int x, int y) {
 
 // ---- the tidal diagram ----
 
-TCMCLTidalDiagram::TCMCLTidalDiagram(vcl::TComponent* owner) : TideDiagramBase(owner) {}
+TCMCLTidalDiagram::TCMCLTidalDiagram(vcl::TComponent* owner) : TideDiagram(owner) {}
 
 com::ComPtr<com::IUnknown> TCMCLTidalDiagram::MakeInterface() {
-  auto object = com::MakeCom<TidalDiagramObject>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
-}
-
-com::ComPtr<ICMCLTidalDiagram> TCMCLTidalDiagram::GetDefaultInterface() {
-  return ControlInterface().As<ICMCLTidalDiagram>();
-}
-
-HRESULT TCMCLTidalDiagram::Init(ICMCLTidalHLW* calculator) {
-  if (!calculator) return E_POINTER;
-  calculator_ = com::ComPtr<ICMCLTidalHLW>(calculator);
-  return S_OK;
-}
-
-HRESULT TCMCLTidalDiagram::SetCalculatorStation(IGeoObject* station) { return calculator_->SetStation(station); }
-
-HRESULT TCMCLTidalDiagram::SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) {
-  if (!calculator_) return E_UNEXPECTED;
-  calculator_->SetInputTimeGMT(inputGmt() ? 1 : 0);
-  calculator_->SetOutputTimeGMT(outputGmt() ? 1 : 0);
-  return calculator_->SetDateTime(year, month, day, hours);
+  return MakeLinkedInterface<TidalDiagramObject>(this);
 }
 
 HRESULT TCMCLTidalDiagram::Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) {
@@ -459,22 +378,10 @@ void TCMCLTidalDiagram::ReportMouse(const DiagramSample& at) {
 
 // ---- the stream diagram ----
 
-TCMCLStreamDiagram::TCMCLStreamDiagram(vcl::TComponent* owner) : TideDiagramBase(owner) {}
+TCMCLStreamDiagram::TCMCLStreamDiagram(vcl::TComponent* owner) : TideDiagram(owner) {}
 
 com::ComPtr<com::IUnknown> TCMCLStreamDiagram::MakeInterface() {
-  auto object = com::MakeCom<StreamDiagramObject>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
-}
-
-com::ComPtr<ICMCLStreamDiagram> TCMCLStreamDiagram::GetDefaultInterface() {
-  return ControlInterface().As<ICMCLStreamDiagram>();
-}
-
-HRESULT TCMCLStreamDiagram::Init(ICMCLStreamCalculator* calculator) {
-  if (!calculator) return E_POINTER;
-  calculator_ = com::ComPtr<ICMCLStreamCalculator>(calculator);
-  return S_OK;
+  return MakeLinkedInterface<StreamDiagramObject>(this);
 }
 
 HRESULT TCMCLStreamDiagram::SetGraphMode(int32_t mode) {
@@ -482,15 +389,6 @@ HRESULT TCMCLStreamDiagram::SetGraphMode(int32_t mode) {
   mode_ = mode;
   Invalidate();
   return S_OK;
-}
-
-HRESULT TCMCLStreamDiagram::SetCalculatorStation(IGeoObject* station) { return calculator_->SetStation(station); }
-
-HRESULT TCMCLStreamDiagram::SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) {
-  if (!calculator_) return E_UNEXPECTED;
-  calculator_->SetInputTimeGMT(inputGmt() ? 1 : 0);
-  calculator_->SetOutputTimeGMT(outputGmt() ? 1 : 0);
-  return calculator_->SetDateTime(year, month, day, hours);
 }
 
 HRESULT TCMCLStreamDiagram::Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) {

@@ -67,9 +67,11 @@ class TideDiagramBase : public AxControl {
   // Points the curve at every kSampleMinutes of the day through the
   // calculator (the derived diagram's).
   virtual HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) = 0;
-  virtual HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) = 0;
-  virtual HRESULT SetCalculatorStation(IGeoObject* station) = 0;
-  virtual bool HasCalculator() const = 0;
+  // The derived diagram's calculator, null before Init.
+  virtual ITideCalculator* Calculator() const = 0;
+  // Sets the calculator's time bases to the diagram's and its moment:
+  // E_UNEXPECTED without a calculator.
+  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours);
   // The value the curve is drawn at for a sample (the stream's speed mode
   // draws ebb below the zero line).
   virtual double PlotValue(const DiagramSample& s) const { return s.value; }
@@ -102,33 +104,40 @@ class TideDiagramBase : public AxControl {
   double low_ = 0, high_ = 1;
 };
 
-class TCMCLTidalDiagram : public TideDiagramBase {
+// A diagram with its default interface I and its calculator of type Calc.
+template <class I, class Calc>
+class TideDiagram : public TideDiagramBase {
+ public:
+  using TideDiagramBase::TideDiagramBase;
+
+  com::ComPtr<I> GetDefaultInterface() { return ControlInterface().template As<I>(); }
+  // E_POINTER for null.
+  HRESULT Init(Calc* calculator) {
+    if (!calculator) return E_POINTER;
+    calculator_ = com::ComPtr<Calc>(calculator);
+    return S_OK;
+  }
+
+ protected:
+  ITideCalculator* Calculator() const override { return calculator_.get(); }
+  com::ComPtr<Calc> calculator_;
+};
+
+class TCMCLTidalDiagram : public TideDiagram<ICMCLTidalDiagram, ICMCLTidalHLW> {
  public:
   explicit TCMCLTidalDiagram(vcl::TComponent* owner);
-
-  com::ComPtr<ICMCLTidalDiagram> GetDefaultInterface();
-  HRESULT Init(ICMCLTidalHLW* calculator);
   // Time of day in hours and the height in metres under the mouse.
   std::function<void(vcl::TObject* sender, double hours, double metres)> OnMouseAction;
 
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) override;
-  HRESULT SetCalculatorStation(IGeoObject* station) override;
-  bool HasCalculator() const override { return calculator_ != nullptr; }
   void ReportMouse(const DiagramSample& at) override;
-
- private:
-  com::ComPtr<ICMCLTidalHLW> calculator_;
 };
 
-class TCMCLStreamDiagram : public TideDiagramBase {
+class TCMCLStreamDiagram : public TideDiagram<ICMCLStreamDiagram, ICMCLStreamCalculator> {
  public:
   explicit TCMCLStreamDiagram(vcl::TComponent* owner);
-
-  com::ComPtr<ICMCLStreamDiagram> GetDefaultInterface();
-  HRESULT Init(ICMCLStreamCalculator* calculator);
   HRESULT SetGraphMode(int32_t mode);
   int32_t graphMode() const { return mode_; }
   // Time of day in hours, speed in knots, direction in degrees and the
@@ -139,15 +148,11 @@ class TCMCLStreamDiagram : public TideDiagramBase {
  protected:
   com::ComPtr<com::IUnknown> MakeInterface() override;
   HRESULT Sample(int32_t year, int32_t month, int32_t day, double hours, DiagramSample* out) override;
-  HRESULT SetCalculatorMoment(int32_t year, int32_t month, int32_t day, double hours) override;
-  HRESULT SetCalculatorStation(IGeoObject* station) override;
-  bool HasCalculator() const override { return calculator_ != nullptr; }
   double PlotValue(const DiagramSample& s) const override;
   COLORREF SampleColour(const DiagramSample& s) const override;
   void ReportMouse(const DiagramSample& at) override;
 
  private:
-  com::ComPtr<ICMCLStreamCalculator> calculator_;
   int32_t mode_ = STREAM_GRAPH_FLOOD_EBB;
 };
 

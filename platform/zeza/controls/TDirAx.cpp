@@ -35,9 +35,7 @@ class DirAxInterface final : public AxInterface<TDirAx, IDirAx> {
 TDirAx::TDirAx(vcl::TComponent* owner) : AxControl(owner) {}
 
 com::ComPtr<com::IUnknown> TDirAx::MakeInterface() {
-  auto object = com::MakeCom<DirAxInterface>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
+  return MakeLinkedInterface<DirAxInterface>(this);
 }
 
 bool TDirAx::SetPath(const std::string& path) {

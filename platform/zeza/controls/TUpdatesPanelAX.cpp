@@ -61,9 +61,7 @@ TUpdatesPanelAX::TUpdatesPanelAX(vcl::TComponent* owner) : AxControl(owner) {
 }
 
 com::ComPtr<com::IUnknown> TUpdatesPanelAX::MakeInterface() {
-  auto object = com::MakeCom<UpdatesPanelInterface>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
+  return MakeLinkedInterface<UpdatesPanelInterface>(this);
 }
 
 void TUpdatesPanelAX::Resize() {

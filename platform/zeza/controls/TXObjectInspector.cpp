@@ -62,9 +62,7 @@ std::u16string KeyText(IGeoObject* object) {
 TXObjectInspector::TXObjectInspector(vcl::TComponent* owner) : AxControl(owner) {}
 
 com::ComPtr<com::IUnknown> TXObjectInspector::MakeInterface() {
-  auto object = com::MakeCom<InspectorInterface>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
+  return MakeLinkedInterface<InspectorInterface>(this);
 }
 
 HRESULT TXObjectInspector::SetInfo(const com::Variant& objects, com::IUnknown* extra) {

@@ -66,9 +66,7 @@ class PicrepViewInterface final : public AxInterface<TXPICREPView, IXPICREPView>
 TXPICREPView::TXPICREPView(vcl::TComponent* owner) : AxControl(owner) {}
 
 com::ComPtr<com::IUnknown> TXPICREPView::MakeInterface() {
-  auto object = com::MakeCom<PicrepViewInterface>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
+  return MakeLinkedInterface<PicrepViewInterface>(this);
 }
 
 com::ComPtr<IXPICREPView> TXPICREPView::GetDefaultInterface() { return ControlInterface().As<IXPICREPView>(); }

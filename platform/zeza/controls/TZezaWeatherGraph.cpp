@@ -3,25 +3,13 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/OleFont.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/zeza/ComCalls.h"
 
 namespace kovren::zeza {
 
 namespace wx = weather;
 
 namespace {
-
-// Interface calls let no exception out: memory runs out as E_OUTOFMEMORY,
-// anything else as E_UNEXPECTED.
-template <class F>
-HRESULT GraphCall(F&& f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_UNEXPECTED;
-  }
-}
 
 class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IWeatherGraph> {
  public:
@@ -38,20 +26,20 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
     if (HRESULT hr = disp->GetDescription(&d); FAILED(hr)) return hr;
     // The face is kept as asked for; the drawing layer substitutes it
     // when it is not installed.
-    return GraphCall([&] {
+    return NoThrowCall([&] {
       Control()->Graph().SetFont(AxFont{d.name, static_cast<int32_t>(d.points + 0.5), d.weight, d.charset,
                                         d.italic, d.underline, d.strikethrough});
       return S_OK;
     });
   }
   HRESULT set_TimeSeriesEnabled(int32_t cls, int32_t attribute, bool enabled) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().SetSeriesEnabled(cls, attribute, enabled); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().SetSeriesEnabled(cls, attribute, enabled); });
   }
   HRESULT set_GraphProperty(int32_t property, const com::Variant& value) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().SetGraphProperty(property, value); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().SetGraphProperty(property, value); });
   }
   HRESULT get_GraphProperty(int32_t property, com::Variant* value) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().GetGraphProperty(property, value); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().GetGraphProperty(property, value); });
   }
   HRESULT put_CurrentTime(double date) override {
     if (!Control()) return E_UNEXPECTED;
@@ -66,13 +54,13 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
   }
   HRESULT set_TimeSeriesProperty(int32_t cls, int32_t attribute, int32_t property,
                                  const com::Variant& value) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().SetSeriesProperty(cls, attribute, property, value); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().SetSeriesProperty(cls, attribute, property, value); });
   }
   HRESULT get_TimeSeriesProperty(int32_t cls, int32_t attribute, int32_t property, com::Variant* value) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().GetSeriesProperty(cls, attribute, property, value); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().GetSeriesProperty(cls, attribute, property, value); });
   }
   HRESULT get_ValueUnderCursor(int32_t cls, int32_t attribute, double* value) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().ValueUnderCursor(cls, attribute, value); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().ValueUnderCursor(cls, attribute, value); });
   }
   HRESULT get_UnitConvertor(wx::IUnitConvertor** out) override {
     if (out == nullptr) return E_POINTER;
@@ -82,13 +70,13 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
     return *out ? S_OK : E_FAIL;
   }
   HRESULT set_UnitConvertor(wx::IUnitConvertor* convertor) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().SetUnitConvertor(convertor); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().SetUnitConvertor(convertor); });
   }
   HRESULT set_DataProvider(com::IUnknown* provider) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().SetDataProvider(provider); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().SetDataProvider(provider); });
   }
   HRESULT DrawLegend(int32_t cls, int32_t attribute, const RECT& rect, HDC dc) override {
-    return Control() ? GraphCall([&] { return Control()->Graph().DrawLegend(cls, attribute, rect, dc); }) : E_UNEXPECTED;
+    return OnControlNoThrow([&](TZezaWeatherGraph& c) { return c.Graph().DrawLegend(cls, attribute, rect, dc); });
   }
 };
 
@@ -99,9 +87,7 @@ TZezaWeatherGraph::TZezaWeatherGraph(vcl::TComponent* owner) : AxControl(owner) 
 }
 
 com::ComPtr<com::IUnknown> TZezaWeatherGraph::MakeInterface() {
-  auto object = com::MakeCom<WeatherGraphInterface>(this);
-  AttachLink(this, object->link());
-  return object.As<com::IUnknown>();
+  return MakeLinkedInterface<WeatherGraphInterface>(this);
 }
 
 com::ComPtr<wx::IWeatherGraph> TZezaWeatherGraph::GetDefaultInterface() {

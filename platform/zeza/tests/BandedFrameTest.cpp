@@ -128,8 +128,7 @@ class BandedFrameTest : public ::testing::Test {
     ASSERT_TRUE(report) << report.error();
   }
   void ImportHarbour() {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(Harbour(), tmp_ / "cells");
+    auto written = test::WriteCells(Harbour(), tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     ImportCell(written->front());
   }

@@ -60,13 +60,11 @@ class Recorder final : public com::ComObject<ICatalogueEvents> {
   std::function<void(int32_t, int32_t)> onProgress;
 };
 
-class CatalogueManagerTest : public ::testing::Test {
+class CatalogueManagerTest : public test::ProgramFolderTest {
  protected:
   void SetUp() override {
-    util::SetProgramFolder(tmp_.path());
     win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "InstallFolder", tmp_ / "dbs");
-    fs::create_directories(tmp_ / "cells");
-    auto a = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto a = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(a) << a.error();
     auto b = tools::WriteS57Cells(kStationCell, tmp_ / "cells");
     ASSERT_TRUE(b) << b.error();
@@ -78,7 +76,6 @@ class CatalogueManagerTest : public ::testing::Test {
     rec_ = com::MakeCom<Recorder>();
     ASSERT_EQ(manager_->Advise(rec_.get(), &cookie_), S_OK);
   }
-  void TearDown() override { util::SetProgramFolder(""); }
 
   std::vector<std::string> DataSetNames(const std::string& db) {
     std::vector<std::string> names;
@@ -92,7 +89,6 @@ class CatalogueManagerTest : public ::testing::Test {
     return names;
   }
 
-  test::TempFolder tmp_;
   ComPtr<CatalogueManager> manager_;
   ComPtr<Recorder> rec_;
   uint32_t cookie_ = 0;

@@ -32,8 +32,7 @@ constexpr const char* kCell =
 class CellUpdatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp_ / "written");
-    auto w = tools::WriteS57Cells(kCell, tmp_ / "written");
+    auto w = test::WriteCells(kCell, tmp_ / "written");
     ASSERT_TRUE(w) << w.error();
     // Loaded with update 1: the base and .001 in a folder of their own.
     Place("loaded", {0, 1});

@@ -55,8 +55,7 @@ void WriteScript(const std::string& path, const std::string& body) {
 class CellVerifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp_ / "cells");
-    auto w = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto w = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(w.ok()) << w.error();
     cell_ = w->front();
     ASSERT_TRUE(util::WriteFileAtomic(tmp_ / "bad.000", CellWithBadDsid()).ok());

@@ -64,11 +64,7 @@ constexpr const char* kUnder =
     "M_COVR area 10.50,59.00 10.80,59.00 10.80,59.20 10.50,59.20 CATCOV=1 id=1\n"
     "LNDARE area 10.50,59.00 10.80,59.00 10.80,59.20 10.50,59.20 id=2\n";
 
-ObjectKey KeyOf(const char* cell, uint32_t fidn) {
-  LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-  std::memcpy(&n[2], &fidn, 4);
-  return ObjectKeyOf(n, cell);
-}
+using test::WrittenObjectKey;
 
 class ChartDrawingTest : public ::testing::Test {
  protected:
@@ -78,8 +74,7 @@ class ChartDrawingTest : public ::testing::Test {
     Import(kDrawingCell);
   }
   void Import(const char* description) {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(description, tmp_ / "cells");
+    auto written = test::WriteCells(description, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     auto report = ImportS57Cell(*db_->store(), written->front());
     ASSERT_TRUE(report) << report.error();
@@ -92,13 +87,7 @@ class ChartDrawingTest : public ::testing::Test {
     ASSERT_EQ(frame_.Draw(target_, db_->geoDatabase(), p.get()), S_OK);
   }
   // The window pixel of a position in the frame drawn last.
-  POINT At(double lon, double lat) {
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map, win;
-    frame_.projection->GeoToMap(1, &g, &map);
-    frame_.viewport->MapToWinPoints(1, &map, &win);
-    return target_.ToWindow(win);
-  }
+  POINT At(double lon, double lat) { return frame_.WindowOf(target_, lon, lat); }
   COLORREF PixelAt(double lon, double lat) {
     POINT p = At(lon, lat);
     return target_.Pixel(p.x, p.y);
@@ -393,7 +382,7 @@ TEST_F(ChartDrawingTest, FrameRecordTellsWhatWasDrawn) {
   std::vector<ObjectKey> drawn(keys.size() / 16);
   std::memcpy(drawn.data(), keys.data(), keys.size());
   auto has = [&](uint32_t id) {
-    return std::find(drawn.begin(), drawn.end(), KeyOf("XX5TEST1", id)) != drawn.end();
+    return std::find(drawn.begin(), drawn.end(), WrittenObjectKey("XX5TEST1", id)) != drawn.end();
   };
   EXPECT_TRUE(has(40));   // the wreck
   EXPECT_TRUE(has(20));   // the island
@@ -474,8 +463,8 @@ TEST_F(ChartDrawingTest, DisplayListAnswersForTheFrame) {
   ComPtr<IDisplayList> list;
   ASSERT_EQ(frame_.draw->GetDisplayList(list.ReleaseAndGetAddressOf()), S_OK);
   ComPtr<IGeoObject> wreck, rock;
-  ASSERT_EQ(db_->GetObject(KeyOf("XX5TEST1", 40), wreck.ReleaseAndGetAddressOf()), S_OK);
-  ASSERT_EQ(db_->GetObject(KeyOf("XX5TEST1", 41), rock.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(db_->GetObject(WrittenObjectKey("XX5TEST1", 40), wreck.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(db_->GetObject(WrittenObjectKey("XX5TEST1", 41), rock.ReleaseAndGetAddressOf()), S_OK);
   int32_t drawn = -1;
   ASSERT_EQ(list->IsDrawn(wreck.get(), &drawn), S_OK);
   EXPECT_EQ(drawn, 1);

@@ -59,17 +59,15 @@ class PercentSink final : public com::ComObject<IGeoDatabaseAdminEvents> {
   std::vector<int32_t> seen;
 };
 
-class DatabaseAdminTest : public ::testing::Test {
+class DatabaseAdminTest : public test::ProgramFolderTest {
  protected:
   void SetUp() override {
-    util::SetProgramFolder(tmp_.path());
     ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "InstallFolder",
                                   tmp_ / "installed"),
               0);
     MakeKeyPair(tmp_ / "producer.key", tmp_ / kMediumPublicKey);
     MakeKeyPair(tmp_ / "stranger.key", tmp_ / "stranger.pub");
-    fs::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto written = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     auto store = ChartStore::Open(tmp_ / "source", true);
     ASSERT_TRUE(store) << store.error();
@@ -77,10 +75,7 @@ class DatabaseAdminTest : public ::testing::Test {
     ASSERT_TRUE(r) << r.error();
     admin_ = com::MakeCom<GeoDatabaseEnumerator>();
   }
-  void TearDown() override {
-    SetGeoDatabaseAdminHooks({});
-    util::SetProgramFolder("");
-  }
+  void TearDown() override { SetGeoDatabaseAdminHooks({}); }
 
   std::string Medium(const std::string& dir, int32_t edition,
                      const std::string& key = "producer.key") {
@@ -118,7 +113,6 @@ class DatabaseAdminTest : public ::testing::Test {
     return e;
   }
 
-  test::TempFolder tmp_;
   ComPtr<GeoDatabaseEnumerator> admin_;
 };
 
@@ -207,6 +201,12 @@ TEST_F(DatabaseAdminTest, RefusedMediaChangeNothing) {
     util::ReadFileString(m + "/medium.txt", t);
     return t;
   };
+  // The store's entry of the manifest named `entry` instead, signed again.
+  auto resignedWithEntry = [&](const std::string& m, const std::string& entry) {
+    std::string t = manifestOf(m);
+    t.replace(t.find("File=chart.db"), 13, "File=" + entry);
+    resign(m, t);
+  };
   struct Case {
     const char* what;
     std::function<void(const std::string& medium)> spoil;
@@ -231,27 +231,15 @@ TEST_F(DatabaseAdminTest, RefusedMediaChangeNothing) {
          util::WriteFileAtomic(m + "/chart.db", std::span<const uint8_t>(b));
        },
        S_OK, GEODB_E_CORRUPT},
-      {"entry climbing out, signed",
-       [&](const std::string& m) {
-         std::string t = manifestOf(m);
-         t.replace(t.find("File=chart.db"), 13, "File=../source/chart.db");
-         resign(m, t);
-       },
+      {"entry climbing out, signed", [&](const std::string& m) { resignedWithEntry(m, "../source/chart.db"); },
        GEODB_E_CORRUPT, GEODB_E_CORRUPT},
       {"entry through a link out of the medium, signed",
        [&](const std::string& m) {
          fs::create_directory_symlink(tmp_ / "source", m + "/link");
-         std::string t = manifestOf(m);
-         t.replace(t.find("File=chart.db"), 13, "File=link/chart.db");
-         resign(m, t);
+         resignedWithEntry(m, "link/chart.db");
        },
        GEODB_E_CORRUPT, GEODB_E_CORRUPT},
-      {"absolute entry, signed",
-       [&](const std::string& m) {
-         std::string t = manifestOf(m);
-         t.replace(t.find("File=chart.db"), 13, "File=" + tmp_ / "source/chart.db");
-         resign(m, t);
-       },
+      {"absolute entry, signed", [&](const std::string& m) { resignedWithEntry(m, tmp_ / "source/chart.db"); },
        GEODB_E_CORRUPT, GEODB_E_CORRUPT},
       {"unknown key, signed", [&](const std::string& m) { resign(m, manifestOf(m) + "Extra=1\n"); },
        GEODB_E_CORRUPT, GEODB_E_CORRUPT},

@@ -39,8 +39,7 @@ constexpr const char* kCellWithStation =
 class DatabaseServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(kCellWithStation, tmp_ / "cells");
+    auto written = test::WriteCells(kCellWithStation, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
     auto sample = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
@@ -192,8 +191,7 @@ TEST_F(DatabaseServicesTest, ChangeNotificationDropsTheDecodedObjects) {
 
 TEST_F(DatabaseServicesTest, CompanionIsBoundToADatabase) {
   ComPtr<IGeoDatabaseCompanion> companion;
-  ASSERT_EQ(CreateZezaObject(CLSID_GeoDatabaseCompanion, IGeoDatabaseCompanion::iid,
-                             reinterpret_cast<void**>(companion.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_GeoDatabaseCompanion, IGeoDatabaseCompanion::iid, companion),
             S_OK);
   ComPtr<IGeoDatabase> bound;
   EXPECT_EQ(companion->GetDatabase(bound.ReleaseAndGetAddressOf()), E_UNEXPECTED);
@@ -247,15 +245,12 @@ TEST(ChartKernelVersionTest, ProductRecordStates502) {
 TEST(TideComponentTest, FactoryMakesBothCalculators) {
   ComPtr<ICMCLTidalHLW> tides;
   ComPtr<ICMCLStreamCalculator> streams;
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid,
-                             reinterpret_cast<void**>(tides.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid, tides),
             S_OK);
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLStreamCalculator::iid,
-                             reinterpret_cast<void**>(streams.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLStreamCalculator::iid, streams),
             S_OK);
   ComPtr<IGeoDatabaseChange> none;
-  EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, IGeoDatabaseChange::iid,
-                             reinterpret_cast<void**>(none.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, IGeoDatabaseChange::iid, none),
             E_NOINTERFACE);
 }
 

@@ -44,8 +44,7 @@ constexpr const char* kCells[] = {
 
 ComPtr<IDatasetRegionsCalculator> Calculator() {
   ComPtr<IDatasetRegionsCalculator> c;
-  EXPECT_EQ(CreateZezaObject(CLSID_DatasetRegionsCalculator, IDatasetRegionsCalculator::iid,
-                             reinterpret_cast<void**>(c.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_DatasetRegionsCalculator, IDatasetRegionsCalculator::iid, c),
             S_OK);
   return c;
 }

@@ -60,8 +60,7 @@ s63::S63Station StationFor(const std::string& root, const s63::HwId& hw, const s
 class ExchangeSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto written = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(written.ok()) << written.error();
     sample_.name = std::filesystem::path(written->front()).stem().string();
     sample_.files = *written;

@@ -12,12 +12,7 @@ namespace kovren::zeza {
 namespace {
 
 // The registry files live in the program folder: a temporary one here.
-class GeoDatabaseEnumeratorTest : public ::testing::Test {
- protected:
-  GeoDatabaseEnumeratorTest() { util::SetProgramFolder(tmp_.path()); }
-  ~GeoDatabaseEnumeratorTest() override { util::SetProgramFolder(""); }
-  test::TempFolder tmp_;
-};
+class GeoDatabaseEnumeratorTest : public test::ProgramFolderTest {};
 
 TEST_F(GeoDatabaseEnumeratorTest, ListsWhatIsRecordedInTheRegistry) {
   // Values of the Enum key that belong to others stay untouched.

@@ -47,11 +47,7 @@ constexpr const char* kAcross180 =
     "M_COVR area 179.9,-17.0 -179.9,-17.0 -179.9,-16.9 179.9,-16.9 CATCOV=1 id=1\n"
     "UWTROC point 179.95,-16.95 VALSOU=2 WATLEV=3 id=2\n";
 
-ObjectKey DatabaseKeyOf(const char* cell, uint32_t fidn) {
-  LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-  std::memcpy(&n[2], &fidn, 4);
-  return ObjectKeyOf(n, cell);
-}
+using test::WrittenObjectKey;
 
 GeoCover CoverDeg(double west, double south, double east, double north) {
   GeoCover c;
@@ -64,19 +60,9 @@ class GeoDatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
-    for (const std::string& text :
-         {test::SampleDescription(), std::string(kCoastal), std::string(kAcross180)}) {
-      auto written = tools::WriteS57Cells(text, *tmp_ / "cells");
-      ASSERT_TRUE(written) << written.error();
-      cells_.push_back(written->front());
-    }
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-TEST)", true), S_OK);
-    for (const std::string& cell : cells_) {
-      auto r = ImportS57Cell(*(*db_)->store(), cell);
-      ASSERT_TRUE(r) << r.error();
-    }
+    db_ = new ComPtr<GeoDatabase>(test::DatabaseOfCells(
+        tmp_->path(), "(S57-TEST)", {test::SampleDescription(), kCoastal, kAcross180}, &cells_));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
@@ -95,12 +81,7 @@ class GeoDatabaseTest : public ::testing::Test {
     return names;
   }
 
-  ComPtr<IGeoObject> Object(const char* cell, uint32_t fidn) {
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db()->GetObject(DatabaseKeyOf(cell, fidn), o.ReleaseAndGetAddressOf()), S_OK)
-        << cell << " " << fidn;
-    return o;
-  }
+  ComPtr<IGeoObject> Object(const char* cell, uint32_t fidn) { return test::WrittenObject(db(), cell, fidn); }
 
   static test::TempFolder* tmp_;
   static ComPtr<GeoDatabase>* db_;
@@ -208,7 +189,7 @@ TEST_F(GeoDatabaseTest, DataSetRecordsHeadersAndProperties) {
   EXPECT_EQ(info->title, "XX3COAS1");
   EXPECT_EQ(db()->GetDataSetInfo(DataSetKey("NOSUCH00"), &record), E_INVALIDARG);
   // An object's key and a key with the name in its first half find it too.
-  EXPECT_EQ(db()->GetDataSetInfo(DatabaseKeyOf("XX3COAS1", 2), &record), S_OK);
+  EXPECT_EQ(db()->GetDataSetInfo(WrittenObjectKey("XX3COAS1", 2), &record), S_OK);
   ObjectKey firstHalf;
   std::memcpy(firstHalf.bytes.data(), "XX3COAS1", 8);
   EXPECT_EQ(db()->GetDataSetInfo(firstHalf, &record), S_OK);
@@ -283,7 +264,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ASSERT_TRUE(wreck);
   ObjectKey key;
   EXPECT_EQ(wreck->GetKey(&key), S_OK);
-  EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 40));
+  EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 40));
   int32_t code = 0, kind = 0;
   EXPECT_EQ(wreck->GetClassCode(&code), S_OK);
   EXPECT_EQ(code, 159);
@@ -321,14 +302,11 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   EXPECT_FALSE(valsou);
   ComPtr<IEnumGeoAttributes> attrs;
   ASSERT_EQ(wreck->GetAttributes(attrs.ReleaseAndGetAddressOf()), S_OK);
-  std::vector<int32_t> codes;
-  IGeoAttribute* a = nullptr;
-  while (attrs->Next(1, &a, nullptr) == S_OK) {
+  const std::vector<int32_t> codes = test::EachNext<IGeoAttribute>(attrs.get(), [](IGeoAttribute* a) {
     int32_t c;
     a->GetCode(&c);
-    codes.push_back(c);
-    a->Release();
-  }
+    return c;
+  });
   EXPECT_EQ(codes, (std::vector<int32_t>{71, 179, 187}));  // CATWRK, VALSOU, WATLEV
   EXPECT_EQ(attrs->Reset(), S_OK);
   EXPECT_EQ(attrs->Skip(5), S_FALSE);
@@ -347,7 +325,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ComPtr<IGeoObject> master;
   ASSERT_EQ(light->GetMaster(master.ReleaseAndGetAddressOf()), S_OK);
   master->GetKey(&key);
-  EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 63));
+  EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 63));
   ComPtr<IEnumGeoObjectRelations> parts;
   ASSERT_EQ(master->GetRelations(parts.ReleaseAndGetAddressOf()), S_OK);
   IGeoObject* lights[4] = {};
@@ -356,7 +334,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ASSERT_EQ(fetched, 3u);
   for (uint32_t i = 0; i < fetched; ++i) {
     lights[i]->GetKey(&key);
-    EXPECT_EQ(key, DatabaseKeyOf("XX5DEMO1", 60 + i));
+    EXPECT_EQ(key, WrittenObjectKey("XX5DEMO1", 60 + i));
     lights[i]->Release();
   }
   ComPtr<IEnumGeoObjectRelations> none;
@@ -368,7 +346,7 @@ TEST_F(GeoDatabaseTest, ObjectsGiveKeysGeometryAttributesAndRelations) {
   ds->GetKey(&key);
   EXPECT_EQ(key, DataSetKey("XX5DEMO1"));
   ComPtr<IGeoObject> missing;
-  EXPECT_EQ(db()->GetObject(DatabaseKeyOf("XX5DEMO1", 41), missing.ReleaseAndGetAddressOf()),
+  EXPECT_EQ(db()->GetObject(WrittenObjectKey("XX5DEMO1", 41), missing.ReleaseAndGetAddressOf()),
             E_INVALIDARG);  // deleted by the update
 }
 
@@ -419,14 +397,12 @@ class TestFilter final : public com::ComObject<IGeoDatabaseQueryFilter> {
 };
 
 std::multiset<int32_t> QueryClasses(IGeoDatabaseQuery* q) {
-  std::multiset<int32_t> classes;
-  IGeoObject* o = nullptr;
-  while (q->Next(1, &o, nullptr) == S_OK) {
+  const std::vector<int32_t> found = test::EachNext<IGeoObject>(q, [](IGeoObject* o) {
     int32_t c;
     o->GetClassCode(&c);
-    classes.insert(c);
-    o->Release();
-  }
+    return c;
+  });
+  std::multiset<int32_t> classes(found.begin(), found.end());
   return classes;
 }
 
@@ -526,17 +502,13 @@ TEST_F(GeoDatabaseTest, AQueryRestrictedToClassesGivesOnlyThoseOfTheArea) {
   auto* concrete = dynamic_cast<GeoDatabaseQuery*>(q.get());
   ASSERT_NE(concrete, nullptr);
   auto keys = [](IGeoDatabaseQuery* query) {
-    std::vector<std::pair<int32_t, ObjectKey>> out;
-    IGeoObject* o = nullptr;
-    while (query->Next(1, &o, nullptr) == S_OK) {
+    return test::EachNext<IGeoObject>(query, [](IGeoObject* o) {
       int32_t c = 0;
       ObjectKey k;
       o->GetClassCode(&c);
       o->GetKey(&k);
-      out.emplace_back(c, k);
-      o->Release();
-    }
-    return out;
+      return std::pair<int32_t, ObjectKey>(c, k);
+    });
   };
   struct Case {
     GeoCover area;
@@ -573,7 +545,7 @@ TEST_F(GeoDatabaseTest, HandlesStandForDatabasesInObjectEntries) {
   EXPECT_NE(handle, 0u);
   ComPtr<IGeoDatabase> found = GeoDatabaseHandles::Lookup(handle);
   EXPECT_EQ(found.get(), db());
-  ObjectEntry e = MakeObjectEntry(db(), DatabaseKeyOf("XX5DEMO1", 40));
+  ObjectEntry e = MakeObjectEntry(db(), WrittenObjectKey("XX5DEMO1", 40));
   EXPECT_EQ(e.database, handle);
 
   uint32_t other = 0;
@@ -636,15 +608,14 @@ TEST_F(GeoDatabaseTest, ASecondOpeningSeesTheFirstOnesImports) {
   it->Reset();
   EXPECT_EQ(WalkNames(it.get()), std::vector<std::string>{"XX3COAS1"});
   ComPtr<IGeoObject> o;
-  EXPECT_EQ(second->geoDatabase()->GetObject(DatabaseKeyOf("XX3COAS1", 4), o.ReleaseAndGetAddressOf()),
+  EXPECT_EQ(second->geoDatabase()->GetObject(WrittenObjectKey("XX3COAS1", 4), o.ReleaseAndGetAddressOf()),
             S_OK);
 }
 
 TEST_F(GeoDatabaseTest, ReadersOnOtherThreadsStayConsistentWhileCellsAreReimported) {
   test::TempFolder tmp;
-  auto writerDb = GeoDatabase::Create();
-  ASSERT_EQ(writerDb->OpenFolder(tmp / "db", "(S57-T)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*writerDb->store(), cells_[0]));
+  auto writerDb = test::ImportedDatabase(tmp / "db", "(S57-T)", {cells_[0]});
+  ASSERT_TRUE(writerDb);
   auto readerDb = GeoDatabase::Create();
   ASSERT_EQ(readerDb->OpenFolder(tmp / "db", "(S57-T)", false), S_OK);
 
@@ -654,10 +625,10 @@ TEST_F(GeoDatabaseTest, ReadersOnOtherThreadsStayConsistentWhileCellsAreReimport
     IGeoDatabase* d = readerDb->geoDatabase();
     while (!done.load()) {
       ComPtr<IGeoObject> o;
-      if (d->GetObject(DatabaseKeyOf("XX5DEMO1", 63), o.ReleaseAndGetAddressOf()) != S_OK) ++failures;
+      if (d->GetObject(WrittenObjectKey("XX5DEMO1", 63), o.ReleaseAndGetAddressOf()) != S_OK) ++failures;
       ComPtr<IGeoObject> m;
       ComPtr<IGeoObject> light;
-      if (o && d->GetObject(DatabaseKeyOf("XX5DEMO1", 60), light.ReleaseAndGetAddressOf()) == S_OK &&
+      if (o && d->GetObject(WrittenObjectKey("XX5DEMO1", 60), light.ReleaseAndGetAddressOf()) == S_OK &&
           light->GetMaster(m.ReleaseAndGetAddressOf()) != S_OK)
         ++failures;
       ComPtr<IGeoDatabaseQuery> q;

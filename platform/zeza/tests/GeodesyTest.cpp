@@ -711,12 +711,14 @@ TEST(GeodesyRect, PointInRectangle) {
   EXPECT_FALSE(cross__GeoPoint_GeoRect(nullptr, &box));
 }
 
+// A case of a test on two rectangles: the answer wanted for a and b.
+struct RectPair {
+  GeoRect a, b;
+  bool want;
+};
+
 TEST(GeodesyRect, RectanglesMeet) {
-  struct Case {
-    GeoRect a, b;
-    bool want;
-  };
-  const Case cases[] = {
+  const RectPair cases[] = {
       {DegRect(10, 10, 20, 20), DegRect(15, 15, 25, 25), true},
       {DegRect(10, 10, 20, 20), DegRect(20, 20, 30, 30), true},  // touching corner
       {DegRect(10, 10, 20, 20), DegRect(21, 10, 30, 20), false},
@@ -733,7 +735,7 @@ TEST(GeodesyRect, RectanglesMeet) {
       {DegRect(40, 20, 41, 21), kFullCircle, true},
       {GeoRect{0, 10, 10, 5}, DegRect(0, 0, 20, 20), false},
   };
-  for (const Case& c : cases) {
+  for (const RectPair& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a.west << ".." << c.a.east << " / " << c.b.west << ".."
                                     << c.b.east);
     EXPECT_EQ(cross__GeoRect_GeoRect(&c.a, &c.b), c.want);
@@ -742,11 +744,7 @@ TEST(GeodesyRect, RectanglesMeet) {
 }
 
 TEST(GeodesyRect, RectangleInsideRectangle) {
-  struct Case {
-    GeoRect a, b;
-    bool want;
-  };
-  const Case cases[] = {
+  const RectPair cases[] = {
       {DegRect(12, 12, 18, 18), DegRect(10, 10, 20, 20), true},
       {DegRect(10, 10, 20, 20), DegRect(10, 10, 20, 20), true},
       {DegRect(10, 10, 21, 20), DegRect(10, 10, 20, 20), false},
@@ -759,7 +757,7 @@ TEST(GeodesyRect, RectangleInsideRectangle) {
       {kFullCircle, DegRect(-180, -90, 179.99, 90), false},
       {DegRect(0, 0, 10, 10), GeoRect::World(), true},
   };
-  for (const Case& c : cases) {
+  for (const RectPair& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a.west << ".." << c.a.east << " in " << c.b.west << ".."
                                     << c.b.east);
     EXPECT_EQ(include__GeoRect_GeoRect(&c.a, &c.b), c.want);

@@ -754,17 +754,15 @@ TEST(ManualUpdateTest, ManualUpdateAndDatabaseAnswerEachOther) {
 // go back when the corrections are taken back.
 TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
   test::TempFolder tmp;
-  std::filesystem::create_directories(tmp / "cells");
-  auto written = tools::WriteS57Cells(
+  auto written = test::WriteCells(
       "cell XX5DRAW1 scale=22000 usage=5\n"
       "M_COVR area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 CATCOV=1 id=1\n"
       "DEPARE area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 DRVAL1=5 DRVAL2=20 id=12\n"
       "WRECKS point 10.64,59.07 CATWRK=2 VALSOU=3.5 WATLEV=3 id=40\n",
       tmp / "cells");
   ASSERT_TRUE(written) << written.error();
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(DRAW)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*db->store(), written->front()));
+  auto db = test::ImportedDatabase(tmp / "db", "(DRAW)", {written->front()});
+  ASSERT_TRUE(db);
   ComPtr<IManualUpdate> mu;
   void* raw = nullptr;
   ASSERT_EQ(db->QueryInterface(IManualUpdate::iid, &raw), S_OK);
@@ -783,11 +781,7 @@ TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
     frame.SetView(10.65, 59.09, 60000, 0);
     target.Clear(RGB(255, 0, 255));
     EXPECT_EQ(frame.Draw(target, db->geoDatabase(), p.get()), S_OK);
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map, win;
-    frame.projection->GeoToMap(1, &g, &map);
-    frame.viewport->MapToWinPoints(1, &map, &win);
-    POINT at = target.ToWindow(win);
+    POINT at = frame.WindowOf(target, lon, lat);
     return target.Count(at.x, at.y, 14, s52::DefaultColour(s52::DAY_BRIGHT, s52::ISDNG));
   };
   ASSERT_GT(dangerNear(10.64, 59.07), 20);
@@ -838,9 +832,8 @@ TEST(ManualUpdateTest, NoaaCellCorrectionCommitsAndRejects) {
   const std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(NOAA)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*db->store(), folder + "/US4MD81M.000"));
+  auto db = test::ImportedDatabase(tmp / "db", "(NOAA)", {folder + "/US4MD81M.000"});
+  ASSERT_TRUE(db);
   auto ds = db->store()->FindDataSet("US4MD81M");
   ASSERT_TRUE(ds && *ds);
   // The first object with a point geometry.
@@ -935,13 +928,19 @@ ComPtr<INotifyManager> MakeManager() {
 
 const std::u16string kTopic = std::u16string(kUpdatingTopic) + u"(S57-MU)";
 
+// A recorder subscribed to the bench database's topic for the codes of
+// `mask`.
+ComPtr<Recorder> Listening(INotifyManager* manager, uint32_t mask) {
+  auto recorder = com::MakeCom<Recorder>();
+  EXPECT_EQ(manager->Subscribe(kTopic.c_str(), mask, recorder.get()), S_OK);
+  return recorder;
+}
+
 TEST(ManualUpdateNoticeTest, ChangesAnnounceStartAndCommitByMask) {
   Bench b;
-  auto all = com::MakeCom<Recorder>();
-  auto committedOnly = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, all.get()), S_OK);
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x1u, committedOnly.get()), S_OK);
+  auto all = Listening(manager.get(), 0x80000003u);
+  auto committedOnly = Listening(manager.get(), 0x1u);
   EXPECT_EQ(manager->Subscribe(u"CM93V3 UPDATING (nothing)", 3, all.get()), E_INVALIDARG);
   EXPECT_EQ(manager->Subscribe(u"OTHER TOPIC", 3, all.get()), E_INVALIDARG);
 
@@ -964,9 +963,8 @@ TEST(ManualUpdateNoticeTest, ChangesAnnounceStartAndCommitByMask) {
 // listener, also not one that was being delivered on another thread.
 TEST(ManualUpdateNoticeTest, NoNoticeAfterTheReleaseReturned) {
   Bench b;
-  auto listener = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, listener.get()), S_OK);
+  auto listener = Listening(manager.get(), 0x80000003u);
   listener->Hold(true);
   const ObjectKey wreck = Key(11);
   std::thread writer([&] { b.CommitOne(CORRECTION_DELETE, &wreck, -1, {}, 0, nullptr); });
@@ -1059,11 +1057,9 @@ int Committed(const std::string& out) {
 
 TEST(ManualUpdateProcessTest, AnotherProcessesCorrectionReachesListAndListeners) {
   Bench b;
-  auto listener = com::MakeCom<Recorder>();
-  auto local = com::MakeCom<Recorder>();
   auto manager = MakeManager();
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x80000003u, listener.get()), S_OK);
-  ASSERT_EQ(manager->Subscribe(kTopic.c_str(), 0x3u, local.get()), S_OK);
+  auto listener = Listening(manager.get(), 0x80000003u);
+  auto local = Listening(manager.get(), 0x3u);
   pid_t child = StartChild("one:" + b.folder() + "/db", b.folder() + "/child.out");
   ASSERT_GT(child, 0);
   int status = 0;

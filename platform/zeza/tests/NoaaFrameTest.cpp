@@ -23,10 +23,8 @@ TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   std::string dir = test::NoaaCellFolder();
   if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(NOAA)", true), S_OK);
-  auto report = ImportS57Cell(*db->store(), dir + "/US4MD81M.000");
-  ASSERT_TRUE(report) << report.error();
+  auto db = test::ImportedDatabase(tmp / "db", "(NOAA)", {dir + "/US4MD81M.000"});
+  ASSERT_TRUE(db);
 
   test::RenderTarget target(1920, 1080);
   test::ChartFrame frame;
@@ -61,10 +59,7 @@ TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   EXPECT_LT(share(s52::CHBLK) + share(s52::SNDG2), 0.2);
 
   auto at = [&](double lon, double lat) {
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map;
-    frame.projection->GeoToMap(1, &g, &map);
-    POINT w = target.ToWindow(map);
+    POINT w = frame.WindowOf(target, lon, lat);
     return target.Pixel(w.x, w.y);
   };
   // Inland on Kent Island and west of Annapolis; the middle of the ship

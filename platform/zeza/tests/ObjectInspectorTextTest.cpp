@@ -21,12 +21,8 @@ using com::ComPtr;
 class ObjectInspectorTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto w = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
-    ASSERT_TRUE(w) << w.error();
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-INS)", true), S_OK);
-    ASSERT_TRUE(ImportS57Cell(*db_->store(), w->front()));
+    db_ = test::DatabaseOfCells(tmp_.path(), "(S57-INS)", {test::SampleDescription()});
+    ASSERT_TRUE(db_);
     void* raw = nullptr;
     ASSERT_EQ(CreateZezaObject(CLSID_XObjectInspector, IXObjectInspector::iid, &raw), S_OK);
     inspector_.Attach(static_cast<IXObjectInspector*>(raw));

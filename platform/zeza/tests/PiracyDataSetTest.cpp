@@ -42,21 +42,12 @@ class PiracyDataSetTest : public ::testing::Test {
     auto written = tools::WriteS57Cells(text, tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = written->front();
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-PIRACY)", true), S_OK);
-    auto r = ImportS57Cell(*db_->store(), cell_);
-    ASSERT_TRUE(r) << r.error();
+    db_ = test::ImportedDatabase(tmp_ / "db", "(S57-PIRACY)", {cell_});
+    ASSERT_TRUE(db_);
   }
 
   ComPtr<IGeoObject> Object(uint32_t fidn) {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db_->geoDatabase()->GetObject(ObjectKeyOf(n, PiracyDataSetName("XX5PIRA1")),
-                                            o.ReleaseAndGetAddressOf()),
-              S_OK)
-        << fidn;
-    return o;
+    return test::WrittenObject(db_->geoDatabase(), PiracyDataSetName("XX5PIRA1"), fidn);
   }
 
   static com::Variant Value(IGeoObject* o, int32_t code) {
@@ -90,11 +81,8 @@ TEST_F(PiracyDataSetTest, TheCellToolsIncidentsBecomeAPiracyDataSet) {
   EXPECT_EQ(classes, (std::multiset<int32_t>{58600, 58600, 58600, 58600, 58601}));
 
   // The iterator restricted to type 229 walks the piracy data set alone.
-  ComPtr<IGeoDataSetIterator> it;
-  ASSERT_EQ(db_->geoDatabase()->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
-  ComPtr<IGeoProperties> props;
-  ASSERT_EQ(it.As(props), S_OK);
-  ASSERT_EQ(props->SetProperty(4, com::Variant::Of<VT_I4>(GEODS_TYPE_PIRACY)), S_OK);
+  ComPtr<IGeoDataSetIterator> it = test::DataSetsOfType(db_->geoDatabase(), GEODS_TYPE_PIRACY);
+  ASSERT_TRUE(it);
   ObjectKey k;
   uint32_t fetched = 0;
   ASSERT_EQ(it->NextKeys(1, &k, &fetched), S_OK);

@@ -295,12 +295,7 @@ TEST(PresentationTest, ColourListEntries) {
   for (const Case& c : cases) EXPECT_EQ(ParsePalColourList(c.list), c.colours) << c.list;
 }
 
-class RegistryTest : public ::testing::Test {
- protected:
-  RegistryTest() { util::SetProgramFolder(tmp_.path()); }
-  ~RegistryTest() override { util::SetProgramFolder(""); }
-  test::TempFolder tmp_;
-};
+class RegistryTest : public test::ProgramFolderTest {};
 
 TEST_F(RegistryTest, TopicsAreRegisteredWhereTheProgramLooks) {
   ASSERT_TRUE(RegisterPresentationTopics("C:\\Zeza\\Color"));
@@ -322,21 +317,18 @@ TEST(PresentationTest, ClassFactoryMakesTheKernelsObjects) {
                                 CLSID_XChartLegend};
   for (const com::CLSID& c : classes) {
     ComPtr<com::IUnknown> o;
-    EXPECT_EQ(CreateZezaObject(c, com::IUnknown::iid, reinterpret_cast<void**>(o.ReleaseAndGetAddressOf())),
+    EXPECT_EQ(test::CreateObject(c, com::IUnknown::iid, o),
               S_OK)
         << c.ToString();
     EXPECT_TRUE(o);
   }
   ComPtr<IGeoProjection> proj;
-  EXPECT_EQ(CreateZezaObject(CLSID_GeoProjection, IGeoProjection::iid,
-                             reinterpret_cast<void**>(proj.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_GeoProjection, IGeoProjection::iid, proj),
             S_OK);
   ComPtr<IGeoInfo> info;
-  EXPECT_EQ(CreateZezaObject(CLSID_GeoProjection, IGeoInfo::iid,
-                             reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_GeoProjection, IGeoInfo::iid, info),
             E_NOINTERFACE);
-  EXPECT_EQ(CreateZezaObject(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"),
-                             com::IUnknown::iid, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), com::IUnknown::iid, info),
             REGDB_E_CLASSNOTREG);
   EXPECT_EQ(CreateZezaObject(CLSID_GeoInfo, IGeoInfo::iid, nullptr), E_POINTER);
 }
@@ -393,32 +385,23 @@ TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
 class SymbologyDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(
+    auto written = test::WriteCells(
         "cell XX5SYMB1 scale=22000\n"
         "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
         "LNDARE area 10.64,59.08 10.66,59.08 10.66,59.10 10.64,59.10 id=2\n"
         "WRECKS point 10.62,59.09 CATWRK=1 id=3\n",
         tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
-    ASSERT_TRUE(ImportS57Cell(*db_->store(), written->front()));
+    db_ = test::ImportedDatabase(tmp_ / "db", "(TEST)", {written->front()});
+    ASSERT_TRUE(db_);
     frame_.SetView(10.65, 59.09, 40000);
   }
   ComPtr<IGeoObject> Object(uint32_t fidn) {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
     ComPtr<IGeoObject> o;
-    db_->GetObject(ObjectKeyOf(n, "XX5SYMB1"), o.ReleaseAndGetAddressOf());
+    db_->GetObject(test::WrittenObjectKey("XX5SYMB1", fidn), o.ReleaseAndGetAddressOf());
     return o;
   }
-  POINT Window(double lon, double lat) {
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map;
-    frame_.projection->GeoToMap(1, &g, &map);
-    return target_.ToWindow(map);
-  }
+  POINT Window(double lon, double lat) { return frame_.WindowOf(target_, lon, lat); }
 
   test::TempFolder tmp_;
   ComPtr<GeoDatabase> db_;
@@ -524,8 +507,7 @@ TEST_F(SymbologyDrawingTest, VisibleObjectsAtAPlace) {
 
 TEST_F(SymbologyDrawingTest, LegendOfADataset) {
   ComPtr<IXChartLegend2> legend;
-  ASSERT_EQ(CreateZezaObject(CLSID_XChartLegend, IXChartLegend2::iid,
-                             reinterpret_cast<void**>(legend.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_XChartLegend, IXChartLegend2::iid, legend),
             S_OK);
   std::u16string text;
   EXPECT_EQ(legend->GetTitle(&text), E_UNEXPECTED);

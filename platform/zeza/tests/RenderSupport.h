@@ -194,6 +194,16 @@ class ChartFrame {
     viewport->SetRotation(rotationDeg);
   }
 
+  // The pixel of target t where a position is drawn: projected, turned by
+  // the viewport, mapped by the target's device context.
+  POINT WindowOf(const RenderTarget& t, double lonDeg, double latDeg) const {
+    GeoPoint g{deg2nrm(lonDeg), deg2nrm(latDeg)};
+    POINT map, win;
+    projection->GeoToMap(1, &g, &map);
+    viewport->MapToWinPoints(1, &map, &win);
+    return t.ToWindow(win);
+  }
+
   GeoCanvas Canvas(RenderTarget& t) {
     GeoCanvas c;
     c.dc = t.dc();

@@ -146,13 +146,10 @@ std::string Text(IRouteTable* t, int field) {
 class RouteGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(tmp_ / "cells");
-    auto written = tools::WriteS57Cells(kTwoChannels, tmp_ / "cells");
-    ASSERT_TRUE(written) << written.error();
-    cell_ = written->front();
-    db_ = GeoDatabase::Create();
-    ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-ROUTE)", true), S_OK);
-    ASSERT_TRUE(ImportS57Cell(*db_->store(), cell_));
+    std::vector<std::string> cells;
+    db_ = test::DatabaseOfCells(tmp_.path(), "(S57-ROUTE)", {kTwoChannels}, &cells);
+    ASSERT_TRUE(db_);
+    cell_ = cells.front();
     ASSERT_TRUE(util::WriteFileAtomic(tmp_ / "db/zovidiz-ports.txt",
                                       "# name;country;lat;lon;depth;size;flags;web;email\n"
                                       "South Harbour;Norway;59.01;10.04;14.5;4;11;www.south.no;port@south.no\n"
@@ -165,8 +162,7 @@ class RouteGeneratorTest : public ::testing::Test {
                                       "East Sound;0;59.03,10.055 59.03,10.08 59.07,10.08 59.07,10.055\n"
                                       "Bad;2;59,10 59,11 60,11\n")
                     .ok());
-    ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid,
-                               reinterpret_cast<void**>(gen_.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, gen_),
               S_OK);
     ASSERT_EQ(gen_->Initialize(db_->geoDatabase()), S_OK);
     GDALAllRegister();
@@ -247,7 +243,7 @@ TEST_F(RouteGeneratorTest, RestrictionAcrossTheChannelAndClosedPassagesAreAvoide
   // The restriction lives with the database: a second generator on it
   // avoids it too.
   ComPtr<IRouteGenerator> second;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(second.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, second), S_OK);
   ASSERT_EQ(second->Initialize(db_->geoDatabase()), S_OK);
   EXPECT_GT(MaxLon(Calculate(second.get(), 59.01, 10.04, 59.09, 10.04)), 10.055);
 
@@ -286,7 +282,7 @@ TEST_F(RouteGeneratorTest, EndsOnLandInShallowWaterOrOffTheChartFail) {
     EXPECT_EQ(Calculate(gen_.get(), c.lat, c.lon, 59.01, 10.04).hr, c.hr);
   }
   ComPtr<IRouteGenerator> unbound;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(unbound.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, unbound), S_OK);
   EXPECT_EQ(Calculate(unbound.get(), 59.01, 10.04, 59.09, 10.04).hr, E_UNEXPECTED);
   EXPECT_EQ(unbound->Initialize(nullptr), E_POINTER);
 }
@@ -378,12 +374,11 @@ TEST(RouteGeneratorNoaaTest, ChannelRouteStaysInWaterDeepEnough) {
   const std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(S57-NOAA)", true), S_OK);
   const std::string cell = folder + "/US4MD81M.000";
-  ASSERT_TRUE(ImportS57Cell(*db->store(), cell));
+  auto db = test::ImportedDatabase(tmp / "db", "(S57-NOAA)", {cell});
+  ASSERT_TRUE(db);
   ComPtr<IRouteGenerator> gen;
-  ASSERT_EQ(CreateZezaObject(CLSID_RouteGenerator, IRouteGenerator::iid, reinterpret_cast<void**>(gen.ReleaseAndGetAddressOf())), S_OK);
+  ASSERT_EQ(test::CreateObject(CLSID_RouteGenerator, IRouteGenerator::iid, gen), S_OK);
   ASSERT_EQ(gen->Initialize(db->geoDatabase()), S_OK);
   GDALAllRegister();
   const auto areas = ReadOgrAreas(cell);

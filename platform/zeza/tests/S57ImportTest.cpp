@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/util/FileIo.h"
 #include "platform/zeza/GeoKeys.h"
@@ -29,8 +30,7 @@ using test::TempFolder;
 
 // Writes the sample cell into tmp/cells; the path of its .000.
 std::string WriteSample(const TempFolder& tmp) {
-  std::filesystem::create_directories(tmp / "cells");
-  auto written = tools::WriteS57Cells(test::SampleDescription(), tmp / "cells");
+  auto written = test::WriteCells(test::SampleDescription(), tmp / "cells");
   EXPECT_TRUE(written) << written.error();
   return written ? written->front() : std::string();
 }
@@ -114,6 +114,15 @@ TEST(S57ImportTest, ObjectsCarryTypedAttributesGeometryAndRelations) {
     }
     return nullptr;
   };
+  // The geometry of an object of the cell; none when the object or its
+  // geometry is missing.
+  auto geometryOf = [&](uint32_t fidn) -> std::optional<GeoGeometry> {
+    const StoredObject* o = find(fidn);
+    if (!o) return std::nullopt;
+    auto g = ReadGeometryBlock(o->geometry);
+    if (!g) return std::nullopt;
+    return std::move(g.value());
+  };
   const StoredObject* light = find(60);
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->classCode, 75);
@@ -139,26 +148,22 @@ TEST(S57ImportTest, ObjectsCarryTypedAttributesGeometryAndRelations) {
   EXPECT_EQ(light->master, beacon->longName);
   EXPECT_FALSE(beacon->master);
 
-  const StoredObject* depth = find(20);
-  ASSERT_NE(depth, nullptr);
-  g = ReadGeometryBlock(depth->geometry);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->kind, GEOKIND_AREA);
-  ASSERT_EQ(g->faces.size(), 1u);
-  ASSERT_EQ(g->faces[0].rings.size(), 2u);  // the island is its hole
-  EXPECT_EQ(g->faces[0].rings[0].flags, 1u);
-  EXPECT_EQ(g->faces[0].rings[1].flags, 2u);
-  const auto& ring = g->faces[0].rings[0].edges[0].points;
+  const auto depth = geometryOf(20);
+  ASSERT_TRUE(depth);
+  EXPECT_EQ(depth->kind, GEOKIND_AREA);
+  ASSERT_EQ(depth->faces.size(), 1u);
+  ASSERT_EQ(depth->faces[0].rings.size(), 2u);  // the island is its hole
+  EXPECT_EQ(depth->faces[0].rings[0].flags, 1u);
+  EXPECT_EQ(depth->faces[0].rings[1].flags, 2u);
+  const auto& ring = depth->faces[0].rings[0].edges[0].points;
   EXPECT_EQ(ring.front(), ring.back());
 
-  const StoredObject* soundings = find(30);
-  ASSERT_NE(soundings, nullptr);
-  g = ReadGeometryBlock(soundings->geometry);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->kind, GEOKIND_MULTIPOINT);
-  ASSERT_EQ(g->soundings.size(), 5u);
-  EXPECT_NEAR(g->soundings[4].depthM, 3.2, 1e-9);
-  EXPECT_EQ(g->soundings[4].position, (GeoPoint{deg2nrm(10.635), deg2nrm(59.090)}));
+  const auto soundings = geometryOf(30);
+  ASSERT_TRUE(soundings);
+  EXPECT_EQ(soundings->kind, GEOKIND_MULTIPOINT);
+  ASSERT_EQ(soundings->soundings.size(), 5u);
+  EXPECT_NEAR(soundings->soundings[4].depthM, 3.2, 1e-9);
+  EXPECT_EQ(soundings->soundings[4].position, (GeoPoint{deg2nrm(10.635), deg2nrm(59.090)}));
 
   const StoredObject* contour = find(22);
   ASSERT_NE(contour, nullptr);
@@ -265,8 +270,7 @@ std::string WriteSampleVariant(const TempFolder& tmp, int wrecks) {
                   10.610 + (i % 40) * 0.002, 59.065 + (i / 40) * 0.002, 2 + i % 20, 100 + i);
     text += line;
   }
-  std::filesystem::create_directories(tmp / "variant");
-  auto written = tools::WriteS57Cells(text, tmp / "variant");
+  auto written = test::WriteCells(text, tmp / "variant");
   EXPECT_TRUE(written) << written.error();
   return written ? written->front() : std::string();
 }

@@ -57,8 +57,7 @@ std::string LogText(const std::string& path) {
 class S57UpdateSequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp_ / "written");
-    auto w = tools::WriteS57Cells(kSequenceCell, tmp_ / "written");
+    auto w = test::WriteCells(kSequenceCell, tmp_ / "written");
     ASSERT_TRUE(w) << w.error();
     // The same cell in edition 5, for an update of another edition.
     std::string other = kSequenceCell;

@@ -109,11 +109,9 @@ Found RunSearch(IGeoDatabase* db, const TGeoPolygone& zone, const Settings& s) {
   Found out;
   ComPtr<ISafetyNavigation2> nav;
   ComPtr<ISafetyContourCM93v3> contour;
-  EXPECT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid, nav),
             S_OK);
-  EXPECT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+  EXPECT_EQ(test::CreateObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid, contour),
             S_OK);
   if (!nav || !contour) return out;
   auto filter = contour.As<IGeoDatabaseQueryFilter>();
@@ -170,15 +168,8 @@ class SafetySearchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-SAFE)", true), S_OK);
-    for (const char* text : {kFairway, kNeighbour}) {
-      auto written = tools::WriteS57Cells(text, *tmp_ / "cells");
-      ASSERT_TRUE(written) << written.error();
-      auto r = ImportS57Cell(*(*db_)->store(), written->front());
-      ASSERT_TRUE(r) << r.error();
-    }
+    db_ = new ComPtr<GeoDatabase>(test::DatabaseOfCells(tmp_->path(), "(S57-SAFE)", {kFairway, kNeighbour}));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
@@ -296,8 +287,7 @@ TEST_F(SafetySearchTest, DataSetsSearchedAndZonesWithoutCharts) {
 
 TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   auto nav = ComPtr<ISafetyNavigation2>();
-  ASSERT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid, nav),
             S_OK);
   ComPtr<IEnumSafetyItems> items;
   EXPECT_EQ(nav->Search(items.ReleaseAndGetAddressOf()), E_UNEXPECTED);  // no zone, no database
@@ -308,8 +298,7 @@ TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   two.add(GeoPoint{10, 10});
   EXPECT_EQ(nav->SetZone(&two), E_INVALIDARG);
   ComPtr<ISafetyContourCM93v3> contour;
-  ASSERT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+  ASSERT_EQ(test::CreateObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid, contour),
             S_OK);
   EXPECT_EQ(contour->SetParameter(7, com::Variant::Of<VT_I4>(1)), E_INVALIDARG);
   EXPECT_EQ(contour->SetParameter(2, com::Variant::Text("deep")), DISP_E_TYPEMISMATCH);
@@ -370,10 +359,7 @@ TEST_F(SafetySearchTest, OtherFiltersAndThePlainContourFilter) {
   auto contour = SafetyContour::Create();
   contour->SetSafetyContour(10);
   auto verdict = [&](uint32_t fidn) {
-    ComPtr<IGeoObject> o;
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    EXPECT_EQ(db()->GetObject(ObjectKeyOf(n, "XX5SAFE1"), o.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IGeoObject> o = test::WrittenObject(db(), "XX5SAFE1", fidn);
     int32_t v = -1;
     EXPECT_EQ(contour->QueryObjectVisibility(o.get(), &v), S_OK);
     return v;
@@ -570,10 +556,9 @@ TEST(SafetySearchNoaaTest, ChannelPolygonFindsWhatOgrFinds) {
   std::string folder = test::NoaaCellFolder();
   if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
   test::TempFolder tmp;
-  auto db = GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(tmp / "db", "(S57-NOAA)", true), S_OK);
   const std::string cell = folder + "/US4MD81M.000";
-  ASSERT_TRUE(ImportS57Cell(*db->store(), cell));
+  auto db = test::ImportedDatabase(tmp / "db", "(S57-NOAA)", {cell});
+  ASSERT_TRUE(db);
   GDALAllRegister();
 
   // Along the ship channel, 1 NM wide, about 8 NM long.

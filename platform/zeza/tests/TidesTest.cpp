@@ -291,18 +291,14 @@ class TidesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
-    std::filesystem::create_directories(*tmp_ / "cells");
-    std::filesystem::create_directories(*tmp_ / "later");
-    auto written = tools::WriteS57Cells(kTideCell, *tmp_ / "cells");
+    auto written = test::WriteCells(kTideCell, *tmp_ / "cells");
     ASSERT_TRUE(written) << written.error();
     cell_ = new std::string(written->front());
-    auto later = tools::WriteS57Cells(kCellWithoutStations, *tmp_ / "later");
+    auto later = test::WriteCells(kCellWithoutStations, *tmp_ / "later");
     ASSERT_TRUE(later) << later.error();
     laterCell_ = new std::string(later->front());
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder(*tmp_ / "db", "(S57-TIDES)", true), S_OK);
-    auto r = ImportS57Cell(*(*db_)->store(), *cell_);
-    ASSERT_TRUE(r) << r.error();
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase(*tmp_ / "db", "(S57-TIDES)", {*cell_}));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
@@ -314,17 +310,13 @@ class TidesTest : public ::testing::Test {
   IGeoDatabase* db() { return (*db_)->geoDatabase(); }
 
   ComPtr<IGeoObject> Station(uint32_t fidn, const char* dataSet = "xx5tide1") {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ(db()->GetObject(ObjectKeyOf(n, dataSet), o.ReleaseAndGetAddressOf()), S_OK) << fidn;
-    return o;
+    return test::WrittenObject(db(), dataSet, fidn);
   }
 
   template <class I>
   ComPtr<I> Calculator() {
     ComPtr<I> c;
-    EXPECT_EQ(CreateZezaObject(CLSID_CMCLTides2, I::iid, reinterpret_cast<void**>(c.ReleaseAndGetAddressOf())),
+    EXPECT_EQ(test::CreateObject(CLSID_CMCLTides2, I::iid, c),
               S_OK);
     return c;
   }
@@ -366,11 +358,8 @@ TEST_F(TidesTest, ImportPutsTheStationsIntoATideDataSet) {
   EXPECT_EQ(tideClasses, (std::multiset<int32_t>{53360, 53361, 53362, 53362, 53362, 53363}));
 
   // The iterator restricted to type 183 walks the tide data set alone.
-  ComPtr<IGeoDataSetIterator> it;
-  ASSERT_EQ(db()->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
-  ComPtr<IGeoProperties> props;
-  ASSERT_EQ(it.As(props), S_OK);
-  ASSERT_EQ(props->SetProperty(4, com::Variant::Of<VT_I4>(GEODS_TYPE_TIDE)), S_OK);
+  ComPtr<IGeoDataSetIterator> it = test::DataSetsOfType(db(), GEODS_TYPE_TIDE);
+  ASSERT_TRUE(it);
   ObjectKey k;
   uint32_t fetched = 0;
   ASSERT_EQ(it->NextKeys(1, &k, &fetched), S_OK);
@@ -612,9 +601,8 @@ TEST_F(TidesTest, WhatTheCalculatorsRefuse) {
 
 TEST_F(TidesTest, ReimportWithoutStationsRemovesTheTideDataSet) {
   // A database of its own: the suite's stays as it is.
-  auto other = GeoDatabase::Create();
-  ASSERT_EQ(other->OpenFolder(*tmp_ / "db2", "(S57-TIDES2)", true), S_OK);
-  ASSERT_TRUE(ImportS57Cell(*other->store(), *cell_));
+  auto other = test::ImportedDatabase(*tmp_ / "db2", "(S57-TIDES2)", {*cell_});
+  ASSERT_TRUE(other);
   ASSERT_TRUE(other->store()->FindDataSet("xx5tide1").value());
   auto again = ImportS57Cell(*other->store(), *laterCell_);
   ASSERT_TRUE(again) << again.error();
@@ -626,13 +614,10 @@ TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
   std::string text;
   ASSERT_TRUE(util::ReadFileString(
       std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt", text));
-  std::filesystem::create_directories(*tmp_ / "sample");
-  auto written = tools::WriteS57Cells(text, *tmp_ / "sample");
+  auto written = test::WriteCells(text, *tmp_ / "sample");
   ASSERT_TRUE(written) << written.error();
-  auto sample = GeoDatabase::Create();
-  ASSERT_EQ(sample->OpenFolder(*tmp_ / "db3", "(S57-SAMPLE)", true), S_OK);
-  auto report = ImportS57Cell(*sample->store(), written->front());
-  ASSERT_TRUE(report) << report.error();
+  auto sample = test::ImportedDatabase(*tmp_ / "db3", "(S57-SAMPLE)", {written->front()});
+  ASSERT_TRUE(sample);
   auto tide = sample->store()->FindDataSet("xx5tide1");
   ASSERT_TRUE(tide && tide.value());
   EXPECT_EQ(tide.value()->info.type, GEODS_TYPE_TIDE);

@@ -42,8 +42,7 @@ LongName Beacon(uint32_t fidn) { return MakeLongName(550, fidn, 1); }
 class UpdateReviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp_ / "written");
-    auto w = tools::WriteS57Cells(kReviewCell, tmp_ / "written");
+    auto w = test::WriteCells(kReviewCell, tmp_ / "written");
     ASSERT_TRUE(w) << w.error();
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);
@@ -80,11 +79,7 @@ class UpdateReviewTest : public ::testing::Test {
     frame_.SetView(10.65, 59.09, 40000);
     target_.Clear(RGB(255, 0, 255));
     EXPECT_EQ(frame_.Draw(target_, db_->geoDatabase(), p.get()), S_OK);
-    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
-    POINT map, win;
-    frame_.projection->GeoToMap(1, &g, &map);
-    frame_.viewport->MapToWinPoints(1, &map, &win);
-    POINT at = target_.ToWindow(win);
+    POINT at = frame_.WindowOf(target_, lon, lat);
     return target_.Count(at.x, at.y, 24, s52::DefaultColour(s52::DAY_BRIGHT, s52::CHCOR));
   }
 

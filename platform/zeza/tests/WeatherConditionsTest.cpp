@@ -4,6 +4,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/zeza/WeatherConditions.h"
 #include "platform/zeza/WeatherRouteAnalyzer.h"
+#include "platform/zeza/tests/WeatherTestSupport.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -97,10 +98,9 @@ TEST(WeatherConditionsInterpreter, OperatorsOnTheirBounds) {
 
 TEST(WeatherRouteAnalyzer, RouteThroughAGaleAndPastACyclone) {
   testing::TempFolder dir("wx-route");
-  ForecastSpec spec;
-  std::string error;
+  WeatherDataSet data;
   // Wind from the east growing eastward: 2 m/s per degree of longitude.
-  ASSERT_TRUE(ParseForecastSpec(R"(
+  ASSERT_TRUE(zeza::test::LoadForecastFiles(R"(
 grid -10 40 10 60 1
 times 2026-12-17T00:00:00Z 6 3
 field UGRD 0 - 2*lon
@@ -108,13 +108,7 @@ field VGRD 0
 storm BRAVO WTNT20_KNHC 3
 fix 2026-12-17T06:00:00Z 45 -8 0 3 30 40 3
 )",
-                                spec, error))
-      << error;
-  ASSERT_TRUE(WriteGribForecast(spec, (dir / "f.grb").string(), error)) << error;
-  ASSERT_TRUE(WriteCycloneFile(spec, (dir / "f.xml").string(), error)) << error;
-  WeatherDataSet data;
-  ASSERT_EQ(data.LoadForecast((dir / "f.grb").string()), S_OK);
-  ASSERT_EQ(data.LoadCyclones((dir / "f.xml").string()), S_OK);
+                                            dir.str() + "/f", data));
 
   WeatherConditionsInterpreter in;
   ASSERT_EQ(in.SetConditions("4,15,>,10.295798"), S_OK);  // above 20 kn

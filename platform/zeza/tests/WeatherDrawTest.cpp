@@ -10,6 +10,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/zeza/WeatherDraw.h"
 #include "platform/zeza/tests/RenderSupport.h"
+#include "platform/zeza/tests/WeatherTestSupport.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -39,11 +40,9 @@ WeatherDrawView View() {
 class WeatherDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ForecastSpec spec;
-    std::string error;
     // Pressure falls 2 hPa per degree eastward; wind 5 m/s west of 0 E
     // growing to 15 m/s at 10 E (over 20 kn east of about 0.3 E).
-    ASSERT_TRUE(ParseForecastSpec(R"(
+    ASSERT_TRUE(test::LoadForecastFiles(R"(
 grid -10 40 10 60 1
 times 2026-12-17T00:00:00Z 6 2
 field PRMSL 101000 - 200*lon
@@ -53,12 +52,7 @@ storm ECHO WTPQ22_RJTD 3
 fix 2026-12-17T00:00:00Z 45 -5 0 3 30 40 3
 fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
 )",
-                                  spec, error))
-        << error;
-    ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "f.grb").string(), error)) << error;
-    ASSERT_TRUE(WriteCycloneFile(spec, (dir_ / "f.xml").string(), error)) << error;
-    ASSERT_EQ(data_.LoadForecast((dir_ / "f.grb").string()), S_OK);
-    ASSERT_EQ(data_.LoadCyclones((dir_ / "f.xml").string()), S_OK);
+                                        dir_.str() + "/f", data_));
     params_.content = data_.Snapshot();
     params_.displayTime = kDrawT0;
   }
@@ -69,6 +63,12 @@ fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
     HBRUSH b = CreateSolidBrush(kWhite);
     FillRect(t.dc(), &r, b);
     DeleteObject(b);
+  }
+  // The layer drawn with params_ over a cleared target; what DrawWeather
+  // answers.
+  int Draw(test::RenderTarget& t) {
+    Clear(t);
+    return DrawWeather(t.dc(), View(), params_);
   }
   int Count(const test::RenderTarget& t, int x0, int y0, int x1, int y1, COLORREF c) {
     int n = 0;
@@ -84,16 +84,14 @@ fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
 TEST_F(WeatherDrawTest, PressureAreaTakesTheRampColourOfTheValue) {
   params_.classes[kPressure] = {true, kLayerAreas, 1};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  EXPECT_GT(Draw(t), 0);
   // Block at (200,200) has its centre at 0.1 E 49.9 N: 100980 Pa.
   EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 101000 - 200 * 0.1, WeatherPalette::Day));
   EXPECT_EQ(t.Pixel(9, 201), RampColour(kPressure, 101000 - 200 * (-10 + 0.5), WeatherPalette::Day));
   EXPECT_NE(t.Pixel(9, 201), t.Pixel(391, 201));
 
   params_.palette = WeatherPalette::Night;
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 100980, WeatherPalette::Night));
   EXPECT_NE(RampColour(kPressure, 100980, WeatherPalette::Night),
             RampColour(kPressure, 100980, WeatherPalette::Day));
@@ -102,8 +100,7 @@ TEST_F(WeatherDrawTest, PressureAreaTakesTheRampColourOfTheValue) {
 TEST_F(WeatherDrawTest, IsobarsLieOnTheirPressure) {
   params_.classes[kPressure] = {true, kLayerLines, 1};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
   // 100800 Pa (1008 hPa) lies at 1 E (x = 220); 4 hPa apart: every 2 degrees.
   EXPECT_GT(Count(t, 219, 20, 222, 380, line), 300);
@@ -114,8 +111,7 @@ TEST_F(WeatherDrawTest, IsobarsLieOnTheirPressure) {
 TEST_F(WeatherDrawTest, BarbsStandAtGridPoints) {
   params_.classes[kWind] = {true, kLayerPoints, 2};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF barb = ColoursOf(WeatherPalette::Day).barb;
   // The grid point 0 E 50 N is at (200, 200); the wind comes from the west:
   // the staff runs west from it.
@@ -130,8 +126,7 @@ TEST_F(WeatherDrawTest, AlarmZoneHatchedOnlyWhereWindIsOver20Knots) {
   params_.classes[kAlarmZone].active = true;
   params_.alarmText = "4,15,>,10.295798";
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF hatch = ColoursOf(WeatherPalette::Day).hatch;
   // 10.2958 m/s at 0.59 E: x = 211.8.
   EXPECT_EQ(Count(t, 0, 0, 208, kSize, hatch), 0);
@@ -143,30 +138,23 @@ TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
   params_.classes[kCyclone].active = true;
   params_.displayTime = kDrawT0 + 0.125;  // 03:00: 45.5 N 5 W -> (100, 290)
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   const COLORREF red = ColoursOf(WeatherPalette::Day).cyclone;
   EXPECT_EQ(t.Pixel(100, 290), red);
   EXPECT_EQ(t.Pixel(110, 290), red);
   EXPECT_EQ(Count(t, 0, 0, kSize, 270, red), 0);
   params_.displayTime = kDrawT0 + 0.5;  // after its last fix: not drawn
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, red), 0);
 }
 
 // Contour lines of the other classes: isotherms every 2 K and wave heights
 // every metre on their values.
 TEST_F(WeatherDrawTest, IsothermsAndWaveLinesLieOnTheirValues) {
-  ForecastSpec spec;
-  std::string error;
-  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
-                                "field TMP 281 + lon\nfield HTSGW 3 + 0.25*lon\n",
-                                spec, error))
-      << error;
-  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "t.grb").string(), error)) << error;
   WeatherDataSet data;
-  ASSERT_EQ(data.LoadForecast((dir_ / "t.grb").string()), S_OK);
+  ASSERT_TRUE(test::LoadForecastFiles("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                      "field TMP 281 + lon\nfield HTSGW 3 + 0.25*lon\n",
+                                      dir_.str() + "/t", data, false));
   params_.content = data.Snapshot();
   const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
   struct Case {
@@ -179,8 +167,7 @@ TEST_F(WeatherDrawTest, IsothermsAndWaveLinesLieOnTheirValues) {
     params_.classes = {};
     params_.classes[static_cast<size_t>(c.cls)] = {true, kLayerLines, 1};
     test::RenderTarget t(kSize, kSize);
-    Clear(t);
-    EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+    EXPECT_GT(Draw(t), 0);
     for (int x : c.onX) EXPECT_GT(Count(t, x - 1, 20, x + 2, 380, line), 300) << x;
     EXPECT_EQ(Count(t, c.emptyX[0], 20, c.emptyX[1], 380, line), 0);
   }
@@ -197,28 +184,21 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
     return value < 101000 ? std::string("8") : std::string();  // east of 0 E only
   };
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_FALSE(asked.empty());
   // Text is smoothed: count what is no longer white.
   auto inked = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(t, x0, y0, x1, y1, kWhite); };
   EXPECT_GT(inked(212, 200 - 14, 228, 202), 5);  // at 1 E 50 N (220, 200)
   EXPECT_EQ(inked(172, 200 - 14, 188, 202), 0);  // at 1 W: formatted empty
 
-  ForecastSpec spec;
-  std::string error;
-  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
-                                "field HTSGW 2\nfield DIRPW 270\nfield PERPW 7\n",
-                                spec, error))
-      << error;
-  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "w.grb").string(), error)) << error;
   WeatherDataSet waves;
-  ASSERT_EQ(waves.LoadForecast((dir_ / "w.grb").string()), S_OK);
+  ASSERT_TRUE(test::LoadForecastFiles("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                      "field HTSGW 2\nfield DIRPW 270\nfield PERPW 7\n",
+                                      dir_.str() + "/w", waves, false));
   params_.content = waves.Snapshot();
   params_.classes = {};
   params_.classes[kTotalWaves] = {true, kLayerPoints, 2};
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  EXPECT_GT(Draw(t), 0);
   // Waves from the west run east: the arrow leaves (200, 200) eastward and
   // ends short of the next grid point.
   EXPECT_EQ(t.Pixel(208, 200), ink);
@@ -231,8 +211,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   const COLORREF letter = ColoursOf(WeatherPalette::Day).highLow;
   params_.classes[kPressureHighLow] = {true, kLayerPoints, 2};
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, letter), 0) << "the pressure only falls eastward";
 
   // A low at 0 E 50 N and a high at 5 E 45 N on a 1-degree grid.
@@ -256,8 +235,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   content->grids = grids;
   content->items = {{kPressure, kDrawT0, kDrawT0 + 0.25, true}, {kPressureHighLow, kDrawT0, kDrawT0 + 0.25, true}};
   params_.content = content;
-  Clear(t);
-  EXPECT_EQ(DrawWeather(t.dc(), View(), params_), 2);
+  EXPECT_EQ(Draw(t), 2);
   EXPECT_GT(Count(t, 190, 185, 211, 210, letter), 5);  // "L" at (200, 200)
   EXPECT_GT(Count(t, 290, 285, 311, 310, letter), 5);  // "H" at (300, 300)
   EXPECT_EQ(Count(t, 0, 0, 180, kSize, letter), 0);
@@ -274,8 +252,7 @@ TEST_F(WeatherDrawTest, AllLayersTogether) {
   params_.alarmText = "4,15,>,10.295798";
   params_.displayTime = kDrawT0 + 0.125;
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 100);
+  EXPECT_GT(Draw(t), 100);
   EXPECT_EQ(t.Pixel(100, 290), ColoursOf(WeatherPalette::Day).cyclone);  // the cyclone on top
   if (const char* png = std::getenv("KOVREN_WEATHER_PNG")) EXPECT_TRUE(t.SavePng(png));
 }
@@ -313,8 +290,7 @@ TEST_F(WeatherDrawTest, PresentationTopicColoursDrawTheLayer) {
   params_.palette = WeatherPalette::Night;
   params_.colours = &topic[2];
   test::RenderTarget t(kSize, kSize);
-  Clear(t);
-  DrawWeather(t.dc(), View(), params_);
+  Draw(t);
   EXPECT_EQ(t.Pixel(100, 290), RGB(1, 2, 3));
   util::SetProgramFolder("");
 }

@@ -20,6 +20,8 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/controls/TCMCLTideDiagrams.h"
+#include "platform/zeza/controls/tests/ControlTestSupport.h"
+#include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -41,18 +43,16 @@ class TideDiagramsTest : public ::testing::Test {
     std::filesystem::create_directories(tmp_->path() / "cells");
     auto written = tools::WriteS57Cells(cell, (tmp_->path() / "cells").string());
     ASSERT_TRUE(written) << written.error();
-    db_ = new ComPtr<GeoDatabase>(GeoDatabase::Create());
-    ASSERT_EQ((*db_)->OpenFolder((tmp_->path() / "db").string(), "(S57-DIAGRAMS)", true), S_OK);
-    auto r = ImportS57Cell(*(*db_)->store(), written->front());
-    ASSERT_TRUE(r) << r.error();
+    db_ = new ComPtr<GeoDatabase>(test::ImportedDatabase((tmp_->path() / "db").string(), "(S57-DIAGRAMS)",
+                                                         {written->front()}));
+    ASSERT_TRUE(*db_);
   }
   static void TearDownTestSuite() {
     delete db_;
     delete tmp_;
   }
   void SetUp() override {
-    ASSERT_EQ(CreateZezaObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid,
-                               reinterpret_cast<void**>(tides_.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(test::CreateObject(CLSID_CMCLTides2, ICMCLTidalHLW::iid, tides_),
               S_OK);
     streams_ = tides_.As<ICMCLStreamCalculator>();
     ASSERT_TRUE(streams_);
@@ -60,13 +60,23 @@ class TideDiagramsTest : public ::testing::Test {
     form_.SetBounds(40, 40, 555, 192);
   }
 
+  // A diagram of type D on the form, 555 x 192 at its top left.
+  template <class D>
+  D* Place() {
+    auto* control = new D(&form_);
+    control->Parent = &form_;
+    control->SetBounds(0, 0, 555, 192);
+    return control;
+  }
+  // The diagram drawn into a 32-bit bitmap of its size.
+  static void PaintInto(TBitmap& bmp, TideDiagramBase* control) {
+    bmp.PixelFormat = pf32bit;
+    bmp.SetSize(555, 192);
+    control->PaintTo(bmp.Canvas->Handle, RECT{0, 0, 555, 192});
+  }
+
   static ComPtr<IGeoObject> Station(uint32_t fidn) {
-    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
-    std::memcpy(&n[2], &fidn, 4);
-    ComPtr<IGeoObject> o;
-    EXPECT_EQ((*db_)->geoDatabase()->GetObject(ObjectKeyOf(n, "xx5tide1"), o.ReleaseAndGetAddressOf()), S_OK)
-        << fidn;
-    return o;
+    return test::WrittenObject((*db_)->geoDatabase(), "xx5tide1", fidn);
   }
   double HeightAt(IGeoObject* station, double hours) {
     tides_->SetStation(station);
@@ -93,9 +103,7 @@ testing::TempFolder* TideDiagramsTest::tmp_ = nullptr;
 ComPtr<GeoDatabase>* TideDiagramsTest::db_ = nullptr;
 
 TEST_F(TideDiagramsTest, TidalCurveFollowsTheCalculatorInPointsAndPixels) {
-  auto* control = new TCMCLTidalDiagram(&form_);
-  control->Parent = &form_;
-  control->SetBounds(0, 0, 555, 192);
+  auto* control = Place<TCMCLTidalDiagram>();
   ComPtr<ICMCLTidalDiagram> d = control->GetDefaultInterface();
   ASSERT_TRUE(d);
   auto station = Station(kKovhavn);
@@ -130,9 +138,7 @@ TEST_F(TideDiagramsTest, TidalCurveFollowsTheCalculatorInPointsAndPixels) {
 
   // Drawn: the curve at 06:00 in the curve colour, the time mark at 14:30.
   TBitmap bmp;
-  bmp.PixelFormat = pf32bit;
-  bmp.SetSize(555, 192);
-  control->PaintTo(bmp.Canvas->Handle, RECT{0, 0, 555, 192});
+  PaintInto(bmp, control);
   const int x6 = control->HourToX(6.0);
   EXPECT_TRUE(Near(bmp, x6, control->ValueToY(at6), control->colour(DIAGRAM_CURVE)));
   const int mark = control->HourToX(14.5);
@@ -142,9 +148,7 @@ TEST_F(TideDiagramsTest, TidalCurveFollowsTheCalculatorInPointsAndPixels) {
 }
 
 TEST_F(TideDiagramsTest, StreamDiagramDrawsFloodAndEbbInTheirColours) {
-  auto* control = new TCMCLStreamDiagram(&form_);
-  control->Parent = &form_;
-  control->SetBounds(0, 0, 555, 192);
+  auto* control = Place<TCMCLStreamDiagram>();
   ComPtr<ICMCLStreamDiagram> d = control->GetDefaultInterface();
   ASSERT_TRUE(d);
   auto station = Station(kStraumen);
@@ -164,9 +168,7 @@ TEST_F(TideDiagramsTest, StreamDiagramDrawsFloodAndEbbInTheirColours) {
   ASSERT_NE(ebb, curve.end());
   ASSERT_NE(flood, curve.end());
   TBitmap bmp;
-  bmp.PixelFormat = pf32bit;
-  bmp.SetSize(555, 192);
-  control->PaintTo(bmp.Canvas->Handle, RECT{0, 0, 555, 192});
+  PaintInto(bmp, control);
   EXPECT_GT(control->ValueToY(-ebb->value), control->ValueToY(0));
   EXPECT_TRUE(Near(bmp, control->HourToX(ebb->hours), control->ValueToY(-ebb->value), control->colour(DIAGRAM_EBB)));
   EXPECT_TRUE(
@@ -250,10 +252,7 @@ TEST_F(TideDiagramsTest, MouseOverThePlotReportsTheCurveUnderIt) {
   const vcl::TRect plot = control->plotRect();
   ASSERT_GT(plot.Right, plot.Left);
   const int x = control->HourToX(9.0);
-  TPoint p = control->ClientToScreen(TPoint(x, (plot.Top + plot.Bottom) / 2));
-  SetCursorPos(p.x, p.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-  Application->ProcessMessages();
+  test::MovePointerTo(control, x, (plot.Top + plot.Bottom) / 2);
   ASSERT_FALSE(reports.empty());
   const double perPixel = 24.0 / (plot.Right - plot.Left);
   EXPECT_NEAR(reports.back().first, 9.0, perPixel);

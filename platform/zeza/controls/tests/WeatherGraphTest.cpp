@@ -20,6 +20,7 @@
 #include "platform/zeza/WeatherTimeSeries.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/controls/TZezaWeatherGraph.h"
+#include "platform/zeza/controls/tests/ControlTestSupport.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "testsupport/TempFolder.h"
 
@@ -314,10 +315,7 @@ TEST_F(WeatherGraphTest, ControlReportsTheDateAndValuesUnderTheCursor) {
   // To 6 hours into the day.
   const RECT plot = graph->Graph().PlotRect();
   const int x = graph->Graph().TimeToX(kT0 + 0.25);
-  TPoint p = graph->ClientToScreen(TPoint(x, (plot.top + plot.bottom) / 2));
-  SetCursorPos(p.x, p.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-  Application->ProcessMessages();
+  zeza::test::MovePointerTo(graph, x, (plot.top + plot.bottom) / 2);
   ASSERT_FALSE(dates.empty());
   const double perPixel = 1.0 / (plot.right - plot.left);
   EXPECT_NEAR(dates.back(), kT0 + 0.25, perPixel);
@@ -331,17 +329,11 @@ TEST_F(WeatherGraphTest, ControlReportsTheDateAndValuesUnderTheCursor) {
   EXPECT_EQ(ig->get_ValueUnderCursor(kIce, kValIce, &v), E_INVALIDARG);
 
   // Off the plot: the event says so and nothing is under the cursor.
-  p = graph->ClientToScreen(TPoint(2, 2));
-  SetCursorPos(p.x, p.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-  Application->ProcessMessages();
+  zeza::test::MovePointerTo(graph, 2, 2);
   EXPECT_GT(dates.back(), 1.797693134862316e300);
   EXPECT_EQ(ig->get_ValueUnderCursor(kWind, kValSpeed, &v), S_FALSE);
   // Back on the plot, then the mouse leaves the control.
-  p = graph->ClientToScreen(TPoint(x, (plot.top + plot.bottom) / 2));
-  SetCursorPos(p.x, p.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-  Application->ProcessMessages();
+  zeza::test::MovePointerTo(graph, x, (plot.top + plot.bottom) / 2);
   ASSERT_LT(dates.back(), 1e300);
   graph->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_GT(dates.back(), 1.797693134862316e300);

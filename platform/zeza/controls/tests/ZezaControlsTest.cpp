@@ -20,6 +20,7 @@
 #include "platform/zeza/controls/TDirAx.h"
 #include "platform/zeza/controls/TUpdatesPanelAX.h"
 #include "platform/zeza/controls/TXObjectInspector.h"
+#include "platform/zeza/controls/tests/ControlTestSupport.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
@@ -54,13 +55,7 @@ class ZezaControlsTest : public ::testing::Test {
   }
 
   // Clicks at a point of a control (client coordinates) with the mouse.
-  void Click(TControl* c, int x, int y) {
-    TPoint p = c->ClientToScreen(TPoint(x, y));
-    SetCursorPos(p.x, p.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    Application->ProcessMessages();
-  }
+  void Click(TControl* c, int x, int y) { test::ClickAt(c, x, y); }
   COLORREF Pixel(TControl* c, int x, int y) {
     std::unique_ptr<TBitmap> img(form_->GetFormImage());
     return ColorToRGB(img->Canvas->Pixels[c->Left + x][c->Top + y]);
@@ -69,8 +64,7 @@ class ZezaControlsTest : public ::testing::Test {
   static int Middle(int top, int height) { return top + height / 2; }
 
   void OpenSampleDatabase() {
-    fs::create_directories(tmp_ / "cells");
-    auto w = tools::WriteS57Cells(test::SampleDescription(), tmp_ / "cells");
+    auto w = test::WriteCells(test::SampleDescription(), tmp_ / "cells");
     ASSERT_TRUE(w) << w.error();
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(S57-CTL)", true), S_OK);
@@ -237,8 +231,7 @@ TEST_F(ZezaControlsTest, FolderListOpensTheFolderClicked) {
 
 TEST_F(ZezaControlsTest, UpdatesPanelAppliesTheFolderToTheChosenDatabase) {
   // A database holding XX5UPDT1 with its base only; the folder has .001.
-  fs::create_directories(tmp_ / "written");
-  auto w = tools::WriteS57Cells(kUpdatedCell, tmp_ / "written");
+  auto w = test::WriteCells(kUpdatedCell, tmp_ / "written");
   ASSERT_TRUE(w) << w.error();
   fs::create_directories(tmp_ / "base");
   fs::create_directories(tmp_ / "upd");
