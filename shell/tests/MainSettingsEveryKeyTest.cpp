@@ -353,10 +353,14 @@ class EveryKeyTest : public ShellTest {
   void ExpectSameAsFile(const char* name, const std::string& actual) {
     std::string expected;
     EXPECT_TRUE(util::ReadFileString(DataPath(name), expected).ok()) << name;
-    if (actual != expected) {
-      WriteText(name, actual);
-      ADD_FAILURE() << name << " differs; the new text is in " << Path(name);
-    }
+    if (actual == expected) return;
+    // The first line that differs, to say which key changed.
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1) + 1;
+    auto lineAt = [from](const std::string& s) { return s.substr(from, s.find('\n', from) - from); };
+    ADD_FAILURE() << name << " differs first at \"" << lineAt(expected) << "\", now \""
+                  << lineAt(actual) << "\"";
   }
 
   std::string folderHanded_ = "<not handed>";
