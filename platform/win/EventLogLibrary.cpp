@@ -6,10 +6,9 @@ namespace kovren::win {
 
 EventLogLibrary EventLogLibrary::Load(std::string_view name) {
   EventLogLibrary e;
-  std::unique_ptr<util::DynamicLibrary> lib = util::DynamicLibrary::Load(name, &e.error_);
+  const util::DynamicLibrary* lib = e.Open(name);
   if (!lib) return e;
-  e.tePutMessage = lib->Get<PutMessage>("_tePutMessage");
-  e.lib_ = std::move(lib);
+  KOVREN_TAKE_ENTRY(lib, e, tePutMessage);
   return e;
 }
 

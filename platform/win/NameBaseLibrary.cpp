@@ -6,15 +6,14 @@ namespace kovren::win {
 
 NameBaseLibrary NameBaseLibrary::Load(std::string_view name) {
   NameBaseLibrary n;
-  std::unique_ptr<util::DynamicLibrary> lib = util::DynamicLibrary::Load(name, &n.error_);
+  const util::DynamicLibrary* lib = n.Open(name);
   if (!lib) return n;
-  n.TPutWPos = lib->Get<PutWPos>("_TPutWPos");
-  n.TPutLimit = lib->Get<PutLimit>("_TPutLimit");
-  n.TGetActive = lib->Get<GetActive>("_TGetActive");
-  n.TGetMark = lib->Get<GetMark>("_TGetMark");
-  n.TPut_Cursor = lib->Get<PutCursor>("_TPut_Cursor");
-  n.TPutActive = lib->Get<PutActive>("_TPutActive");
-  n.lib_ = std::move(lib);
+  KOVREN_TAKE_ENTRY(lib, n, TPutWPos);
+  KOVREN_TAKE_ENTRY(lib, n, TPutLimit);
+  KOVREN_TAKE_ENTRY(lib, n, TGetActive);
+  KOVREN_TAKE_ENTRY(lib, n, TGetMark);
+  KOVREN_TAKE_ENTRY(lib, n, TPut_Cursor);
+  KOVREN_TAKE_ENTRY(lib, n, TPutActive);
   return n;
 }
 

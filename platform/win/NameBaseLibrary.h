@@ -6,17 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-namespace kovren::util {
-class DynamicLibrary;
-}
+#include "platform/win/LoadedLibrary.h"
 
 namespace kovren::win {
 
-struct NameBaseLibrary {
+struct NameBaseLibrary : LoadedLibrary {
   // Positions are in 1/600000 degree.
   using PutWPos = void (*)(int32_t a, int32_t b);
   using PutLimit = void (*)(int32_t north, int32_t south, int32_t west, int32_t east, int32_t range);
@@ -38,13 +34,6 @@ struct NameBaseLibrary {
   // _TPutLimit, _TPut_Cursor, _TPutWPos, _TGetMark and _TGetActive are all
   // present.
   bool Linked() const { return TPutLimit && TPut_Cursor && TPutWPos && TGetMark && TGetActive; }
-  bool Loaded() const { return lib_ != nullptr; }
-  const std::string& LoadError() const { return error_; }
-  const util::DynamicLibrary* Library() const { return lib_.get(); }
-
- private:
-  std::shared_ptr<util::DynamicLibrary> lib_;
-  std::string error_;
 };
 
 }  // namespace kovren::win

@@ -9,17 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-namespace kovren::util {
-class DynamicLibrary;
-}
+#include "platform/win/LoadedLibrary.h"
 
 namespace kovren::win {
 
-struct PanelDriverLibrary {
+struct PanelDriverLibrary : LoadedLibrary {
   // Keyboard panel. Status 2 = present.
   using FKBGetStat = int32_t (*)();
   // Next command word: code in the high 16 bits, value in the low 16 bits;
@@ -73,15 +69,6 @@ struct PanelDriverLibrary {
   // and takes every entry it exports. Never fails: without the library all
   // entries stay null and LoadError() says why.
   static PanelDriverLibrary Load(std::string_view name = "tfkb.dll");
-
-  bool Loaded() const { return lib_ != nullptr; }
-  const std::string& LoadError() const { return error_; }
-  // The library itself, for entries beyond this list (simulator controls).
-  const util::DynamicLibrary* Library() const { return lib_.get(); }
-
- private:
-  std::shared_ptr<util::DynamicLibrary> lib_;
-  std::string error_;
 };
 
 }  // namespace kovren::win
