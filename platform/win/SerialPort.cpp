@@ -150,26 +150,25 @@ bool SerialPort::Fail(uint32_t code) const {
   return false;
 }
 
+// The system error a failed device call gives, as the Windows port's
+// callers know it; any other is a general failure.
+namespace {
+struct ErrnoError {
+  int posix;
+  uint32_t error;
+};
+constexpr ErrnoError kErrnoErrors[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},   {ENODEV, ERROR_FILE_NOT_FOUND},     {ENXIO, ERROR_FILE_NOT_FOUND},
+    {EACCES, ERROR_ACCESS_DENIED},    {EPERM, ERROR_ACCESS_DENIED},       {EBUSY, ERROR_SHARING_VIOLATION},
+    {EWOULDBLOCK, ERROR_SHARING_VIOLATION}, {ENOTTY, ERROR_NOT_SUPPORTED}, {EINVAL, ERROR_NOT_SUPPORTED},
+    {EBADF, ERROR_INVALID_HANDLE},
+};
+}  // namespace
+
 bool SerialPort::FailErrno(int e) const {
-  switch (e) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-      return Fail(ERROR_FILE_NOT_FOUND);
-    case EACCES:
-    case EPERM:
-      return Fail(ERROR_ACCESS_DENIED);
-    case EBUSY:
-    case EWOULDBLOCK:
-      return Fail(ERROR_SHARING_VIOLATION);
-    case ENOTTY:
-    case EINVAL:
-      return Fail(ERROR_NOT_SUPPORTED);
-    case EBADF:
-      return Fail(ERROR_INVALID_HANDLE);
-    default:
-      return Fail(ERROR_GEN_FAILURE);
-  }
+  for (const ErrnoError& m : kErrnoErrors)
+    if (m.posix == e) return Fail(m.error);
+  return Fail(ERROR_GEN_FAILURE);
 }
 
 std::string SerialPort::DevicePathOf(int comNumber) {
