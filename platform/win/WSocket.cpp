@@ -767,6 +767,24 @@ void TWSocket::ReadLines(bool& ok) {
   std::shared_ptr<SocketCore> core = core_;
   const uint64_t gen = core->generation.load();
   auto alive = [&] { return core->owner == this && core->generation.load() == gen && State() != wsClosed; };
+  // A handler may close or replace the socket: then the dispatch ends.
+  auto gone = [&] {
+    if (alive()) return false;
+    ok = false;
+    if (core->owner == this) dispatching_ = false;
+    return true;
+  };
+  // Hands the first `len` bytes to the data handler as one line; false when
+  // the socket is gone after it.
+  auto deliver = [&](size_t len) {
+    lineLen_ = len;
+    lineRead_ = 0;
+    inLine_ = true;
+    TriggerDataAvailable(0);
+    if (gone()) return false;
+    inLine_ = false;
+    return true;
+  };
   size_t readTotal = 0;
   bool eof = false;
   int error = 0;
@@ -792,16 +810,7 @@ void TWSocket::ReadLines(bool& ok) {
     for (;;) {
       size_t pos = rcv_.find(LineEnd, from);
       if (pos == std::string::npos) break;
-      lineLen_ = pos + LineEnd.size();
-      lineRead_ = 0;
-      inLine_ = true;
-      TriggerDataAvailable(0);
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
-      inLine_ = false;
+      if (!deliver(pos + LineEnd.size())) return;
       rcv_.erase(0, lineLen_);
       lineLen_ = lineRead_ = 0;
       from = 0;
@@ -812,11 +821,7 @@ void TWSocket::ReadLines(bool& ok) {
         ok = false;
         return;
       }
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
+      if (gone()) return;
       if (clear || rcv_.size() > 4 * static_cast<size_t>(LineLimit)) rcv_.clear();
     }
     if (r <= 0) break;
@@ -824,16 +829,7 @@ void TWSocket::ReadLines(bool& ok) {
   if (eof || error) {
     if (eof && !rcv_.empty()) {
       // The last, unterminated line.
-      lineLen_ = rcv_.size();
-      lineRead_ = 0;
-      inLine_ = true;
-      TriggerDataAvailable(0);
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
-      inLine_ = false;
+      if (!deliver(rcv_.size())) return;
       rcv_.clear();
     }
     dispatching_ = false;
