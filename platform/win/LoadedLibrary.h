@@ -1,6 +1,7 @@
-// What the optional driver libraries loaded by name share: the library kept
-// alive as long as a copy of its entry table, why it did not load, and the
-// taking of an entry by the name of its pointer.
+// What the optional driver libraries loaded by name share (the event log,
+// the name base link, the panel driver): the library kept alive as long as a
+// copy of its entry table, and why it did not load. Their Load functions are
+// in LoadedLibrary.cpp.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,14 @@ class LoadedLibrary {
   // Loads the library by its Windows name (util::DynamicLibrary::Load's
   // search); null when it does not load, LoadError() then says why.
   const util::DynamicLibrary* Open(std::string_view name);
+  // A table loaded by name with `takeAll(library, table)` taking its
+  // entries when the library loads.
+  template <class Table, class TakeAll>
+  static Table LoadTable(std::string_view name, TakeAll takeAll) {
+    Table table;
+    if (const util::DynamicLibrary* lib = table.Open(name)) takeAll(*lib, table);
+    return table;
+  }
 
  private:
   std::shared_ptr<util::DynamicLibrary> lib_;
@@ -32,7 +41,5 @@ class LoadedLibrary {
 
 }  // namespace kovren::win
 
-// Sets the entry pointer `member` of `table` to the library's export of the
-// same name with a leading "_" (null when the library lacks it).
-#define KOVREN_TAKE_ENTRY(lib, table, member) \
-  (table).member = (lib)->Get<decltype((table).member)>("_" #member)
+// Declares an entry pointer of an entry list, null until it is taken.
+#define KOVREN_DECLARE_ENTRY(type, member) type member = nullptr;

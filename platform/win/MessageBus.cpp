@@ -488,22 +488,23 @@ bool IsWindow(HWND hwnd) {
   return Bus::Get().RemoteInfo(hwnd, true).has_value();
 }
 
-std::string GetWindowText(HWND hwnd) {
+namespace {
+// A text of a window of this process or of another one; empty when there is
+// no such window.
+std::string WindowString(HWND hwnd, std::string LocalWindow::*local, std::string WindowInfo::*remote) {
   if (Bus::IsLocal(hwnd)) {
     auto w = Bus::Get().Find(hwnd);
-    return w ? w->title : std::string();
+    return w ? (*w).*local : std::string();
   }
   auto info = hwnd ? Bus::Get().RemoteInfo(hwnd, false) : std::nullopt;
-  return info ? info->title : std::string();
+  return info ? (*info).*remote : std::string();
 }
+}  // namespace
+
+std::string GetWindowText(HWND hwnd) { return WindowString(hwnd, &LocalWindow::title, &WindowInfo::title); }
 
 std::string GetClassName(HWND hwnd) {
-  if (Bus::IsLocal(hwnd)) {
-    auto w = Bus::Get().Find(hwnd);
-    return w ? w->className : std::string();
-  }
-  auto info = hwnd ? Bus::Get().RemoteInfo(hwnd, false) : std::nullopt;
-  return info ? info->className : std::string();
+  return WindowString(hwnd, &LocalWindow::className, &WindowInfo::className);
 }
 
 bool IsWindowVisible(HWND hwnd) {

@@ -22,12 +22,17 @@ struct NameBaseLibrary : LoadedLibrary {
   using PutCursor = void (*)(int32_t latitude, int32_t longitude);
   using PutActive = void (*)(int32_t state);
 
-  PutWPos TPutWPos = nullptr;
-  PutLimit TPutLimit = nullptr;
-  GetActive TGetActive = nullptr;
-  GetMark TGetMark = nullptr;
-  PutCursor TPut_Cursor = nullptr;
-  PutActive TPutActive = nullptr;  // optional even for a linked library
+  // Each entry: its type and its pointer, taken from the export of the
+  // pointer's name with a leading "_"; _TPutActive is optional even for a
+  // linked library.
+#define KOVREN_NAME_BASE_ENTRIES(X) \
+  X(PutWPos, TPutWPos) \
+  X(PutLimit, TPutLimit) \
+  X(GetActive, TGetActive) \
+  X(GetMark, TGetMark) \
+  X(PutCursor, TPut_Cursor) \
+  X(PutActive, TPutActive)
+  KOVREN_NAME_BASE_ENTRIES(KOVREN_DECLARE_ENTRY)
 
   static NameBaseLibrary Load(std::string_view name = "XNAME.DLL");
 

@@ -45,25 +45,29 @@ struct PanelDriverLibrary : LoadedLibrary {
   using NN3SetResetPan = void (*)(int32_t reset);
   using NN3PutCmd = void (*)(int32_t command);
 
-  FKBGetStat TFKBGetStat = nullptr;
-  FKBGetCmd TFKBGetCmd = nullptr;
-  FKBPutString TFKBPutString = nullptr;
-  FKBPutSPort TFKBPutSPort = nullptr;
-  KKBGetStat TKKBGetStat = nullptr;
-  KKBGetKB TKKBGetKB = nullptr;
-  KKBPutLedCmd TKKBPutLedCmd = nullptr;
-  KKBGetLED TKKBGetLED = nullptr;
-  KKBGetStat TKKB2GetStat = nullptr;
-  KKBGetKB TKKB2GetKB = nullptr;
-  KKBPutLedCmd TKKB2PutLedCmd = nullptr;
-  KKBGetLED TKKB2GetLED = nullptr;
-  NN3GetStat TNN3GetStat = nullptr;
-  NN3GetError TNN3GetError = nullptr;
-  NN3GetFOVPT TNN3GetFOVPT = nullptr;
-  NN3PutTP TNN3PutTP = nullptr;
-  NN3PutCurOBJ TNN3PutCurOBJ = nullptr;
-  NN3SetResetPan TNN3SetResetPan = nullptr;
-  NN3PutCmd TNN3PutCmd = nullptr;
+  // Each entry: its type and its pointer, taken from the export of the
+  // pointer's name with a leading "_".
+#define KOVREN_PANEL_DRIVER_ENTRIES(X) \
+  X(FKBGetStat, TFKBGetStat) \
+  X(FKBGetCmd, TFKBGetCmd) \
+  X(FKBPutString, TFKBPutString) \
+  X(FKBPutSPort, TFKBPutSPort) \
+  X(KKBGetStat, TKKBGetStat) \
+  X(KKBGetKB, TKKBGetKB) \
+  X(KKBPutLedCmd, TKKBPutLedCmd) \
+  X(KKBGetLED, TKKBGetLED) \
+  X(KKBGetStat, TKKB2GetStat) \
+  X(KKBGetKB, TKKB2GetKB) \
+  X(KKBPutLedCmd, TKKB2PutLedCmd) \
+  X(KKBGetLED, TKKB2GetLED) \
+  X(NN3GetStat, TNN3GetStat) \
+  X(NN3GetError, TNN3GetError) \
+  X(NN3GetFOVPT, TNN3GetFOVPT) \
+  X(NN3PutTP, TNN3PutTP) \
+  X(NN3PutCurOBJ, TNN3PutCurOBJ) \
+  X(NN3SetResetPan, TNN3SetResetPan) \
+  X(NN3PutCmd, TNN3PutCmd)
+  KOVREN_PANEL_DRIVER_ENTRIES(KOVREN_DECLARE_ENTRY)
 
   // Loads the library by its Windows name (see util::DynamicLibrary::Load)
   // and takes every entry it exports. Never fails: without the library all

@@ -372,38 +372,35 @@ bool SerialPort::PurgeComm(uint32_t flags) {
   return true;
 }
 
+namespace {
+// What each escape function does to the device: a modem line raised or
+// lowered, the break state set or cleared, the output stopped or restarted.
+struct Escape {
+  uint32_t function;
+  enum { kModemLine, kBreak, kFlow } kind;
+  unsigned long request;  // the ioctl of a modem line or of the break
+  int arg;                // the modem line's bit, or the flow action
+};
+constexpr Escape kEscapes[] = {
+    {SETDTR, Escape::kModemLine, TIOCMBIS, TIOCM_DTR}, {CLRDTR, Escape::kModemLine, TIOCMBIC, TIOCM_DTR},
+    {SETRTS, Escape::kModemLine, TIOCMBIS, TIOCM_RTS}, {CLRRTS, Escape::kModemLine, TIOCMBIC, TIOCM_RTS},
+    {SETBREAK, Escape::kBreak, TIOCSBRK, 0},           {CLRBREAK, Escape::kBreak, TIOCCBRK, 0},
+    {SETXOFF, Escape::kFlow, 0, TCOOFF},               {SETXON, Escape::kFlow, 0, TCOON},
+};
+}  // namespace
+
 bool SerialPort::EscapeCommFunction(uint32_t function) {
   std::shared_lock<std::shared_mutex> lk(lock_);
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  int r;
-  int bits;
-  switch (function) {
-    case SETDTR:
-    case CLRDTR:
-      bits = TIOCM_DTR;
-      r = ioctl(fd_, function == SETDTR ? TIOCMBIS : TIOCMBIC, &bits);
-      break;
-    case SETRTS:
-    case CLRRTS:
-      bits = TIOCM_RTS;
-      r = ioctl(fd_, function == SETRTS ? TIOCMBIS : TIOCMBIC, &bits);
-      break;
-    case SETBREAK:
-      r = ioctl(fd_, TIOCSBRK);
-      break;
-    case CLRBREAK:
-      r = ioctl(fd_, TIOCCBRK);
-      break;
-    case SETXOFF:
-      r = tcflow(fd_, TCOOFF);
-      break;
-    case SETXON:
-      r = tcflow(fd_, TCOON);
-      break;
-    default:
-      return Fail(ERROR_INVALID_PARAMETER);
+  for (const Escape& e : kEscapes) {
+    if (e.function != function) continue;
+    int bits = e.arg;
+    const int r = e.kind == Escape::kModemLine ? ioctl(fd_, e.request, &bits)
+                  : e.kind == Escape::kBreak   ? ioctl(fd_, e.request)
+                                               : tcflow(fd_, e.arg);
+    return r == 0 || FailErrno(errno);
   }
-  return r == 0 || FailErrno(errno);
+  return Fail(ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace kovren::win
