@@ -39,6 +39,15 @@ class Dump {
     for (int i = 0; i < count; ++i) s += f[i] ? '1' : '0';
     Add(name, s);
   }
+  void Numbers(std::initializer_list<std::pair<const char*, long long>> fields) {
+    for (const auto& [name, v] : fields) Add(name, v);
+  }
+  void Reals(std::initializer_list<std::pair<const char*, double>> fields) {
+    for (const auto& [name, v] : fields) Real(name, v);
+  }
+  void Texts(std::initializer_list<std::pair<const char*, std::string>> fields) {
+    for (const auto& [name, v] : fields) Add(name, v);
+  }
   const std::string& Text() const { return text_; }
 
  private:
@@ -48,6 +57,10 @@ class Dump {
 #define FIELD(f) d.Add(#f, static_cast<long long>(s.f))
 #define REAL(f) d.Real(#f, s.f)
 #define TEXT(f) d.Add(#f, std::string(s.f))
+// A field as a name and a value, for the lists below.
+#define N(f) std::pair<const char*, long long> { #f, static_cast<long long>(s.f) }
+#define R(f) std::pair<const char*, double> { #f, static_cast<double>(s.f) }
+#define T(f) std::pair<const char*, std::string> { #f, std::string(s.f) }
 
 void DumpNmeaPortAndShipData(const Settings_typ& s, Dump& d) {
   for (int n = 1; n <= kSensorEntryCount; ++n) {
@@ -64,28 +77,15 @@ void DumpNmeaPortAndShipData(const Settings_typ& s, Dump& d) {
     d.Add(util::Format("port_baud[%d]", n), s.port_baud[n]);
     d.Add(util::Format("port_xmit[%d]", n), s.port_xmit[n]);
   }
-  FIELD(port_alarm);
-  FIELD(ins_port);
-  FIELD(monitor_forward_port);
-  FIELD(alarm_com_type);
-  FIELD(boat_transducer);
-  FIELD(draught);
-  FIELD(backward);
-  FIELD(tc_ap_type);
-  FIELD(remote_silence);
-  FIELD(vdr_port);
-  FIELD(fitness_alarm_port);
-  FIELD(fitness_alarm_mode);
-  FIELD(gps_sets_clock);
-  FIELD(serial_PKVR_port);
+  d.Numbers({N(port_alarm), N(ins_port), N(monitor_forward_port), N(alarm_com_type), N(boat_transducer),
+             N(draught), N(backward), N(tc_ap_type), N(remote_silence), N(vdr_port),
+             N(fitness_alarm_port), N(fitness_alarm_mode), N(gps_sets_clock), N(serial_PKVR_port)});
   for (int n = 0; n <= kNetInputAddressCount; ++n) {
     d.Add(util::Format("tcp_adr[%d]", n), std::string(s.tcp_adr[n]));
     d.Add(util::Format("tcp_port[%d]", n), s.tcp_port[n]);
   }
-  TEXT(export_id);
-  TEXT(export_id2);
-  FIELD(conning_ip);
-  FIELD(targetAssociationMode);
+  d.Texts({T(export_id), T(export_id2)});
+  d.Numbers({N(conning_ip), N(targetAssociationMode)});
   for (const auto& [name, v] : std::vector<std::pair<const char*, int16_t>>{
            {"boat_length", s.boat_length}, {"boat_width", s.boat_width}, {"boat_height", s.boat_height},
            {"conn_bow", s.conn_bow}, {"conn_stbd", s.conn_stbd}, {"conn_height", s.conn_height},
@@ -93,222 +93,93 @@ void DumpNmeaPortAndShipData(const Settings_typ& s, Dump& d) {
            {"gps_stbd2", s.gps_stbd2}, {"dpt_bow", s.dpt_bow}, {"radar_bow1", s.radar_bow1},
            {"radar_stbd1", s.radar_stbd1}, {"radar_bow2", s.radar_bow2}, {"radar_stbd2", s.radar_stbd2}})
     d.Add(name, v);
-  FIELD(anchor_bow);
-  FIELD(anchor_stbd);
-  FIELD(screen_size);
-  FIELD(menu_toolbar);
-  FIELD(ais_active);
+  d.Numbers({N(anchor_bow), N(anchor_stbd), N(screen_size), N(menu_toolbar), N(ais_active)});
   REAL(aisActivationRangeNm);
   TEXT(name);
-  FIELD(mmsi);
-  FIELD(language);
-  FIELD(ais_persons);
+  d.Numbers({N(mmsi), N(language), N(ais_persons)});
   REAL(distance_odometer);
 }
 
 void DumpMenuSetup(const Settings_typ& s, Dump& d) {
   d.Flags("chartset", s.chartset, kChartSetCount + 1);
-  FIELD(hints);
-  FIELD(user_res);
-  FIELD(user_chart);
+  d.Numbers({N(hints), N(user_res), N(user_chart)});
   for (int i = 0; i < kShowSettingCount; ++i) d.Flags(util::Format("show[%d]", i), s.show[i], kShowFlagCount);
-  FIELD(boat_off);
-  FIELD(boat_sens);
-  FIELD(boat_vector);
-  FIELD(shipsign);
-  FIELD(shipoutline);
-  FIELD(curved_vector);
-  FIELD(ais_range);
-  FIELD(ais_track);
-  FIELD(ais_lost);
-  FIELD(ais_track_del);
-  FIELD(ais_hideB);
-  FIELD(targets_show_aton);
-  FIELD(targets_show_sart);
-  FIELD(targets_show_sarair);
-  FIELD(targets_show_name);
-  FIELD(targets_show_relcrs);
-  FIELD(targets_cpa_pos_all);
-  FIELD(rt_activate);
-  FIELD(safe_fwd);
-  FIELD(safe_sector);
-  FIELD(auto_safe_haz);
-  FIELD(cpa_time);
-  FIELD(time_zone);
-  FIELD(cpa_dist);
-  FIELD(alarm_lane);
-  FIELD(user_safe);
-  FIELD(wol_dist);
-  FIELD(safety);
-  FIELD(safety_depth);
-  FIELD(agnd_highlight);
-  FIELD(route_highlight);
-  FIELD(routeHighlightSwitch);
-  FIELD(ais_alarm_cpa);
-  FIELD(radar_multicol);
-  FIELD(alarm_gps);
-  FIELD(alarm_wp);
-  FIELD(ag_world);
-  FIELD(alarm_resare);
-  FIELD(alarm_caution);
-  FIELD(ais_lost_alarm);
-  FIELD(ais_show_cpa);
-  FIELD(alarm_posdanger);
-  FIELD(wheel_zoom);
-  FIELD(warning_special);
-  FIELD(warning_navhazards);
-  FIELD(warning_repeat_60s);
-  FIELD(nt_send_zda_rmc);
+  d.Numbers({N(boat_off), N(boat_sens), N(boat_vector), N(shipsign), N(shipoutline), N(curved_vector),
+             N(ais_range), N(ais_track), N(ais_lost), N(ais_track_del), N(ais_hideB),
+             N(targets_show_aton), N(targets_show_sart), N(targets_show_sarair), N(targets_show_name),
+             N(targets_show_relcrs), N(targets_cpa_pos_all), N(rt_activate), N(safe_fwd),
+             N(safe_sector), N(auto_safe_haz), N(cpa_time), N(time_zone), N(cpa_dist), N(alarm_lane),
+             N(user_safe), N(wol_dist), N(safety), N(safety_depth), N(agnd_highlight),
+             N(route_highlight), N(routeHighlightSwitch), N(ais_alarm_cpa), N(radar_multicol),
+             N(alarm_gps), N(alarm_wp), N(ag_world), N(alarm_resare), N(alarm_caution),
+             N(ais_lost_alarm), N(ais_show_cpa), N(alarm_posdanger), N(wheel_zoom), N(warning_special),
+             N(warning_navhazards), N(warning_repeat_60s), N(nt_send_zda_rmc)});
   d.Flags("NavtexAreaSelection", NavtexAreaSelection, kNavtexMaskFlags);
   d.Flags("NavtexTypeSelection", NavtexTypeSelection, kNavtexMaskFlags);
 }
 
 void DumpDialogsAndSetup(const Settings_typ& s, Dump& d) {
-  REAL(copy_after);
-  REAL(obj_sel_from);
-  REAL(obj_sel_to);
-  REAL(obj_sel_after);
-  FIELD(obj_sel_fixed);
-  FIELD(obj_show_date);
-  FIELD(symb_show);
-  FIELD(line_show);
-  FIELD(obj_sel_color);
-  FIELD(symb_btn);
+  d.Reals({R(copy_after), R(obj_sel_from), R(obj_sel_to), R(obj_sel_after)});
+  d.Numbers({N(obj_sel_fixed), N(obj_show_date), N(symb_show), N(line_show), N(obj_sel_color), N(symb_btn)});
   for (int n = 0; n <= kSymbolButtonCount; ++n) d.Add(util::Format("symb_imsge[%d]", n), s.symb_imsge[n]);
-  REAL(trk_sel_from);
-  REAL(trk_sel_to);
-  REAL(trk_sel_after);
-  FIELD(ship_pos2_show);
-  FIELD(ship_pos_swap);
-  FIELD(wp_t_eta);
-  FIELD(wp_eta_curr);
-  FIELD(true_radar);
-  FIELD(pres_mode);
+  d.Reals({R(trk_sel_from), R(trk_sel_to), R(trk_sel_after)});
+  d.Numbers({N(ship_pos2_show), N(ship_pos_swap), N(wp_t_eta), N(wp_eta_curr), N(true_radar), N(pres_mode)});
 
-  FIELD(draught_min);
-  FIELD(draught_max);
-  FIELD(safe_depth);
-  FIELD(alarm_volume);
-  FIELD(buzzerVolumeLevel);
-  FIELD(conning_radar);
-  FIELD(alarm_ag);
-  FIELD(info_lane);
-  FIELD(HDTalarm);
-  FIELD(alr_ack_alarm);
-  FIELD(radar_hicol);
-  FIELD(radar_head);
-  FIELD(radar_head2);
-  FIELD(radar_range);
-  FIELD(radar_range2);
-  FIELD(radar_transp);
-  FIELD(radar_select);
-  FIELD(radar_select2);
-  FIELD(wp_spd_std);
-  FIELD(wp_index_std);
-  FIELD(wp_turn_std);
-  FIELD(conning);
-  FIELD(radar_cursor2);
-  FIELD(show_navtex);
+  d.Numbers({N(draught_min), N(draught_max), N(safe_depth), N(alarm_volume), N(buzzerVolumeLevel),
+             N(conning_radar), N(alarm_ag), N(info_lane), N(HDTalarm), N(alr_ack_alarm),
+             N(radar_hicol), N(radar_head), N(radar_head2), N(radar_range), N(radar_range2),
+             N(radar_transp), N(radar_select), N(radar_select2), N(wp_spd_std), N(wp_index_std),
+             N(wp_turn_std), N(conning), N(radar_cursor2), N(show_navtex)});
   d.Flags("navtex_stations", s.navtex_stations, kNavtexStationCount);
-  FIELD(tc_crs_delta);
-  FIELD(tc_lane_delta);
-  FIELD(tc_speed_min);
-  FIELD(tc_spd_std);
-  FIELD(tc_index_std);
-  FIELD(tc_turn_std);
-  FIELD(tc_radius_min);
-  FIELD(tc_max_wol);
-  FIELD(tc_rot_max);
-  FIELD(tc_warning);
-  FIELD(tc_heading_diff);
-  FIELD(tc_position_diff);
-  FIELD(tc_np5000_update_state);
-  FIELD(tc_class_AW);
-  FIELD(select_wp_access);
-  FIELD(unit_3);
-  FIELD(monitor_alarm);
-  FIELD(alarm_send_remove_alr);
-  FIELD(alarm_send_added_active_alr);
-  FIELD(alarm_set_number_to_type);
-  FIELD(alarm_send_warnings);
-  FIELD(alarm_send_cautions);
-  FIELD(alarm_legacy_mode);
-  FIELD(alarm_std_alf_ids);
-  FIELD(alarm_ignore_alf_mnemonic);
-  FIELD(alarm_receive_ack_silence);
-  FIELD(alarm_receive_ack_cat_a_silence);
-  FIELD(bnwas_tag_in_eve);
-  FIELD(off_course_alarm_enabled);
-  REAL(off_course_alarm_limit);
-  REAL(track_select_last_num_days);
+  d.Numbers({N(tc_crs_delta), N(tc_lane_delta), N(tc_speed_min), N(tc_spd_std), N(tc_index_std),
+             N(tc_turn_std), N(tc_radius_min), N(tc_max_wol), N(tc_rot_max), N(tc_warning),
+             N(tc_heading_diff), N(tc_position_diff), N(tc_np5000_update_state), N(tc_class_AW),
+             N(select_wp_access), N(unit_3), N(monitor_alarm), N(alarm_send_remove_alr),
+             N(alarm_send_added_active_alr), N(alarm_set_number_to_type), N(alarm_send_warnings),
+             N(alarm_send_cautions), N(alarm_legacy_mode), N(alarm_std_alf_ids),
+             N(alarm_ignore_alf_mnemonic), N(alarm_receive_ack_silence),
+             N(alarm_receive_ack_cat_a_silence), N(bnwas_tag_in_eve), N(off_course_alarm_enabled)});
+  d.Reals({R(off_course_alarm_limit), R(track_select_last_num_days)});
   FIELD(route_to_radar_port);
   TEXT(route_to_radar_local_ip);
-  FIELD(udp_from_radar_port);
-  FIELD(force_rsd_relative_cursor);
-  FIELD(track_course_as_cts);
+  d.Numbers({N(udp_from_radar_port), N(force_rsd_relative_cursor), N(track_course_as_cts)});
   REAL(emri_cts_smooth_distance);
   FIELD(emri_send_pessd_sog);
   TEXT(furuno_net_own_ip);
-  FIELD(ttd_corr_is_target_num);
-  FIELD(show_ass_tgt_as_ais);
+  d.Numbers({N(ttd_corr_is_target_num), N(show_ass_tgt_as_ais)});
 }
 
 void DumpTheOtherSections(const Settings_typ& s, Dump& d) {
-  FIELD(anchor_mode);
-  FIELD(anchor_range);
+  d.Numbers({N(anchor_mode), N(anchor_range)});
   d.Add("anchorPos.x", s.anchorPos.x);
   d.Add("anchorPos.y", s.anchorPos.y);
   FIELD(anchor_up);
 
-  FIELD(export_track_soundings);
-  FIELD(ais_multiport_input);
-  FIELD(ais_alarm_watch);
-  FIELD(ais_vessel_watch);
-  FIELD(always_show_safe_hazards);
-  FIELD(alarm_sound_pc);
-  FIELD(alarm_sound_monitor);
-  FIELD(alarm_sound_keyboard);
-  FIELD(ais_track_line);
-  FIELD(route_check_remove_duplicates);
-  FIELD(show_bearing_cpa);
-  FIELD(thick_night_sightlines);
-  TEXT(latest_chart_load_path);
-  TEXT(latest_aio_load_path);
-  FIELD(disable_chart_update_monitor);
-  FIELD(ecdis_video_source);
+  d.Numbers({N(export_track_soundings), N(ais_multiport_input), N(ais_alarm_watch), N(ais_vessel_watch),
+             N(always_show_safe_hazards), N(alarm_sound_pc), N(alarm_sound_monitor),
+             N(alarm_sound_keyboard), N(ais_track_line), N(route_check_remove_duplicates),
+             N(show_bearing_cpa), N(thick_night_sightlines)});
+  d.Texts({T(latest_chart_load_path), T(latest_aio_load_path)});
+  d.Numbers({N(disable_chart_update_monitor), N(ecdis_video_source)});
   for (int i = 0; i < kVideoSourceCount; ++i) {
     d.Add(util::Format("other_video_source[%d]", i), s.other_video_source[i]);
     d.Add(util::Format("other_video_source_name[%d]", i), s.other_video_source_name[i]);
   }
-  FIELD(video_source_alt_protocol);
-  FIELD(show_all_routes_edit);
-  FIELD(show_all_routes_select);
+  d.Numbers({N(video_source_alt_protocol), N(show_all_routes_edit), N(show_all_routes_select)});
   REAL(tracks_hours_option_value);
-  TEXT(name_base_title);
-  TEXT(name_base_command);
-  TEXT(ruvovaruro_route_folder);
-  FIELD(standby_mode_max_time);
-  FIELD(standby_mode_max_speed);
-  FIELD(harbour_mode_max_time);
+  d.Texts({T(name_base_title), T(name_base_command), T(ruvovaruro_route_folder)});
+  d.Numbers({N(standby_mode_max_time), N(standby_mode_max_speed), N(harbour_mode_max_time)});
   REAL(harbour_mode_max_speed);
-  FIELD(harbour_mode_safety_contour);
-  FIELD(ecs_mode);
-  FIELD(coastal_ecdis_mode);
-  FIELD(coastal_hint_size);
+  d.Numbers({N(harbour_mode_safety_contour), N(ecs_mode), N(coastal_ecdis_mode), N(coastal_hint_size)});
 
   d.Flags("routeDrawingFlags", s.routeDrawingFlags, 4);
   FIELD(route_draw_recenter_enabled);
-  TEXT(chartKernelVersion);
-  TEXT(navtorSdkVersion);
-  FIELD(last_sel_r1_route);
-  FIELD(last_sel_r1_wptour);
+  d.Texts({T(chartKernelVersion), T(navtorSdkVersion)});
+  d.Numbers({N(last_sel_r1_route), N(last_sel_r1_wptour)});
   TEXT(charts_report_last_db_name);
-  FIELD(charts_report_official_only);
-  FIELD(charts_report_all_scales);
-  FIELD(aisSleepingRangeNm);
+  d.Numbers({N(charts_report_official_only), N(charts_report_all_scales), N(aisSleepingRangeNm)});
   REAL(aisClassBRangeNm);
-  FIELD(vectorMinutes);
-  FIELD(aisTrackMinutes);
+  d.Numbers({N(vectorMinutes), N(aisTrackMinutes)});
   REAL(aisLostLimitNm);
   TEXT(tc_station_id);
   FIELD(installation_unit);
@@ -327,6 +198,9 @@ std::string DumpSettings() {
 #undef FIELD
 #undef REAL
 #undef TEXT
+#undef N
+#undef R
+#undef T
 
 class EveryKeyTest : public ShellTest {
  protected:
