@@ -293,6 +293,14 @@ GeoPoint PointOf(double lonDeg, double latDeg) { return GeoPoint{deg2nrm(lonDeg)
 
 constexpr int kHemisphereOffsets[] = {3, 5, 6, 7, 8};
 
+// The width of the number before the hemisphere letter at the first of the
+// offsets from k that holds it; 0 when none does.
+long WidthBefore(const PaddedText& P, long k, char letter) {
+  for (int j : kHemisphereOffsets)
+    if (P.at(k + j) == letter) return j - 1;
+  return 0;
+}
+
 // A search for positions in a text: the widths found for the latitude (w)
 // and the longitude (v), the hemispheres and the coordinates read so far.
 struct PositionScan {
@@ -318,35 +326,15 @@ void SearchDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
     bool justSet = false;
     if (s.w == 0) {
       if ((P.at(k) == '-' || P.at(k) == ' ') && (P.at(k + 3) == '.' || P.at(k + 8) == '-')) {
-        for (int j : kHemisphereOffsets)
-          if (P.at(k + j) == 'N') {
-            s.w = j - 1;
-            break;
-          }
-        if (s.w == 0)
-          for (int j : kHemisphereOffsets)
-            if (P.at(k + j) == 'S') {
-              s.w = j - 1;
-              s.north = false;
-              break;
-            }
+        s.w = WidthBefore(P, k, 'N');
+        if (s.w == 0 && (s.w = WidthBefore(P, k, 'S')) > 0) s.north = false;
         justSet = s.w > 0;
       }
     }
     if (!justSet && s.w > 0 && s.v == 0) {
       if ((P.at(k) == '-' || P.at(k) == ' ') && (P.at(k + 3) == '.' || P.at(k - 8) == '-')) {
-        for (int j : kHemisphereOffsets)
-          if (P.at(k + j) == 'E') {
-            s.v = j - 1;
-            break;
-          }
-        if (s.v == 0)
-          for (int j : kHemisphereOffsets)
-            if (P.at(k + j) == 'W') {
-              s.v = j - 1;
-              s.east = false;
-              break;
-            }
+        s.v = WidthBefore(P, k, 'E');
+        if (s.v == 0 && (s.v = WidthBefore(P, k, 'W')) > 0) s.east = false;
       }
     }
     if (s.w > 0 && s.lat == 0) {
