@@ -301,6 +301,16 @@ long WidthBefore(const PaddedText& P, long k, char letter) {
   return 0;
 }
 
+// Degrees and minutes, each a plain number, as one coordinate (negative
+// unless `positive`); false, and `value` untouched, when one is not a number.
+bool StrictDegreesMinutes(const std::string& degrees, const std::string& minutes, bool positive, double& value) {
+  double deg = 0, min = 0;
+  if (!StrictNumber(degrees, deg) || !StrictNumber(minutes, min)) return false;
+  value = deg + Single(min) / 60.0;
+  if (!positive) value = -value;
+  return true;
+}
+
 // A search for positions in a text: the widths found for the latitude (w)
 // and the longitude (v), the hemispheres and the coordinates read so far.
 struct PositionScan {
@@ -337,27 +347,16 @@ void SearchDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
         if (s.v == 0 && (s.v = WidthBefore(P, k, 'W')) > 0) s.east = false;
       }
     }
-    if (s.w > 0 && s.lat == 0) {
-      double deg = 0, min = 0;
-      if (StrictNumber(P.range(k - 2, k - 1), deg) && StrictNumber(P.range(k + 1, k + s.w), min)) {
-        s.lat = deg + Single(min) / 60.0;
-        if (!s.north) s.lat = -s.lat;
-      } else {
-        s.w = 0;
-        s.lat = 0;
-        s.north = true;
-      }
+    // A coordinate that does not read starts its search over.
+    if (s.w > 0 && s.lat == 0 &&
+        !StrictDegreesMinutes(P.range(k - 2, k - 1), P.range(k + 1, k + s.w), s.north, s.lat)) {
+      s.w = 0;
+      s.north = true;
     }
-    if (s.v > 0 && s.lon == 0) {
-      double deg = 0, min = 0;
-      if (StrictNumber(P.range(k - 3, k - 1), deg) && StrictNumber(P.range(k + 1, k + s.v), min)) {
-        s.lon = deg + Single(min) / 60.0;
-        if (!s.east) s.lon = -s.lon;
-      } else {
-        s.v = 0;
-        s.lon = 0;
-        s.east = true;
-      }
+    if (s.v > 0 && s.lon == 0 &&
+        !StrictDegreesMinutes(P.range(k - 3, k - 1), P.range(k + 1, k + s.v), s.east, s.lon)) {
+      s.v = 0;
+      s.east = true;
     }
     if (s.TakeWhenComplete(out, k)) continue;
     ++k;
@@ -388,12 +387,12 @@ void SearchSpacedDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out)
     }
     if (s.w > 0 && s.lat == 0) {
       s.lat = Single(LeadingNumber(P.range(k - s.w - 2, k - s.w - 1))) +
-            Single(LeadingNumber(P.range(k - s.w + 1, k - 3))) / 60.0;
+              Single(LeadingNumber(P.range(k - s.w + 1, k - 3))) / 60.0;
       if (!s.north) s.lat = -s.lat;
     }
     if (s.v > 0 && s.lon == 0) {
       s.lon = Single(LeadingNumber(P.range(k + 2, k + 4))) +
-            Single(LeadingNumber(P.range(k + 6, k + 5 + s.v))) / 60.0;
+              Single(LeadingNumber(P.range(k + 6, k + 5 + s.v))) / 60.0;
       if (!s.east) s.lon = -s.lon;
     }
     if (s.TakeWhenComplete(out, k)) continue;
