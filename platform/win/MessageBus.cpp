@@ -537,19 +537,6 @@ bool IsRemoteMessageAllowed(UINT msg) {
   }
 }
 
-namespace {
-// A message for a window of another process.
-Request MessageRequest(Kind kind, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Request q;
-  q.kind = kind;
-  q.target = hwnd;
-  q.msg = msg;
-  q.wParam = wParam;
-  q.lParam = lParam;
-  return q;
-}
-}  // namespace
-
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == 0 || msg == WM_COPYDATA) return false;
   Bus& bus = Bus::Get();
@@ -559,7 +546,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return true;
   }
   if (!IsRemoteMessageAllowed(msg)) return false;
-  Request q = MessageRequest(Kind::Post, hwnd, msg, wParam, lParam);
+  Request q{Kind::Post, hwnd, msg, wParam, lParam};
   auto r = bus.Remote(hwnd, q, bus::kQuickExchangeMs);
   return r && r->status == Status::Ok;
 }
@@ -580,7 +567,7 @@ bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint3
     return true;
   }
   if (!IsRemoteMessageAllowed(msg)) return false;
-  Request q = MessageRequest(Kind::Send, hwnd, msg, wParam, lParam);
+  Request q{Kind::Send, hwnd, msg, wParam, lParam};
   if (msg == WM_COPYDATA) {
     q.lParam = 0;
     if (lParam != 0) {

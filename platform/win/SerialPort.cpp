@@ -150,9 +150,9 @@ bool SerialPort::Fail(uint32_t code) const {
   return false;
 }
 
+namespace {
 // The system error a failed device call gives, as the Windows port's
 // callers know it; any other is a general failure.
-namespace {
 struct ErrnoError {
   int posix;
   uint32_t error;
