@@ -3,6 +3,7 @@
 // the table applied once the file has been read.
 #include "shell/MainSettingsFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <type_traits>
