@@ -65,6 +65,16 @@ void ShiftedRad(const GeoPoint* pts, int n, PlanePoint* out, bool& shifted) {
   }
 }
 
+// Four points of a test in radians, shifted together as ShiftedRad does.
+struct RadiansOfFour {
+  PlanePoint r[4];
+  bool shifted = false;
+  RadiansOfFour(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c, const GeoPoint& d) {
+    const GeoPoint pts[4] = {a, b, c, d};
+    ShiftedRad(pts, 4, r, shifted);
+  }
+};
+
 GeoPoint FromRad(PlanePoint p) { return GeoPoint{rad2nrm(p.x), rad2nrm(p.y)}; }
 
 double RhumbNm(const GeoPoint& a, const GeoPoint& b) { return RL_InvPosComputation(a, b); }
@@ -104,10 +114,9 @@ int IntersectSegments(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3
 
 int GeoSegmentIntersection(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& p3,
                            const GeoPoint& p4, GeoPoint* crossing) {
-  const GeoPoint pts[4] = {p1, p2, p3, p4};
-  PlanePoint r[4];
-  bool shifted;
-  ShiftedRad(pts, 4, r, shifted);
+  const RadiansOfFour four(p1, p2, p3, p4);
+  const PlanePoint* r = four.r;
+  const bool shifted = four.shifted;
   PlanePoint at;
   const int code = IntersectLines(r[0], r[1], r[2], r[3], 1e-16, &at);
   if (crossing && code != kSegmentsParallel && code != kSegmentsCollinear) {
@@ -205,19 +214,15 @@ bool GeoSegmentsCrossRad(PlanePoint p1, PlanePoint p2, PlanePoint p3, PlanePoint
 
 bool GeoSegmentsIntersect(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& p3,
                           const GeoPoint& p4) {
-  const GeoPoint pts[4] = {p1, p2, p3, p4};
-  PlanePoint r[4];
-  bool shifted;
-  ShiftedRad(pts, 4, r, shifted);
+  const RadiansOfFour four(p1, p2, p3, p4);
+  const PlanePoint* r = four.r;
   return GeoSegmentsCrossRad(r[0], r[1], r[2], r[3]);
 }
 
 bool GeoSegmentCrossesRect(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& c1,
                            const GeoPoint& c2) {
-  const GeoPoint pts[4] = {p1, p2, c1, c2};
-  PlanePoint r[4];
-  bool shifted;
-  ShiftedRad(pts, 4, r, shifted);
+  const RadiansOfFour four(p1, p2, c1, c2);
+  const PlanePoint* r = four.r;
   const double minX = std::fmin(r[2].x, r[3].x), maxX = std::fmax(r[2].x, r[3].x);
   const double minY = std::fmin(r[2].y, r[3].y), maxY = std::fmax(r[2].y, r[3].y);
   auto outCode = [&](PlanePoint p) {
@@ -237,10 +242,8 @@ bool GeoSegmentCrossesRect(const GeoPoint& p1, const GeoPoint& p2, const GeoPoin
 
 bool GeoSegmentsNear(const GeoPoint& a, const GeoPoint& b, const GeoPoint& position,
                      const GeoPoint& tolerance) {
-  const GeoPoint pts[4] = {a, b, position, tolerance};
-  PlanePoint r[4];
-  bool shifted;
-  ShiftedRad(pts, 4, r, shifted);
+  const RadiansOfFour four(a, b, position, tolerance);
+  const PlanePoint* r = four.r;
   const double vx = r[1].x - r[0].x, vy = r[1].y - r[0].y;
   const double len2 = vx * vx + vy * vy;
   if (!(len2 > 0)) return false;
@@ -253,10 +256,8 @@ bool GeoSegmentsNear(const GeoPoint& a, const GeoPoint& b, const GeoPoint& posit
 
 bool GeoSegmentCrossesCircle(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& centre,
                              const GeoPoint& onCircle) {
-  const GeoPoint pts[4] = {p1, p2, centre, onCircle};
-  PlanePoint r[4];
-  bool shifted;
-  ShiftedRad(pts, 4, r, shifted);
+  const RadiansOfFour four(p1, p2, centre, onCircle);
+  const PlanePoint* r = four.r;
   const GeoPoint a = FromRad(r[0]), b = FromRad(r[1]), c = FromRad(r[2]), d = FromRad(r[3]);
   const double radius = RhumbNm(c, d);
   const double vx = r[1].x - r[0].x, vy = r[1].y - r[0].y;

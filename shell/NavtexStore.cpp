@@ -293,76 +293,72 @@ GeoPoint PointOf(double lonDeg, double latDeg) { return GeoPoint{deg2nrm(lonDeg)
 
 constexpr int kHemisphereOffsets[] = {3, 5, 6, 7, 8};
 
-// Degrees and minutes with the hemisphere letter after the minutes.
-void SearchDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
+// The width of the number before the hemisphere letter at the first of the
+// offsets from k that holds it; 0 when none does.
+long WidthBefore(const PaddedText& P, long k, char letter) {
+  for (int j : kHemisphereOffsets)
+    if (P.at(k + j) == letter) return j - 1;
+  return 0;
+}
+
+// Degrees and minutes, each a plain number, as one coordinate (negative
+// unless `positive`); false, and `value` untouched, when one is not a number.
+bool StrictDegreesMinutes(const std::string& degrees, const std::string& minutes, bool positive, double& value) {
+  double deg = 0, min = 0;
+  if (!StrictNumber(degrees, deg) || !StrictNumber(minutes, min)) return false;
+  value = deg + Single(min) / 60.0;
+  if (!positive) value = -value;
+  return true;
+}
+
+// A search for positions in a text: the widths found for the latitude (w)
+// and the longitude (v), the hemispheres and the coordinates read so far.
+struct PositionScan {
   long w = 0, v = 0;
   double lat = 0, lon = 0;
   bool north = true, east = true;
+
+  // Once both coordinates are read: the point is taken, the search starts
+  // over and skips the position's text.
+  bool TakeWhenComplete(std::vector<GeoPoint>& out, long& k) {
+    if (lat == 0 || lon == 0) return false;
+    out.push_back(PointOf(lon, lat));
+    *this = PositionScan{};
+    k += 9;
+    return true;
+  }
+};
+
+// Degrees and minutes with the hemisphere letter after the minutes.
+void SearchDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
+  PositionScan s;
   for (long k = 7; k <= P.size() - 10;) {
     bool justSet = false;
-    if (w == 0) {
+    if (s.w == 0) {
       if ((P.at(k) == '-' || P.at(k) == ' ') && (P.at(k + 3) == '.' || P.at(k + 8) == '-')) {
-        for (int j : kHemisphereOffsets)
-          if (P.at(k + j) == 'N') {
-            w = j - 1;
-            break;
-          }
-        if (w == 0)
-          for (int j : kHemisphereOffsets)
-            if (P.at(k + j) == 'S') {
-              w = j - 1;
-              north = false;
-              break;
-            }
-        justSet = w > 0;
+        s.w = WidthBefore(P, k, 'N');
+        if (s.w == 0 && (s.w = WidthBefore(P, k, 'S')) > 0) s.north = false;
+        justSet = s.w > 0;
       }
     }
-    if (!justSet && w > 0 && v == 0) {
+    if (!justSet && s.w > 0 && s.v == 0) {
       if ((P.at(k) == '-' || P.at(k) == ' ') && (P.at(k + 3) == '.' || P.at(k - 8) == '-')) {
-        for (int j : kHemisphereOffsets)
-          if (P.at(k + j) == 'E') {
-            v = j - 1;
-            break;
-          }
-        if (v == 0)
-          for (int j : kHemisphereOffsets)
-            if (P.at(k + j) == 'W') {
-              v = j - 1;
-              east = false;
-              break;
-            }
+        s.v = WidthBefore(P, k, 'E');
+        if (s.v == 0 && (s.v = WidthBefore(P, k, 'W')) > 0) s.east = false;
       }
     }
-    if (w > 0 && lat == 0) {
-      double deg = 0, min = 0;
-      if (StrictNumber(P.range(k - 2, k - 1), deg) && StrictNumber(P.range(k + 1, k + w), min)) {
-        lat = deg + Single(min) / 60.0;
-        if (!north) lat = -lat;
-      } else {
-        w = 0;
-        lat = 0;
-        north = true;
-      }
+    // A coordinate that does not read starts its search over.
+    if (s.w > 0 && s.lat == 0 &&
+        !StrictDegreesMinutes(P.range(k - 2, k - 1), P.range(k + 1, k + s.w), s.north, s.lat)) {
+      s.w = 0;
+      s.north = true;
     }
-    if (v > 0 && lon == 0) {
-      double deg = 0, min = 0;
-      if (StrictNumber(P.range(k - 3, k - 1), deg) && StrictNumber(P.range(k + 1, k + v), min)) {
-        lon = deg + Single(min) / 60.0;
-        if (!east) lon = -lon;
-      } else {
-        v = 0;
-        lon = 0;
-        east = true;
-      }
+    if (s.v > 0 && s.lon == 0 &&
+        !StrictDegreesMinutes(P.range(k - 3, k - 1), P.range(k + 1, k + s.v), s.east, s.lon)) {
+      s.v = 0;
+      s.east = true;
     }
-    if (lat != 0 && lon != 0) {
-      out.push_back(PointOf(lon, lat));
-      w = v = 0;
-      lat = lon = 0;
-      north = east = true;
-      k += 9;
-      continue;
-    }
+    if (s.TakeWhenComplete(out, k)) continue;
     ++k;
   }
 }
@@ -370,45 +366,36 @@ void SearchDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
 // Degrees and minutes separated by blanks, a dash between latitude and
 // longitude: "58 30N - 010 20E".
 void SearchSpacedDegreesMinutes(const PaddedText& P, std::vector<GeoPoint>& out) {
-  long w = 0, v = 0;
-  double lat = 0, lon = 0;
-  bool north = true, east = true;
+  PositionScan s;
   for (long k = 7; k <= P.size() - 10;) {
-    if (w == 0 && P.at(k) == '-' && P.at(k - 1) == ' ' && P.at(k + 1) == ' ' &&
+    if (s.w == 0 && P.at(k) == '-' && P.at(k - 1) == ' ' && P.at(k + 1) == ' ' &&
         P.at(k + 5) == ' ' && (P.at(k - 2) == 'N' || P.at(k - 2) == 'S')) {
-      north = P.at(k - 2) == 'N';
+      s.north = P.at(k - 2) == 'N';
       for (long d = 5; d <= 10; ++d)
         if (P.at(k - d) == ' ') {
-          w = d;
+          s.w = d;
           break;
         }
       for (long c = 2; c <= 7; ++c) {
         char h = P.at(k + 6 + c);
         if (h == 'E' || h == 'W') {
-          v = c;
-          east = h == 'E';
+          s.v = c;
+          s.east = h == 'E';
           break;
         }
       }
     }
-    if (w > 0 && lat == 0) {
-      lat = Single(LeadingNumber(P.range(k - w - 2, k - w - 1))) +
-            Single(LeadingNumber(P.range(k - w + 1, k - 3))) / 60.0;
-      if (!north) lat = -lat;
+    if (s.w > 0 && s.lat == 0) {
+      s.lat = Single(LeadingNumber(P.range(k - s.w - 2, k - s.w - 1))) +
+              Single(LeadingNumber(P.range(k - s.w + 1, k - 3))) / 60.0;
+      if (!s.north) s.lat = -s.lat;
     }
-    if (v > 0 && lon == 0) {
-      lon = Single(LeadingNumber(P.range(k + 2, k + 4))) +
-            Single(LeadingNumber(P.range(k + 6, k + 5 + v))) / 60.0;
-      if (!east) lon = -lon;
+    if (s.v > 0 && s.lon == 0) {
+      s.lon = Single(LeadingNumber(P.range(k + 2, k + 4))) +
+              Single(LeadingNumber(P.range(k + 6, k + 5 + s.v))) / 60.0;
+      if (!s.east) s.lon = -s.lon;
     }
-    if (lat != 0 && lon != 0) {
-      out.push_back(PointOf(lon, lat));
-      w = v = 0;
-      lat = lon = 0;
-      north = east = true;
-      k += 9;
-      continue;
-    }
+    if (s.TakeWhenComplete(out, k)) continue;
     ++k;
   }
 }

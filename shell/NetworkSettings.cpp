@@ -12,6 +12,23 @@ bool RtzTransferEnabled = false;
 
 std::string NetworkSettingsPath() { return util::ProgramPath("Network.ini"); }
 
+namespace {
+
+// Runs f on the file; a failure of the file gives false with the error
+// `code` and the cause.
+template <class Ini, class F>
+bool WithIniFile(const std::string& path, const char* code, std::string& error, F f) {
+  try {
+    Ini ini(path);
+    return f(ini);
+  } catch (const std::exception& e) {
+    error = std::string(code) + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
 bool IsValidSystemFunctionId(const std::string& id) {
   if (id.size() < 6) return false;
   for (int i = 0; i < 2; ++i)
@@ -41,8 +58,7 @@ void LoadNetworkSettings(const std::string& path,
 }
 
 bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::string& error) {
-  try {
-    const util::TIniFile ini(path);
+  return WithIniFile<const util::TIniFile>(path, "Error NCF-611: ", error, [&](const util::TIniFile& ini) {
     const std::string id = ini.ReadString("Network", "system_function_id", "");
     const bool valid = IsValidSystemFunctionId(id);
     if (valid) {
@@ -56,25 +72,18 @@ bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::s
     section.stationIp = ini.ReadString("Network", "brisca_ip", section.stationIp);
     if (valid) section.locked = ini.ReadBool("Network", "locked", section.locked);
     return valid;
-  } catch (const std::exception& e) {
-    error = std::string("Error NCF-611: ") + e.what();
-    return false;
-  }
+  });
 }
 
 bool WriteNetworkSection(const std::string& path, const NetworkSection& section, std::string& error) {
-  try {
-    util::TIniFile ini(path);
+  return WithIniFile<util::TIniFile>(path, "Error VQE-610: ", error, [&](util::TIniFile& ini) {
     ini.WriteString("Network", "system_function_id", section.systemFunctionId);
     ini.WriteString("Network", "iec_ip", section.iecIp);
     ini.WriteString("Network", "backup_iec_ip", section.backupIecIp);
     ini.WriteString("Network", "brisca_ip", section.stationIp);
     ini.WriteBool("Network", "locked", section.locked);
     return true;
-  } catch (const std::exception& e) {
-    error = std::string("Error VQE-610: ") + e.what();
-    return false;
-  }
+  });
 }
 
 namespace {
@@ -85,8 +94,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 
 bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& error) {
   error.clear();
-  try {
-    const util::TIniFile ini(path);
+  return WithIniFile<const util::TIniFile>(path, "Error RTZ-611: ", error, [&](const util::TIniFile& ini) {
     section.locked = ini.ReadBool("RTZ", "rtz_locked", section.locked);
     section.enabled = ini.ReadBool("RTZ", "rtz_transfer_enabled", section.enabled);
     const std::string sfi = ini.ReadString("RTZ", "destination_sfi", section.destinationSfi);
@@ -117,15 +125,11 @@ bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& e
     }
     if (!error.empty()) section.locked = false;
     return error.empty();
-  } catch (const std::exception& e) {
-    error = std::string("Error RTZ-611: ") + e.what();
-    return false;
-  }
+  });
 }
 
 bool WriteRtzSection(const std::string& path, const RtzSection& section, std::string& error) {
-  try {
-    util::TIniFile ini(path);
+  return WithIniFile<util::TIniFile>(path, "Error RTZ-610: ", error, [&](util::TIniFile& ini) {
     ini.WriteBool("RTZ", "rtz_transfer_enabled", section.enabled);
     ini.WriteString("RTZ", "destination_sfi", section.destinationSfi);
     ini.WriteInteger("RTZ", "multicast_port", section.rtzPort);
@@ -134,10 +138,7 @@ bool WriteRtzSection(const std::string& path, const RtzSection& section, std::st
     ini.WriteInteger("RTZ", "image_channel", section.channel);
     ini.WriteBool("RTZ", "rtz_locked", section.locked);
     return true;
-  } catch (const std::exception& e) {
-    error = std::string("Error RTZ-610: ") + e.what();
-    return false;
-  }
+  });
 }
 
 }  // namespace kovren

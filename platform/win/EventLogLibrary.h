@@ -4,17 +4,13 @@
 // and the callers write nothing.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
 
-namespace kovren::util {
-class DynamicLibrary;
-}
+#include "platform/win/LoadedLibrary.h"
 
 namespace kovren::win {
 
-struct EventLogLibrary {
+struct EventLogLibrary : LoadedLibrary {
   using PutMessage = void (*)(const char* text);
 
   PutMessage tePutMessage = nullptr;
@@ -23,14 +19,6 @@ struct EventLogLibrary {
   // fails: without the library the entry stays null and LoadError() says
   // why.
   static EventLogLibrary Load(std::string_view name = "TroskELog.dll");
-
-  bool Loaded() const { return lib_ != nullptr; }
-  const std::string& LoadError() const { return error_; }
-  const util::DynamicLibrary* Library() const { return lib_.get(); }
-
- private:
-  std::shared_ptr<util::DynamicLibrary> lib_;
-  std::string error_;
 };
 
 }  // namespace kovren::win

@@ -488,22 +488,23 @@ bool IsWindow(HWND hwnd) {
   return Bus::Get().RemoteInfo(hwnd, true).has_value();
 }
 
-std::string GetWindowText(HWND hwnd) {
+namespace {
+// A text of a window of this process or of another one; empty when there is
+// no such window.
+std::string WindowString(HWND hwnd, std::string LocalWindow::*local, std::string WindowInfo::*remote) {
   if (Bus::IsLocal(hwnd)) {
     auto w = Bus::Get().Find(hwnd);
-    return w ? w->title : std::string();
+    return w ? (*w).*local : std::string();
   }
   auto info = hwnd ? Bus::Get().RemoteInfo(hwnd, false) : std::nullopt;
-  return info ? info->title : std::string();
+  return info ? (*info).*remote : std::string();
 }
+}  // namespace
+
+std::string GetWindowText(HWND hwnd) { return WindowString(hwnd, &LocalWindow::title, &WindowInfo::title); }
 
 std::string GetClassName(HWND hwnd) {
-  if (Bus::IsLocal(hwnd)) {
-    auto w = Bus::Get().Find(hwnd);
-    return w ? w->className : std::string();
-  }
-  auto info = hwnd ? Bus::Get().RemoteInfo(hwnd, false) : std::nullopt;
-  return info ? info->className : std::string();
+  return WindowString(hwnd, &LocalWindow::className, &WindowInfo::className);
 }
 
 bool IsWindowVisible(HWND hwnd) {
@@ -545,12 +546,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return true;
   }
   if (!IsRemoteMessageAllowed(msg)) return false;
-  Request q;
-  q.kind = Kind::Post;
-  q.target = hwnd;
-  q.msg = msg;
-  q.wParam = wParam;
-  q.lParam = lParam;
+  Request q{Kind::Post, hwnd, msg, wParam, lParam};
   auto r = bus.Remote(hwnd, q, bus::kQuickExchangeMs);
   return r && r->status == Status::Ok;
 }
@@ -571,12 +567,7 @@ bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint3
     return true;
   }
   if (!IsRemoteMessageAllowed(msg)) return false;
-  Request q;
-  q.kind = Kind::Send;
-  q.target = hwnd;
-  q.msg = msg;
-  q.wParam = wParam;
-  q.lParam = lParam;
+  Request q{Kind::Send, hwnd, msg, wParam, lParam};
   if (msg == WM_COPYDATA) {
     q.lParam = 0;
     if (lParam != 0) {

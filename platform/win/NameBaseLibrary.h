@@ -6,17 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-namespace kovren::util {
-class DynamicLibrary;
-}
+#include "platform/win/LoadedLibrary.h"
 
 namespace kovren::win {
 
-struct NameBaseLibrary {
+struct NameBaseLibrary : LoadedLibrary {
   // Positions are in 1/600000 degree.
   using PutWPos = void (*)(int32_t a, int32_t b);
   using PutLimit = void (*)(int32_t north, int32_t south, int32_t west, int32_t east, int32_t range);
@@ -26,25 +22,23 @@ struct NameBaseLibrary {
   using PutCursor = void (*)(int32_t latitude, int32_t longitude);
   using PutActive = void (*)(int32_t state);
 
-  PutWPos TPutWPos = nullptr;
-  PutLimit TPutLimit = nullptr;
-  GetActive TGetActive = nullptr;
-  GetMark TGetMark = nullptr;
-  PutCursor TPut_Cursor = nullptr;
-  PutActive TPutActive = nullptr;  // optional even for a linked library
+  // Each entry: its type and its pointer, taken from the export of the
+  // pointer's name with a leading "_"; _TPutActive is optional even for a
+  // linked library.
+#define KOVREN_NAME_BASE_ENTRIES(X) \
+  X(PutWPos, TPutWPos) \
+  X(PutLimit, TPutLimit) \
+  X(GetActive, TGetActive) \
+  X(GetMark, TGetMark) \
+  X(PutCursor, TPut_Cursor) \
+  X(PutActive, TPutActive)
+  KOVREN_NAME_BASE_ENTRIES(KOVREN_DECLARE_ENTRY)
 
   static NameBaseLibrary Load(std::string_view name = "XNAME.DLL");
 
   // _TPutLimit, _TPut_Cursor, _TPutWPos, _TGetMark and _TGetActive are all
   // present.
   bool Linked() const { return TPutLimit && TPut_Cursor && TPutWPos && TGetMark && TGetActive; }
-  bool Loaded() const { return lib_ != nullptr; }
-  const std::string& LoadError() const { return error_; }
-  const util::DynamicLibrary* Library() const { return lib_.get(); }
-
- private:
-  std::shared_ptr<util::DynamicLibrary> lib_;
-  std::string error_;
 };
 
 }  // namespace kovren::win

@@ -9,17 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-namespace kovren::util {
-class DynamicLibrary;
-}
+#include "platform/win/LoadedLibrary.h"
 
 namespace kovren::win {
 
-struct PanelDriverLibrary {
+struct PanelDriverLibrary : LoadedLibrary {
   // Keyboard panel. Status 2 = present.
   using FKBGetStat = int32_t (*)();
   // Next command word: code in the high 16 bits, value in the low 16 bits;
@@ -49,39 +45,34 @@ struct PanelDriverLibrary {
   using NN3SetResetPan = void (*)(int32_t reset);
   using NN3PutCmd = void (*)(int32_t command);
 
-  FKBGetStat TFKBGetStat = nullptr;
-  FKBGetCmd TFKBGetCmd = nullptr;
-  FKBPutString TFKBPutString = nullptr;
-  FKBPutSPort TFKBPutSPort = nullptr;
-  KKBGetStat TKKBGetStat = nullptr;
-  KKBGetKB TKKBGetKB = nullptr;
-  KKBPutLedCmd TKKBPutLedCmd = nullptr;
-  KKBGetLED TKKBGetLED = nullptr;
-  KKBGetStat TKKB2GetStat = nullptr;
-  KKBGetKB TKKB2GetKB = nullptr;
-  KKBPutLedCmd TKKB2PutLedCmd = nullptr;
-  KKBGetLED TKKB2GetLED = nullptr;
-  NN3GetStat TNN3GetStat = nullptr;
-  NN3GetError TNN3GetError = nullptr;
-  NN3GetFOVPT TNN3GetFOVPT = nullptr;
-  NN3PutTP TNN3PutTP = nullptr;
-  NN3PutCurOBJ TNN3PutCurOBJ = nullptr;
-  NN3SetResetPan TNN3SetResetPan = nullptr;
-  NN3PutCmd TNN3PutCmd = nullptr;
+  // Each entry: its type and its pointer, taken from the export of the
+  // pointer's name with a leading "_".
+#define KOVREN_PANEL_DRIVER_ENTRIES(X) \
+  X(FKBGetStat, TFKBGetStat) \
+  X(FKBGetCmd, TFKBGetCmd) \
+  X(FKBPutString, TFKBPutString) \
+  X(FKBPutSPort, TFKBPutSPort) \
+  X(KKBGetStat, TKKBGetStat) \
+  X(KKBGetKB, TKKBGetKB) \
+  X(KKBPutLedCmd, TKKBPutLedCmd) \
+  X(KKBGetLED, TKKBGetLED) \
+  X(KKBGetStat, TKKB2GetStat) \
+  X(KKBGetKB, TKKB2GetKB) \
+  X(KKBPutLedCmd, TKKB2PutLedCmd) \
+  X(KKBGetLED, TKKB2GetLED) \
+  X(NN3GetStat, TNN3GetStat) \
+  X(NN3GetError, TNN3GetError) \
+  X(NN3GetFOVPT, TNN3GetFOVPT) \
+  X(NN3PutTP, TNN3PutTP) \
+  X(NN3PutCurOBJ, TNN3PutCurOBJ) \
+  X(NN3SetResetPan, TNN3SetResetPan) \
+  X(NN3PutCmd, TNN3PutCmd)
+  KOVREN_PANEL_DRIVER_ENTRIES(KOVREN_DECLARE_ENTRY)
 
   // Loads the library by its Windows name (see util::DynamicLibrary::Load)
   // and takes every entry it exports. Never fails: without the library all
   // entries stay null and LoadError() says why.
   static PanelDriverLibrary Load(std::string_view name = "tfkb.dll");
-
-  bool Loaded() const { return lib_ != nullptr; }
-  const std::string& LoadError() const { return error_; }
-  // The library itself, for entries beyond this list (simulator controls).
-  const util::DynamicLibrary* Library() const { return lib_.get(); }
-
- private:
-  std::shared_ptr<util::DynamicLibrary> lib_;
-  std::string error_;
 };
 
 }  // namespace kovren::win

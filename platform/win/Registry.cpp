@@ -194,6 +194,35 @@ HKEY NewHandle(OpenKey k) {
   return h;
 }
 
+std::string_view NameOf(const char* valueName) { return valueName ? std::string_view(valueName) : std::string_view(); }
+
+// The prologue of every call on an open key: under the lock, the handle
+// resolved, the access `right` checked (none when 0), `check` passed (the
+// call's own checks of its arguments), the root's file read under its file
+// lock and the key's node found. Runs f(open key, session, node) and returns
+// its result, or the first error.
+template <class F, class Check>
+LONG OnKey(HKEY key, REGSAM right, bool write, Check check, F f) {
+  std::lock_guard<std::mutex> lk(g_mutex);
+  const OpenKey* k = Resolve(key);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (right && !Allowed(*k, right)) return ERROR_ACCESS_DENIED;
+  if (LONG rc = check(); rc != ERROR_SUCCESS) return rc;
+  Session s(k->root, write);
+  reg::Key* node = s.Find(k->path);
+  if (!node) return ERROR_KEY_DELETED;
+  return f(*k, s, *node);
+}
+template <class F>
+LONG OnKey(HKEY key, REGSAM right, bool write, F f) {
+  return OnKey(key, right, write, [] { return LONG{ERROR_SUCCESS}; }, f);
+}
+
+// The names of a sub-key path; `bad` when it is not a path.
+auto SplitInto(const char* subKey, std::vector<std::string>& names, LONG bad) {
+  return [subKey, &names, bad] { return reg::SplitPath(NameOf(subKey), names) ? LONG{ERROR_SUCCESS} : bad; };
+}
+
 // Copies a value out as RegQueryValueEx does.
 LONG CopyData(const reg::Value& v, DWORD* type, uint8_t* data, DWORD* cbData) {
   if (type) *type = v.type;
@@ -221,56 +250,49 @@ LONG CopyName(const std::string& n, char* name, DWORD* cchName) {
   return ERROR_SUCCESS;
 }
 
-std::string_view NameOf(const char* valueName) { return valueName ? std::string_view(valueName) : std::string_view(); }
 
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, const char* subKey, REGSAM samDesired, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = 0;
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* base = Resolve(key);
-  if (!base) return ERROR_INVALID_HANDLE;
   std::vector<std::string> names;
-  if (!reg::SplitPath(NameOf(subKey), names)) return ERROR_FILE_NOT_FOUND;
-  Session s(base->root, false);
-  reg::Key* k = s.Find(base->path);
-  if (!k) return ERROR_KEY_DELETED;
-  OpenKey opened{base->root, base->path, samDesired};
-  for (const auto& n : names) {
-    if (!(k = k->Find(n))) return ERROR_FILE_NOT_FOUND;
-    opened.path.push_back(k->name);
-  }
-  *result = NewHandle(std::move(opened));
-  return ERROR_SUCCESS;
+  return OnKey(key, 0, false, SplitInto(subKey, names, ERROR_FILE_NOT_FOUND),
+               [&](const OpenKey& base, Session&, reg::Key& node) {
+                 reg::Key* k = &node;
+                 OpenKey opened{base.root, base.path, samDesired};
+                 for (const auto& n : names) {
+                   if (!(k = k->Find(n))) return LONG{ERROR_FILE_NOT_FOUND};
+                   opened.path.push_back(k->name);
+                 }
+                 *result = NewHandle(std::move(opened));
+                 return LONG{ERROR_SUCCESS};
+               });
 }
 
 LONG RegCreateKeyEx(HKEY key, const char* subKey, REGSAM samDesired, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = 0;
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* base = Resolve(key);
-  if (!base) return ERROR_INVALID_HANDLE;
   std::vector<std::string> names;
-  if (!reg::SplitPath(NameOf(subKey), names)) return ERROR_INVALID_PARAMETER;
-  Session s(base->root, true);
-  reg::Key* k = s.Find(base->path);
-  if (!k) return ERROR_KEY_DELETED;
-  OpenKey opened{base->root, base->path, samDesired};
-  bool anyCreated = false;
-  for (const auto& n : names) {
-    bool created = false;
-    if (!k->Find(n) && !Allowed(*base, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    k = k->Ensure(n, &created);
-    anyCreated |= created;
-    opened.path.push_back(k->name);
-  }
-  if (anyCreated) {
-    if (LONG rc = s.Commit(); rc != ERROR_SUCCESS) return rc;
-  }
-  if (disposition) *disposition = anyCreated ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = NewHandle(std::move(opened));
-  return ERROR_SUCCESS;
+  return OnKey(key, 0, true, SplitInto(subKey, names, ERROR_INVALID_PARAMETER),
+               [&](const OpenKey& base, Session& s, reg::Key& node) {
+                 reg::Key* k = &node;
+                 OpenKey opened{base.root, base.path, samDesired};
+                 bool anyCreated = false;
+                 for (const auto& n : names) {
+                   bool created = false;
+                   if (!k->Find(n) && !Allowed(base, KEY_CREATE_SUB_KEY)) return LONG{ERROR_ACCESS_DENIED};
+                   k = k->Ensure(n, &created);
+                   anyCreated |= created;
+                   opened.path.push_back(k->name);
+                 }
+                 if (anyCreated) {
+                   if (LONG rc = s.Commit(); rc != ERROR_SUCCESS) return rc;
+                 }
+                 if (disposition) *disposition = anyCreated ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+                 *result = NewHandle(std::move(opened));
+                 return LONG{ERROR_SUCCESS};
+               });
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -280,109 +302,76 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* type, uint8_t* data, DWORD* cbData) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, false);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  reg::Value* v = node->FindValue(NameOf(valueName));
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  return CopyData(*v, type, data, cbData);
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](const OpenKey&, Session&, reg::Key& node) {
+    reg::Value* v = node.FindValue(NameOf(valueName));
+    return v ? CopyData(*v, type, data, cbData) : LONG{ERROR_FILE_NOT_FOUND};
+  });
 }
 
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD type, const uint8_t* data, DWORD cbData) {
   if (cbData > kMaxRegistryValueBytes || (cbData > 0 && !data)) return ERROR_INVALID_PARAMETER;
   if (NameOf(valueName).size() > reg::kMaxValueNameBytes) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, true);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  node->SetValue(NameOf(valueName), type, std::vector<uint8_t>(data, data + cbData));
-  return s.Commit();
+  return OnKey(key, KEY_SET_VALUE, true, [&](const OpenKey&, Session& s, reg::Key& node) {
+    node.SetValue(NameOf(valueName), type, std::vector<uint8_t>(data, data + cbData));
+    return s.Commit();
+  });
 }
 
 LONG RegDeleteValue(HKEY key, const char* valueName) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, true);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  if (!node->RemoveValue(NameOf(valueName))) return ERROR_FILE_NOT_FOUND;
-  return s.Commit();
+  return OnKey(key, KEY_SET_VALUE, true, [&](const OpenKey&, Session& s, reg::Key& node) {
+    return node.RemoveValue(NameOf(valueName)) ? s.Commit() : LONG{ERROR_FILE_NOT_FOUND};
+  });
 }
 
 LONG RegDeleteKey(HKEY key, const char* subKey) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
   std::vector<std::string> names;
-  if (!reg::SplitPath(NameOf(subKey), names) || names.empty()) return ERROR_INVALID_PARAMETER;
-  Session s(k->root, true);
-  reg::Key* parent = s.Find(k->path);
-  if (!parent) return ERROR_KEY_DELETED;
-  for (size_t i = 0; i + 1 < names.size(); ++i)
-    if (!(parent = parent->Find(names[i]))) return ERROR_FILE_NOT_FOUND;
-  reg::Key* victim = parent->Find(names.back());
-  if (!victim) return ERROR_FILE_NOT_FOUND;
-  if (!victim->keys.empty()) return ERROR_ACCESS_DENIED;
-  parent->Remove(names.back());
-  return s.Commit();
+  auto check = [&] {
+    return reg::SplitPath(NameOf(subKey), names) && !names.empty() ? LONG{ERROR_SUCCESS}
+                                                                   : LONG{ERROR_INVALID_PARAMETER};
+  };
+  return OnKey(key, 0, true, check, [&](const OpenKey&, Session& s, reg::Key& node) {
+    reg::Key* parent = &node;
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+      if (!(parent = parent->Find(names[i]))) return LONG{ERROR_FILE_NOT_FOUND};
+    reg::Key* victim = parent->Find(names.back());
+    if (!victim) return LONG{ERROR_FILE_NOT_FOUND};
+    if (!victim->keys.empty()) return LONG{ERROR_ACCESS_DENIED};
+    parent->Remove(names.back());
+    return s.Commit();
+  });
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* cchName) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, false);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  if (index >= node->keys.size()) return ERROR_NO_MORE_ITEMS;
-  return CopyName(node->keys[index]->name, name, cchName);
+  return OnKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](const OpenKey&, Session&, reg::Key& node) {
+    return index < node.keys.size() ? CopyName(node.keys[index]->name, name, cchName) : LONG{ERROR_NO_MORE_ITEMS};
+  });
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* cchName, DWORD* type, uint8_t* data, DWORD* cbData) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, false);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
-  const reg::Value& v = node->values[index];
-  if (LONG rc = CopyName(v.name, name, cchName); rc != ERROR_SUCCESS) return rc;
-  return CopyData(v, type, data, cbData);
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](const OpenKey&, Session&, reg::Key& node) {
+    if (index >= node.values.size()) return LONG{ERROR_NO_MORE_ITEMS};
+    const reg::Value& v = node.values[index];
+    if (LONG rc = CopyName(v.name, name, cchName); rc != ERROR_SUCCESS) return rc;
+    return CopyData(v, type, data, cbData);
+  });
 }
 
 LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values, DWORD* maxValueNameLen,
                      DWORD* maxValueLen) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  const OpenKey* k = Resolve(key);
-  if (!k) return ERROR_INVALID_HANDLE;
-  if (!Allowed(*k, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Session s(k->root, false);
-  reg::Key* node = s.Find(k->path);
-  if (!node) return ERROR_KEY_DELETED;
-  DWORD longestKey = 0, longestName = 0, longestData = 0;
-  for (const auto& c : node->keys) longestKey = std::max<DWORD>(longestKey, static_cast<DWORD>(c->name.size()));
-  for (const auto& v : node->values) {
-    longestName = std::max<DWORD>(longestName, static_cast<DWORD>(v.name.size()));
-    longestData = std::max<DWORD>(longestData, static_cast<DWORD>(v.data.size()));
-  }
-  if (subKeys) *subKeys = static_cast<DWORD>(node->keys.size());
-  if (maxSubKeyLen) *maxSubKeyLen = longestKey;
-  if (values) *values = static_cast<DWORD>(node->values.size());
-  if (maxValueNameLen) *maxValueNameLen = longestName;
-  if (maxValueLen) *maxValueLen = longestData;
-  return ERROR_SUCCESS;
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](const OpenKey&, Session&, reg::Key& node) {
+    DWORD longestKey = 0, longestName = 0, longestData = 0;
+    for (const auto& c : node.keys) longestKey = std::max<DWORD>(longestKey, static_cast<DWORD>(c->name.size()));
+    for (const auto& v : node.values) {
+      longestName = std::max<DWORD>(longestName, static_cast<DWORD>(v.name.size()));
+      longestData = std::max<DWORD>(longestData, static_cast<DWORD>(v.data.size()));
+    }
+    if (subKeys) *subKeys = static_cast<DWORD>(node.keys.size());
+    if (maxSubKeyLen) *maxSubKeyLen = longestKey;
+    if (values) *values = static_cast<DWORD>(node.values.size());
+    if (maxValueNameLen) *maxValueNameLen = longestName;
+    if (maxValueLen) *maxValueLen = longestData;
+    return LONG{ERROR_SUCCESS};
+  });
 }
 
 // --- Conveniences ---

@@ -150,26 +150,25 @@ bool SerialPort::Fail(uint32_t code) const {
   return false;
 }
 
+namespace {
+// The system error a failed device call gives, as the Windows port's
+// callers know it; any other is a general failure.
+struct ErrnoError {
+  int posix;
+  uint32_t error;
+};
+constexpr ErrnoError kErrnoErrors[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},   {ENODEV, ERROR_FILE_NOT_FOUND},     {ENXIO, ERROR_FILE_NOT_FOUND},
+    {EACCES, ERROR_ACCESS_DENIED},    {EPERM, ERROR_ACCESS_DENIED},       {EBUSY, ERROR_SHARING_VIOLATION},
+    {EWOULDBLOCK, ERROR_SHARING_VIOLATION}, {ENOTTY, ERROR_NOT_SUPPORTED}, {EINVAL, ERROR_NOT_SUPPORTED},
+    {EBADF, ERROR_INVALID_HANDLE},
+};
+}  // namespace
+
 bool SerialPort::FailErrno(int e) const {
-  switch (e) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-      return Fail(ERROR_FILE_NOT_FOUND);
-    case EACCES:
-    case EPERM:
-      return Fail(ERROR_ACCESS_DENIED);
-    case EBUSY:
-    case EWOULDBLOCK:
-      return Fail(ERROR_SHARING_VIOLATION);
-    case ENOTTY:
-    case EINVAL:
-      return Fail(ERROR_NOT_SUPPORTED);
-    case EBADF:
-      return Fail(ERROR_INVALID_HANDLE);
-    default:
-      return Fail(ERROR_GEN_FAILURE);
-  }
+  for (const ErrnoError& m : kErrnoErrors)
+    if (m.posix == e) return Fail(m.error);
+  return Fail(ERROR_GEN_FAILURE);
 }
 
 std::string SerialPort::DevicePathOf(int comNumber) {
@@ -373,38 +372,35 @@ bool SerialPort::PurgeComm(uint32_t flags) {
   return true;
 }
 
+namespace {
+// What each escape function does to the device: a modem line raised or
+// lowered, the break state set or cleared, the output stopped or restarted.
+struct Escape {
+  uint32_t function;
+  enum { kModemLine, kBreak, kFlow } kind;
+  unsigned long request;  // the ioctl of a modem line or of the break
+  int arg;                // the modem line's bit, or the flow action
+};
+constexpr Escape kEscapes[] = {
+    {SETDTR, Escape::kModemLine, TIOCMBIS, TIOCM_DTR}, {CLRDTR, Escape::kModemLine, TIOCMBIC, TIOCM_DTR},
+    {SETRTS, Escape::kModemLine, TIOCMBIS, TIOCM_RTS}, {CLRRTS, Escape::kModemLine, TIOCMBIC, TIOCM_RTS},
+    {SETBREAK, Escape::kBreak, TIOCSBRK, 0},           {CLRBREAK, Escape::kBreak, TIOCCBRK, 0},
+    {SETXOFF, Escape::kFlow, 0, TCOOFF},               {SETXON, Escape::kFlow, 0, TCOON},
+};
+}  // namespace
+
 bool SerialPort::EscapeCommFunction(uint32_t function) {
   std::shared_lock<std::shared_mutex> lk(lock_);
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  int r;
-  int bits;
-  switch (function) {
-    case SETDTR:
-    case CLRDTR:
-      bits = TIOCM_DTR;
-      r = ioctl(fd_, function == SETDTR ? TIOCMBIS : TIOCMBIC, &bits);
-      break;
-    case SETRTS:
-    case CLRRTS:
-      bits = TIOCM_RTS;
-      r = ioctl(fd_, function == SETRTS ? TIOCMBIS : TIOCMBIC, &bits);
-      break;
-    case SETBREAK:
-      r = ioctl(fd_, TIOCSBRK);
-      break;
-    case CLRBREAK:
-      r = ioctl(fd_, TIOCCBRK);
-      break;
-    case SETXOFF:
-      r = tcflow(fd_, TCOOFF);
-      break;
-    case SETXON:
-      r = tcflow(fd_, TCOON);
-      break;
-    default:
-      return Fail(ERROR_INVALID_PARAMETER);
+  for (const Escape& e : kEscapes) {
+    if (e.function != function) continue;
+    int bits = e.arg;
+    const int r = e.kind == Escape::kModemLine ? ioctl(fd_, e.request, &bits)
+                  : e.kind == Escape::kBreak   ? ioctl(fd_, e.request)
+                                               : tcflow(fd_, e.arg);
+    return r == 0 || FailErrno(errno);
   }
-  return r == 0 || FailErrno(errno);
+  return Fail(ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace kovren::win

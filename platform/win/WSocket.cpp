@@ -293,6 +293,31 @@ void TWSocket::OpenSocket(int type) {
   lineLen_ = lineRead_ = 0;
 }
 
+// A step of setting the socket up failed: the socket is closed and the
+// error kept and thrown.
+void TWSocket::FailSetup(int posixErr, const char* op) {
+  int code = WSocketErrorFromErrno(posixErr);
+  lastError_ = code;
+  CloseOnMain(0);
+  throw ESocketException(code, op);
+}
+
+// Opens the socket with the options that connecting and listening both
+// give it; returns its descriptor.
+int TWSocket::OpenWithOptions(bool udp) {
+  OpenSocket(udp ? SOCK_DGRAM : SOCK_STREAM);
+  ChangeState(wsOpened);
+  int fd;
+  {
+    std::lock_guard<std::mutex> lk(core_->m);
+    fd = core_->fd;
+  }
+  int on = 1;
+  if (ReuseAddr && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) FailSetup(errno, "setsockopt");
+  if (udp && setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) FailSetup(errno, "setsockopt");
+  return fd;
+}
+
 void TWSocket::Connect() {
   TSocketState st = State();
   if (st != wsClosed && st != wsInvalidState) throw ESocketException(WSAEISCONN, "Connect");
@@ -301,35 +326,20 @@ void TWSocket::Connect() {
   const sockaddr_in dest = MakeSockAddr(ParseAddr(Addr, "Connect"), ParsePort(Port, udp, "Connect"));
   const in_addr local = ParseAddr(LocalAddr, "Connect");
   const uint16_t localPort = ParsePort(LocalPort.empty() ? "0" : LocalPort, udp, "Connect");
-  OpenSocket(udp ? SOCK_DGRAM : SOCK_STREAM);
-  ChangeState(wsOpened);
-  int fd;
-  {
-    std::lock_guard<std::mutex> lk(core_->m);
-    fd = core_->fd;
-  }
-  auto fail = [&](int posixErr, const char* op) {
-    int code = WSocketErrorFromErrno(posixErr);
-    lastError_ = code;
-    CloseOnMain(0);
-    throw ESocketException(code, op);
-  };
-  int on = 1;
-  if (ReuseAddr && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) fail(errno, "setsockopt");
-  if (udp && setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) fail(errno, "setsockopt");
+  const int fd = OpenWithOptions(udp);
   if (local.s_addr != htonl(INADDR_ANY) || localPort != 0) {
     sockaddr_in la = MakeSockAddr(local, localPort);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&la), sizeof la) != 0) fail(errno, "Bind");
+    if (bind(fd, reinterpret_cast<sockaddr*>(&la), sizeof la) != 0) FailSetup(errno, "Bind");
   }
   if (udp && MultiCast) {
     if (local.s_addr != htonl(INADDR_ANY) &&
         setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local) != 0)
-      fail(errno, "setsockopt(IP_MULTICAST_IF)");
+      FailSetup(errno, "setsockopt(IP_MULTICAST_IF)");
     unsigned char ttl = static_cast<unsigned char>(std::clamp(MultiCastIpTTL, 0, 255));
-    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0) fail(errno, "setsockopt(IP_MULTICAST_TTL)");
+    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0) FailSetup(errno, "setsockopt(IP_MULTICAST_TTL)");
     unsigned char loop = MultiCastIpLoop ? 1 : 0;
     if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0)
-      fail(errno, "setsockopt(IP_MULTICAST_LOOP)");
+      FailSetup(errno, "setsockopt(IP_MULTICAST_LOOP)");
   }
   if (udp) {
     // A datagram socket has no handshake: it is connected once it can send.
@@ -394,32 +404,17 @@ void TWSocket::Listen() {
     if (iface.s_addr == htonl(INADDR_ANY)) iface = bindAddr;
     bindAddr = group;  // only the group's datagrams arrive
   }
-  OpenSocket(udp ? SOCK_DGRAM : SOCK_STREAM);
-  ChangeState(wsOpened);
-  int fd;
-  {
-    std::lock_guard<std::mutex> lk(core_->m);
-    fd = core_->fd;
-  }
-  auto fail = [&](int posixErr, const char* op) {
-    int code = WSocketErrorFromErrno(posixErr);
-    lastError_ = code;
-    CloseOnMain(0);
-    throw ESocketException(code, op);
-  };
-  int on = 1;
-  if (ReuseAddr && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) fail(errno, "setsockopt");
-  if (udp && setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) fail(errno, "setsockopt");
+  const int fd = OpenWithOptions(udp);
   sockaddr_in la = MakeSockAddr(bindAddr, port);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&la), sizeof la) != 0) fail(errno, "Bind");
+  if (bind(fd, reinterpret_cast<sockaddr*>(&la), sizeof la) != 0) FailSetup(errno, "Bind");
   if (udp && MultiCast) {
     ip_mreq mreq{};
     mreq.imr_multiaddr = group;
     mreq.imr_interface = iface;
     if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0)
-      fail(errno, "setsockopt(IP_ADD_MEMBERSHIP)");
+      FailSetup(errno, "setsockopt(IP_ADD_MEMBERSHIP)");
   }
-  if (!udp && listen(fd, SOMAXCONN) != 0) fail(errno, "Listen");
+  if (!udp && listen(fd, SOMAXCONN) != 0) FailSetup(errno, "Listen");
   ChangeState(wsListening);
   if (State() == wsListening) ArmRead();
 }
@@ -772,6 +767,24 @@ void TWSocket::ReadLines(bool& ok) {
   std::shared_ptr<SocketCore> core = core_;
   const uint64_t gen = core->generation.load();
   auto alive = [&] { return core->owner == this && core->generation.load() == gen && State() != wsClosed; };
+  // A handler may close or replace the socket: then the dispatch ends.
+  auto gone = [&] {
+    if (alive()) return false;
+    ok = false;
+    if (core->owner == this) dispatching_ = false;
+    return true;
+  };
+  // Hands the first `len` bytes to the data handler as one line; false when
+  // the socket is gone after it.
+  auto deliver = [&](size_t len) {
+    lineLen_ = len;
+    lineRead_ = 0;
+    inLine_ = true;
+    TriggerDataAvailable(0);
+    if (gone()) return false;
+    inLine_ = false;
+    return true;
+  };
   size_t readTotal = 0;
   bool eof = false;
   int error = 0;
@@ -797,16 +810,7 @@ void TWSocket::ReadLines(bool& ok) {
     for (;;) {
       size_t pos = rcv_.find(LineEnd, from);
       if (pos == std::string::npos) break;
-      lineLen_ = pos + LineEnd.size();
-      lineRead_ = 0;
-      inLine_ = true;
-      TriggerDataAvailable(0);
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
-      inLine_ = false;
+      if (!deliver(pos + LineEnd.size())) return;
       rcv_.erase(0, lineLen_);
       lineLen_ = lineRead_ = 0;
       from = 0;
@@ -817,11 +821,7 @@ void TWSocket::ReadLines(bool& ok) {
         ok = false;
         return;
       }
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
+      if (gone()) return;
       if (clear || rcv_.size() > 4 * static_cast<size_t>(LineLimit)) rcv_.clear();
     }
     if (r <= 0) break;
@@ -829,16 +829,7 @@ void TWSocket::ReadLines(bool& ok) {
   if (eof || error) {
     if (eof && !rcv_.empty()) {
       // The last, unterminated line.
-      lineLen_ = rcv_.size();
-      lineRead_ = 0;
-      inLine_ = true;
-      TriggerDataAvailable(0);
-      if (!alive()) {
-        ok = false;
-        if (core->owner == this) dispatching_ = false;
-        return;
-      }
-      inLine_ = false;
+      if (!deliver(rcv_.size())) return;
       rcv_.clear();
     }
     dispatching_ = false;

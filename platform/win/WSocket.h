@@ -202,6 +202,8 @@ class TWSocket {
   void ReadLines(bool& alive);
   void ArmRead();
   void OpenSocket(int type);
+  int OpenWithOptions(bool udp);
+  [[noreturn]] void FailSetup(int posixErr, const char* op);
 
   std::shared_ptr<detail::SocketCore> core_;
   // Line mode receive buffer and the current line (main thread).

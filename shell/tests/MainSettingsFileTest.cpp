@@ -17,6 +17,13 @@ namespace {
 using testing::Get;
 using testing::ShellTest;
 
+// One case of reading: a file and the checks of what it gives.
+struct Case {
+  const char* name;
+  const char* ini;
+  std::function<void()> check;
+};
+
 class MainSettingsTest : public ShellTest {
  protected:
   // The start-up order: the block (missing here unless a test saved one),
@@ -31,6 +38,16 @@ class MainSettingsTest : public ShellTest {
   }
   std::string Value(const char* section, const char* key) {
     return util::GetPrivateProfileString(section, key, "<none>", 2048, Path("Pelagrin.ini"));
+  }
+  // Each case starts from a fresh program folder without a settings block.
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      testing::ResetShellGlobals();
+      std::remove(Path("Pelagrin.ini").c_str());
+      ASSERT_TRUE(Load(c.ini));
+      c.check();
+    }
   }
   void ReadyToSave() {
     StartupComplete = true;
@@ -92,192 +109,198 @@ TEST_F(MainSettingsTest, ShortSfiKeepsThePreviousOne) {
   EXPECT_FALSE(Settings.targetAssociationMode);
 }
 
-struct Case {
-  const char* name;
-  const char* ini;
-  std::function<void()> check;
-};
+// Single keys of [ShipData] and [MenuSetup] with a correction or a default
+// of their own: flag texts, defaults from other keys, units, forced values.
+TEST_F(MainSettingsTest, ReadingCorrectsTheShipAndMenuKeys) {
+  RunCases(
+      {
+          {"show_1 flags", "[MenuSetup]\r\nshow_1=1010000000000000000000\r\nshow_2=11\r\n", [] {
+             EXPECT_TRUE(Settings.show[0][0]);
+             EXPECT_FALSE(Settings.show[0][1]);
+             EXPECT_TRUE(Settings.show[0][2]);
+             for (int i = 3; i < 22; ++i) EXPECT_FALSE(Settings.show[0][i]) << i;
+             EXPECT_TRUE(Settings.show[1][1]);
+             EXPECT_FALSE(Settings.show[1][2]) << "beyond a short text reads as 0";
+           }},
+          {"safety depth defaults to safety", "[MenuSetup]\r\nsafety=30\r\n",
+           [] { EXPECT_EQ(Settings.safety_depth, 30); }},
+          {"safety depth of its own", "[MenuSetup]\r\nsafety=30\r\nsafety_depth=12\r\n",
+           [] { EXPECT_EQ(Settings.safety_depth, 12); }},
+          {"transducer in whole units", "[ShipData]\r\nboat_transducer=5\r\n",
+           [] { EXPECT_EQ(Settings.boat_transducer, 50); }},
+          {"transducer in tenths", "[ShipData]\r\nboat_transducer=5\r\nsounder_set_to_desi=1\r\n",
+           [] { EXPECT_EQ(Settings.boat_transducer, 5); }},
+          {"alert interface from the acknowledge setting", "[Setup]\r\nalr_ack_alarm=1\r\n",
+           [] { EXPECT_EQ(Settings.alarm_com_type, 0) << "the block's flag was 0 when read"; }},
+          {"alert interface given", "[ShipData]\r\nalarm_com_type=2\r\n",
+           [] { EXPECT_EQ(Settings.alarm_com_type, 2); }},
+          {"AIS activation range", "[ShipData]\r\nais_active=4\r\n",
+           [] { EXPECT_FLOAT_EQ(Settings.aisActivationRangeNm, 6.0f); }},
+          {"AIS activation index out of the table", "[ShipData]\r\nais_active=12\r\n", [] {
+             EXPECT_EQ(Settings.ais_active, 8);
+             EXPECT_FLOAT_EQ(Settings.aisActivationRangeNm, 9999.0f);
+           }},
+          {"forced off at start", "[MenuSetup]\r\nais_alarm_cpa=1\r\nag_world=1\r\nais_lost_alarm=1\r\n"
+                                  "curved_vector=1\r\n",
+           [] {
+             EXPECT_FALSE(Settings.ais_alarm_cpa);
+             EXPECT_FALSE(Settings.ag_world);
+             EXPECT_FALSE(Settings.ais_lost_alarm);
+             EXPECT_FALSE(Settings.curved_vector);
+             EXPECT_TRUE(Settings.routeHighlightSwitch);
+             EXPECT_TRUE(Settings.alarm_lane);
+           }},
+          {"NAVTEX masks", "[MenuSetup]\r\nnt_sel_area=00000011\r\n", [] {
+             EXPECT_TRUE(NavtexAreaSelection[0]);
+             EXPECT_FALSE(NavtexAreaSelection[1]);
+             EXPECT_TRUE(NavtexAreaSelection[4]);
+             EXPECT_FALSE(NavtexAreaSelection[25]);
+             for (int i = 0; i < 26; ++i) EXPECT_TRUE(NavtexTypeSelection[i]) << "default 0FFFFFFF";
+           }},
+      });
+}
 
-TEST_F(MainSettingsTest, SingleKeyRulesAndDerivedValues) {
-  const Case cases[] = {
-      {"show_1 flags", "[MenuSetup]\r\nshow_1=1010000000000000000000\r\nshow_2=11\r\n", [] {
-         EXPECT_TRUE(Settings.show[0][0]);
-         EXPECT_FALSE(Settings.show[0][1]);
-         EXPECT_TRUE(Settings.show[0][2]);
-         for (int i = 3; i < 22; ++i) EXPECT_FALSE(Settings.show[0][i]) << i;
-         EXPECT_TRUE(Settings.show[1][1]);
-         EXPECT_FALSE(Settings.show[1][2]) << "beyond a short text reads as 0";
-       }},
-      {"safety depth defaults to safety", "[MenuSetup]\r\nsafety=30\r\n",
-       [] { EXPECT_EQ(Settings.safety_depth, 30); }},
-      {"safety depth of its own", "[MenuSetup]\r\nsafety=30\r\nsafety_depth=12\r\n",
-       [] { EXPECT_EQ(Settings.safety_depth, 12); }},
-      {"transducer in whole units", "[ShipData]\r\nboat_transducer=5\r\n",
-       [] { EXPECT_EQ(Settings.boat_transducer, 50); }},
-      {"transducer in tenths", "[ShipData]\r\nboat_transducer=5\r\nsounder_set_to_desi=1\r\n",
-       [] { EXPECT_EQ(Settings.boat_transducer, 5); }},
-      {"tc_ap_type 7", "[Setup]\r\ntc_ap_type=7\r\n", [] {
-         EXPECT_EQ(Settings.tc_ap_type, 0);
-         EXPECT_TRUE(Settings.off_course_alarm_enabled) << "read as 7 (>= 2) first";
-       }},
-      {"tc_crs_delta 200", "[Setup]\r\ntc_crs_delta=200\r\n",
-       [] { EXPECT_EQ(Settings.tc_crs_delta, 60); }},
-      {"tc_warning 4 with type 2", "[Setup]\r\ntc_ap_type=2\r\ntc_warning=4\r\n", [] {
-         EXPECT_EQ(Settings.tc_warning, 3);
-         EXPECT_FALSE(Settings.alarm_wp);
-       }},
-      {"tc_warning 4 with type 1", "[Setup]\r\ntc_ap_type=1\r\ntc_warning=4\r\n",
-       [] { EXPECT_EQ(Settings.tc_warning, 4); }},
-      {"no track control",
-       "[Setup]\r\ntc_ap_type=3\r\ntc_rot_max=20\r\noff_course_alarm_enabled=0\r\n", [] {
-         EXPECT_TRUE(Settings.off_course_alarm_enabled);
-         EXPECT_EQ(Settings.tc_rot_max, 8);
-         EXPECT_FALSE(TrackControlAvailable());
-       }},
-      {"track control limits from a zero block", "", [] {
-         EXPECT_EQ(Settings.tc_crs_delta, 5);
-         EXPECT_EQ(Settings.tc_spd_std, 5);
-         EXPECT_EQ(Settings.tc_index_std, 5);
-         EXPECT_EQ(Settings.tc_turn_std, 1);
-         EXPECT_EQ(Settings.tc_radius_min, 1);
-         EXPECT_EQ(Settings.tc_max_wol, 10);
-         EXPECT_EQ(Settings.tc_rot_max, 2);
-         EXPECT_EQ(Settings.tc_heading_diff, 1);
-         EXPECT_EQ(Settings.tc_position_diff, 1);
-         EXPECT_EQ(Settings.wp_spd_std, 5);
-         EXPECT_EQ(Settings.anchor_range, 1);
-         EXPECT_EQ(Settings.buzzerVolumeLevel, 2);
-       }},
-      {"waypoint limits", "[Setup]\r\nwp_spd_std=900\r\nwp_index_std=-4\r\nwp_turn_std=101\r\n",
-       [] {
-         EXPECT_EQ(Settings.wp_spd_std, 500);
-         EXPECT_EQ(Settings.wp_index_std, 0);
-         EXPECT_EQ(Settings.wp_turn_std, 100);
-       }},
-      {"buzzer volume", "[Setup]\r\nalarm_volume=35000\r\n",
-       [] { EXPECT_EQ(Settings.buzzerVolumeLevel, 5); }},
-      {"all alarm sounds off", "[Options]\r\nalarm_sound_pc=0\r\nalarm_sound_monitor=0\r\n"
-                               "alarm_sound_keyboard=0\r\n",
-       [] {
-         EXPECT_TRUE(Settings.alarm_sound_pc);
-         EXPECT_TRUE(Settings.alarm_sound_monitor);
-         EXPECT_TRUE(Settings.alarm_sound_keyboard);
-       }},
-      {"one alarm sound off", "[Options]\r\nalarm_sound_pc=0\r\n",
-       [] { EXPECT_FALSE(Settings.alarm_sound_pc); }},
-      {"anchor mode 3", "[AnchorGuard]\r\nanchor_mode=3\r\nanchor_range=0\r\n", [] {
-         EXPECT_EQ(Settings.anchor_mode, 2);
-         EXPECT_EQ(Settings.anchor_range, 1);
-       }},
-      {"anchor mode 1", "[AnchorGuard]\r\nanchor_mode=1\r\nanchor_range=101\r\n", [] {
-         EXPECT_EQ(Settings.anchor_mode, 2);
-         EXPECT_EQ(Settings.anchor_range, 1);
-       }},
-      {"anchor range kept", "[AnchorGuard]\r\nanchor_mode=4\r\nanchor_range=100\r\n", [] {
-         EXPECT_EQ(Settings.anchor_mode, 4);
-         EXPECT_EQ(Settings.anchor_range, 100);
-       }},
-      {"harbour time from the old name", "[Options]\r\nstandby_mode_max_time=600\r\n"
-                                         "standby_mode_max_speed=7\r\n",
-       [] {
-         EXPECT_EQ(Settings.harbour_mode_max_time, 600);
-         EXPECT_FLOAT_EQ(Settings.harbour_mode_max_speed, 7.0f);
-       }},
-      {"harbour contour high", "[Options]\r\nharbour_mode_safety_contour=5000\r\n",
-       [] { EXPECT_EQ(Settings.harbour_mode_safety_contour, 1000); }},
-      {"harbour contour low", "[Options]\r\nharbour_mode_safety_contour=-3\r\n",
-       [] { EXPECT_EQ(Settings.harbour_mode_safety_contour, 0); }},
-      {"hint size without coastal mode", "[Options]\r\ncoastal_hint_size=30\r\n",
-       [] { EXPECT_EQ(Settings.coastal_hint_size, 18); }},
-      {"hint size in coastal mode", "[Options]\r\ncoastal_ecdis_mode=1\r\ncoastal_hint_size=30\r\n",
-       [] { EXPECT_EQ(Settings.coastal_hint_size, 30); }},
-      {"symbol image", "[Dialogs]\r\nsymb_imsge_3=55\r\nsymb_imsge_4=49\r\n", [] {
-         EXPECT_EQ(Settings.symb_imsge[3], 40);
-         EXPECT_EQ(Settings.symb_imsge[4], 49);
-       }},
-      {"draught in whole metres", "[Setup]\r\ndraught_max=12\r\ndraught_min=3\r\nsafe_depth=40\r\n",
-       [] {
-         EXPECT_EQ(Settings.draught_max, 120);
-         EXPECT_EQ(Settings.draught_min, 30);
-         EXPECT_EQ(Settings.safe_depth, 12);
-       }},
-      {"draught in tenths", "[Setup]\r\ndraught_max=125\r\nsafe_depth=40\r\ndraught_set_to_desi=1\r\n",
-       [] {
-         EXPECT_EQ(Settings.draught_max, 125);
-         EXPECT_EQ(Settings.safe_depth, 40);
-       }},
-      {"alert interface from the acknowledge setting", "[Setup]\r\nalr_ack_alarm=1\r\n",
-       [] { EXPECT_EQ(Settings.alarm_com_type, 0) << "the block's flag was 0 when read"; }},
-      {"alert interface given", "[ShipData]\r\nalarm_com_type=2\r\n",
-       [] { EXPECT_EQ(Settings.alarm_com_type, 2); }},
-      {"AIS activation range", "[ShipData]\r\nais_active=4\r\n",
-       [] { EXPECT_FLOAT_EQ(Settings.aisActivationRangeNm, 6.0f); }},
-      {"AIS activation index out of the table", "[ShipData]\r\nais_active=12\r\n", [] {
-         EXPECT_EQ(Settings.ais_active, 8);
-         EXPECT_FLOAT_EQ(Settings.aisActivationRangeNm, 9999.0f);
-       }},
-      {"forced off at start", "[MenuSetup]\r\nais_alarm_cpa=1\r\nag_world=1\r\nais_lost_alarm=1\r\n"
-                              "curved_vector=1\r\n",
-       [] {
-         EXPECT_FALSE(Settings.ais_alarm_cpa);
-         EXPECT_FALSE(Settings.ag_world);
-         EXPECT_FALSE(Settings.ais_lost_alarm);
-         EXPECT_FALSE(Settings.curved_vector);
-         EXPECT_TRUE(Settings.routeHighlightSwitch);
-         EXPECT_TRUE(Settings.alarm_lane);
-       }},
-      {"NAVTEX masks", "[MenuSetup]\r\nnt_sel_area=00000011\r\n", [] {
-         EXPECT_TRUE(NavtexAreaSelection[0]);
-         EXPECT_FALSE(NavtexAreaSelection[1]);
-         EXPECT_TRUE(NavtexAreaSelection[4]);
-         EXPECT_FALSE(NavtexAreaSelection[25]);
-         for (int i = 0; i < 26; ++i) EXPECT_TRUE(NavtexTypeSelection[i]) << "default 0FFFFFFF";
-       }},
-      {"off-course limit", "[Setup]\r\noff_course_alarm_limit=125\r\nemri_cts_smooth_distance=250\r\n",
-       [] {
-         EXPECT_FLOAT_EQ(Settings.off_course_alarm_limit, 12.5f);
-         EXPECT_FLOAT_EQ(Settings.emri_cts_smooth_distance, 2.5f);
-       }},
-      {"defaults of state keys", "", [] {
-         EXPECT_FLOAT_EQ(Settings.off_course_alarm_limit, 90.0f);
-         EXPECT_EQ(Settings.route_to_radar_port, 15003);
-         EXPECT_EQ(Settings.udp_from_radar_port, 10028);
-         EXPECT_EQ(Settings.route_to_radar_local_ip, "0.0.0.0");
-         EXPECT_TRUE(Settings.alarm_legacy_mode);
-         EXPECT_TRUE(Settings.alarm_set_number_to_type);
-         EXPECT_TRUE(Settings.monitor_alarm);
-         EXPECT_TRUE(Settings.tc_class_AW);
-         EXPECT_TRUE(Settings.ais_track_line);
-         EXPECT_EQ(Settings.menu_toolbar, 2);
-         EXPECT_EQ(Settings.serial_PKVR_port, -1);
-         EXPECT_FALSE(Settings.gps_sets_clock);
-       }},
-      {"proprietary sentence port", "[Options]\r\nserial_PKVR_port=3\r\n", [] {
-         EXPECT_EQ(Settings.serial_PKVR_port, 2) << "0-based in memory";
-         EXPECT_TRUE(Settings.port_active[3]);
-       }},
-      {"INS port from sensor 1", "[NmeaPort]\r\nsensor_port_1=4\r\n[Setup]\r\nfitness_alarm_port=7\r\n",
-       [] {
-         EXPECT_TRUE(Settings.port_active[4]);
-         EXPECT_TRUE(Settings.port_active[7]);
-       }},
-      {"INS port of its own", "[NmeaPort]\r\nsensor_port_1=4\r\n[Setup]\r\nins_port=9\r\n", [] {
-         EXPECT_TRUE(Settings.port_active[9]);
-         EXPECT_FALSE(Settings.port_active[4]);
-       }},
-      {"anchor position through a float",
-       "[AnchorGuard]\r\nanchor_N=59.0951333\r\nanchor_E=-10.6435833\r\n", [] {
-         EXPECT_EQ(Settings.anchorPos.y, deg2nrm(static_cast<float>(59.0951333)));
-         EXPECT_EQ(Settings.anchorPos.x, deg2nrm(static_cast<float>(-10.6435833)));
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::ResetShellGlobals();
-    std::remove(Path("Pelagrin.ini").c_str());
-    ASSERT_TRUE(Load(c.ini));
-    c.check();
-  }
+// The track control, waypoint and buzzer values as the checks after reading
+// leave them.
+TEST_F(MainSettingsTest, TrackControlAndWaypointValuesAreLimitedOnceRead) {
+  RunCases(
+      {
+          {"tc_ap_type 7", "[Setup]\r\ntc_ap_type=7\r\n", [] {
+             EXPECT_EQ(Settings.tc_ap_type, 0);
+             EXPECT_TRUE(Settings.off_course_alarm_enabled) << "read as 7 (>= 2) first";
+           }},
+          {"tc_crs_delta 200", "[Setup]\r\ntc_crs_delta=200\r\n",
+           [] { EXPECT_EQ(Settings.tc_crs_delta, 60); }},
+          {"tc_warning 4 with type 2", "[Setup]\r\ntc_ap_type=2\r\ntc_warning=4\r\n", [] {
+             EXPECT_EQ(Settings.tc_warning, 3);
+             EXPECT_FALSE(Settings.alarm_wp);
+           }},
+          {"tc_warning 4 with type 1", "[Setup]\r\ntc_ap_type=1\r\ntc_warning=4\r\n",
+           [] { EXPECT_EQ(Settings.tc_warning, 4); }},
+          {"no track control",
+           "[Setup]\r\ntc_ap_type=3\r\ntc_rot_max=20\r\noff_course_alarm_enabled=0\r\n", [] {
+             EXPECT_TRUE(Settings.off_course_alarm_enabled);
+             EXPECT_EQ(Settings.tc_rot_max, 8);
+             EXPECT_FALSE(TrackControlAvailable());
+           }},
+          {"track control limits from a zero block", "", [] {
+             EXPECT_EQ(Settings.tc_crs_delta, 5);
+             EXPECT_EQ(Settings.tc_spd_std, 5);
+             EXPECT_EQ(Settings.tc_index_std, 5);
+             EXPECT_EQ(Settings.tc_turn_std, 1);
+             EXPECT_EQ(Settings.tc_radius_min, 1);
+             EXPECT_EQ(Settings.tc_max_wol, 10);
+             EXPECT_EQ(Settings.tc_rot_max, 2);
+             EXPECT_EQ(Settings.tc_heading_diff, 1);
+             EXPECT_EQ(Settings.tc_position_diff, 1);
+             EXPECT_EQ(Settings.wp_spd_std, 5);
+             EXPECT_EQ(Settings.anchor_range, 1);
+             EXPECT_EQ(Settings.buzzerVolumeLevel, 2);
+           }},
+          {"waypoint limits", "[Setup]\r\nwp_spd_std=900\r\nwp_index_std=-4\r\nwp_turn_std=101\r\n",
+           [] {
+             EXPECT_EQ(Settings.wp_spd_std, 500);
+             EXPECT_EQ(Settings.wp_index_std, 0);
+             EXPECT_EQ(Settings.wp_turn_std, 100);
+           }},
+          {"buzzer volume", "[Setup]\r\nalarm_volume=35000\r\n",
+           [] { EXPECT_EQ(Settings.buzzerVolumeLevel, 5); }},
+      });
+}
+
+// Keys of [Setup], [Dialogs], [AnchorGuard] and [Options] with a correction
+// or a default of their own, and the ports they switch on.
+TEST_F(MainSettingsTest, SetupOptionsAndAnchorKeysTakeTheirCorrectionsAndDefaults) {
+  RunCases(
+      {
+          {"all alarm sounds off", "[Options]\r\nalarm_sound_pc=0\r\nalarm_sound_monitor=0\r\n"
+                                   "alarm_sound_keyboard=0\r\n",
+           [] {
+             EXPECT_TRUE(Settings.alarm_sound_pc);
+             EXPECT_TRUE(Settings.alarm_sound_monitor);
+             EXPECT_TRUE(Settings.alarm_sound_keyboard);
+           }},
+          {"one alarm sound off", "[Options]\r\nalarm_sound_pc=0\r\n",
+           [] { EXPECT_FALSE(Settings.alarm_sound_pc); }},
+          {"anchor mode 3", "[AnchorGuard]\r\nanchor_mode=3\r\nanchor_range=0\r\n", [] {
+             EXPECT_EQ(Settings.anchor_mode, 2);
+             EXPECT_EQ(Settings.anchor_range, 1);
+           }},
+          {"anchor mode 1", "[AnchorGuard]\r\nanchor_mode=1\r\nanchor_range=101\r\n", [] {
+             EXPECT_EQ(Settings.anchor_mode, 2);
+             EXPECT_EQ(Settings.anchor_range, 1);
+           }},
+          {"anchor range kept", "[AnchorGuard]\r\nanchor_mode=4\r\nanchor_range=100\r\n", [] {
+             EXPECT_EQ(Settings.anchor_mode, 4);
+             EXPECT_EQ(Settings.anchor_range, 100);
+           }},
+          {"harbour time from the old name", "[Options]\r\nstandby_mode_max_time=600\r\n"
+                                             "standby_mode_max_speed=7\r\n",
+           [] {
+             EXPECT_EQ(Settings.harbour_mode_max_time, 600);
+             EXPECT_FLOAT_EQ(Settings.harbour_mode_max_speed, 7.0f);
+           }},
+          {"harbour contour high", "[Options]\r\nharbour_mode_safety_contour=5000\r\n",
+           [] { EXPECT_EQ(Settings.harbour_mode_safety_contour, 1000); }},
+          {"harbour contour low", "[Options]\r\nharbour_mode_safety_contour=-3\r\n",
+           [] { EXPECT_EQ(Settings.harbour_mode_safety_contour, 0); }},
+          {"hint size without coastal mode", "[Options]\r\ncoastal_hint_size=30\r\n",
+           [] { EXPECT_EQ(Settings.coastal_hint_size, 18); }},
+          {"hint size in coastal mode", "[Options]\r\ncoastal_ecdis_mode=1\r\ncoastal_hint_size=30\r\n",
+           [] { EXPECT_EQ(Settings.coastal_hint_size, 30); }},
+          {"symbol image", "[Dialogs]\r\nsymb_imsge_3=55\r\nsymb_imsge_4=49\r\n", [] {
+             EXPECT_EQ(Settings.symb_imsge[3], 40);
+             EXPECT_EQ(Settings.symb_imsge[4], 49);
+           }},
+          {"draught in whole metres", "[Setup]\r\ndraught_max=12\r\ndraught_min=3\r\nsafe_depth=40\r\n",
+           [] {
+             EXPECT_EQ(Settings.draught_max, 120);
+             EXPECT_EQ(Settings.draught_min, 30);
+             EXPECT_EQ(Settings.safe_depth, 12);
+           }},
+          {"draught in tenths", "[Setup]\r\ndraught_max=125\r\nsafe_depth=40\r\ndraught_set_to_desi=1\r\n",
+           [] {
+             EXPECT_EQ(Settings.draught_max, 125);
+             EXPECT_EQ(Settings.safe_depth, 40);
+           }},
+          {"off-course limit", "[Setup]\r\noff_course_alarm_limit=125\r\nemri_cts_smooth_distance=250\r\n",
+           [] {
+             EXPECT_FLOAT_EQ(Settings.off_course_alarm_limit, 12.5f);
+             EXPECT_FLOAT_EQ(Settings.emri_cts_smooth_distance, 2.5f);
+           }},
+          {"defaults of state keys", "", [] {
+             EXPECT_FLOAT_EQ(Settings.off_course_alarm_limit, 90.0f);
+             EXPECT_EQ(Settings.route_to_radar_port, 15003);
+             EXPECT_EQ(Settings.udp_from_radar_port, 10028);
+             EXPECT_EQ(Settings.route_to_radar_local_ip, "0.0.0.0");
+             EXPECT_TRUE(Settings.alarm_legacy_mode);
+             EXPECT_TRUE(Settings.alarm_set_number_to_type);
+             EXPECT_TRUE(Settings.monitor_alarm);
+             EXPECT_TRUE(Settings.tc_class_AW);
+             EXPECT_TRUE(Settings.ais_track_line);
+             EXPECT_EQ(Settings.menu_toolbar, 2);
+             EXPECT_EQ(Settings.serial_PKVR_port, -1);
+             EXPECT_FALSE(Settings.gps_sets_clock);
+           }},
+          {"proprietary sentence port", "[Options]\r\nserial_PKVR_port=3\r\n", [] {
+             EXPECT_EQ(Settings.serial_PKVR_port, 2) << "0-based in memory";
+             EXPECT_TRUE(Settings.port_active[3]);
+           }},
+          {"INS port from sensor 1", "[NmeaPort]\r\nsensor_port_1=4\r\n[Setup]\r\nfitness_alarm_port=7\r\n",
+           [] {
+             EXPECT_TRUE(Settings.port_active[4]);
+             EXPECT_TRUE(Settings.port_active[7]);
+           }},
+          {"INS port of its own", "[NmeaPort]\r\nsensor_port_1=4\r\n[Setup]\r\nins_port=9\r\n", [] {
+             EXPECT_TRUE(Settings.port_active[9]);
+             EXPECT_FALSE(Settings.port_active[4]);
+           }},
+          {"anchor position through a float",
+           "[AnchorGuard]\r\nanchor_N=59.0951333\r\nanchor_E=-10.6435833\r\n", [] {
+             EXPECT_EQ(Settings.anchorPos.y, deg2nrm(static_cast<float>(59.0951333)));
+             EXPECT_EQ(Settings.anchorPos.x, deg2nrm(static_cast<float>(-10.6435833)));
+           }},
+      });
 }
 
 // The coastal ECDIS mode gives the application's hints the stored size

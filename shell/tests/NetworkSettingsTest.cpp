@@ -17,15 +17,19 @@ class NetworkSettingsTest : public ShellTest {
     LoadNetworkSettings(Path("Network.ini"),
                         [this](const std::string& a) { socketAddress_ = a; });
   }
+  // The four values of the network configuration.
+  static void ExpectConfig(const Net_cfg_typ& expected) {
+    EXPECT_EQ(NetConfig.SystemFunctionId, expected.SystemFunctionId);
+    EXPECT_EQ(NetConfig.IecIp, expected.IecIp);
+    EXPECT_EQ(NetConfig.BackupIecIp, expected.BackupIecIp);
+    EXPECT_EQ(NetConfig.StationIp, expected.StationIp);
+  }
   std::string socketAddress_;
 };
 
 TEST_F(NetworkSettingsTest, NoFileLeavesEverythingEmpty) {
   Load("");
-  EXPECT_EQ(NetConfig.SystemFunctionId, "");
-  EXPECT_EQ(NetConfig.IecIp, "");
-  EXPECT_EQ(NetConfig.BackupIecIp, "");
-  EXPECT_EQ(NetConfig.StationIp, "");
+  ExpectConfig({});
   EXPECT_FALSE(RtzTransferEnabled);
   EXPECT_EQ(socketAddress_, "<unchanged>");
 }
@@ -33,10 +37,8 @@ TEST_F(NetworkSettingsTest, NoFileLeavesEverythingEmpty) {
 TEST_F(NetworkSettingsTest, ValidIdentifierStoresTheAddresses) {
   Load("[Network]\r\nsystem_function_id=EI0042x\r\niec_ip=172.31.3.10\r\n"
        "backup_iec_ip=172.31.4.10\r\nbrisca_ip=172.31.3.20\r\n[RTZ]\r\nrtz_transfer_enabled=1\r\n");
-  EXPECT_EQ(NetConfig.SystemFunctionId, "EI0042x") << "characters after the sixth may be anything";
-  EXPECT_EQ(NetConfig.IecIp, "172.31.3.10");
-  EXPECT_EQ(NetConfig.BackupIecIp, "172.31.4.10");
-  EXPECT_EQ(NetConfig.StationIp, "172.31.3.20");
+  // Characters after the sixth of the identifier may be anything.
+  ExpectConfig({"EI0042x", "172.31.3.10", "172.31.4.10", "172.31.3.20"});
   EXPECT_TRUE(RtzTransferEnabled);
   EXPECT_EQ(socketAddress_, "172.31.3.20");
 }
@@ -47,10 +49,7 @@ TEST_F(NetworkSettingsTest, InvalidIdentifiersClearTheAddressesButKeepTheTransfe
     NetConfig = Net_cfg_typ{"XX0000", "a", "b", "c"};
     Load(std::string("[Network]\r\nsystem_function_id=") + id +
          "\r\niec_ip=172.31.3.10\r\nbrisca_ip=172.31.3.20\r\n[RTZ]\r\nrtz_transfer_enabled=1\r\n");
-    EXPECT_EQ(NetConfig.SystemFunctionId, "");
-    EXPECT_EQ(NetConfig.IecIp, "");
-    EXPECT_EQ(NetConfig.BackupIecIp, "");
-    EXPECT_EQ(NetConfig.StationIp, "");
+    ExpectConfig({});
     EXPECT_TRUE(RtzTransferEnabled);
     EXPECT_EQ(socketAddress_, "<unchanged>");
   }

@@ -21,15 +21,16 @@ namespace {
 // A RIFF/WAVE image from its chunks.
 struct WaveBuilder {
   std::vector<uint8_t> chunks;
-  void chunk(const char* id, const std::vector<uint8_t>& body, uint32_t declared = 0xFFFFFFFF) {
+  WaveBuilder& chunk(const char* id, const std::vector<uint8_t>& body, uint32_t declared = 0xFFFFFFFF) {
     chunks.insert(chunks.end(), id, id + 4);
     uint8_t n[4];
     util::PutU32le(n, declared == 0xFFFFFFFF ? static_cast<uint32_t>(body.size()) : declared);
     chunks.insert(chunks.end(), n, n + 4);
     chunks.insert(chunks.end(), body.begin(), body.end());
     if (body.size() % 2) chunks.push_back(0);
+    return *this;
   }
-  void fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t align = 0, bool extensible = false,
+  WaveBuilder& fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t align = 0, bool extensible = false,
            uint16_t sub = 1) {
     std::vector<uint8_t> b(extensible ? 40 : 16);
     util::PutU16le(&b[0], extensible ? 0xFFFE : tag);
@@ -45,7 +46,7 @@ struct WaveBuilder {
       util::PutU32le(&b[20], 3);
       util::PutU16le(&b[24], sub);
     }
-    chunk("fmt ", b);
+    return chunk("fmt ", b);
   }
   std::vector<uint8_t> bytes(int64_t riffSizeDelta = 0) const {
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
@@ -124,63 +125,21 @@ TEST(WaveFile, ToleratesCutDataButRefusesBrokenHeaders) {
     std::vector<uint8_t> bytes;
     const char* expect;
   };
-  std::vector<Case> cases;
-  cases.push_back({"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "RIFF"});
-  cases.push_back({"too short", {'R', 'I', 'F', 'F'}, "RIFF"});
-  {
-    WaveBuilder b;
-    b.chunk("data", Samples(4));
-    b.fmt(1, 1, 8000, 16);
-    cases.push_back({"data before fmt", b.bytes(), "before"});
-  }
-  {
-    WaveBuilder b;
-    b.chunk("fmt ", Samples(14));
-    b.chunk("data", Samples(4));
-    cases.push_back({"fmt too short", b.bytes(), "needs 16"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(2, 1, 8000, 4);
-    b.chunk("data", Samples(4));
-    cases.push_back({"ADPCM", b.bytes(), "not PCM"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 2, 8000, 16, 3);
-    b.chunk("data", Samples(4));
-    cases.push_back({"block align", b.bytes(), "block align"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 0, 8000, 16, 2);
-    b.chunk("data", Samples(4));
-    cases.push_back({"no channels", b.bytes(), "channels"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 1, 8000, 12, 2);
-    b.chunk("data", Samples(4));
-    cases.push_back({"12 bits", b.bytes(), "bits"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 1, 8000, 16);
-    b.chunk("LIST", Samples(4), 0xFFFFFFF0u);
-    cases.push_back({"chunk past the end", b.bytes(), "runs past"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 1, 8000, 16);
-    cases.push_back({"no data", b.bytes(), "data"});
-  }
-  {
-    WaveBuilder b;
-    b.fmt(1, 2, 8000, 16);
-    b.chunk("data", Samples(3));
-    cases.push_back({"no whole frame", b.bytes(), "whole frame"});
-  }
-  for (auto& c : cases) {
+  const Case cases[] = {
+      {"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "RIFF"},
+      {"too short", {'R', 'I', 'F', 'F'}, "RIFF"},
+      {"data before fmt", WaveBuilder().chunk("data", Samples(4)).fmt(1, 1, 8000, 16).bytes(), "before"},
+      {"fmt too short", WaveBuilder().chunk("fmt ", Samples(14)).chunk("data", Samples(4)).bytes(), "needs 16"},
+      {"ADPCM", WaveBuilder().fmt(2, 1, 8000, 4).chunk("data", Samples(4)).bytes(), "not PCM"},
+      {"block align", WaveBuilder().fmt(1, 2, 8000, 16, 3).chunk("data", Samples(4)).bytes(), "block align"},
+      {"no channels", WaveBuilder().fmt(1, 0, 8000, 16, 2).chunk("data", Samples(4)).bytes(), "channels"},
+      {"12 bits", WaveBuilder().fmt(1, 1, 8000, 12, 2).chunk("data", Samples(4)).bytes(), "bits"},
+      {"chunk past the end", WaveBuilder().fmt(1, 1, 8000, 16).chunk("LIST", Samples(4), 0xFFFFFFF0u).bytes(),
+       "runs past"},
+      {"no data", WaveBuilder().fmt(1, 1, 8000, 16).bytes(), "data"},
+      {"no whole frame", WaveBuilder().fmt(1, 2, 8000, 16).chunk("data", Samples(3)).bytes(), "whole frame"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto w = ParseWave(c.bytes);
     ASSERT_FALSE(w);
