@@ -19,6 +19,7 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SentenceInput.h"
+#include "sensors/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
@@ -67,6 +68,7 @@ struct World {
     Settings.sensor[kEntryCogSog1].port = kNetworkPort;
     Settings.sensor[kEntryAis].port = kNetworkPort;
     InitTargetTable();
+    InstallTargetReportHooks();
     InitSensorSupervision();
     form = new TForm1(nullptr);
     form->AisBtn->Down = true;

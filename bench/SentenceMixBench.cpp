@@ -29,6 +29,7 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/TargetRecords.h"
+#include "sensors/TargetTableUpdate.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -200,6 +201,7 @@ void Restart() {
   TargetConnector.Clear();
   ResetTargetInputState();
   ResetAisSentences();
+  InstallTargetReportHooks();
   MainWindowReady = true;
 }
 

@@ -17,6 +17,7 @@
 #include "sensors/BearingStreamerSentences.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/TargetRecords.h"
+#include "sensors/TargetTableUpdate.h"
 #include "shell/BearingStreamerState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -39,6 +40,7 @@ void Configure(uint8_t pick) {
   ResetSentenceInput();
   InitTargetTable();
   ResetTargetRecords();
+  InstallTargetReportHooks();
   OwnShipState.ownSourceIndex = (pick & 1) ? 0 : -1;
   OwnShipState.ownLat = 54;
   OwnShipState.ownLon = 10;

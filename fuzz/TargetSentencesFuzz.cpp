@@ -21,6 +21,7 @@
 #include "sensors/SerialPorts.h"
 #include "sensors/TargetRecords.h"
 #include "sensors/TargetSentenceHooks.h"
+#include "sensors/TargetTableUpdate.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AlarmManagerInstance = &manager;
   static const bool installed = [] {
     InstallRouteReception();
+    InstallTargetReportHooks();
     TargetSentenceLink.tickCount = [] { return g_ticks; };
     TargetSentenceLink.showNotice = [](const InputNotice&) { ++g_notices; };
     TargetSentenceLink.chartOrientationIndex = [] { return static_cast<int>(g_ticks % 5); };

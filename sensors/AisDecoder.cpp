@@ -12,6 +12,7 @@
 #include "sensors/SixBitPayload.h"
 #include "sensors/TargetInputHooks.h"
 #include "sensors/TargetRecords.h"
+#include "sensors/TargetReport.h"
 #include "sensors/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
@@ -19,8 +20,6 @@
 #include "shell/TargetTable.h"
 
 namespace kovren {
-
-std::string AisPayload;
 
 namespace {
 
@@ -61,15 +60,14 @@ bool SenderFits(int source, int32_t mmsi) {
   return source == kAisFromVdo ? mmsi == OwnMmsi() : mmsi != OwnMmsi();
 }
 
-void PrepareReceivedTarget(int32_t key) {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = key;
-  ReceivedTarget.status = 'T';
-}
-
-void ClearStaticBlock(int32_t mmsi) {
-  AisReport.aisStatic = AisStaticBlock{};
-  AisReport.aisStatic.staticMmsi = mmsi;
+// A report of `kind` keyed by `key`, its static block that of `mmsi`.
+TargetReport NewReport(int kind, int32_t key, int32_t mmsi) {
+  TargetReport r;
+  r.kind = kind;
+  r.number = key;
+  r.status = 'T';
+  r.aisStatic.staticMmsi = mmsi;
+  return r;
 }
 
 uint16_t HeadingRaw(uint32_t heading) { return heading == 511 ? 4094 : static_cast<uint16_t>(heading * 10); }
@@ -82,8 +80,7 @@ float TurnBackward(double heading) {
 }
 
 // The own ship's course, speed and heading from a VDO position report.
-void TakeOwnCourseAndHeading() {
-  const AisDynamicBlock& d = AisReport.aisDynamic;
+void TakeOwnCourseAndHeading(const AisDynamicBlock& d) {
   for (int k = 0; k < 2; ++k) {
     if (Settings.sensor[kEntryCogSog1 + k].id != kCodeVdoCogSog) continue;
     PosSource_typ& rec = PositionSources[k];
@@ -111,14 +108,15 @@ void TakeOwnCourseAndHeading() {
 
 int DecodePositionReportA(int source, char channel, const Fields& f) {
   if (f.Bits() < 143) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (!SenderFits(source, mmsi)) return 0;
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = mmsi;
   d.aisLon = static_cast<int32_t>(f.U(61, 28));
   d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  const bool positioned = ConvertAisPosition(source, false);
+  const bool positioned = ConvertAisPosition(source, false, d);
   if (source == kAisFromVdm && !positioned) return 0;
   d.shipType = static_cast<uint8_t>(f.U(38, 4));
   d.rot = static_cast<int8_t>(f.U(42, 8));
@@ -128,13 +126,12 @@ int DecodePositionReportA(int source, char channel, const Fields& f) {
   d.headingRaw = HeadingRaw(f.U(128, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(137, 6));
   d.channel = static_cast<uint8_t>(channel);
-  if (source == kAisFromVdm) {
-    PrepareReceivedTarget(mmsi);
-    return UpdateTargetTable(kReportAisPosition);
-  }
+  if (source == kAisFromVdm) return UpdateTargetTable(r);
+  // A report without a position leaves the own station where it was.
+  if (!positioned) d.aisPos = OwnAisReport.aisDynamic.aisPos;
   OwnAisReport.aisDynamic = d;
   TargetTable[kOwnAisSlot].aisDynamic = d;
-  TakeOwnCourseAndHeading();
+  TakeOwnCourseAndHeading(d);
   return positioned ? 1 : 0;
 }
 
@@ -142,9 +139,9 @@ int DecodeStaticData(int source, const Fields& f) {
   if (f.Bits() < 420) return 0;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (mmsi == 0 || !SenderFits(source, mmsi)) return 0;
-  AisReport.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  TargetReport r = NewReport(kReportAisStatic, mmsi, mmsi);
+  r.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  AisStaticBlock& s = r.aisStatic;
   s.imo = static_cast<int32_t>(f.U(40, 30));
   CopyFixedText(s.callSign, f.Name(70, 7).c_str());
   CopyFixedText(s.name, f.Name(112, 20).c_str());
@@ -162,9 +159,8 @@ int DecodeStaticData(int source, const Fields& f) {
   CopyFixedText(s.destination, f.Name(302, 20).c_str());
   s.dte = static_cast<int16_t>(f.U(422, 1));
   if (source == kAisFromVdm) {
-    PrepareReceivedTarget(mmsi);
-    CopyFixedText(ReceivedTarget.name, s.name);
-    return UpdateTargetTable(kReportAisStatic);
+    CopyFixedText(r.name, s.name);
+    return UpdateTargetTable(r);
   }
   OwnAisReport.aisStatic = s;
   CopyFixedText(OwnAisReport.name, s.name);
@@ -241,13 +237,14 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
     return 0;
   }
 
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  TargetReport r = NewReport(kReportAisOther, station, station);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = station;
   d.posAccuracy = 0;
   d.aisLon = static_cast<int32_t>(lon);
   d.aisLat = static_cast<int32_t>(lat);
-  if (!ConvertAisPosition(source, true)) return 0;
+  if (!ConvertAisPosition(source, true, d)) return 0;
   d.shipType = kClassCodeStation;
   d.rot = -128;
   d.sogRaw = 0;
@@ -255,23 +252,22 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
   d.headingRaw = 4094;
   d.channel = 1;
   d.utcSecond = 0;
-  ClearStaticBlock(station);
-  CopyFixedText(AisReport.aisStatic.name, "METO/HYDRO");
-  PrepareReceivedTarget(station);
-  CopyFixedText(ReceivedTarget.name, "METO/HYDRO");
-  return UpdateTargetTable(kReportAisOther);
+  CopyFixedText(r.aisStatic.name, "METO/HYDRO");
+  CopyFixedText(r.name, "METO/HYDRO");
+  return UpdateTargetTable(r);
 }
 
 int DecodeSarAircraft(int source, char channel, const Fields& f) {
   if (source != kAisFromVdm || f.Bits() < 143) return 0;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = mmsi;
   d.aisLon = static_cast<int32_t>(f.U(61, 28));
   d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  if (!ConvertAisPosition(source, false)) return 0;
+  if (!ConvertAisPosition(source, false, d)) return 0;
   d.sogRaw = static_cast<uint16_t>(f.U(50, 10));
   d.posAccuracy = static_cast<uint8_t>(f.U(60, 1));
   d.cogRaw = static_cast<uint16_t>(f.U(116, 12));
@@ -279,10 +275,9 @@ int DecodeSarAircraft(int source, char channel, const Fields& f) {
   d.utcSecond = static_cast<uint8_t>(f.U(128, 6));
   d.rot = static_cast<int8_t>(f.U(134, 1));            // altitude sensor
   d.channel = static_cast<uint8_t>(channel);
-  AisReport.aisStatic.dte = static_cast<int16_t>(f.U(142, 1));
+  r.aisStatic.dte = static_cast<int16_t>(f.U(142, 1));
   d.shipType = kClassCodeSarAircraft;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisPosition);
+  return UpdateTargetTable(r);
 }
 
 int DecodeSafetyText(int source, const Fields& f, int type) {
@@ -314,12 +309,13 @@ int DecodePositionReportB(int source, char channel, const Fields& f) {
   if (source != kAisFromVdm || f.Bits() < 139) return 0;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = mmsi;
   d.aisLon = static_cast<int32_t>(f.U(57, 28));
   d.aisLat = static_cast<int32_t>(f.U(85, 27));
-  if (!ConvertAisPosition(source, false)) return 0;
+  if (!ConvertAisPosition(source, false, d)) return 0;
   d.sogRaw = static_cast<uint16_t>(f.U(46, 10));
   d.posAccuracy = static_cast<uint8_t>(f.U(56, 1));
   d.cogRaw = static_cast<uint16_t>(f.U(112, 12));
@@ -328,19 +324,18 @@ int DecodePositionReportB(int source, char channel, const Fields& f) {
   d.rot = -128;
   d.channel = static_cast<uint8_t>(channel);
   d.shipType = kClassCodeClassB;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisPosition);
+  return UpdateTargetTable(r);
 }
 
 int DecodeAidToNavigation(int source, const Fields& f) {
   if (source != kAisFromVdm || f.Bits() < 272) return 0;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  TargetReport r = NewReport(kReportAisOther, mmsi, mmsi);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = mmsi;
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  AisStaticBlock& s = r.aisStatic;
   s.vesselType = static_cast<uint8_t>(f.U(38, 5));
   CopyFixedText(s.name, f.Name(43, 20).c_str());
   d.posAccuracy = static_cast<uint8_t>(f.U(163, 1));
@@ -357,14 +352,13 @@ int DecodeAidToNavigation(int source, const Fields& f) {
   if ((regional & 0xF8) == 0xF8) status += 8;
   if (f.U(269, 1)) status += 1;
   d.channel = status;
-  if (!ConvertAisPosition(source, false)) return 0;
+  if (!ConvertAisPosition(source, false, d)) return 0;
   d.shipType = kClassCodeAton;
   d.rot = -128;
   d.sogRaw = 0;
   d.cogRaw = 0;
   d.headingRaw = 4094;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisOther);
+  return UpdateTargetTable(r);
 }
 
 int DecodeClassBStatic(int source, const Fields& f) {
@@ -373,14 +367,13 @@ int DecodeClassBStatic(int source, const Fields& f) {
   if (!OtherStation(mmsi)) return 0;
   const uint32_t part = f.U(38, 2);
   if (f.Bits() < (part == 0 ? 160 : 162)) return 0;
-  AisReport.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  TargetReport r = NewReport(kReportAisStatic, mmsi, mmsi);
+  r.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  AisStaticBlock& s = r.aisStatic;
   s.draught = 255;
-  PrepareReceivedTarget(mmsi);
   if (part == 0) {
     CopyFixedText(s.name, f.Name(40, 20).c_str());
-    CopyFixedText(ReceivedTarget.name, s.name);
+    CopyFixedText(r.name, s.name);
     s.imo = 1;
   } else {
     s.vesselType = static_cast<uint8_t>(f.U(40, 8));
@@ -393,7 +386,7 @@ int DecodeClassBStatic(int source, const Fields& f) {
     s.dimStarboard = static_cast<uint8_t>(f.U(156, 6));
     s.imo = 2;
   }
-  return UpdateTargetTable(kReportAisStatic);
+  return UpdateTargetTable(r);
 }
 
 void FeedOwnPositionSource(const GeoPoint& point, double lonDeg, double latDeg) {
@@ -420,8 +413,7 @@ void FeedOwnPositionSource(const GeoPoint& point, double lonDeg, double latDeg) 
 
 }  // namespace
 
-bool ConvertAisPosition(int source, bool lowResolution) {
-  AisDynamicBlock& d = AisReport.aisDynamic;
+bool ConvertAisPosition(int source, bool lowResolution, AisDynamicBlock& d) {
   const int64_t naLon = lowResolution ? 10860000 : 108600000;
   const int64_t naLat = lowResolution ? 5460000 : 54600000;
   const int lonBits = lowResolution ? 25 : 28;
@@ -520,6 +512,5 @@ int DecodeAisMessage(int source, char channel, std::string_view payload) {
   }
 }
 
-int DecodeAisMessage(int source, char channel) { return DecodeAisMessage(source, channel, AisPayload); }
 
 }  // namespace kovren

@@ -15,6 +15,8 @@
 #include "sensors/FieldParsers.h"
 #include "sensors/TargetInputHooks.h"
 #include "sensors/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "sensors/TargetSentenceHooks.h"
 #include "sensors/TargetTableUpdate.h"
 #include "sensors/target_connector.h"
 #include "sensors/tests/SensorTestSupport.h"
@@ -29,6 +31,9 @@ inline void ResetTargetGlobals() {
   ResetFieldParsers();
   TargetConnector = target_connector{};
   TargetHooks = TargetInputHooks{};
+  // The sentence handlers reach the table and the AIS decoder as in the
+  // program.
+  InstallTargetReportHooks();
   for (auto& m : NavtexTable) m = navtexmsgtyp{};
   NavtexNewestIndex = 299;
   NavtexMasks.clear();
@@ -97,11 +102,24 @@ class TargetTest : public SensorTest {
     Settings.aisSleepingRangeNm = 9999;
     Settings.aisClassBRangeNm = 9999;
     Settings.aisActivationRangeNm = 9999;
+    InstallReportHooks();
   }
   void TearDown() override {
     ResetTargetGlobals();
     SensorTest::TearDown();
   }
+
+  // The program's hooks from the sentence handlers to the table and the AIS
+  // decoder, keeping each report for the test to read.
+  void InstallReportHooks() {
+    InstallTargetReportHooks();
+    auto update = TargetSentenceLink.updateTargetTable;
+    TargetSentenceLink.updateTargetTable = [this, update](const TargetReport& r) {
+      lastReport = r;
+      return update(r);
+    };
+  }
+  TargetReport lastReport;
 
   // Puts the own ship at a position (degrees).
   static void OwnShipAt(double latDeg, double lonDeg) {
