@@ -215,9 +215,7 @@ uint32_t FeedMix(const std::string& input) {
   uint32_t flags = 0;
   for (size_t pos = 0; pos < input.size(); pos += 1024) {
     const size_t n = std::min<size_t>(1024, input.size() - pos);
-    std::memcpy(InputChannels[0].chunk, input.data() + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    flags |= ParseNmeaInput(0, -1);
+    flags |= ParseNmeaInput(0, std::span<const char>(input.data() + pos, n));
   }
   return flags;
 }
