@@ -19,11 +19,11 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SentenceInput.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 

@@ -1,4 +1,4 @@
-// bench-deps: sensors
+// bench-deps: targets sensors
 // The sentence input on a recorded mix of 100,000 sentences as a bridge
 // delivers them on one line: position, course, heading, rate of turn and
 // depth (GGA, RMC, VTG, HDT, ROT, DPT), AIS traffic of 1200 stations (VDM
@@ -28,13 +28,13 @@
 #include "sensors/FieldParsers.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetInputState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 

@@ -1,4 +1,4 @@
-// fuzz-deps: sensors
+// fuzz-deps: targets sensors
 // The field-by-field parsers (OSD, TLB, TTD, TTM, NSR, HBT, NRM, NRX, RRT)
 // and the NAVTEX text decoding on outside text. The first byte picks the
 // parser, the radar and the target connector's TTD mode; the rest is the
@@ -12,14 +12,14 @@
 #include <string_view>
 
 #include "sensors/FieldParsers.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
-#include "sensors/TargetTableUpdate.h"
-#include "sensors/target_connector.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 

@@ -83,7 +83,7 @@
 #include "sensors/CaptureOwner.h"
 #include "sensors/TManage450Win.h"
 #include "sensors/TSetupPort.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/SettingsBlock.h"
 #include "shell/ShellMessages.h"

@@ -195,7 +195,7 @@ uint32_t HandleVdo(const SentenceContext& ctx) {
   EncapsulatedPart part;
   if (!ReadEncapsulated(ctx.raw, part)) return 0;
   // Only the AIS entry's messages are decoded; the own position, course and
-  // heading come from them (sensors/AisDecoder.h).
+  // heading come from them (targets/AisDecoder.h).
   if (!ais) return 0;
   std::string joined;
   std::string_view payload;

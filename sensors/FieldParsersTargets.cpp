@@ -7,10 +7,10 @@
 #include "platform/util/Ticks.h"
 #include "sensors/FieldParsers_p.h"
 #include "sensors/SixBitPayload.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
-#include "sensors/target_connector.h"
-#include "shell/TargetTable.h"
+#include "targets/table/target_connector.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "sensors/TargetSentenceHooks.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -40,7 +40,7 @@
 #include "shell/StartupState.h"
 #include "sensors/FieldParsers.h"
 #include "sensors/TargetReport.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
 #include "texts/LngTexts.h"

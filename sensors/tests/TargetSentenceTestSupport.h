@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/AisSentences.h"
 #include "sensors/NavtexSentences.h"
 #include "sensors/RouteSentences.h"

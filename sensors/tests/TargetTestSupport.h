@@ -13,15 +13,15 @@
 
 #include "platform/zeza/Geodesy.h"
 #include "sensors/FieldParsers.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
 #include "sensors/TargetSentenceHooks.h"
-#include "sensors/TargetTableUpdate.h"
-#include "sensors/target_connector.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "sensors/tests/SensorTestSupport.h"
 #include "shell/NavtexStore.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren::testing {
 

@@ -19,10 +19,10 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "texts/LngTexts.h"
 

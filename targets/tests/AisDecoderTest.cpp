@@ -1,4 +1,4 @@
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 
 #include <gtest/gtest.h>
 

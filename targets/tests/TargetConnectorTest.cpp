@@ -1,4 +1,4 @@
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 
 #include <gtest/gtest.h>
 

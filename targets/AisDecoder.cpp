@@ -1,4 +1,4 @@
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,14 @@
 #include "platform/zeza/Geodesy.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SixBitPayload.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

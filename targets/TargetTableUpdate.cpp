@@ -1,4 +1,4 @@
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,18 +8,18 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetMotion.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/TargetMotion.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
 #include "sensors/TargetSentenceHooks.h"
-#include "sensors/AisDecoder.h"
-#include "sensors/TargetSlotIndex.h"
-#include "sensors/target_connector.h"
+#include "targets/AisDecoder.h"
+#include "targets/table/TargetSlotIndex.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -1,8 +1,8 @@
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 
 #include <gtest/gtest.h>
 
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/tests/TargetTestSupport.h"
 
 namespace kovren::testing {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "sensors/TargetReport.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

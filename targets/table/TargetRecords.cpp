@@ -1,4 +1,4 @@
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 
 namespace kovren {
 
