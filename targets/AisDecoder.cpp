@@ -55,6 +55,14 @@ int32_t OwnMmsi() { return Settings.mmsi; }
 // The sender test of the VDM-only messages: not MMSI 0, not the own ship.
 bool OtherStation(int32_t mmsi) { return mmsi != 0 && mmsi != OwnMmsi(); }
 
+// The MMSI of another station's VDM message of at least `bits` bits; 0
+// for a message to refuse.
+int32_t OtherSender(int source, const Fields& f, int bits) {
+  if (source != kAisFromVdm || f.Bits() < bits) return 0;
+  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
+  return OtherStation(mmsi) ? mmsi : 0;
+}
+
 // VDM takes other stations, VDO only the own one.
 bool SenderFits(int source, int32_t mmsi) {
   return source == kAisFromVdo ? mmsi == OwnMmsi() : mmsi != OwnMmsi();
@@ -68,6 +76,28 @@ TargetReport NewReport(int kind, int32_t key, int32_t mmsi) {
   r.status = 'T';
   r.aisStatic.staticMmsi = mmsi;
   return r;
+}
+
+// Where a position report carries the sender's place and motion (bit
+// offsets; longitude 28 bits, latitude 27, SOG 10, COG 12).
+struct KinematicsLayout {
+  int sog, accuracy, lon, lat, cog;
+};
+constexpr KinematicsLayout kClassAKinematics{50, 60, 61, 89, 116};   // types 1-3
+constexpr KinematicsLayout kSarKinematics{50, 60, 61, 89, 116};      // type 9
+constexpr KinematicsLayout kClassBKinematics{46, 56, 57, 85, 112};   // type 18
+
+// Reads the repeat indicator, the MMSI, the position, SOG, accuracy and
+// COG; false when the position is not available or refused.
+bool ReadKinematics(int source, const Fields& f, const KinematicsLayout& at, AisDynamicBlock& d) {
+  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  d.mmsi = static_cast<int32_t>(f.U(8, 30));
+  d.aisLon = static_cast<int32_t>(f.U(at.lon, 28));
+  d.aisLat = static_cast<int32_t>(f.U(at.lat, 27));
+  d.sogRaw = static_cast<uint16_t>(f.U(at.sog, 10));
+  d.posAccuracy = static_cast<uint8_t>(f.U(at.accuracy, 1));
+  d.cogRaw = static_cast<uint16_t>(f.U(at.cog, 12));
+  return ConvertAisPosition(source, false, d);
 }
 
 uint16_t HeadingRaw(uint32_t heading) { return heading == 511 ? 4094 : static_cast<uint16_t>(heading * 10); }
@@ -112,17 +142,10 @@ int DecodePositionReportA(int source, char channel, const Fields& f) {
   if (!SenderFits(source, mmsi)) return 0;
   TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
   AisDynamicBlock& d = r.aisDynamic;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(61, 28));
-  d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  const bool positioned = ConvertAisPosition(source, false, d);
+  const bool positioned = ReadKinematics(source, f, kClassAKinematics, d);
   if (source == kAisFromVdm && !positioned) return 0;
   d.shipType = static_cast<uint8_t>(f.U(38, 4));
   d.rot = static_cast<int8_t>(f.U(42, 8));
-  d.sogRaw = static_cast<uint16_t>(f.U(50, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(60, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(116, 12));
   d.headingRaw = HeadingRaw(f.U(128, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(137, 6));
   d.channel = static_cast<uint8_t>(channel);
@@ -258,19 +281,11 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
 }
 
 int DecodeSarAircraft(int source, char channel, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 143) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
+  const int32_t mmsi = OtherSender(source, f, 143);
+  if (mmsi == 0) return 0;
   TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
   AisDynamicBlock& d = r.aisDynamic;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(61, 28));
-  d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  if (!ConvertAisPosition(source, false, d)) return 0;
-  d.sogRaw = static_cast<uint16_t>(f.U(50, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(60, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(116, 12));
+  if (!ReadKinematics(source, f, kSarKinematics, d)) return 0;
   d.headingRaw = static_cast<uint16_t>(f.U(38, 12));  // altitude, metres
   d.utcSecond = static_cast<uint8_t>(f.U(128, 6));
   d.rot = static_cast<int8_t>(f.U(134, 1));            // altitude sensor
@@ -306,19 +321,11 @@ int DecodeSafetyText(int source, const Fields& f, int type) {
 }
 
 int DecodePositionReportB(int source, char channel, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 139) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
+  const int32_t mmsi = OtherSender(source, f, 139);
+  if (mmsi == 0) return 0;
   TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
   AisDynamicBlock& d = r.aisDynamic;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(57, 28));
-  d.aisLat = static_cast<int32_t>(f.U(85, 27));
-  if (!ConvertAisPosition(source, false, d)) return 0;
-  d.sogRaw = static_cast<uint16_t>(f.U(46, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(56, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(112, 12));
+  if (!ReadKinematics(source, f, kClassBKinematics, d)) return 0;
   d.headingRaw = HeadingRaw(f.U(124, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(133, 6));
   d.rot = -128;
@@ -328,9 +335,8 @@ int DecodePositionReportB(int source, char channel, const Fields& f) {
 }
 
 int DecodeAidToNavigation(int source, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 272) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
+  const int32_t mmsi = OtherSender(source, f, 272);
+  if (mmsi == 0) return 0;
   TargetReport r = NewReport(kReportAisOther, mmsi, mmsi);
   AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
@@ -362,9 +368,8 @@ int DecodeAidToNavigation(int source, const Fields& f) {
 }
 
 int DecodeClassBStatic(int source, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 40) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
+  const int32_t mmsi = OtherSender(source, f, 40);
+  if (mmsi == 0) return 0;
   const uint32_t part = f.U(38, 2);
   if (f.Bits() < (part == 0 ? 160 : 162)) return 0;
   TargetReport r = NewReport(kReportAisStatic, mmsi, mmsi);

@@ -40,6 +40,16 @@ inline void ResetTargetGlobals() {
   MainWindowReady = false;
 }
 
+// The target globals at their start, the main window ready and no range
+// limit on AIS stations: how a target test begins.
+inline void StartTargetInput() {
+  ResetTargetGlobals();
+  MainWindowReady = true;
+  Settings.aisSleepingRangeNm = 9999;
+  Settings.aisClassBRangeNm = 9999;
+  Settings.aisActivationRangeNm = 9999;
+}
+
 // A store of AIS ship entries in memory, counting writes.
 class MemoryShipStore : public AisShipStore {
  public:
@@ -97,11 +107,7 @@ class TargetTest : public SensorTest {
  protected:
   void SetUp() override {
     SensorTest::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
+    StartTargetInput();
     InstallReportHooks();
   }
   void TearDown() override {

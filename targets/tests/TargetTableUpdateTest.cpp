@@ -33,6 +33,23 @@ class TargetTableUpdateTest : public TargetTest {
     r.status = 'T';
     return UpdateTargetTable(r);
   }
+  // A TTD target's report: true bearing and distance, `heading` in tenths
+  // (4095 none).
+  static TargetReport Ttd(int32_t number, float distance, float bearing, float speed, float course,
+                          uint16_t heading) {
+    TargetReport r;
+    r.kind = kReportRadar;
+    r.number = number;
+    r.distance = distance;
+    r.bearing = bearing;
+    r.speed = speed;
+    r.course = course;
+    r.cpa = r.tcpa = 1023;
+    r.status = 'T';
+    r.fromTtd = 1;
+    r.aisDynamic.headingRaw = heading;
+    return r;
+  }
   static int Ttm(std::string_view line, int radar = 0, int offset = 1000) {
     return ParseTtmSentence(radar, offset, line);
   }
@@ -155,17 +172,7 @@ TEST_F(TargetTableUpdateTest, RadarOsdHeadingIsPreferredForRelativeBearings) {
 
 TEST_F(TargetTableUpdateTest, ARadarTargetFedByTtdTakesOnlyCpaDataFromTtm) {
   // A TTD report first.
-  TargetReport r;
-  r.kind = kReportRadar;
-  r.number = 1009;
-  r.distance = 3;
-  r.bearing = 90;
-  r.speed = 10;
-  r.course = 180;
-  r.cpa = r.tcpa = 1023;
-  r.status = 'T';
-  r.fromTtd = 1;
-  r.aisDynamic.headingRaw = 1800;
+  TargetReport r = Ttd(1009, 3, 90, 10, 180, 1800);
   r.aisDynamic.channel = 12;
   RadarInputState[0].ttdLife = 10;
   ASSERT_EQ(UpdateTargetTable(r), 2);
@@ -288,17 +295,8 @@ TEST_F(TargetTableUpdateTest, ARadarNumberOutsideBothRadarsHasNoRadarState) {
   RadarInputState[1].course = 0;
   OwnShipState.ownSog = 10;
   OwnShipState.ownCog = 90;
-  TargetReport r;
-  r.kind = kReportRadar;
-  r.number = 5020;
-  r.distance = 1;
-  r.bearing = 0;
-  r.speed = 0;
-  r.course = 0;
+  TargetReport r = Ttd(5020, 1, 0, 0, 0, 4095);
   r.courseRef = 'R';
-  r.status = 'T';
-  r.fromTtd = 1;
-  r.aisDynamic.headingRaw = 4095;
   EXPECT_EQ(UpdateTargetTable(r), 2);
   const Arpa_typ& t = TargetTable[SlotOf(5020)];
   // The own SOG and COG serve, not radar 2's OSD.

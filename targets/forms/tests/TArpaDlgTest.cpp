@@ -53,11 +53,7 @@ class TArpaDlgTest : public PtyPortsTest<1> {
  protected:
   void SetUp() override {
     PtyPortsTest<1>::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
+    StartTargetInput();
     Settings.ais_alarm_watch = 1;
     Entry(kEntryAis, 1);
     OpenPort(1);
