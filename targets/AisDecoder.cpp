@@ -100,6 +100,15 @@ bool ReadKinematics(int source, const Fields& f, const KinematicsLayout& at, Ais
   return ConvertAisPosition(source, false, d);
 }
 
+// The reference point's distances to bow, stern, port and starboard: 9, 9,
+// 6 and 6 bits from bit `first`.
+void ReadDimensions(const Fields& f, int first, AisStaticBlock& s) {
+  s.dimBow = static_cast<uint16_t>(f.U(first, 9));
+  s.dimStern = static_cast<uint16_t>(f.U(first + 9, 9));
+  s.dimPort = static_cast<uint8_t>(f.U(first + 18, 6));
+  s.dimStarboard = static_cast<uint8_t>(f.U(first + 24, 6));
+}
+
 uint16_t HeadingRaw(uint32_t heading) { return heading == 511 ? 4094 : static_cast<uint16_t>(heading * 10); }
 
 float TurnBackward(double heading) {
@@ -169,10 +178,7 @@ int DecodeStaticData(int source, const Fields& f) {
   CopyFixedText(s.callSign, f.Name(70, 7).c_str());
   CopyFixedText(s.name, f.Name(112, 20).c_str());
   s.vesselType = static_cast<uint8_t>(f.U(232, 8));
-  s.dimBow = static_cast<uint16_t>(f.U(240, 9));
-  s.dimStern = static_cast<uint16_t>(f.U(249, 9));
-  s.dimPort = static_cast<uint8_t>(f.U(258, 6));
-  s.dimStarboard = static_cast<uint8_t>(f.U(264, 6));
+  ReadDimensions(f, 240, s);
   s.epfdType = static_cast<int8_t>(f.U(270, 4));
   s.etaMonth = static_cast<uint8_t>(f.U(274, 4));
   s.etaDay = static_cast<uint8_t>(f.U(278, 5));
@@ -347,10 +353,7 @@ int DecodeAidToNavigation(int source, const Fields& f) {
   d.posAccuracy = static_cast<uint8_t>(f.U(163, 1));
   d.aisLon = static_cast<int32_t>(f.U(164, 28));
   d.aisLat = static_cast<int32_t>(f.U(192, 27));
-  s.dimBow = static_cast<uint16_t>(f.U(219, 9));
-  s.dimStern = static_cast<uint16_t>(f.U(228, 9));
-  s.dimPort = static_cast<uint8_t>(f.U(237, 6));
-  s.dimStarboard = static_cast<uint8_t>(f.U(243, 6));
+  ReadDimensions(f, 219, s);
   d.utcSecond = static_cast<uint8_t>(f.U(253, 6));
   const uint32_t regional = f.U(260, 8);
   uint8_t status = f.U(259, 1) ? 2 : 0;
@@ -385,10 +388,7 @@ int DecodeClassBStatic(int source, const Fields& f) {
     const std::string destination = f.Name(48, 7) + " AiS class B";
     CopyFixedText(s.destination, destination.c_str());
     CopyFixedText(s.callSign, f.Name(90, 7).c_str());
-    s.dimBow = static_cast<uint16_t>(f.U(132, 9));
-    s.dimStern = static_cast<uint16_t>(f.U(141, 9));
-    s.dimPort = static_cast<uint8_t>(f.U(150, 6));
-    s.dimStarboard = static_cast<uint8_t>(f.U(156, 6));
+    ReadDimensions(f, 132, s);
     s.imo = 2;
   }
   return UpdateTargetTable(r);

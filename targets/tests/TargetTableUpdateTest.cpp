@@ -37,18 +37,9 @@ class TargetTableUpdateTest : public TargetTest {
   // (4095 none).
   static TargetReport Ttd(int32_t number, float distance, float bearing, float speed, float course,
                           uint16_t heading) {
-    TargetReport r;
-    r.kind = kReportRadar;
-    r.number = number;
-    r.distance = distance;
-    r.bearing = bearing;
-    r.speed = speed;
-    r.course = course;
-    r.cpa = r.tcpa = 1023;
-    r.status = 'T';
-    r.fromTtd = 1;
-    r.aisDynamic.headingRaw = heading;
-    return r;
+    return TargetReport{.kind = kReportRadar, .number = number, .distance = distance, .bearing = bearing,
+                        .speed = speed, .course = course, .cpa = 1023, .tcpa = 1023, .status = 'T',
+                        .fromTtd = 1, .aisDynamic = {.headingRaw = heading}};
   }
   static int Ttm(std::string_view line, int radar = 0, int offset = 1000) {
     return ParseTtmSentence(radar, offset, line);
