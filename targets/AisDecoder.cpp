@@ -109,6 +109,16 @@ void ReadDimensions(const Fields& f, int first, AisStaticBlock& s) {
   s.dimStarboard = static_cast<uint8_t>(f.U(first + 24, 6));
 }
 
+// A station that does not move (a meteorological station, an aid to
+// navigation): no rate of turn, no speed or course, no heading.
+void MarkFixedStation(AisDynamicBlock& d, uint8_t classCode) {
+  d.shipType = classCode;
+  d.rot = -128;
+  d.sogRaw = 0;
+  d.cogRaw = 0;
+  d.headingRaw = 4094;
+}
+
 uint16_t HeadingRaw(uint32_t heading) { return heading == 511 ? 4094 : static_cast<uint16_t>(heading * 10); }
 
 float TurnBackward(double heading) {
@@ -274,11 +284,7 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
   d.aisLon = static_cast<int32_t>(lon);
   d.aisLat = static_cast<int32_t>(lat);
   if (!ConvertAisPosition(source, true, d)) return 0;
-  d.shipType = kClassCodeStation;
-  d.rot = -128;
-  d.sogRaw = 0;
-  d.cogRaw = 0;
-  d.headingRaw = 4094;
+  MarkFixedStation(d, kClassCodeStation);
   d.channel = 1;
   d.utcSecond = 0;
   CopyFixedText(r.aisStatic.name, "METO/HYDRO");
@@ -362,11 +368,7 @@ int DecodeAidToNavigation(int source, const Fields& f) {
   if (f.U(269, 1)) status += 1;
   d.channel = status;
   if (!ConvertAisPosition(source, false, d)) return 0;
-  d.shipType = kClassCodeAton;
-  d.rot = -128;
-  d.sogRaw = 0;
-  d.cogRaw = 0;
-  d.headingRaw = 4094;
+  MarkFixedStation(d, kClassCodeAton);
   return UpdateTargetTable(r);
 }
 
