@@ -11,7 +11,7 @@
 #include "platform/util/Event.h"
 #include "platform/util/Text.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 
 namespace kovren {

@@ -22,7 +22,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 
 namespace kovren {

@@ -1,4 +1,4 @@
-// bench-deps: sensors
+// bench-deps: targets sensors
 // AIS message decoding on a fixed traffic picture: 2000 stations around the
 // own ship (class A position reports, class B position reports, static and
 // voyage data, class B static data, aids to navigation), 100,000 joined
@@ -20,12 +20,12 @@
 
 #include "bench/AisPayloadBuilder.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/AisDecoder.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/target_connector.h"
+#include "targets/AisDecoder.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 

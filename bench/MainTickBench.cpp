@@ -19,10 +19,11 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SentenceInput.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 
@@ -67,6 +68,7 @@ struct World {
     Settings.sensor[kEntryCogSog1].port = kNetworkPort;
     Settings.sensor[kEntryAis].port = kNetworkPort;
     InitTargetTable();
+    InstallTargetReportHooks();
     InitSensorSupervision();
     form = new TForm1(nullptr);
     form->AisBtn->Down = true;

@@ -30,7 +30,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 using namespace kovren::vcl;

@@ -61,9 +61,7 @@ void BM_OwnShipSentences(benchmark::State& state) {
     ResetSentenceInput();
     for (size_t pos = 0; pos < input.size(); pos += 1024) {
       const size_t n = std::min<size_t>(1024, input.size() - pos);
-      std::memcpy(InputChannels[0].chunk, input.data() + pos, n);
-      InputByteCount = static_cast<int32_t>(n);
-      benchmark::DoNotOptimize(ParseNmeaInput(0, -1));
+      benchmark::DoNotOptimize(ParseNmeaInput(0, std::span<const char>(input.data() + pos, n)));
     }
     sentences = 0;
     for (uint64_t c : SentenceCounts) sentences += c;

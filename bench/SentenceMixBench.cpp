@@ -1,4 +1,4 @@
-// bench-deps: sensors
+// bench-deps: targets sensors
 // The sentence input on a recorded mix of 100,000 sentences as a bridge
 // delivers them on one line: position, course, heading, rate of turn and
 // depth (GGA, RMC, VTG, HDT, ROT, DPT), AIS traffic of 1200 stations (VDM
@@ -28,12 +28,13 @@
 #include "sensors/FieldParsers.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetInputState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 
@@ -200,6 +201,7 @@ void Restart() {
   TargetConnector.Clear();
   ResetTargetInputState();
   ResetAisSentences();
+  InstallTargetReportHooks();
   MainWindowReady = true;
 }
 
@@ -213,9 +215,7 @@ uint32_t FeedMix(const std::string& input) {
   uint32_t flags = 0;
   for (size_t pos = 0; pos < input.size(); pos += 1024) {
     const size_t n = std::min<size_t>(1024, input.size() - pos);
-    std::memcpy(InputChannels[0].chunk, input.data() + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    flags |= ParseNmeaInput(0, -1);
+    flags |= ParseNmeaInput(0, std::span<const char>(input.data() + pos, n));
   }
   return flags;
 }

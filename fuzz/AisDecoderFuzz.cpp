@@ -1,4 +1,4 @@
-// fuzz-deps: sensors
+// fuzz-deps: targets sensors
 // AIS message decoding on outside payloads: the six-bit reader, every
 // message type with its length checks, the position conversion and the
 // target table update behind it. The first byte picks VDM or VDO, the
@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/SixBitPayload.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 

@@ -1,4 +1,4 @@
-// fuzz-deps: sensors
+// fuzz-deps: targets sensors
 // Bytes from a bearing or streamer device's serial line: BRG, $PRHO,
 // $POBLN, $POLOP, the Trinav and Orca streamer sentences and the user data
 // sentences through line assembly, checksum and their handlers. The first
@@ -16,11 +16,12 @@
 #include "platform/zeza/Geodesy.h"
 #include "sensors/BearingStreamerSentences.h"
 #include "sensors/SentenceInput.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/BearingStreamerState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 
@@ -39,6 +40,7 @@ void Configure(uint8_t pick) {
   ResetSentenceInput();
   InitTargetTable();
   ResetTargetRecords();
+  InstallTargetReportHooks();
   OwnShipState.ownSourceIndex = (pick & 1) ? 0 : -1;
   OwnShipState.ownLat = 54;
   OwnShipState.ownLon = 10;

@@ -1,4 +1,4 @@
-// fuzz-deps: sensors
+// fuzz-deps: targets sensors
 // The field-by-field parsers (OSD, TLB, TTD, TTM, NSR, HBT, NRM, NRX, RRT)
 // and the NAVTEX text decoding on outside text. The first byte picks the
 // parser, the radar and the target connector's TTD mode; the rest is the
@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "sensors/FieldParsers.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 
@@ -27,8 +29,17 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// Every report the parsers hand on carries a name with its end mark.
+void InstallCheckedReportHooks() {
+  InstallTargetReportHooks();
+  auto update = TargetSentenceLink.updateTargetTable;
+  TargetSentenceLink.updateTargetTable = [update](const TargetReport& r) {
+    Check(strnlen(r.name, sizeof r.name) < sizeof r.name);
+    return update(r);
+  };
+}
+
 void CheckState() {
-  Check(strnlen(ReceivedTarget.name, sizeof ReceivedTarget.name) < sizeof ReceivedTarget.name);
   for (const auto& r : RadarInputState) {
     Check(r.osdLife >= 0 && r.osdLife <= 5);
     Check(r.ttdLife >= 0 && r.ttdLife <= 10);
@@ -50,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TargetConnector.Clear();
     NavtexMasks.clear();
     MainWindowReady = true;
+    InstallCheckedReportHooks();
     OwnShipState.ownLat = 54;
     OwnShipState.ownLon = 10;
     OwnShipState.radarAntenna1 = OwnShipState.radarAntenna2 = GeoPoint{};

@@ -17,9 +17,7 @@ void FeedSentenceInput(int channel, const uint8_t* data, size_t size, size_t ste
   step = std::max<size_t>(step, 1);
   for (size_t pos = 0; pos < size;) {
     const size_t n = std::min({step, size - pos, size_t{1024}});
-    std::memcpy(InputChannels[channel].chunk, data + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    ParseNmeaInput(channel, -1);
+    ParseNmeaInput(channel, std::span<const char>(reinterpret_cast<const char*>(data) + pos, n));
     pos += n;
     afterRead();
   }

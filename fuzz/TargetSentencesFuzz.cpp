@@ -1,4 +1,4 @@
-// fuzz-deps: routes sensors
+// fuzz-deps: targets routes sensors
 // Bytes from a radar, an AIS station, a NAVTEX receiver or a route source
 // go through line assembly, the checksum and the handling of TTM, TTD, TLB,
 // OSD, RSD, VDM, VDO, ABK, ALR, NRX, NRM, WPL and RTE into the target
@@ -12,21 +12,22 @@
 #include "alerts/AlarmManager.h"
 #include "fuzz/SentenceFeed.h"
 #include "routes/RouteReception.h"
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/AisSentences.h"
 #include "sensors/FieldParsers.h"
 #include "sensors/NavtexSentences.h"
 #include "sensors/RouteSentences.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 #include "sensors/TargetSentenceHooks.h"
-#include "sensors/target_connector.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/TargetInputState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AlarmManagerInstance = &manager;
   static const bool installed = [] {
     InstallRouteReception();
+    InstallTargetReportHooks();
     TargetSentenceLink.tickCount = [] { return g_ticks; };
     TargetSentenceLink.showNotice = [](const InputNotice&) { ++g_notices; };
     TargetSentenceLink.chartOrientationIndex = [] { return static_cast<int>(g_ticks % 5); };

@@ -8,7 +8,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/SettingsBlock.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -56,7 +56,7 @@
 #include "sensors/OutputThreads.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "targets/AisShipDatabase.h"
 #include "sensors/SentenceInput.h"

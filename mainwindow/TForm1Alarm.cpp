@@ -15,7 +15,7 @@
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
 #include "sensors/SerialPorts.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/DisplayState.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"

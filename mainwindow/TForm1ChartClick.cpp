@@ -41,7 +41,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "targets/TargetSelection.h"
 

@@ -38,7 +38,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/SimulatorState.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "mainwindow/ChartTools.h"
 #include "tools/forms/TDockingForm.h"
 #include "tools/forms/TMarCalc.h"

@@ -23,7 +23,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "tools/forms/TReplayDlg.h"
 #include "tools/forms/TScreenDlg.h"
 

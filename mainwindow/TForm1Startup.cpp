@@ -48,7 +48,7 @@
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/ChartPointer.h"

@@ -24,7 +24,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
 #include "platform/vcl/TCheckBox.h"

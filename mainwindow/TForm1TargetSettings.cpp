@@ -25,12 +25,12 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/SensorSupervision.h"
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"
@@ -224,7 +224,8 @@ void TForm1::LoadTargetSettings() {
   ckAssRadarShow->Checked = Settings.show_ass_tgt_as_ais;
   // The target connector's options (TTD input and its correlation numbers
   // among them) before the serial ports open.
-  TargetConnector.ApplySettings(Settings);
+  TargetConnector.ApplySettings(Settings.sensor[kEntryRadarTargets1].id, Settings.ttd_corr_is_target_num,
+                                Settings.show_ass_tgt_as_ais);
   ckAisRelCrs->Checked = Settings.targets_show_relcrs;
   for (const FlagBox& f : kFlagBoxes) (this->*f.box)->Checked = Settings.*f.flag;
   cmbCpaPos->ItemIndex = Settings.targets_cpa_pos_all ? 2 : (Settings.ais_show_cpa ? 1 : 0);

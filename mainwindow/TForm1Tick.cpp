@@ -108,7 +108,7 @@
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "tools/forms/TMarCalc.h"
 #include "platform/vcl/TPanel.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -4,9 +4,9 @@
 
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

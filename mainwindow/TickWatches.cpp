@@ -7,7 +7,7 @@
 
 #include "platform/util/Text.h"
 #include "shell/GlobalTables.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

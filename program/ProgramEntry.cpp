@@ -83,6 +83,7 @@
 #include "sensors/CaptureOwner.h"
 #include "sensors/TManage450Win.h"
 #include "sensors/TSetupPort.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/SettingsBlock.h"
 #include "shell/ShellMessages.h"
@@ -338,6 +339,7 @@ void InstallProgramHandlers() {
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
+  InstallTargetReportHooks();
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
   InstallNavigationListHooks();

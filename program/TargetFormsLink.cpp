@@ -18,7 +18,7 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -33,7 +33,7 @@
 #include "routes/forms/TListDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"

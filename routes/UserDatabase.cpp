@@ -14,11 +14,11 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "platform/vcl/WinUser.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "texts/NumberedMessages.h"
 
 namespace kovren {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/isam/IsamFile.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 
 namespace kovren {
 

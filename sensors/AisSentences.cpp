@@ -4,7 +4,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
-#include "sensors/AisDecoder.h"
+#include "sensors/TargetReport.h"
 #include "sensors/FieldParsers_p.h"
 #include "sensors/FieldValidators.h"
 #include "sensors/NmeaFields.h"
@@ -73,10 +73,12 @@ bool ReadEncapsulated(std::string_view raw, EncapsulatedPart& part) {
   return true;
 }
 
-// Adds the part; true with AisPayload set when its message is complete.
-bool Assemble(int kind, const SentenceContext& ctx, const EncapsulatedPart& p) {
+// Adds the part; true with `payload` the message's when it is complete
+// (`joined` holds a message of several parts).
+bool Assemble(int kind, const SentenceContext& ctx, const EncapsulatedPart& p, std::string& joined,
+              std::string_view& payload) {
   if (p.total == 1) {
-    AisPayload.assign(p.payload);  // keeps the buffer's room from one message to the next
+    payload = p.payload;
     return true;
   }
   encaps_data part;
@@ -86,10 +88,9 @@ bool Assemble(int kind, const SentenceContext& ctx, const EncapsulatedPart& p) {
   part.number = p.number;
   part.sequenceId = p.sequenceId;
   const AisSentenceAssembler::Source source{kind, ctx.channel, ctx.queue};
-  std::string payload;
   int32_t fillBits = 0;
-  if (!AisAssembly.AddPart(source, std::move(part), TargetInputTicks(), payload, fillBits)) return false;
-  AisPayload = std::move(payload);
+  if (!AisAssembly.AddPart(source, std::move(part), TargetInputTicks(), joined, fillBits)) return false;
+  payload = joined;
   return true;
 }
 
@@ -168,8 +169,10 @@ uint32_t HandleVdm(const SentenceContext& ctx) {
   SetSensorTimeout(kSensorAis, kAisLifeSeconds);
   EncapsulatedPart part;
   if (!ReadEncapsulated(ctx.raw, part)) return 0;
-  if (!Assemble(kAisFromVdm, ctx, part)) return 0;
-  return static_cast<uint32_t>(DecodeAisMessage(kAisFromVdm, part.channel));
+  std::string joined;
+  std::string_view payload;
+  if (!Assemble(kAisFromVdm, ctx, part, joined, payload)) return 0;
+  return static_cast<uint32_t>(DecodeAisPayload(kAisFromVdm, part.channel, payload));
 }
 
 uint32_t HandleVdo(const SentenceContext& ctx) {
@@ -192,10 +195,12 @@ uint32_t HandleVdo(const SentenceContext& ctx) {
   EncapsulatedPart part;
   if (!ReadEncapsulated(ctx.raw, part)) return 0;
   // Only the AIS entry's messages are decoded; the own position, course and
-  // heading come from them (sensors/AisDecoder.h).
+  // heading come from them (targets/AisDecoder.h).
   if (!ais) return 0;
-  if (!Assemble(kAisFromVdo, ctx, part)) return 0;
-  const int result = DecodeAisMessage(kAisFromVdo, part.channel);
+  std::string joined;
+  std::string_view payload;
+  if (!Assemble(kAisFromVdo, ctx, part, joined, payload)) return 0;
+  const int result = DecodeAisPayload(kAisFromVdo, part.channel, payload);
   if (result > 0) {
     if (position1)
       SetSensorTimeout(kSensorPosition1, 10);

@@ -7,8 +7,8 @@
 // a position, COG/SOG or heading entry chooses VDO (codes 4, 13, 23) or the
 // AIS entry is. Both renew the AIS supervision (180 s) where the AIS entry
 // is their source. Multi-sentence messages are assembled by AisAssembly;
-// a complete message is decoded by DecodeAisMessage (sensors/AisDecoder.h)
-// from AisPayload.
+// a complete message goes to the AIS decoder (DecodeAisPayload,
+// sensors/TargetSentenceHooks.h).
 //
 // ABK failures and the station's alarms become notices (InputNotice,
 // sensors/TargetSentenceHooks.h): never a box that waits for the operator,

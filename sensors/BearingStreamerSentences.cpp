@@ -10,8 +10,7 @@
 #include "sensors/NmeaFields.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
+#include "sensors/TargetReport.h"
 #include "shell/GlobalTables.h"
 #include "shell/BearingStreamerState.h"
 
@@ -109,15 +108,15 @@ uint32_t PrtnsTailBuoy(NmeaFields& f) {
   if (!f.ok()) return 0;
   // A tail buoy is placed only while the own position is known.
   if (OwnShipState.ownSourceIndex < 0) return 0;
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-  ReceivedTarget.number = kTailBuoyNumberBase + number;
-  ReceivedTarget.course = static_cast<float>(course);
-  ReceivedTarget.speed = static_cast<float>(speed);
-  ReceivedTargetPosition.lonDeg = p.lon;
-  ReceivedTargetPosition.latDeg = p.lat;
+  TargetReport r;
+  r.kind = kReportPosition;
+  r.number = kTailBuoyNumberBase + number;
+  r.course = static_cast<float>(course);
+  r.speed = static_cast<float>(speed);
+  r.lonDeg = p.lon;
+  r.latDeg = p.lat;
   Streamers.points[kStreamerTailBuoyPoint] = StreamerPoint_typ{p.lon, p.lat};
-  return static_cast<uint32_t>(UpdateTargetTable(kReportPosition));
+  return static_cast<uint32_t>(ReportTarget(r));
 }
 
 uint32_t PrtnsCoordinates(NmeaFields& f) {

@@ -62,7 +62,7 @@ int ParseTtmSentence(int radar, int offset, std::string_view line);
 // else ends the walk. Returns the OR of the target table results.
 int DecodeTtdPayload(int radar, int offset, std::string_view payload);
 // One type-0 record starting at payload character `charIndex`: checks it
-// and, when accepted, fills ReceivedTarget and updates the target table.
+// and, when accepted, hands its target report to the target table.
 // Returns the target table's result, 0 when refused.
 int DecodeTtdTarget(int radar, int offset, std::string_view payload, int charIndex);
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "sensors/FieldParsers_p.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 
 namespace kovren {
 

@@ -7,10 +7,10 @@
 #include "platform/util/Ticks.h"
 #include "sensors/FieldParsers_p.h"
 #include "sensors/SixBitPayload.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
-#include "sensors/target_connector.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "targets/table/target_connector.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 
@@ -119,11 +119,6 @@ void ApplyLabel(int radar, const tlb_target_info& item) {
   TargetConnector.Update(slot);
 }
 
-void ClearReceivedTarget() {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-}
-
 }  // namespace
 
 bool ParseOsdSentence(int radar, std::string_view line) {
@@ -224,31 +219,31 @@ int DecodeTtdTarget(int radar, int offset, std::string_view payload, int charInd
   const bool distanceNa = distance > 16382;
   if (status != 2 && (distanceNa || bearingNa)) return 0;
 
-  ClearReceivedTarget();
-  ReceivedTarget.number = offset + number;
-  ReceivedTarget.distance = distanceNa ? 1023.0f : static_cast<float>(distance * 0.01);
-  ReceivedTarget.bearing = bearingNa ? 1023.0f : static_cast<float>(bearing * 0.1);
-  ReceivedTarget.bearingRef = 'T';
-  ReceivedTarget.speed = speed == 4095 ? 1023.0f : static_cast<float>(speed * 0.1);
-  ReceivedTarget.course = course == 4095 ? 1023.0f : static_cast<float>(course * 0.1);
-  ReceivedTarget.courseRef = speedMode == 1 ? 'R' : 'T';
-  ReceivedTarget.cpa = 1023;
-  ReceivedTarget.tcpa = 1023;
+  TargetReport r;
+  r.number = offset + number;
+  r.distance = distanceNa ? 1023.0f : static_cast<float>(distance * 0.01);
+  r.bearing = bearingNa ? 1023.0f : static_cast<float>(bearing * 0.1);
+  r.bearingRef = 'T';
+  r.speed = speed == 4095 ? 1023.0f : static_cast<float>(speed * 0.1);
+  r.course = course == 4095 ? 1023.0f : static_cast<float>(course * 0.1);
+  r.courseRef = speedMode == 1 ? 'R' : 'T';
+  r.cpa = 1023;
+  r.tcpa = 1023;
   if (status == 0 || status == 2)
-    ReceivedTarget.status = 'L';
+    r.status = 'L';
   else if (status == 1 && heading == 4095)
-    ReceivedTarget.status = 'Q';
+    r.status = 'Q';
   else
-    ReceivedTarget.status = 'T';
-  ReceivedTargetFlags.fromTtd = 1;
-  ReceivedTargetFlags.operationMode = static_cast<uint8_t>(operationMode);
-  ReceivedTargetFlags.stabilisedWater = static_cast<uint8_t>(stabilisation);
-  ReceivedTargetFlags.statusClass = status == 6 ? 1 : status == 7 ? 2 : 0;
-  ReceivedTargetFlags.acquiringWithHeading = status == 1 && heading != 4095 ? 1 : 0;
-  AisReport.aisDynamic.headingRaw = static_cast<uint16_t>(heading);
-  AisReport.aisDynamic.channel = static_cast<uint8_t>(correlation);
+    r.status = 'T';
+  r.fromTtd = 1;
+  r.operationMode = static_cast<uint8_t>(operationMode);
+  r.stabilisedWater = static_cast<uint8_t>(stabilisation);
+  r.statusClass = status == 6 ? 1 : status == 7 ? 2 : 0;
+  r.acquiringWithHeading = status == 1 && heading != 4095 ? 1 : 0;
+  r.aisDynamic.headingRaw = static_cast<uint16_t>(heading);
+  r.aisDynamic.channel = static_cast<uint8_t>(correlation);
   (void)radar;
-  return UpdateTargetTable(kReportRadar);
+  return ReportTarget(r);
 }
 
 int DecodeTtdPayload(int radar, int offset, std::string_view payload) {
@@ -351,23 +346,23 @@ int ParseTtmSentence(int radar, int offset, std::string_view line) {
       if (v.empty()) return 1023.5f;
       return static_cast<float>(DecimalValue(v) * (scaled ? factor : 1.0));
     };
-    ClearReceivedTarget();
-    ReceivedTarget.number = targetNumber;
-    ReceivedTarget.distance = value(f[2], true);
-    ReceivedTarget.bearing = value(f[3], false);
-    ReceivedTarget.bearingRef = f[4].empty() ? 'U' : f[4][0];
-    ReceivedTarget.speed = value(f[5], true);
-    ReceivedTarget.course = value(f[6], false);
-    ReceivedTarget.courseRef = f[7].empty() ? 'U' : f[7][0];
-    ReceivedTarget.cpa = value(f[8], true);
-    ReceivedTarget.tcpa = value(f[9], false);
-    ReceivedTarget.status = status;
+    TargetReport r;
+    r.number = targetNumber;
+    r.distance = value(f[2], true);
+    r.bearing = value(f[3], false);
+    r.bearingRef = f[4].empty() ? 'U' : f[4][0];
+    r.speed = value(f[5], true);
+    r.course = value(f[6], false);
+    r.courseRef = f[7].empty() ? 'U' : f[7][0];
+    r.cpa = value(f[8], true);
+    r.tcpa = value(f[9], false);
+    r.status = status;
     const size_t nameLength = std::min<size_t>(f[11].size(), 32);
-    std::memcpy(ReceivedTarget.name, f[11].data(), nameLength);
-    ReceivedTargetFlags.fromTtd = 0;
-    ReceivedTargetFlags.referenceTarget = f[13].empty() ? 0 : 1;
-    ReceivedTargetFlags.acquisition = f[15].empty() ? 'N' : f[15][0];
-    return UpdateTargetTable(kReportRadar);
+    std::memcpy(r.name, f[11].data(), nameLength);
+    r.fromTtd = 0;
+    r.referenceTarget = f[13].empty() ? 0 : 1;
+    r.acquisition = f[15].empty() ? 'N' : f[15][0];
+    return ReportTarget(r);
   } catch (...) {
     return 0;
   }

@@ -20,7 +20,7 @@
 #include "shell/DisplayState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/SimulatorState.h"
 #include "shell/TextFormats.h"
 

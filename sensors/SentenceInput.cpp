@@ -15,7 +15,6 @@
 namespace kovren {
 
 InputChannel InputChannels[kInputChannelCount];
-int32_t InputByteCount = 0;
 SensorInputHooks InputHooks;
 uint64_t SentenceCounts[100];
 uint64_t UnhandledSentenceCounts[100];
@@ -186,13 +185,14 @@ bool ComesFromEntry(int entry, int channel, int queue) {
   return Settings.sensor[entry].port == channel + 1 && queue == SensorQueueIndex[entry];
 }
 
-uint32_t ParseNmeaInput(int channel, int queue) {
+uint32_t ParseNmeaInput(int channel, std::span<const char> bytes, int queue) {
   if (channel < 0 || channel >= kInputChannelCount) return 0;
   InputChannel& ch = InputChannels[channel];
-  const int room = channel == kIec450Channel ? 1023 : 1024;
-  const int n = std::clamp<int32_t>(InputByteCount, 0, room);
+  const size_t room = channel == kIec450Channel ? kMaxIec450ReadBytes : kMaxReadBytes;
+  const int n = static_cast<int>(std::min(bytes.size(), room));
+  const char* chunk = bytes.data();
   uint32_t flags = 0;
-  if (n > 0 && (ch.chunk[0] == '$' || (n >= 2 && ch.chunk[0] == '!' && (ch.chunk[1] == 'A' || ch.chunk[1] == 'B'))))
+  if (n > 0 && (chunk[0] == '$' || (n >= 2 && chunk[0] == '!' && (chunk[1] == 'A' || chunk[1] == 'B'))))
     ch.inSentence = 0;
   if (n > 0 && Settings.sensor[kEntryMonitorControl].port == channel + 1)
     SetSensorTimeout(kSensorMonitorControl, 30);
@@ -208,7 +208,7 @@ uint32_t ParseNmeaInput(int channel, int queue) {
       char previous = ch.previousChar;
       int j = i;
       for (; j < n && length < kMaxSentenceLength - 1; ++j) {
-        const char c = ch.chunk[j];
+        const char c = chunk[j];
         if (!IsPlainLineChar(c)) break;
         sum ^= static_cast<uint8_t>(c);
         if (raw < 160) ch.rawLine[raw++] = c;
@@ -228,7 +228,7 @@ uint32_t ParseNmeaInput(int channel, int queue) {
       i = j;
       if (i >= n) break;
     }
-    char b = ch.chunk[i];
+    char b = chunk[i];
     // A start character always begins a new sentence: '$' and '!' are
     // reserved in IEC 61162-1, so inside a line they can only mean the rest
     // of the old line was lost, and the new sentence must not be.
@@ -291,7 +291,6 @@ void ActOnInputFlags(uint32_t flags) {
 void ReadSerialPort(int port) {
   if (port < 0 || port >= kSerialPortCount) return;
   SerialPortEntry_typ& p = SerialPorts[port];
-  InputChannel& ch = InputChannels[port];
   uint32_t errors = 0;
   win::COMSTAT stat;
   {
@@ -299,7 +298,7 @@ void ReadSerialPort(int port) {
     if (!p.handle.IsOpen()) return;
     p.handle.ClearCommError(&errors, &stat);
   }
-  const uint32_t n = std::min<uint32_t>(stat.cbInQue, 1024);
+  const uint32_t n = std::min<uint32_t>(stat.cbInQue, kMaxReadBytes);
 
   if (Settings.port_alarm == port && Settings.alarm_com_type == 0) {
     // The contact port carries no sentences: any byte or line error is the
@@ -317,20 +316,20 @@ void ReadSerialPort(int port) {
     return;
   }
   if (n == 0) return;
+  char chunk[kMaxReadBytes];
   uint32_t got = 0;
   {
     util::AutoLockCritSection lock(p.lock);
-    p.handle.ReadFile(ch.chunk, n, &got);
+    p.handle.ReadFile(chunk, n, &got);
   }
   if (got == 0) return;
-  InputByteCount = static_cast<int32_t>(got);
 
   if (Settings.monitor_forward_port == port + 1) {
-    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, true, ch.chunk, static_cast<int>(got));
+    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, true, chunk, static_cast<int>(got));
   } else if (Settings.sensor[kEntryMonitorControl].port == port + 1) {
-    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, false, ch.chunk, static_cast<int>(got));
+    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, false, chunk, static_cast<int>(got));
   } else {
-    ActOnInputFlags(ParseNmeaInput(port, -1));
+    ActOnInputFlags(ParseNmeaInput(port, std::span<const char>(chunk, got)));
   }
 }
 
@@ -339,13 +338,15 @@ bool ReadNetworkInput(int buffer) {
   std::string& text = NetInputLines[buffer];
   size_t& pos = NetInputReadPos[buffer];
   if (text.empty() || text.size() < pos) return false;
-  const size_t n = std::min<size_t>(text.size() - pos, 1024);
+  const size_t n = std::min<size_t>(text.size() - pos, kMaxReadBytes);
   if (n == 0) return false;
   const int channel = kFirstNetworkChannel + buffer;
-  std::memcpy(InputChannels[channel].chunk, text.data() + pos, n);
+  // A copy: the socket that fills the buffer may add to it while the
+  // handlers run.
+  char chunk[kMaxReadBytes];
+  std::memcpy(chunk, text.data() + pos, n);
   pos += n;
-  InputByteCount = static_cast<int32_t>(n);
-  ActOnInputFlags(ParseNmeaInput(channel, -1));
+  ActOnInputFlags(ParseNmeaInput(channel, std::span<const char>(chunk, n)));
   return pos < text.size();
 }
 
@@ -353,16 +354,15 @@ bool PollIec450Queues() {
   T450Receiver* rx = Iec450Receiver;
   if (!rx || !rx->IsRunning() || rx->QueueCount() < 1) return false;
   bool anyFull = false;
-  InputChannel& ch = InputChannels[kIec450Channel];
+  char chunk[kMaxIec450ReadBytes];
   for (int q = 0; q < rx->QueueCount(); ++q) {
     if (!rx->QueueHasData(q)) continue;
     for (;;) {
-      int size = 1023;
-      if (!rx->ReadQueue(q, ch.chunk, size) || size <= 0) break;
-      size = std::min(size, 1023);
-      InputByteCount = size;
-      ActOnInputFlags(ParseNmeaInput(kIec450Channel, q));
-      if (size < 1023) break;
+      int size = kMaxIec450ReadBytes;
+      if (!rx->ReadQueue(q, chunk, size) || size <= 0) break;
+      size = std::min(size, kMaxIec450ReadBytes);
+      ActOnInputFlags(ParseNmeaInput(kIec450Channel, std::span<const char>(chunk, static_cast<size_t>(size)), q));
+      if (size < kMaxIec450ReadBytes) break;
       anyFull = true;
     }
   }
@@ -388,7 +388,6 @@ void ResetSentenceInput() {
     ch.checksumPos = -1;
     ch.rawChecksumPos = -1;
   }
-  InputByteCount = 0;
   std::fill(std::begin(SentenceCounts), std::end(SentenceCounts), 0);
   std::fill(std::begin(UnhandledSentenceCounts), std::end(UnhandledSentenceCounts), 0);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace kovren {
@@ -32,7 +33,6 @@ inline constexpr uint32_t kInputHeadingUpdated = 4;  // the own heading was upda
 // a sentence split over two reads is completed by the next read of the
 // same channel.
 struct InputChannel {
-  char chunk[1036];       // the bytes of the current read (at most 1024; 1023 for IEC 61162-450)
   uint8_t inSentence;     // 1 between a start character and the end of the line
   // The working line: the sentence with every ',' replaced by a blank, an
   // empty field (other than the last) filled with '0', and a blank inside a
@@ -53,9 +53,6 @@ struct InputChannel {
 };
 
 extern InputChannel InputChannels[kInputChannelCount];
-// The byte count of the current read, set by the reader before it calls
-// ParseNmeaInput.
-extern int32_t InputByteCount;
 
 // What a handler is given about a complete, checked sentence.
 struct SentenceContext {
@@ -75,10 +72,17 @@ int TalkerNumber(std::string_view firstThree);
 // "!AIVDM" -> 22), 0 when it is not in the table.
 int SentenceTableNumber(std::string_view firstSix);
 
-// Assembles the first InputByteCount bytes of the channel's chunk into
-// lines and handles every sentence completed; returns the OR of the
-// handlers' flags. Channel outside 0..18: 0, nothing done.
-uint32_t ParseNmeaInput(int channel, int queue);
+// The most one read hands on: a serial port's or a network buffer's read,
+// and an IEC 61162-450 queue's.
+inline constexpr int kMaxReadBytes = 1024;
+inline constexpr int kMaxIec450ReadBytes = 1023;
+
+// Assembles the bytes of one read of `channel` into lines and handles every
+// sentence completed; returns the OR of the handlers' flags. Only the first
+// kMaxReadBytes (kMaxIec450ReadBytes on channel 18) bytes count. `queue` is
+// the IEC 61162-450 queue the bytes came from on channel 18, else -1.
+// Channel outside 0..18: 0, nothing done.
+uint32_t ParseNmeaInput(int channel, std::span<const char> bytes, int queue = -1);
 
 // Reads what port `port` (0..11) has queued (at most 1024 bytes) and hands
 // it on; on the alarm port in contact mode any byte or line error is an

@@ -1,8 +1,12 @@
-// Where the target, AIS and NAVTEX sentence handling meets the main window:
+// Where the target, AIS and NAVTEX sentence handling meets the target table
+// and the main window: the table's update for each target report and the
+// AIS decoder for each complete AIS message (both in targets/, filled by
+// InstallTargetReportHooks, which the program calls with its other hooks),
 // the chart orientation the radar's heading feeds, and the notices an AIS
 // station's reports raise. The main window plugs in at start-up; an unset
-// hook means that part is not there (chart orientation index 0, the chart
-// does not follow the radar, no notice is shown).
+// hook means that part is not there (the report or message goes nowhere,
+// chart orientation index 0, the chart does not follow the radar, no notice
+// is shown).
 //
 // Notices never block: the handlers run inside the sentence input on the
 // main thread, and a station that sends a report again and again must not
@@ -16,8 +20,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kovren {
+
+struct TargetReport;
 
 // A notice raised by sentence input.
 struct InputNotice {
@@ -42,6 +49,13 @@ struct InputNotice {
 };
 
 struct TargetSentenceHooks {
+  // Merges a report into the target table; 2 when a record was stored or
+  // updated, else 0.
+  std::function<int(const TargetReport&)> updateTargetTable;
+  // Decodes a complete AIS message (source kAisFromVdm or kAisFromVdo,
+  // sensors/TargetReport.h; the radio channel character; the joined
+  // six-bit payload); the decoder's result.
+  std::function<int(int source, char channel, std::string_view payload)> decodeAisMessage;
   // The index of the main window's chart orientation choice; 4 means the
   // chart follows radar 2, every other index radar 1.
   std::function<int()> chartOrientationIndex;
@@ -58,6 +72,8 @@ struct TargetSentenceHooks {
 extern TargetSentenceHooks TargetSentenceLink;
 
 // Small readers over the hooks.
+int ReportTarget(const TargetReport& report);
+int DecodeAisPayload(int source, char channel, std::string_view payload);
 int ChartOrientationIndex();
 bool FollowsRadarOrientation();
 uint32_t TargetInputTicks();

@@ -4,7 +4,7 @@
 // line buffers and the shell's flags; the working positions of the main
 // window's overlays, the view rectangles, the shared message texts and the
 // network configuration. The routes are in routes/RouteTypes.h, the target
-// table in shell/TargetTable.h, the NAVTEX table in shell/NavtexStore.h and
+// table in targets/table/TargetTable.h, the NAVTEX table in shell/NavtexStore.h and
 // the settings block in shell/SettingsBlock.h.
 //
 // Threads: everything here belongs to the main thread, which reads and
@@ -216,13 +216,6 @@ extern bool AlarmOutputOn;
 // ---------------------------------------------------------------------------
 // Working positions, rectangles and texts shared by the main window's
 // overlays, the language loader and the network input.
-
-// A point in window pixels: origin at the top left of the client area, y down.
-struct ScreenPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend constexpr bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
 
 // Own-ship reference point computed from the primary position antenna
 // (start-up and the own-ship update).

@@ -25,7 +25,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/ShellMessages.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/util/Text.h"
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/NmeaChecksum.h"
 #include "targets/TargetWindowTexts.h"
 

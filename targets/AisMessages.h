@@ -40,7 +40,7 @@ std::string AisTextPayload(const AisTextMessage& m);
 std::vector<std::string> AisTextSentences(const AisTextMessage& m);
 
 // The first line of a message sent: date and time (AisMessageTimeText,
-// sensors/AisDecoder.h), then "  Broadcast   " or "  %09d  " with the
+// targets/AisDecoder.h), then "  Broadcast   " or "  %09d  " with the
 // addressee, then "Tx" (a safety message "Tx Safe") when it was written to
 // the AIS unit, "Not sent" ("Not sent Safe") when it was not.
 std::string SentMessageFirstLine(time_t when, const AisTextMessage& m, bool written);

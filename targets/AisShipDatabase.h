@@ -27,7 +27,7 @@
 
 #include "platform/isam/IsamFile.h"
 #include "routes/UserDatabase.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 
 namespace kovren {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

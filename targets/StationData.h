@@ -1,7 +1,7 @@
 // The observations of a meteorological and hydrographic AIS station as the
 // target window lists them: one row (caption, value) per observation the
 // station reported, from the 50-byte station record the AIS input stores
-// (sensors/AisDecoder.cpp), with the units, scalings, open-ended values and
+// (targets/AisDecoder.cpp), with the units, scalings, open-ended values and
 // "not available" codes of the message version that made the record (byte
 // 48 below 85: the earlier FI 11 message; 85 and above: FI 31). And the age
 // of the observation, for marking stale data.

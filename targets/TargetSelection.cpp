@@ -1,6 +1,6 @@
 #include "targets/TargetSelection.h"
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

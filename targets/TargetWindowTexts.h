@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -8,7 +8,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -15,7 +15,7 @@
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren::testing {
 

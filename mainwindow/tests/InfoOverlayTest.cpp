@@ -16,7 +16,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 namespace {

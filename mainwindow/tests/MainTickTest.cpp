@@ -33,7 +33,7 @@
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/SettingsBlock.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
 #include "shell/PanelEntryState.h"

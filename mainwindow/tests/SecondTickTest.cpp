@@ -24,7 +24,7 @@
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 #include "shell/ShellMessages.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TickClock.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
@@ -36,9 +36,9 @@
 #include "routes/TWpDlg.h"
 #include "routes/forms/TTrackDlg.h"
 #include "tools/forms/TSarDlg.h"
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 #include "sensors/PeriodicOutput.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 
 namespace kovren {
 namespace {

@@ -11,7 +11,7 @@
 #include "alerts/AlarmManager.h"
 #include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ChartEvents.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
 #include "mainwindow/TForm1Alarm.h"

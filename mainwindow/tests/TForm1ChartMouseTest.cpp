@@ -52,7 +52,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "targets/TargetSelection.h"
 #include "mainwindow/tests/StartedWindowFixture.h"

@@ -43,7 +43,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "testsupport/Pty.h"
 
 namespace kovren {

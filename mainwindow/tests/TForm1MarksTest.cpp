@@ -477,11 +477,7 @@ TEST_F(TForm1MarksTest, RemovingWaypointTwoDeletesItsTextAndRenumbersTheRest) {
 TEST_F(TForm1MarksTest, TheSentencesReachTheChartAndTheUserDatabase) {
   Form().InstallBearingInputHooks();
   ResetSentenceInput();
-  auto feed = [](const std::string& line) {
-    std::memcpy(InputChannels[0].chunk, line.data(), line.size());
-    InputByteCount = static_cast<int32_t>(line.size());
-    ParseNmeaInput(0, -1);
-  };
+  auto feed = [](const std::string& line) { ParseNmeaInput(0, line); };
   // A bearing becomes the chart's sensor bearing line; an invalid one
   // takes it off.
   BearingTools.sensorBearingLife = 0;

@@ -28,7 +28,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {

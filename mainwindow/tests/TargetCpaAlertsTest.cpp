@@ -10,7 +10,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 namespace {

@@ -8,7 +8,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 namespace {

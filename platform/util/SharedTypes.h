@@ -1,5 +1,5 @@
 // Value types shared by every folder of the tree: chart positions and
-// rectangles in the chart kernel's normalised units, the Windows colour
+// rectangles in the chart kernel's normalised units, window pixel points, the Windows colour
 // reference and the 16-byte object key.
 #pragma once
 
@@ -18,6 +18,15 @@ struct GeoPoint {
   friend constexpr bool operator==(const GeoPoint&, const GeoPoint&) = default;
 };
 static_assert(sizeof(GeoPoint) == 8);
+
+namespace kovren {
+// A point in window pixels: origin at the top left of the client area, y down.
+struct ScreenPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend constexpr bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+}  // namespace kovren
 
 // A rectangle in normalised units: west, south, east, north in that order.
 // A rectangle whose west value exceeds its east value crosses 180 degrees.

@@ -27,7 +27,7 @@
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"

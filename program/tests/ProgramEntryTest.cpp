@@ -38,6 +38,9 @@
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "shell/StartupState.h"
+#include "sensors/FieldParsers.h"
+#include "sensors/TargetReport.h"
+#include "targets/table/TargetTable.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
 #include "texts/LngTexts.h"
@@ -207,6 +210,35 @@ TEST(ProgramEntry, TheReceivedRouteHooksAreConnected) {
   EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.routeInUse));
   EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.storeWaypoint));
   EXPECT_TRUE(static_cast<bool>(ReceivedRouteLink.buildRoute));
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// A radar target and an AIS station reach the target table: the program
+// connects the sentence handlers to the table's update and the AIS decoder.
+TEST(ProgramEntry, TheTargetReportHooksAreConnected) {
+  testing::TempFolder folder("kovren-targetreports");
+  util::SetProgramFolder(folder.str());
+  TargetSentenceLink.updateTargetTable = nullptr;
+  TargetSentenceLink.decodeAisMessage = nullptr;
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_TRUE(static_cast<bool>(TargetSentenceLink.updateTargetTable));
+  ASSERT_TRUE(static_cast<bool>(TargetSentenceLink.decodeAisMessage));
+  InitTargetTable();
+  const bool ready = MainWindowReady;
+  MainWindowReady = true;
+  OwnShipState.ownLat = 47.5;
+  OwnShipState.ownLon = -122.3;
+  Settings.aisSleepingRangeNm = Settings.aisClassBRangeNm = 9999;
+  EXPECT_EQ(ParseTtmSentence(0, 1000, "$RATTM,11,1.0,045.0,T,10.0,090.0,T,0.5,12.0,N,,T,,,"), 2);
+  EXPECT_EQ(DecodeAisPayload(kAisFromVdm, 'B', "177KQJ5000G?tO`K>RA1wUbN0TKH"), 2);
+  int stored = 0;
+  for (int i = 0; i < kTargetSlotCount; ++i)
+    stored += TargetTable[i].number == 1011 || TargetTable[i].number == 477553000;
+  EXPECT_EQ(stored, 2);
+  MainWindowReady = ready;
+  InitTargetTable();
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }

@@ -10,7 +10,7 @@
 
 #include "alerts/AlertHooks.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "platform/vcl/TPanel.h"
 #include "targets/forms/TArpaDlg.h"

@@ -19,7 +19,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "testsupport/TempFolder.h"
 #include "texts/NumberedMessages.h"
 

@@ -14,7 +14,7 @@
 #include "sensors/BearingStreamerSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/BearingStreamerState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "testsupport/ZoneScope.h"
 
 using namespace kovren;

@@ -128,27 +128,27 @@ TEST_F(FieldParsersTest, TtmFieldChecks) {
 
 TEST_F(FieldParsersTest, TtmStoresTheTargetInNauticalMiles) {
   ASSERT_EQ(ParseTtmSentence(0, 1000, "$RATTM,21,1.852,045.0,T,18.52,090.0,T,0.926,7.5,K,SHORT,Q,R,,M"), 2);
-  EXPECT_NEAR(ReceivedTarget.distance, 1.0, 1e-6);
-  EXPECT_NEAR(ReceivedTarget.speed, 10.0, 1e-5);
-  EXPECT_NEAR(ReceivedTarget.cpa, 0.5, 1e-6);
-  EXPECT_FLOAT_EQ(ReceivedTarget.tcpa, 7.5f);
-  EXPECT_EQ(ReceivedTargetFlags.referenceTarget, 1);
-  EXPECT_EQ(ReceivedTargetFlags.acquisition, 'M');
+  EXPECT_NEAR(lastReport.distance, 1.0, 1e-6);
+  EXPECT_NEAR(lastReport.speed, 10.0, 1e-5);
+  EXPECT_NEAR(lastReport.cpa, 0.5, 1e-6);
+  EXPECT_FLOAT_EQ(lastReport.tcpa, 7.5f);
+  EXPECT_EQ(lastReport.referenceTarget, 1);
+  EXPECT_EQ(lastReport.acquisition, 'M');
   EXPECT_EQ(RadarInputState[0].ttmLife, 10);
   const Arpa_typ& t = TargetTable[SlotOf(1021)];
   EXPECT_NEAR(t.range, 1.0, 1e-4);
   EXPECT_EQ(t.status, 'Q');
   // A name beyond 32 characters is cut; the record holds 31 and its end mark.
   ASSERT_EQ(ParseTtmSentence(0, 1000, "$RATTM,23,1.0,045.0,T,,,,,,N,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,T,,,"), 2);
-  EXPECT_EQ(std::string(ReceivedTarget.name), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  EXPECT_EQ(std::string(lastReport.name), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
   EXPECT_EQ(std::string(TargetTable[SlotOf(1023)].text), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
   // Statute miles; a missing value stays missing whatever the unit.
   ASSERT_EQ(ParseTtmSentence(1, 3000, "$RATTM,22,1.0,045.0,T,,,,,,S,,T,,,"), 2);
-  EXPECT_NEAR(ReceivedTarget.distance, 0.8689762, 1e-6);
-  EXPECT_GE(ReceivedTarget.speed, 1023);
-  EXPECT_GE(ReceivedTarget.cpa, 1023);
-  EXPECT_EQ(ReceivedTarget.bearingRef, 'T');
-  EXPECT_EQ(ReceivedTarget.courseRef, 'U');
+  EXPECT_NEAR(lastReport.distance, 0.8689762, 1e-6);
+  EXPECT_GE(lastReport.speed, 1023);
+  EXPECT_GE(lastReport.cpa, 1023);
+  EXPECT_EQ(lastReport.bearingRef, 'T');
+  EXPECT_EQ(lastReport.courseRef, 'U');
   EXPECT_EQ(SlotOf(3022) >= 0, true);
 }
 

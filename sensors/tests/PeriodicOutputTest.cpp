@@ -17,7 +17,7 @@
 #include "sensors/RouteLink.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 using namespace kovren;
 using kovren::win::testing::PumpUntil;

@@ -65,9 +65,7 @@ class SensorTest : public ::testing::Test {
   // Hands `bytes` to the sentence input as one read of `channel`.
   static uint32_t Feed(int channel, std::string_view bytes, int queue = -1) {
     EXPECT_LE(bytes.size(), 1024u);
-    std::memcpy(InputChannels[channel].chunk, bytes.data(), bytes.size());
-    InputByteCount = static_cast<int32_t>(bytes.size());
-    return ParseNmeaInput(channel, queue);
+    return ParseNmeaInput(channel, bytes, queue);
   }
 
   // A sentence body with its checksum and CR LF.

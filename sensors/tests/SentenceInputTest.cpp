@@ -182,9 +182,32 @@ TEST_F(SentenceInputTest, ReplayIgnoresLiveInput) {
 }
 
 TEST_F(SentenceInputTest, ChannelOutsideRangeDoesNothing) {
-  InputByteCount = 5;
-  EXPECT_EQ(ParseNmeaInput(19, -1), 0u);
-  EXPECT_EQ(ParseNmeaInput(-1, -1), 0u);
+  const std::string line = S("$HEHDT,12.0,T");
+  EXPECT_EQ(ParseNmeaInput(19, line), 0u);
+  EXPECT_EQ(ParseNmeaInput(-1, line), 0u);
+}
+
+// One read hands on at most 1024 bytes (1023 from an IEC 61162-450 queue):
+// a sentence that ends beyond them is not completed by that read.
+TEST_F(SentenceInputTest, AReadCountsOnlyItsFirstBytes) {
+  Entry(kEntryHeading1, 1, 20);
+  const std::string line = S("$HEHDT,12.0,T");
+  const struct {
+    int channel;
+    size_t limit;
+  } cases[] = {{0, 1024}, {kIec450Channel, 1023}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    for (size_t cut : {size_t{0}, size_t{1}}) {
+      ResetSentenceInput();
+      // The checksum's last character the read's last byte, or one past it.
+      std::string bytes(c.limit + 2 - line.size() + cut, ' ');
+      bytes += line;
+      const uint32_t before = SentenceCounts[6];
+      ParseNmeaInput(c.channel, bytes, c.channel == kIec450Channel ? 0 : -1);
+      EXPECT_EQ(SentenceCounts[6] - before, cut == 0 ? 1u : 0u) << "cut " << cut;
+    }
+  }
 }
 
 TEST_F(SentenceInputTest, MonitorControlPortRenewsItsSupervision) {

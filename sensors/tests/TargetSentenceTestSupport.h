@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/AisSentences.h"
 #include "sensors/NavtexSentences.h"
 #include "sensors/RouteSentences.h"
@@ -27,7 +27,6 @@ inline void ResetTargetSentenceGlobals() {
   ReceivedRouteLink = ReceivedRouteHooks{};
   NavtexHeardPort = -1;
   ArpaReplyPort = -1;
-  AisPayload.clear();
 }
 
 class TargetSentenceTest : public TargetTest {
@@ -35,6 +34,7 @@ class TargetSentenceTest : public TargetTest {
   void SetUp() override {
     TargetTest::SetUp();
     ResetTargetSentenceGlobals();
+    InstallReportHooks();
     TargetSentenceLink.tickCount = [this] { return nowMs_; };
     TargetSentenceLink.showNotice = [this](const InputNotice& n) { notices_.push_back(n); };
   }

@@ -13,13 +13,15 @@
 
 #include "platform/zeza/Geodesy.h"
 #include "sensors/FieldParsers.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "sensors/TargetSentenceHooks.h"
+#include "targets/TargetTableUpdate.h"
+#include "targets/table/target_connector.h"
 #include "sensors/tests/SensorTestSupport.h"
 #include "shell/NavtexStore.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren::testing {
 
@@ -29,10 +31,23 @@ inline void ResetTargetGlobals() {
   ResetFieldParsers();
   TargetConnector = target_connector{};
   TargetHooks = TargetInputHooks{};
+  // The sentence handlers reach the table and the AIS decoder as in the
+  // program.
+  InstallTargetReportHooks();
   for (auto& m : NavtexTable) m = navtexmsgtyp{};
   NavtexNewestIndex = 299;
   NavtexMasks.clear();
   MainWindowReady = false;
+}
+
+// The target globals at their start, the main window ready and no range
+// limit on AIS stations: how a target test begins.
+inline void StartTargetInput() {
+  ResetTargetGlobals();
+  MainWindowReady = true;
+  Settings.aisSleepingRangeNm = 9999;
+  Settings.aisClassBRangeNm = 9999;
+  Settings.aisActivationRangeNm = 9999;
 }
 
 // A store of AIS ship entries in memory, counting writes.
@@ -92,16 +107,25 @@ class TargetTest : public SensorTest {
  protected:
   void SetUp() override {
     SensorTest::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
+    StartTargetInput();
+    InstallReportHooks();
   }
   void TearDown() override {
     ResetTargetGlobals();
     SensorTest::TearDown();
   }
+
+  // The program's hooks from the sentence handlers to the table and the AIS
+  // decoder, keeping each report for the test to read.
+  void InstallReportHooks() {
+    InstallTargetReportHooks();
+    auto update = TargetSentenceLink.updateTargetTable;
+    TargetSentenceLink.updateTargetTable = [this, update](const TargetReport& r) {
+      lastReport = r;
+      return update(r);
+    };
+  }
+  TargetReport lastReport;
 
   // Puts the own ship at a position (degrees).
   static void OwnShipAt(double latDeg, double lonDeg) {

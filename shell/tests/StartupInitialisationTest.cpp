@@ -15,7 +15,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/MonitorFile.h"
 #include "shell/StartupState.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TfrmSplash.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "texts/NumberedMessages.h"

@@ -6,7 +6,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TTimer.h"
 #include "sensors/SensorSupervision.h"
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/WindowLook.h"
 

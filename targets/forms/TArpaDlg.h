@@ -13,7 +13,7 @@
 // table directly. The texts come from targets/TargetWindowTexts.h.
 //
 // The constructor fills the target-window hooks of the target input
-// (sensors/TargetInputHooks.h) and the notice hook of the sentence input
+// (targets/table/TargetInputHooks.h) and the notice hook of the sentence input
 // (sensors/TargetSentenceHooks.h); the destructor clears them.
 //
 // Threads: main thread only.

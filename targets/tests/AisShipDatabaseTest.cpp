@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "sensors/AisDecoder.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/AisDecoder.h"
+#include "targets/table/TargetRecords.h"
+#include "targets/TargetTableUpdate.h"
 #include "sensors/tests/TargetTestSupport.h"
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 namespace {

@@ -19,11 +19,10 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "texts/LngTexts.h"
 
@@ -180,18 +179,18 @@ void TReplayDlg::PlayOwnShip(const ReplayRecord& r) {
 }
 
 void TReplayDlg::PlayArpaTarget(const ReplayRecord& r) {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = static_cast<int32_t>(r.kind);
-  ReceivedTarget.speed = static_cast<float>(r.a / 10.0);
-  ReceivedTarget.course = static_cast<float>(r.b / 10.0);
+  TargetReport t;
+  t.kind = kReportRadar;
+  t.number = static_cast<int32_t>(r.kind);
+  t.speed = static_cast<float>(r.a / 10.0);
+  t.course = static_cast<float>(r.b / 10.0);
   double bearing = 0;
-  RhumbBearingDistance(ReceivedTarget.distance, bearing, GeoPoint{r.x, r.y}, ReplayOwnPosition());
-  ReceivedTarget.bearing = static_cast<float>(bearing);
-  ReceivedTarget.bearingRef = 'T';
-  ReceivedTarget.courseRef = 'T';
-  ReceivedTarget.status = 0;
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-  UpdateTargetTable(kReportRadar);
+  RhumbBearingDistance(t.distance, bearing, GeoPoint{r.x, r.y}, ReplayOwnPosition());
+  t.bearing = static_cast<float>(bearing);
+  t.bearingRef = 'T';
+  t.courseRef = 'T';
+  t.status = 0;
+  UpdateTargetTable(t);
   OwnShipState.targetsUpdated = true;
 }
 
@@ -202,11 +201,11 @@ void TReplayDlg::PlayAisTarget(const ReplayRecord& r) {
     ReplayFocusMmsi = -1;
     if (ReplayDlgLink.endFollowing) ReplayDlgLink.endFollowing(position);
   }
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = mmsi;
-  ReceivedTarget.status = 'T';
-  AisDynamicBlock& d = AisReport.aisDynamic;
-  d = AisDynamicBlock{};
+  TargetReport t;
+  t.kind = kReportAisPosition;
+  t.number = mmsi;
+  t.status = 'T';
+  AisDynamicBlock& d = t.aisDynamic;
   d.mmsi = mmsi;
   d.aisPos = position;
   d.aisLon = static_cast<int32_t>(std::lround(nrm2deg(r.x) * 600000.0));
@@ -223,9 +222,8 @@ void TReplayDlg::PlayAisTarget(const ReplayRecord& r) {
     d.headingRaw = kReplayAisNoHeading;
     if (sar) d.shipType = kReplaySarAircraft;
   }
-  AisReport.aisStatic = AisStaticBlock{};
-  AisReport.aisStatic.staticMmsi = mmsi;
-  UpdateTargetTable(kReportAisPosition);
+  t.aisStatic.staticMmsi = mmsi;
+  UpdateTargetTable(t);
   OwnShipState.targetsUpdated = true;
 }
 

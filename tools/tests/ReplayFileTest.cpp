@@ -10,7 +10,7 @@
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {

@@ -23,11 +23,7 @@ class AisPortFormTest : public PtyPortsTest<1> {
  protected:
   void SetUp() override {
     PtyPortsTest<1>::SetUp();
-    ResetTargetGlobals();
-    MainWindowReady = true;
-    Settings.aisSleepingRangeNm = 9999;
-    Settings.aisClassBRangeNm = 9999;
-    Settings.aisActivationRangeNm = 9999;
+    StartTargetInput();
     Entry(kEntryAis, 1);
     OpenPort(1);
     OwnShipState.ownLat = 54.0;

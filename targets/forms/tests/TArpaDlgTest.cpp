@@ -600,7 +600,6 @@ TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReceivedTarget = ReceivedTarget_typ{};
     ASSERT_EQ(ParseTtmSentence(0, 1000, "$RATTM,11,1.0,045.0,T,10.0,090.0,T,0.5,12.0,N,,T,,,"), 2);
     const int slot = SlotOf(1011);
     TargetTable[slot].alertState = c.alertState;

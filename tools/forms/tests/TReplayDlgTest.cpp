@@ -18,10 +18,10 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTrackBar.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "targets/TargetSelection.h"
 #include "testsupport/TempFolder.h"
 

@@ -10,7 +10,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TUpDown.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 #include "shell/TickClock.h"
 #include "targets/TargetSelection.h"
 

@@ -1,9 +1,9 @@
-#include "sensors/TargetMotion.h"
+#include "targets/TargetMotion.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {

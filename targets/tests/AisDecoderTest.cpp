@@ -1,4 +1,4 @@
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -464,10 +464,10 @@ TEST_F(AisDecoderTest, VdoOtherThanTypes0To5IsIgnored) {
   EXPECT_EQ(OwnAisReport.aisDynamic.mmsi, 0);
 }
 
-TEST_F(AisDecoderTest, GlobalPayloadBufferEntryPoint) {
+// The sentence input reaches the decoder through the hook the program fills.
+TEST_F(AisDecoderTest, TheSentenceInputsHookDecodes) {
   OwnShipAt(47.5, -122.3);
-  AisPayload = "177KQJ5000G?tO`K>RA1wUbN0TKH";
-  EXPECT_EQ(DecodeAisMessage(kAisFromVdm, 'B'), 2);
+  EXPECT_EQ(DecodeAisPayload(kAisFromVdm, 'B', "177KQJ5000G?tO`K>RA1wUbN0TKH"), 2);
   EXPECT_EQ(TargetTable[SlotOf(477553000)].aisDynamic.channel, 'B');
 }
 

@@ -1,4 +1,4 @@
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +10,16 @@
 #include "platform/zeza/Geodesy.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SixBitPayload.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetTableUpdate.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "targets/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
-
-std::string AisPayload;
 
 namespace {
 
@@ -56,20 +55,68 @@ int32_t OwnMmsi() { return Settings.mmsi; }
 // The sender test of the VDM-only messages: not MMSI 0, not the own ship.
 bool OtherStation(int32_t mmsi) { return mmsi != 0 && mmsi != OwnMmsi(); }
 
+// The MMSI of another station's VDM message of at least `bits` bits; 0
+// for a message to refuse.
+int32_t OtherSender(int source, const Fields& f, int bits) {
+  if (source != kAisFromVdm || f.Bits() < bits) return 0;
+  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
+  return OtherStation(mmsi) ? mmsi : 0;
+}
+
 // VDM takes other stations, VDO only the own one.
 bool SenderFits(int source, int32_t mmsi) {
   return source == kAisFromVdo ? mmsi == OwnMmsi() : mmsi != OwnMmsi();
 }
 
-void PrepareReceivedTarget(int32_t key) {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = key;
-  ReceivedTarget.status = 'T';
+// A report of `kind` keyed by `key`, its static block that of `mmsi`.
+TargetReport NewReport(int kind, int32_t key, int32_t mmsi) {
+  TargetReport r;
+  r.kind = kind;
+  r.number = key;
+  r.status = 'T';
+  r.aisStatic.staticMmsi = mmsi;
+  return r;
 }
 
-void ClearStaticBlock(int32_t mmsi) {
-  AisReport.aisStatic = AisStaticBlock{};
-  AisReport.aisStatic.staticMmsi = mmsi;
+// Where a position report carries the sender's place and motion (bit
+// offsets; longitude 28 bits, latitude 27, SOG 10, COG 12).
+struct KinematicsLayout {
+  int sog, accuracy, lon, lat, cog;
+};
+constexpr KinematicsLayout kClassAKinematics{50, 60, 61, 89, 116};   // types 1-3
+constexpr KinematicsLayout kSarKinematics{50, 60, 61, 89, 116};      // type 9
+constexpr KinematicsLayout kClassBKinematics{46, 56, 57, 85, 112};   // type 18
+
+// Reads the repeat indicator, the MMSI, the position, SOG, accuracy and
+// COG; false when the position is not available or refused.
+bool ReadKinematics(int source, const Fields& f, const KinematicsLayout& at, AisDynamicBlock& d) {
+  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  d.mmsi = static_cast<int32_t>(f.U(8, 30));
+  d.aisLon = static_cast<int32_t>(f.U(at.lon, 28));
+  d.aisLat = static_cast<int32_t>(f.U(at.lat, 27));
+  d.sogRaw = static_cast<uint16_t>(f.U(at.sog, 10));
+  d.posAccuracy = static_cast<uint8_t>(f.U(at.accuracy, 1));
+  d.cogRaw = static_cast<uint16_t>(f.U(at.cog, 12));
+  return ConvertAisPosition(source, false, d);
+}
+
+// The reference point's distances to bow, stern, port and starboard: 9, 9,
+// 6 and 6 bits from bit `first`.
+void ReadDimensions(const Fields& f, int first, AisStaticBlock& s) {
+  s.dimBow = static_cast<uint16_t>(f.U(first, 9));
+  s.dimStern = static_cast<uint16_t>(f.U(first + 9, 9));
+  s.dimPort = static_cast<uint8_t>(f.U(first + 18, 6));
+  s.dimStarboard = static_cast<uint8_t>(f.U(first + 24, 6));
+}
+
+// A station that does not move (a meteorological station, an aid to
+// navigation): no rate of turn, no speed or course, no heading.
+void MarkFixedStation(AisDynamicBlock& d, uint8_t classCode) {
+  d.shipType = classCode;
+  d.rot = -128;
+  d.sogRaw = 0;
+  d.cogRaw = 0;
+  d.headingRaw = 4094;
 }
 
 uint16_t HeadingRaw(uint32_t heading) { return heading == 511 ? 4094 : static_cast<uint16_t>(heading * 10); }
@@ -82,8 +129,7 @@ float TurnBackward(double heading) {
 }
 
 // The own ship's course, speed and heading from a VDO position report.
-void TakeOwnCourseAndHeading() {
-  const AisDynamicBlock& d = AisReport.aisDynamic;
+void TakeOwnCourseAndHeading(const AisDynamicBlock& d) {
   for (int k = 0; k < 2; ++k) {
     if (Settings.sensor[kEntryCogSog1 + k].id != kCodeVdoCogSog) continue;
     PosSource_typ& rec = PositionSources[k];
@@ -111,30 +157,23 @@ void TakeOwnCourseAndHeading() {
 
 int DecodePositionReportA(int source, char channel, const Fields& f) {
   if (f.Bits() < 143) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (!SenderFits(source, mmsi)) return 0;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(61, 28));
-  d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  const bool positioned = ConvertAisPosition(source, false);
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
+  const bool positioned = ReadKinematics(source, f, kClassAKinematics, d);
   if (source == kAisFromVdm && !positioned) return 0;
   d.shipType = static_cast<uint8_t>(f.U(38, 4));
   d.rot = static_cast<int8_t>(f.U(42, 8));
-  d.sogRaw = static_cast<uint16_t>(f.U(50, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(60, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(116, 12));
   d.headingRaw = HeadingRaw(f.U(128, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(137, 6));
   d.channel = static_cast<uint8_t>(channel);
-  if (source == kAisFromVdm) {
-    PrepareReceivedTarget(mmsi);
-    return UpdateTargetTable(kReportAisPosition);
-  }
+  if (source == kAisFromVdm) return UpdateTargetTable(r);
+  // A report without a position leaves the own station where it was.
+  if (!positioned) d.aisPos = OwnAisReport.aisDynamic.aisPos;
   OwnAisReport.aisDynamic = d;
   TargetTable[kOwnAisSlot].aisDynamic = d;
-  TakeOwnCourseAndHeading();
+  TakeOwnCourseAndHeading(d);
   return positioned ? 1 : 0;
 }
 
@@ -142,17 +181,14 @@ int DecodeStaticData(int source, const Fields& f) {
   if (f.Bits() < 420) return 0;
   const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
   if (mmsi == 0 || !SenderFits(source, mmsi)) return 0;
-  AisReport.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  TargetReport r = NewReport(kReportAisStatic, mmsi, mmsi);
+  r.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  AisStaticBlock& s = r.aisStatic;
   s.imo = static_cast<int32_t>(f.U(40, 30));
   CopyFixedText(s.callSign, f.Name(70, 7).c_str());
   CopyFixedText(s.name, f.Name(112, 20).c_str());
   s.vesselType = static_cast<uint8_t>(f.U(232, 8));
-  s.dimBow = static_cast<uint16_t>(f.U(240, 9));
-  s.dimStern = static_cast<uint16_t>(f.U(249, 9));
-  s.dimPort = static_cast<uint8_t>(f.U(258, 6));
-  s.dimStarboard = static_cast<uint8_t>(f.U(264, 6));
+  ReadDimensions(f, 240, s);
   s.epfdType = static_cast<int8_t>(f.U(270, 4));
   s.etaMonth = static_cast<uint8_t>(f.U(274, 4));
   s.etaDay = static_cast<uint8_t>(f.U(278, 5));
@@ -162,9 +198,8 @@ int DecodeStaticData(int source, const Fields& f) {
   CopyFixedText(s.destination, f.Name(302, 20).c_str());
   s.dte = static_cast<int16_t>(f.U(422, 1));
   if (source == kAisFromVdm) {
-    PrepareReceivedTarget(mmsi);
-    CopyFixedText(ReceivedTarget.name, s.name);
-    return UpdateTargetTable(kReportAisStatic);
+    CopyFixedText(r.name, s.name);
+    return UpdateTargetTable(r);
   }
   OwnAisReport.aisStatic = s;
   CopyFixedText(OwnAisReport.name, s.name);
@@ -241,48 +276,35 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
     return 0;
   }
 
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  TargetReport r = NewReport(kReportAisOther, station, station);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = station;
   d.posAccuracy = 0;
   d.aisLon = static_cast<int32_t>(lon);
   d.aisLat = static_cast<int32_t>(lat);
-  if (!ConvertAisPosition(source, true)) return 0;
-  d.shipType = kClassCodeStation;
-  d.rot = -128;
-  d.sogRaw = 0;
-  d.cogRaw = 0;
-  d.headingRaw = 4094;
+  if (!ConvertAisPosition(source, true, d)) return 0;
+  MarkFixedStation(d, kClassCodeStation);
   d.channel = 1;
   d.utcSecond = 0;
-  ClearStaticBlock(station);
-  CopyFixedText(AisReport.aisStatic.name, "METO/HYDRO");
-  PrepareReceivedTarget(station);
-  CopyFixedText(ReceivedTarget.name, "METO/HYDRO");
-  return UpdateTargetTable(kReportAisOther);
+  CopyFixedText(r.aisStatic.name, "METO/HYDRO");
+  CopyFixedText(r.name, "METO/HYDRO");
+  return UpdateTargetTable(r);
 }
 
 int DecodeSarAircraft(int source, char channel, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 143) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(61, 28));
-  d.aisLat = static_cast<int32_t>(f.U(89, 27));
-  if (!ConvertAisPosition(source, false)) return 0;
-  d.sogRaw = static_cast<uint16_t>(f.U(50, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(60, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(116, 12));
+  const int32_t mmsi = OtherSender(source, f, 143);
+  if (mmsi == 0) return 0;
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
+  if (!ReadKinematics(source, f, kSarKinematics, d)) return 0;
   d.headingRaw = static_cast<uint16_t>(f.U(38, 12));  // altitude, metres
   d.utcSecond = static_cast<uint8_t>(f.U(128, 6));
   d.rot = static_cast<int8_t>(f.U(134, 1));            // altitude sensor
   d.channel = static_cast<uint8_t>(channel);
-  AisReport.aisStatic.dte = static_cast<int16_t>(f.U(142, 1));
+  r.aisStatic.dte = static_cast<int16_t>(f.U(142, 1));
   d.shipType = kClassCodeSarAircraft;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisPosition);
+  return UpdateTargetTable(r);
 }
 
 int DecodeSafetyText(int source, const Fields& f, int type) {
@@ -311,45 +333,33 @@ int DecodeSafetyText(int source, const Fields& f, int type) {
 }
 
 int DecodePositionReportB(int source, char channel, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 139) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
-  d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  d.mmsi = mmsi;
-  d.aisLon = static_cast<int32_t>(f.U(57, 28));
-  d.aisLat = static_cast<int32_t>(f.U(85, 27));
-  if (!ConvertAisPosition(source, false)) return 0;
-  d.sogRaw = static_cast<uint16_t>(f.U(46, 10));
-  d.posAccuracy = static_cast<uint8_t>(f.U(56, 1));
-  d.cogRaw = static_cast<uint16_t>(f.U(112, 12));
+  const int32_t mmsi = OtherSender(source, f, 139);
+  if (mmsi == 0) return 0;
+  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  AisDynamicBlock& d = r.aisDynamic;
+  if (!ReadKinematics(source, f, kClassBKinematics, d)) return 0;
   d.headingRaw = HeadingRaw(f.U(124, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(133, 6));
   d.rot = -128;
   d.channel = static_cast<uint8_t>(channel);
   d.shipType = kClassCodeClassB;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisPosition);
+  return UpdateTargetTable(r);
 }
 
 int DecodeAidToNavigation(int source, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 272) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
-  AisDynamicBlock& d = AisReport.aisDynamic;
+  const int32_t mmsi = OtherSender(source, f, 272);
+  if (mmsi == 0) return 0;
+  TargetReport r = NewReport(kReportAisOther, mmsi, mmsi);
+  AisDynamicBlock& d = r.aisDynamic;
   d.repeatCount = static_cast<uint8_t>(f.U(6, 2));
   d.mmsi = mmsi;
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  AisStaticBlock& s = r.aisStatic;
   s.vesselType = static_cast<uint8_t>(f.U(38, 5));
   CopyFixedText(s.name, f.Name(43, 20).c_str());
   d.posAccuracy = static_cast<uint8_t>(f.U(163, 1));
   d.aisLon = static_cast<int32_t>(f.U(164, 28));
   d.aisLat = static_cast<int32_t>(f.U(192, 27));
-  s.dimBow = static_cast<uint16_t>(f.U(219, 9));
-  s.dimStern = static_cast<uint16_t>(f.U(228, 9));
-  s.dimPort = static_cast<uint8_t>(f.U(237, 6));
-  s.dimStarboard = static_cast<uint8_t>(f.U(243, 6));
+  ReadDimensions(f, 219, s);
   d.utcSecond = static_cast<uint8_t>(f.U(253, 6));
   const uint32_t regional = f.U(260, 8);
   uint8_t status = f.U(259, 1) ? 2 : 0;
@@ -357,43 +367,33 @@ int DecodeAidToNavigation(int source, const Fields& f) {
   if ((regional & 0xF8) == 0xF8) status += 8;
   if (f.U(269, 1)) status += 1;
   d.channel = status;
-  if (!ConvertAisPosition(source, false)) return 0;
-  d.shipType = kClassCodeAton;
-  d.rot = -128;
-  d.sogRaw = 0;
-  d.cogRaw = 0;
-  d.headingRaw = 4094;
-  PrepareReceivedTarget(mmsi);
-  return UpdateTargetTable(kReportAisOther);
+  if (!ConvertAisPosition(source, false, d)) return 0;
+  MarkFixedStation(d, kClassCodeAton);
+  return UpdateTargetTable(r);
 }
 
 int DecodeClassBStatic(int source, const Fields& f) {
-  if (source != kAisFromVdm || f.Bits() < 40) return 0;
-  const int32_t mmsi = static_cast<int32_t>(f.U(8, 30));
-  if (!OtherStation(mmsi)) return 0;
+  const int32_t mmsi = OtherSender(source, f, 40);
+  if (mmsi == 0) return 0;
   const uint32_t part = f.U(38, 2);
   if (f.Bits() < (part == 0 ? 160 : 162)) return 0;
-  AisReport.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
-  ClearStaticBlock(mmsi);
-  AisStaticBlock& s = AisReport.aisStatic;
+  TargetReport r = NewReport(kReportAisStatic, mmsi, mmsi);
+  r.aisDynamic.repeatCount = static_cast<uint8_t>(f.U(6, 2));
+  AisStaticBlock& s = r.aisStatic;
   s.draught = 255;
-  PrepareReceivedTarget(mmsi);
   if (part == 0) {
     CopyFixedText(s.name, f.Name(40, 20).c_str());
-    CopyFixedText(ReceivedTarget.name, s.name);
+    CopyFixedText(r.name, s.name);
     s.imo = 1;
   } else {
     s.vesselType = static_cast<uint8_t>(f.U(40, 8));
     const std::string destination = f.Name(48, 7) + " AiS class B";
     CopyFixedText(s.destination, destination.c_str());
     CopyFixedText(s.callSign, f.Name(90, 7).c_str());
-    s.dimBow = static_cast<uint16_t>(f.U(132, 9));
-    s.dimStern = static_cast<uint16_t>(f.U(141, 9));
-    s.dimPort = static_cast<uint8_t>(f.U(150, 6));
-    s.dimStarboard = static_cast<uint8_t>(f.U(156, 6));
+    ReadDimensions(f, 132, s);
     s.imo = 2;
   }
-  return UpdateTargetTable(kReportAisStatic);
+  return UpdateTargetTable(r);
 }
 
 void FeedOwnPositionSource(const GeoPoint& point, double lonDeg, double latDeg) {
@@ -420,8 +420,7 @@ void FeedOwnPositionSource(const GeoPoint& point, double lonDeg, double latDeg) 
 
 }  // namespace
 
-bool ConvertAisPosition(int source, bool lowResolution) {
-  AisDynamicBlock& d = AisReport.aisDynamic;
+bool ConvertAisPosition(int source, bool lowResolution, AisDynamicBlock& d) {
   const int64_t naLon = lowResolution ? 10860000 : 108600000;
   const int64_t naLat = lowResolution ? 5460000 : 54600000;
   const int lonBits = lowResolution ? 25 : 28;
@@ -520,6 +519,5 @@ int DecodeAisMessage(int source, char channel, std::string_view payload) {
   }
 }
 
-int DecodeAisMessage(int source, char channel) { return DecodeAisMessage(source, channel, AisPayload); }
 
 }  // namespace kovren

@@ -1,4 +1,4 @@
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 
 #include <gtest/gtest.h>
 
@@ -197,14 +197,14 @@ TEST_F(TargetConnectorTest, TargetsFromTheTableUpdateAreGrouped) {
   b.U(0, 2).U(5, 10).U(450, 12).U(100, 12).U(900, 12).U(900, 12).U(4, 3).U(0, 1).U(250, 14).U(0, 4).U(0, 8);
   ASSERT_EQ(ParseTtdSentence(0, 1000, "$RATTD,01,01,," + b.Armoured() + ",0"), 2);
   ParseTlbSentence(0, 1000, "$RATLB,5,211000007");
-  AisReport.aisDynamic = AisDynamicBlock{};
-  AisReport.aisDynamic.mmsi = 211000007;
-  AisReport.aisDynamic.aisPos = Offset(54, 10, 45, 2.5);
-  AisReport.aisDynamic.headingRaw = 900;
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = 211000007;
-  ReceivedTarget.status = 'T';
-  ASSERT_EQ(UpdateTargetTable(kReportAisPosition), 2);
+  TargetReport r;
+  r.kind = kReportAisPosition;
+  r.aisDynamic.mmsi = 211000007;
+  r.aisDynamic.aisPos = Offset(54, 10, 45, 2.5);
+  r.aisDynamic.headingRaw = 900;
+  r.number = 211000007;
+  r.status = 'T';
+  ASSERT_EQ(UpdateTargetTable(r), 2);
   EXPECT_EQ(TargetTable[SlotOf(1005)].associationFlags, 0x11);
   EXPECT_EQ(TargetTable[SlotOf(211000007)].associationFlags, 0x11);
 }

@@ -1,4 +1,4 @@
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,15 +8,18 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
-#include "sensors/TargetInputHooks.h"
-#include "sensors/TargetMotion.h"
-#include "sensors/TargetRecords.h"
-#include "sensors/TargetSlotIndex.h"
-#include "sensors/target_connector.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/TargetMotion.h"
+#include "targets/table/TargetRecords.h"
+#include "sensors/TargetReport.h"
+#include "sensors/TargetSentenceHooks.h"
+#include "targets/AisDecoder.h"
+#include "targets/table/TargetSlotIndex.h"
+#include "targets/table/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 
@@ -89,37 +92,37 @@ int FindSlot(int kind, int32_t key) {
 
 // The name a new slot takes from the received name: none for "0", for a
 // two-character name beginning with '9', and for AIS position reports.
-void SetNewSlotName(Arpa_typ& t, int kind) {
-  const char* name = ReceivedTarget.name;
-  const size_t length = strnlen(name, sizeof ReceivedTarget.name);
-  const bool none = kind == kReportAisPosition || (length == 1 && name[0] == '0') ||
+void SetNewSlotName(Arpa_typ& t, const TargetReport& r) {
+  const char* name = r.name;
+  const size_t length = strnlen(name, sizeof r.name);
+  const bool none = r.kind == kReportAisPosition || (length == 1 && name[0] == '0') ||
                     (length == 2 && name[0] == '9');
-  char copy[sizeof ReceivedTarget.name] = {};
+  char copy[sizeof r.name] = {};
   if (!none) std::memcpy(copy, name, length);
   SetTargetText(t, copy);
 }
 
 // The new slot's AIS ship database look-up for an MMSI.
-void LookUpShipDatabase(Arpa_typ& t, int kind) {
+void LookUpShipDatabase(Arpa_typ& t, TargetReport& r) {
   AisShipEntry entry;
   const bool found = TargetHooks.aisShips && TargetHooks.aisShips->Find(t.number, entry);
   if (found) {
-    if (kind == kReportAisPosition && AisReport.aisDynamic.shipType != kSarAircraft)
-      AisReport.aisDynamic.rot = -128;
-    AisReport.aisDynamic.utcSecond = 0;
-    AisReport.aisStatic.imo = entry.block.imo;
+    if (r.kind == kReportAisPosition && r.aisDynamic.shipType != kSarAircraft) r.aisDynamic.rot = -128;
+    r.aisDynamic.utcSecond = 0;
+    r.aisStatic.imo = entry.block.imo;
     t.aisStatic = entry.block;
     SetTargetText(t, t.aisStatic.name);
   } else {
     t.aisStatic.epfdType = kNotInShipDatabase;
   }
-  if (AisReport.aisDynamic.shipType == kClassB) CopyFixedText(t.aisStatic.destination, "AiS class B");
+  if (r.aisDynamic.shipType == kClassB) CopyFixedText(t.aisStatic.destination, "AiS class B");
 }
 
-void InitialiseSlot(Arpa_typ& t, int kind, int32_t key) {
+void InitialiseSlot(Arpa_typ& t, TargetReport& r) {
+  const int32_t key = r.number;
   t.number = key;
-  t.kind = static_cast<uint8_t>(kind);
-  SetNewSlotName(t, kind);
+  t.kind = static_cast<uint8_t>(r.kind);
+  SetNewSlotName(t, r);
   t.histCount = 0;
   t.alertState = 0;
   t.colour = 3;
@@ -137,24 +140,23 @@ void InitialiseSlot(Arpa_typ& t, int kind, int32_t key) {
     t.shipDbPending = 0;
   } else {
     t.shipDbPending = 1;
-    LookUpShipDatabase(t, kind);
+    LookUpShipDatabase(t, r);
   }
 }
 
 // The free slot a new report takes, -1 when none may be taken.
-int AllocateSlot(int kind) {
+int AllocateSlot(const TargetReport& r) {
   const int slot = SlotIndex.LowestFree();
   if (slot < 0) return -1;
   if (slot > kNearSlotLimit) {
     float range = -1;
-    if (kind == kReportAisPosition) {
+    if (r.kind == kReportAisPosition) {
       double bearing = 0;
-      RhumbBearingDistance(range, bearing, AisReport.aisDynamic.aisPos, OwnShipPoint());
-    } else if (kind == kReportRadar && ReceivedTargetFlags.fromTtd &&
-               AisReport.aisDynamic.headingRaw < 4095) {
+      RhumbBearingDistance(range, bearing, r.aisDynamic.aisPos, OwnShipPoint());
+    } else if (r.kind == kReportRadar && r.fromTtd && r.aisDynamic.headingRaw < 4095) {
       // A TTD target's own range from the radar; the AIS report holds
       // another station's position.
-      range = ReceivedTarget.distance;
+      range = r.distance;
     }
     if (range > Settings.aisSleepingRangeNm && range > Settings.aisClassBRangeNm) return -1;
   }
@@ -184,8 +186,9 @@ void VesselWatch(Arpa_typ& t, int slot) {
     AlarmManagerInstance->ClearAlert(slot + 1000, id);
 }
 
-int UpdateAis(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
-  const AisDynamicBlock& r = AisReport.aisDynamic;
+int UpdateAis(Arpa_typ& t, int slot, TargetReport& report, bool isNew, char oldStatus) {
+  const int kind = report.kind;
+  const AisDynamicBlock& r = report.aisDynamic;
   // A report relayed more often than the stored one is not used.
   if (t.aisDynamic.repeatCount < r.repeatCount) return 0;
   t.aisDynamic = r;
@@ -212,11 +215,11 @@ int UpdateAis(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
     }
   }
   if (kind == kReportAisOther) {
-    SetTargetText(t, AisReport.aisStatic.name);
-    if (t.aisStatic.epfdType >= kStationDataStored) AisReport.aisStatic.epfdType = t.aisStatic.epfdType;
-    t.aisStatic = AisReport.aisStatic;
+    SetTargetText(t, report.aisStatic.name);
+    if (t.aisStatic.epfdType >= kStationDataStored) report.aisStatic.epfdType = t.aisStatic.epfdType;
+    t.aisStatic = report.aisStatic;
   }
-  if (kind == kReportAisPosition && sar) t.aisStatic.dte = AisReport.aisStatic.dte;
+  if (kind == kReportAisPosition && sar) t.aisStatic.dte = report.aisStatic.dte;
   RepaintTargetWindowFor(slot);
   if (kind == kReportAisPosition && !sar) {
     VesselWatch(t, slot);
@@ -225,8 +228,8 @@ int UpdateAis(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
   return 2;
 }
 
-int UpdateAisStatic(Arpa_typ& t, int slot) {
-  const AisStaticBlock& s = AisReport.aisStatic;
+int UpdateAisStatic(Arpa_typ& t, int slot, const TargetReport& r) {
+  const AisStaticBlock& s = r.aisStatic;
   if (s.imo == 1) {
     CopyFixedText(t.aisStatic.name, s.name);
     SetTargetText(t, s.name);
@@ -261,22 +264,21 @@ int UpdateAisStatic(Arpa_typ& t, int slot) {
   return 0;
 }
 
-int UpdatePositionTarget(Arpa_typ& t) {
-  t.pos.x = deg2nrm(ReceivedTargetPosition.lonDeg);
-  t.pos.y = deg2nrm(ReceivedTargetPosition.latDeg);
+int UpdatePositionTarget(Arpa_typ& t, const TargetReport& r) {
+  t.pos.x = deg2nrm(r.lonDeg);
+  t.pos.y = deg2nrm(r.latDeg);
   t.lastPos = t.pos;
   UpdateScreenPoint(t);
-  t.sog = ReceivedTarget.speed;
-  t.cog = ReceivedTarget.course;
+  t.sog = r.speed;
+  t.cog = r.course;
   RangeAndBearingFromOwnShip(t);
   t.status = 'T';
-  SetTargetText(t, ReceivedTarget.name);
+  SetTargetText(t, r.name);
   return 2;
 }
 
-int UpdateRadar(Arpa_typ& t, int slot) {
-  const ReceivedTarget_typ& rt = ReceivedTarget;
-  const ReceivedTargetFlags_typ& fl = ReceivedTargetFlags;
+int UpdateRadar(Arpa_typ& t, int slot, const TargetReport& rt) {
+  const TargetReport& fl = rt;
   const char oldStatus = t.status;
   const uint8_t oldCorrelation = t.aisDynamic.channel;
   if (!t.manualActivation) t.tracked = t.range < Settings.aisActivationRangeNm ? 1 : 0;
@@ -299,7 +301,7 @@ int UpdateRadar(Arpa_typ& t, int slot) {
   if (fl.fromTtd && (rs.ttmLife < 1 || t.acquisition == 'N')) {
     t.acquisition = 'N';
     t.radarFlags &= static_cast<uint8_t>(~kRadarFlagReference);
-    if (AisReport.aisDynamic.headingRaw == 4095) {
+    if (rt.aisDynamic.headingRaw == 4095) {
       t.cpa = 1023.0f;
       t.tcpa = 1023.0f;
     }
@@ -369,8 +371,8 @@ int UpdateRadar(Arpa_typ& t, int slot) {
     SetBit(t.radarFlags, kRadarFlagSpeedThroughWater, fl.stabilisedWater);
     SetBit(t.radarFlags, kRadarFlagCourseThroughWater, fl.stabilisedWater);
     SetBit(t.radarFlags, kRadarFlagTestTarget, fl.operationMode);
-    t.aisDynamic.headingRaw = AisReport.aisDynamic.headingRaw;
-    t.aisDynamic.channel = AisReport.aisDynamic.channel;
+    t.aisDynamic.headingRaw = rt.aisDynamic.headingRaw;
+    t.aisDynamic.channel = rt.aisDynamic.channel;
     SetBit(t.radarFlags, kRadarFlagCpaAlarm, fl.statusClass == 1 || fl.statusClass == 2);
     SetBit(t.radarFlags, kRadarFlagCpaAcknowledged, fl.statusClass == 2);
     SetBit(t.radarFlags, kRadarFlagAcquiringWithHeading, fl.acquiringWithHeading);
@@ -380,17 +382,17 @@ int UpdateRadar(Arpa_typ& t, int slot) {
   return 2;
 }
 
-int UpdateByKind(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
-  switch (kind) {
+int UpdateByKind(Arpa_typ& t, int slot, TargetReport& r, bool isNew, char oldStatus) {
+  switch (r.kind) {
     case kReportAisPosition:
     case kReportAisOther:
-      return UpdateAis(t, slot, kind, isNew, oldStatus);
+      return UpdateAis(t, slot, r, isNew, oldStatus);
     case kReportAisStatic:
-      return UpdateAisStatic(t, slot);
+      return UpdateAisStatic(t, slot, r);
     case kReportPosition:
-      return UpdatePositionTarget(t);
+      return UpdatePositionTarget(t, r);
     case kReportRadar:
-      return UpdateRadar(t, slot);
+      return UpdateRadar(t, slot, r);
     default:
       return 0;
   }
@@ -398,18 +400,20 @@ int UpdateByKind(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
 
 }  // namespace
 
-int UpdateTargetTable(int kind) {
+int UpdateTargetTable(const TargetReport& report) {
   if (!MainWindowReady) return 0;
-  const int32_t key = ReceivedTarget.number;
+  // The look-ups below complete the report with what the table knows.
+  TargetReport r = report;
+  const int kind = r.kind;
+  const int32_t key = r.number;
   // An AIS report of the own station, or of MMSI 0 (no station), is no
   // target.
   if (kind >= kReportAisPosition && (key == Settings.mmsi || key == 0)) return 0;
-  if (kind != kReportRadar) ReceivedTargetFlags = ReceivedTargetFlags_typ{};
 
   LastUpdatedSlot = -1;
   int slot = FindSlot(kind, key);
 
-  const char status = ReceivedTarget.status;
+  const char status = r.status;
   if (status == 'L' || status == 'E') {
     if (slot < 0) return 0;
     TargetTable[slot].ageSeconds = 61;
@@ -421,17 +425,17 @@ int UpdateTargetTable(int kind) {
   bool isNew = false;
   if (slot < 0) {
     if (kind == kReportAisStatic) return 0;
-    slot = AllocateSlot(kind);
+    slot = AllocateSlot(r);
     if (slot < 0) return 0;
     if (TargetWindowSlot() == slot && TargetHooks.setTargetWindowSlot) TargetHooks.setTargetWindowSlot(-1);
-    InitialiseSlot(TargetTable[slot], kind, key);
+    InitialiseSlot(TargetTable[slot], r);
     isNew = true;
   }
   Arpa_typ& t = TargetTable[slot];
   LastUpdatedSlot = slot;
   const char oldStatus = t.status;
 
-  if (!(AisReport.aisDynamic.repeatCount > t.aisDynamic.repeatCount) ||
+  if (!(r.aisDynamic.repeatCount > t.aisDynamic.repeatCount) ||
       (kind != kReportAisPosition && kind != kReportAisOther && kind != kReportAisStatic))
     t.ageSeconds = 0;
   if (t.alertState == 2)
@@ -439,9 +443,16 @@ int UpdateTargetTable(int kind) {
   else if (t.alertState == -2 || t.alertState == 3)
     t.alertState = 1;
 
-  const int result = UpdateByKind(t, slot, kind, isNew, oldStatus);
+  const int result = UpdateByKind(t, slot, r, isNew, oldStatus);
   SlotIndex.Sync(slot);
   return result;
+}
+
+void InstallTargetReportHooks() {
+  TargetSentenceLink.updateTargetTable = [](const TargetReport& report) { return UpdateTargetTable(report); };
+  TargetSentenceLink.decodeAisMessage = [](int source, char channel, std::string_view payload) {
+    return DecodeAisMessage(source, channel, payload);
+  };
 }
 
 }  // namespace kovren

@@ -1,62 +1,15 @@
-// The records the target sentences are parsed into before the target table
-// takes them: the received target with its sentence attributes, the AIS
-// report of the last decoded message, the own ship's AIS data, the last
-// meteorological station record, and the radar input state of the two
-// radars.
+// The records the target input keeps beside the target table: the own
+// ship's AIS data, the last meteorological station record, the radar input
+// state of the two radars and the slot of the last update.
 //
 // Threads: main thread only (the sentence input and the 1 s tick); no locks.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
-
-// The last received target report. A float of 1023 or more is "not
-// available".
-struct ReceivedTarget_typ {
-  int32_t number = 0;     // target number (offset included) or MMSI
-  float distance = 0;     // NM
-  float bearing = 0;      // degrees
-  float speed = 0;        // knots
-  float course = 0;       // degrees
-  float cpa = 0;          // NM
-  float tcpa = 0;         // minutes
-  char bearingRef = 'T';  // 'T' true, 'R' relative
-  char courseRef = 'T';   // 'T' true, 'R' relative
-  char status = 'T';      // 'T', 'Q', 'L' (lost), 'E'
-  char name[33] = {};     // 32 characters and NUL; always fully cleared before it is filled
-};
-
-// The attributes of the sentence that brought ReceivedTarget.
-struct ReceivedTargetFlags_typ {
-  uint8_t fromTtd = 0;            // the target came from a TTD record
-  uint8_t referenceTarget = 0;
-  char acquisition = 'N';         // 'A', 'M', 'R'; 'N' none
-  uint8_t stabilisedWater = 0;    // TTD stabilisation through the water
-  uint8_t operationMode = 0;      // TTD operation mode
-  int32_t statusClass = 0;        // 1 for TTD status 6, 2 for status 7, else 0
-  uint8_t acquiringWithHeading = 0;  // TTD status 1 with a heading
-};
-
-extern ReceivedTarget_typ ReceivedTarget;
-extern ReceivedTargetFlags_typ ReceivedTargetFlags;
-
-// A target given by its position (kind 8): degrees, east and north positive.
-struct ReceivedTargetPosition_typ {
-  double lonDeg = 0;
-  double latDeg = 0;
-};
-extern ReceivedTargetPosition_typ ReceivedTargetPosition;
-
-// The last decoded AIS message. Fields a message type does not carry keep
-// what an earlier message left.
-struct AisReport_typ {
-  AisDynamicBlock aisDynamic;
-  AisStaticBlock aisStatic;
-};
-extern AisReport_typ AisReport;
 
 // The own ship's AIS data taken from VDO messages.
 struct OwnAisReport_typ {

@@ -21,7 +21,6 @@
 #include <cstdint>
 
 #include "platform/util/SharedTypes.h"
-#include "shell/GlobalTables.h"
 
 namespace kovren {
 

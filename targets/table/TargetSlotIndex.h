@@ -11,7 +11,7 @@
 //
 // The index follows the table through Sync(slot) after each change the
 // target input makes, and rebuilds itself from the table when
-// TargetTableGeneration moved (shell/TargetTable.h) or when an answer turns
+// TargetTableGeneration moved (targets/table/TargetTable.h) or when an answer turns
 // out not to fit the table any more.
 //
 // Threads: main thread only, like the table.
@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

@@ -1,8 +1,8 @@
-#include "sensors/TargetTableUpdate.h"
+#include "targets/TargetTableUpdate.h"
 
 #include <gtest/gtest.h>
 
-#include "sensors/AisDecoder.h"
+#include "targets/AisDecoder.h"
 #include "sensors/tests/TargetTestSupport.h"
 
 namespace kovren::testing {
@@ -20,18 +20,26 @@ class TargetTableUpdateTest : public TargetTest {
 
   // An AIS position report of `mmsi` at `p` handed to the table directly.
   static int AisAt(int32_t mmsi, GeoPoint p, uint8_t classCode = 0, uint8_t repeat = 0) {
-    AisReport.aisDynamic = AisDynamicBlock{};
-    AisReport.aisDynamic.mmsi = mmsi;
-    AisReport.aisDynamic.shipType = classCode;
-    AisReport.aisDynamic.aisPos = p;
-    AisReport.aisDynamic.sogRaw = 100;
-    AisReport.aisDynamic.cogRaw = 900;
-    AisReport.aisDynamic.headingRaw = 4094;
-    AisReport.aisDynamic.repeatCount = repeat;
-    ReceivedTarget = ReceivedTarget_typ{};
-    ReceivedTarget.number = mmsi;
-    ReceivedTarget.status = 'T';
-    return UpdateTargetTable(kReportAisPosition);
+    TargetReport r;
+    r.kind = kReportAisPosition;
+    r.aisDynamic.mmsi = mmsi;
+    r.aisDynamic.shipType = classCode;
+    r.aisDynamic.aisPos = p;
+    r.aisDynamic.sogRaw = 100;
+    r.aisDynamic.cogRaw = 900;
+    r.aisDynamic.headingRaw = 4094;
+    r.aisDynamic.repeatCount = repeat;
+    r.number = mmsi;
+    r.status = 'T';
+    return UpdateTargetTable(r);
+  }
+  // A TTD target's report: true bearing and distance, `heading` in tenths
+  // (4095 none).
+  static TargetReport Ttd(int32_t number, float distance, float bearing, float speed, float course,
+                          uint16_t heading) {
+    return TargetReport{.kind = kReportRadar, .number = number, .distance = distance, .bearing = bearing,
+                        .speed = speed, .course = course, .cpa = 1023, .tcpa = 1023, .status = 'T',
+                        .fromTtd = 1, .aisDynamic = {.headingRaw = heading}};
   }
   static int Ttm(std::string_view line, int radar = 0, int offset = 1000) {
     return ParseTtmSentence(radar, offset, line);
@@ -155,20 +163,10 @@ TEST_F(TargetTableUpdateTest, RadarOsdHeadingIsPreferredForRelativeBearings) {
 
 TEST_F(TargetTableUpdateTest, ARadarTargetFedByTtdTakesOnlyCpaDataFromTtm) {
   // A TTD report first.
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = 1009;
-  ReceivedTarget.distance = 3;
-  ReceivedTarget.bearing = 90;
-  ReceivedTarget.speed = 10;
-  ReceivedTarget.course = 180;
-  ReceivedTarget.cpa = ReceivedTarget.tcpa = 1023;
-  ReceivedTarget.status = 'T';
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-  ReceivedTargetFlags.fromTtd = 1;
-  AisReport.aisDynamic.headingRaw = 1800;
-  AisReport.aisDynamic.channel = 12;
+  TargetReport r = Ttd(1009, 3, 90, 10, 180, 1800);
+  r.aisDynamic.channel = 12;
   RadarInputState[0].ttdLife = 10;
-  ASSERT_EQ(UpdateTargetTable(kReportRadar), 2);
+  ASSERT_EQ(UpdateTargetTable(r), 2);
   const int slot = SlotOf(1009);
   const GeoPoint ttdPos = TargetTable[slot].pos;
   EXPECT_TRUE(TargetTable[slot].radarFlags & kRadarFlagFedByTtd);
@@ -195,13 +193,13 @@ TEST_F(TargetTableUpdateTest, ARadarTargetFedByTtdTakesOnlyCpaDataFromTtm) {
 }
 
 TEST_F(TargetTableUpdateTest, StaticDataWritesTheShipDatabaseOnce) {
-  AisReport.aisStatic = AisStaticBlock{};
-  AisReport.aisStatic.staticMmsi = 244660000;
-  CopyFixedText(AisReport.aisStatic.name, "LATE STATION");
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = 244660000;
-  ReceivedTarget.status = 'T';
-  EXPECT_EQ(UpdateTargetTable(kReportAisStatic), 0);  // no slot: ignored
+  TargetReport r;
+  r.kind = kReportAisStatic;
+  r.aisStatic.staticMmsi = 244660000;
+  CopyFixedText(r.aisStatic.name, "LATE STATION");
+  r.number = 244660000;
+  r.status = 'T';
+  EXPECT_EQ(UpdateTargetTable(r), 0);  // no slot: ignored
   EXPECT_EQ(SlotOf(244660000), -1);
   EXPECT_EQ(ships_.writes, 0);
 
@@ -211,12 +209,8 @@ TEST_F(TargetTableUpdateTest, StaticDataWritesTheShipDatabaseOnce) {
   EXPECT_EQ(TargetTable[slot].aisStatic.epfdType, kNotInShipDatabase);
 
   for (int i = 0; i < 2; ++i) {
-    AisReport.aisStatic = AisStaticBlock{};
-    AisReport.aisStatic.staticMmsi = 244660000;
-    AisReport.aisStatic.imo = 9876543;
-    CopyFixedText(AisReport.aisStatic.name, "LATE STATION");
-    ReceivedTarget.number = 244660000;
-    EXPECT_EQ(UpdateTargetTable(kReportAisStatic), 0);
+    r.aisStatic.imo = 9876543;
+    EXPECT_EQ(UpdateTargetTable(r), 0);
   }
   EXPECT_EQ(ships_.writes, 1);
   EXPECT_EQ(TargetTable[slot].shipDbPending, 0);
@@ -247,15 +241,16 @@ TEST_F(TargetTableUpdateTest, ANewSlotTakesTheShipDatabasesStaticData) {
 }
 
 TEST_F(TargetTableUpdateTest, APositionTargetIsStored) {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = 9003;
-  ReceivedTarget.status = 'T';
-  ReceivedTarget.speed = 4;
-  ReceivedTarget.course = 33;
-  CopyFixedText(ReceivedTarget.name, "STREAMER");
-  ReceivedTargetPosition.latDeg = 54.1;
-  ReceivedTargetPosition.lonDeg = 10.0;
-  EXPECT_EQ(UpdateTargetTable(kReportPosition), 2);
+  TargetReport r;
+  r.kind = kReportPosition;
+  r.number = 9003;
+  r.status = 'T';
+  r.speed = 4;
+  r.course = 33;
+  CopyFixedText(r.name, "STREAMER");
+  r.latDeg = 54.1;
+  r.lonDeg = 10.0;
+  EXPECT_EQ(UpdateTargetTable(r), 2);
   const Arpa_typ& t = TargetTable[SlotOf(9003)];
   EXPECT_EQ(t.kind, kTargetKindPosition);
   EXPECT_NEAR(nrm2deg(t.pos.y), 54.1, 1e-7);
@@ -291,18 +286,9 @@ TEST_F(TargetTableUpdateTest, ARadarNumberOutsideBothRadarsHasNoRadarState) {
   RadarInputState[1].course = 0;
   OwnShipState.ownSog = 10;
   OwnShipState.ownCog = 90;
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTarget.number = 5020;
-  ReceivedTarget.distance = 1;
-  ReceivedTarget.bearing = 0;
-  ReceivedTarget.speed = 0;
-  ReceivedTarget.course = 0;
-  ReceivedTarget.courseRef = 'R';
-  ReceivedTarget.status = 'T';
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-  ReceivedTargetFlags.fromTtd = 1;
-  AisReport.aisDynamic.headingRaw = 4095;
-  EXPECT_EQ(UpdateTargetTable(kReportRadar), 2);
+  TargetReport r = Ttd(5020, 1, 0, 0, 0, 4095);
+  r.courseRef = 'R';
+  EXPECT_EQ(UpdateTargetTable(r), 2);
   const Arpa_typ& t = TargetTable[SlotOf(5020)];
   // The own SOG and COG serve, not radar 2's OSD.
   EXPECT_NEAR(t.sog, 10, 1e-4);
@@ -340,10 +326,11 @@ TEST_F(TargetTableUpdateTest, AReturningShipGetsItsOldSlotButStaticDataRevivesNo
   const int slot = SlotOf(235000001);
   TargetTable[slot].number = -1;  // removed as lost
   // Static data alone brings nothing back.
-  AisReport.aisStatic = AisStaticBlock{};
-  AisReport.aisStatic.staticMmsi = 235000001;
-  ReceivedTarget.number = 235000001;
-  EXPECT_EQ(UpdateTargetTable(kReportAisStatic), 0);
+  TargetReport r;
+  r.kind = kReportAisStatic;
+  r.aisStatic.staticMmsi = 235000001;
+  r.number = 235000001;
+  EXPECT_EQ(UpdateTargetTable(r), 0);
   EXPECT_EQ(TargetTable[slot].number, -1);
   // A position report does.
   ASSERT_EQ(AisAt(235000001, Offset(54, 10, 10, 1.5)), 2);

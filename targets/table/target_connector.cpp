@@ -1,8 +1,7 @@
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 
-#include "sensors/TargetInputHooks.h"
-#include "shell/Settings.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetInputHooks.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 
@@ -33,10 +32,11 @@ int Lookup(const Map& m, int32_t key) {
 
 }  // namespace
 
-void target_connector::ApplySettings(const Settings_typ& s) {
-  ttdMode = s.sensor[kEntryRadarTargets1].id == kSensorChoiceTtd ? 1 : 0;
-  correlationIsTargetNumber = s.ttd_corr_is_target_num ? 1 : 0;
-  showAssociatedAsAis = s.show_ass_tgt_as_ais ? 1 : 0;
+void target_connector::ApplySettings(int radarTargets1Choice, bool ttdCorrelationIsTargetNumber,
+                                     bool showAssociatedTargetAsAis) {
+  ttdMode = radarTargets1Choice == kSensorChoiceTtd ? 1 : 0;
+  correlationIsTargetNumber = ttdCorrelationIsTargetNumber ? 1 : 0;
+  showAssociatedAsAis = showAssociatedTargetAsAis ? 1 : 0;
 }
 
 void target_connector::Validate(target_connection_data& r) const {

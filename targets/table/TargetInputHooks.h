@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/util/SharedTypes.h"
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 namespace kovren {
 

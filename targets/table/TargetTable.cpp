@@ -1,4 +1,4 @@
-#include "shell/TargetTable.h"
+#include "targets/table/TargetTable.h"
 
 #include <cstring>
 

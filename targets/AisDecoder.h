@@ -1,5 +1,6 @@
 // Decoding of AIS messages received as VDM (other stations) or VDO (the own
-// ship's AIS station): the joined six-bit payload is read into AisReport,
+// ship's AIS station): the joined six-bit payload is read into a target
+// report (sensors/TargetReport.h), one per message,
 // the position converted and filtered, meteorological station data and
 // safety text messages kept in the user database's info file, the own
 // ship's position, course and heading taken from VDO, and every ship,
@@ -20,14 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "sensors/TargetReport.h"
+#include "targets/table/TargetTable.h"
+
 namespace kovren {
-
-inline constexpr int kAisFromVdm = 1;
-inline constexpr int kAisFromVdo = 2;
-
-// The joined payload of the AIS message being received (VDM and VDO share
-// it); the VDM/VDO sentence handling fills it and calls DecodeAisMessage.
-extern std::string AisPayload;
 
 // Decodes `payload` (source kAisFromVdm or kAisFromVdo; `channel` the radio
 // channel character of the sentence). Returns the target table's result
@@ -35,16 +32,14 @@ extern std::string AisPayload;
 // report 1 when the position was taken, else 0; 0 for every refused
 // message.
 int DecodeAisMessage(int source, char channel, std::string_view payload);
-// The same on AisPayload.
-int DecodeAisMessage(int source, char channel);
 
-// Converts the raw position in AisReport (high resolution: 1/10000 minute,
+// Converts the raw position in `d` (high resolution: 1/10000 minute,
 // 28/27 bits; low resolution: 1/1000 minute, 25/24 bits) to degrees and
 // normalised form. False when it is not available, not on the earth, or
 // (VDM) farther than the larger of the AIS display range, the class B
 // range and 50 NM. A VDO position also goes into the position source whose
 // sensor is the own AIS.
-bool ConvertAisPosition(int source, bool lowResolution);
+bool ConvertAisPosition(int source, bool lowResolution, AisDynamicBlock& d);
 
 // The date and time that begin the first line of a stored AIS message, in
 // local time: "dd.mm.yy  hh:mm", always 15 characters, so the MMSI that

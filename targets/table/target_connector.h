@@ -24,8 +24,6 @@
 
 namespace kovren {
 
-struct Settings_typ;
-
 // The sentence choice code of a radar targets entry that takes TTD and TLB.
 inline constexpr int kSensorChoiceTtd = 50;
 
@@ -53,9 +51,10 @@ class target_connector {
   uint8_t ttdMode = 0;
 
   // Takes the options from the settings read at start-up: TTD mode when
-  // sensor entry 8 ("Radar targets 1") chooses TTD, and the [Setup]
-  // switches `ttd_corr_is_target_num` and `show_ass_tgt_as_ais`.
-  void ApplySettings(const Settings_typ& settings);
+  // sensor entry 8 ("Radar targets 1") has choice code kSensorChoiceTtd,
+  // and the [Setup] switches `ttd_corr_is_target_num` and
+  // `show_ass_tgt_as_ais`.
+  void ApplySettings(int radarTargets1Choice, bool ttdCorrelationIsTargetNumber, bool showAssociatedTargetAsAis);
 
   // Recomputes the group of `slot` (0..1999, in use); with `memberOnly`
   // false also the other members it finds (each member-only).

@@ -1,4 +1,4 @@
-#include "sensors/TargetSlotIndex.h"
+#include "targets/table/TargetSlotIndex.h"
 
 #include <bit>
 

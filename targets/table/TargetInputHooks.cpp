@@ -1,4 +1,4 @@
-#include "sensors/TargetInputHooks.h"
+#include "targets/table/TargetInputHooks.h"
 
 namespace kovren {
 

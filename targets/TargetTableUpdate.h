@@ -7,26 +7,26 @@
 // watch raised or cleared, new static data written back to the AIS ship
 // database, and the target connector and target window told.
 //
-// Inputs, filled by the caller before the call: ReceivedTarget and
-// ReceivedTargetFlags (the key is ReceivedTarget.number), AisReport, and
-// for kind 8 ReceivedTargetPosition (sensors/TargetRecords.h).
+// The report (sensors/TargetReport.h) is all the update takes of the
+// sentence or message; the key is its number.
 //
 // Threads: main thread only.
 #pragma once
 
-namespace kovren {
+#include "sensors/TargetReport.h"
 
-// Source kinds of a report.
-inline constexpr int kReportRadar = 0;        // TTM, TTD, replayed radar targets
-inline constexpr int kReportAisPosition = 4;  // AIS messages 1-3, 18, 9; replayed AIS targets
-inline constexpr int kReportAisStatic = 5;    // AIS messages 5 and 24
-inline constexpr int kReportAisOther = 7;     // AIS messages 21 and 8 (stations)
-inline constexpr int kReportPosition = 8;     // a target given by position
+namespace kovren {
 
 // Returns 2 when a record was stored or updated, 0 otherwise (always 0 for
 // kind 5). Nothing is stored before the main window's first 100 ms tick, for
 // an AIS report from the own MMSI or from MMSI 0, when the table is full,
 // or for a far AIS target that would need a slot above 500.
-int UpdateTargetTable(int kind);
+int UpdateTargetTable(const TargetReport& report);
+
+// Fills the sentence handlers' hooks to the target table
+// (TargetSentenceLink.updateTargetTable) and to the AIS decoder
+// (TargetSentenceLink.decodeAisMessage). The program calls it with its
+// other hooks; a test of the sentence input does the same.
+void InstallTargetReportHooks();
 
 }  // namespace kovren

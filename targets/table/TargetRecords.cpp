@@ -1,11 +1,7 @@
-#include "sensors/TargetRecords.h"
+#include "targets/table/TargetRecords.h"
 
 namespace kovren {
 
-ReceivedTarget_typ ReceivedTarget;
-ReceivedTargetFlags_typ ReceivedTargetFlags;
-ReceivedTargetPosition_typ ReceivedTargetPosition;
-AisReport_typ AisReport;
 OwnAisReport_typ OwnAisReport;
 AisMeteoRecord_typ AisMeteoRecord;
 RadarInputState_typ RadarInputState[kRadarCount];
@@ -25,10 +21,6 @@ void CountDownRadarInputLives() {
 }
 
 void ResetTargetRecords() {
-  ReceivedTarget = ReceivedTarget_typ{};
-  ReceivedTargetFlags = ReceivedTargetFlags_typ{};
-  ReceivedTargetPosition = ReceivedTargetPosition_typ{};
-  AisReport = AisReport_typ{};
   OwnAisReport = OwnAisReport_typ{};
   AisMeteoRecord = AisMeteoRecord_typ{};
   for (auto& r : RadarInputState) r = RadarInputState_typ{};
