@@ -6,7 +6,7 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
 #include "sensors/FieldParsers.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -27,7 +27,7 @@ bool FromAlertSource(const SentenceContext& ctx) {
 }
 
 // A field as the working line carries it: empty as "0", blanks as '_'.
-std::string Text(NmeaFields& f, int i) {
+std::string Text(FieldCursor& f, int i) {
   std::string s(f.Text(i));
   if (s.empty()) return "0";
   for (char& c : s)
@@ -36,11 +36,11 @@ std::string Text(NmeaFields& f, int i) {
 }
 
 // A one-character field; empty is '0' as on the working line.
-char Letter(NmeaFields& f, int i) { return f.Char(i, '0'); }
+char Letter(FieldCursor& f, int i) { return f.Char(i, '0'); }
 
 // A number cut down to a whole number; empty is 0. One whose whole part
 // is beyond the int range fails its field, which refuses the sentence.
-int Whole(NmeaFields& f, int i) { return f.WholeWithin(i, INT32_MIN, INT32_MAX, 0); }
+int Whole(FieldCursor& f, int i) { return f.WholeWithin(i, INT32_MIN, INT32_MAX, 0); }
 
 bool OnInsPort(const SentenceContext& ctx) { return ctx.channel + 1 == EffectiveInsPort(); }
 
@@ -55,7 +55,7 @@ uint32_t HandleAck(const SentenceContext& ctx) {
   if (!OnAlarmPort(ctx) || Settings.alarm_com_type != 1) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const auto parsed = util::ParseInt32(f.Text(1));
   const int number = parsed ? *parsed : -1;
   if (Settings.alarm_receive_ack_silence || number != -1)
@@ -69,7 +69,7 @@ uint32_t HandleAlf(const SentenceContext& ctx) {
   if (!FromAlertSource(ctx)) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const int total = f.Integer(1);
   const int number = f.Integer(2);
   const int sequence = f.Integer(3);
@@ -94,7 +94,7 @@ uint32_t HandleAcn(const SentenceContext& ctx) {
   if (!OnAlarmPort(ctx)) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string mnemonic = Text(f, 2);
   const int identifier = Whole(f, 3);
   const int instance = Whole(f, 4);
@@ -122,7 +122,7 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
   if (!OnAlarmPort(ctx)) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double interval = f.Number(1, 0);
   const char status = Letter(f, 2);
   const int sequence = f.Integer(3);
@@ -144,7 +144,7 @@ uint32_t HandleArc(const SentenceContext& ctx) {
   if (!FromAlertSource(ctx)) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string time = Text(f, 1);
   const std::string mnemonic = Text(f, 2);
   const int identifier = Whole(f, 3);

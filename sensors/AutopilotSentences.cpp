@@ -6,7 +6,7 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/RouteLink.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/AutopilotState.h"
@@ -78,7 +78,7 @@ bool g_updatingSlider = false;
 
 // The record code in the last two characters of an eight-character address
 // ("$PANZSTA" -> "TA").
-std::string_view RecordCode(NmeaFields& f) {
+std::string_view RecordCode(FieldCursor& f) {
   const std::string_view a = f.Text(0);
   return a.size() >= 6 ? a.substr(6) : std::string_view();
 }
@@ -92,7 +92,7 @@ void ShowAutopilotHeading(float heading) {
 // $PESSD: four value-unit pairs, the five mode characters m1..m5 and three
 // hexadecimal numbers that have no effect here.
 uint32_t HandlePessd(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   char m[5];
   for (int i = 0; i < 5; ++i) {
     if (!f.Present(9 + i)) return 0;
@@ -140,7 +140,7 @@ uint32_t HandlePessd(const SentenceContext& ctx) {
 
 // $PRTNT: "S..." and the mode text.
 uint32_t HandlePrtnt(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Text(1).empty() || f.Text(1)[0] != 'S') return 0;
   if (f.Text(2).empty()) return 0;
   RenewSupervision();
@@ -181,7 +181,7 @@ uint32_t HandlePrtnt(const SentenceContext& ctx) {
 // $PANZR "SA": rudder angle and status, second rudder angle and status,
 // two rudder order values.
 uint32_t HandlePanzr(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (RecordCode(f) != "SA") return 0;
   const double rudder = f.Number(1);
   const char status = f.Char(2, ' ');
@@ -199,7 +199,7 @@ uint32_t HandlePanzr(const SentenceContext& ctx) {
 
 // $IICTS: the course to steer the autopilot took.
 uint32_t HandleIicts(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double course = f.Number(1);
   if (!f.ok()) return 0;
@@ -217,7 +217,7 @@ uint32_t HandleIicts(const SentenceContext& ctx) {
 // in whole degrees per minute; a rate beyond kMaxRateOfTurnOrder (twelve
 // degrees a second, more than any ship turns) is refused.
 uint32_t HandlePadrt(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double rate = f.NumberWithin(1, -kMaxRateOfTurnOrder, kMaxRateOfTurnOrder);
   if (!f.ok()) return 0;
@@ -236,7 +236,7 @@ uint32_t HandlePadrt(const SentenceContext& ctx) {
 }
 
 uint32_t HandlePanzs(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view record = RecordCode(f);
   AutopilotState_typ& ap = Autopilot;
   const int type = Settings.tc_ap_type;

@@ -7,7 +7,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetRecords.h"
@@ -46,7 +46,7 @@ void StoreExternalBearing(double bearing) {
 
 // True when every listed field holds text: a missing value refuses the
 // sentence.
-bool AllPresent(const NmeaFields& f, std::initializer_list<int> fields) {
+bool AllPresent(const FieldCursor& f, std::initializer_list<int> fields) {
   for (int i : fields)
     if (!f.Present(i)) return false;
   return true;
@@ -57,7 +57,7 @@ bool AllPresent(const NmeaFields& f, std::initializer_list<int> fields) {
 struct DecimalPosition {
   double lat = 0, lon = 0;
 };
-DecimalPosition ReadDecimalPosition(NmeaFields& f, int latField, int lonField) {
+DecimalPosition ReadDecimalPosition(FieldCursor& f, int latField, int lonField) {
   DecimalPosition p;
   p.lat = f.NumberWithin(latField, -90, 90);
   p.lon = f.NumberWithin(lonField, -180, 180);
@@ -68,7 +68,7 @@ DecimalPosition ReadDecimalPosition(NmeaFields& f, int latField, int lonField) {
 // from field `at` into parsed-position slot `slot`. False when a field is
 // malformed (the sentence is refused); a position with an unknown
 // hemisphere letter is kept as not valid (`valid` false).
-bool ReadOrcaPosition(NmeaFields& f, int at, int slot, bool& valid) {
+bool ReadOrcaPosition(FieldCursor& f, int at, int slot, bool& valid) {
   ParsedPosition_typ read;
   f.DegreesMinutes(at, 2, read.latDeg, read.latMin);
   read.latHemi = f.Char(at + 1, 'X');
@@ -90,7 +90,7 @@ void StoreOrcaPoint(int index, int slot, bool valid) {
   Streamers.points[index] = StreamerPoint_typ{lon, lat};
 }
 
-uint32_t PrtnsReference(NmeaFields& f) {
+uint32_t PrtnsReference(FieldCursor& f) {
   if (!AllPresent(f, {3, 4, 5})) return 0;
   const DecimalPosition p = ReadDecimalPosition(f, 3, 4);
   const double heading = f.NumberWithin(5, 0, 360);
@@ -100,7 +100,7 @@ uint32_t PrtnsReference(NmeaFields& f) {
   return 0;
 }
 
-uint32_t PrtnsTailBuoy(NmeaFields& f) {
+uint32_t PrtnsTailBuoy(FieldCursor& f) {
   if (!AllPresent(f, {4, 5, 6})) return 0;
   const int32_t number = f.IntegerWithin(4, 0, 999);
   const DecimalPosition p = ReadDecimalPosition(f, 5, 6);
@@ -120,7 +120,7 @@ uint32_t PrtnsTailBuoy(NmeaFields& f) {
   return static_cast<uint32_t>(UpdateTargetTable(kReportPosition));
 }
 
-uint32_t PrtnsCoordinates(NmeaFields& f) {
+uint32_t PrtnsCoordinates(FieldCursor& f) {
   if (!AllPresent(f, {3})) return 0;
   const int32_t row = f.Integer(3);
   int32_t pairs[kTrinavPointsPerRow][2] = {};
@@ -150,7 +150,7 @@ uint32_t PrtnsCoordinates(NmeaFields& f) {
   return 0;
 }
 
-uint32_t PrtnsLine(NmeaFields& f) {
+uint32_t PrtnsLine(FieldCursor& f) {
   if (!AllPresent(f, {4, 5, 6, 7})) return 0;
   f.Integer(3);
   const DecimalPosition a = ReadDecimalPosition(f, 4, 5);
@@ -186,7 +186,7 @@ double OpticalBearingTimeOfDay(int hours, int minutes, double seconds, char stat
 
 // BRG: three fields skipped, the bearing in whole degrees, its reference.
 uint32_t HandleBrg(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!AllPresent(f, {4, 5})) return 0;
   const int32_t bearing = f.WholeWithin(4, 0, 360);
   const char reference = f.Char(5, ' ');
@@ -202,7 +202,7 @@ uint32_t HandleBrg(const SentenceContext& ctx) {
 // $PRHO: a number, the record word, two integers, a text, three numbers,
 // the bearing; only "DFSTD" records carry a bearing.
 uint32_t HandlePrho(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double bearing = f.Number(9);
   if (!f.ok() || f.Text(2) != "DFSTD") return 0;
   if (!(bearing > 0 && bearing < 360)) return 0;
@@ -224,7 +224,7 @@ uint32_t HandleUserData(const SentenceContext& ctx) {
 // $POLOP: device number, -, marker, device name, three numbers, -, bearing,
 // reference, a number, hours, minutes, seconds, time status.
 uint32_t HandlePolop(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const int32_t device = f.Integer(1);
   const char marker = f.Char(3, ' ');
   const std::string name(f.Text(4));
@@ -260,7 +260,7 @@ uint32_t HandlePolop(const SentenceContext& ctx) {
 
 // $POBLN: kind, status, a value, -, true bearing, -, relative bearing.
 uint32_t HandlePobln(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const char kind = f.Char(1, ' ');
   const char status = f.Char(2, ' ');
   const double trueBearing = f.NumberWithin(5, 0, 360);
@@ -279,7 +279,7 @@ uint32_t HandlePobln(const SentenceContext& ctx) {
 
 // $PRTNS: the first letter of the first field chooses the record.
 uint32_t HandlePrtns(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view record = f.Text(1);
   if (record.empty()) return 0;
   switch (record[0]) {
@@ -293,7 +293,7 @@ uint32_t HandlePrtns(const SentenceContext& ctx) {
 
 // $DNCN (rows of five positions) and $DNPS/$DNPE (one start or end point).
 uint32_t HandleOrca(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view address = f.Text(0);
   if (address.size() < 5) return 0;
   if (address[3] == 'C' && address[4] == 'N') {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/TargetRecords.h"
 
 namespace kovren {
@@ -11,6 +12,7 @@ encaps_collector TtdCollectors[2];
 void ResetFieldParsers() {
   for (auto& c : TtdCollectors) c.Reset();
   for (auto& r : RadarInputState) r = RadarInputState_typ{};
+  ResetSentenceRefusals();
 }
 
 namespace parsers {
@@ -37,6 +39,12 @@ int32_t IntegerValue(std::string_view f) {
     if (value > INT32_MAX) return negative ? INT32_MIN : INT32_MAX;
   }
   return static_cast<int32_t>(negative ? -value : value);
+}
+
+int HexValue(std::string_view f) {
+  int v = 0;
+  for (char c : f) v = v * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+  return v;
 }
 
 bool IsUtcTimeField(std::string_view f) {

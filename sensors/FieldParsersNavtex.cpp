@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/util/Text.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceFieldRules.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/NavtexStore.h"
 
 namespace kovren {
@@ -28,14 +31,9 @@ bool IsMessageCode(std::string_view f) {
 
 bool ParseNrmSentence(std::string_view line) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 9)) return false;
-    if (!IsDigitsIn(f[1], 1, 0, 9)) return false;
-    if (!IsDigitsIn(f[2], 1, 1, 9)) return false;
-    if (Len(f[3]) != 8 || FieldNotHex(f[3].data(), 0, 8)) return false;
-    if (Len(f[4]) != 8 || FieldNotHex(f[4].data(), 0, 8)) return false;
-    if (!IsOneOf(f[5], "RC")) return false;
-    if (f.Count() < 5) return false;
+    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Nrm);
+    FieldCursor f(line, rules.minLength);
+    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Nrm, f);
     const int function = f[1][0] - '0';
     const int frequency = f[2][0] - '0';
     if (f[5][0] == 'R' && function > 0) {
@@ -53,25 +51,26 @@ bool ParseNrmSentence(std::string_view line) {
 
 bool CheckNrxSentence(std::string_view line) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 25)) return false;
-    if (!IsDigitsIn(f[1], 3, 1, 999)) return false;
-    if (!IsDigitsIn(f[2], 3, 1, 999)) return false;
-    if (IntegerValue(f[2]) > IntegerValue(f[1])) return false;
-    if (!IsDigitsIn(f[3], 2, 0, 99)) return false;
+    FieldCursor f(line, 25);
+    if (!f.ok()) return NoteRefusal(Sentence::Nrx, f);
     const bool first = IntegerValue(f[2]) == 1;
-    if (!(f[4].empty() && !first) && !IsMessageCode(f[4])) return false;
-    if (!(f[5].empty() && !first) && !IsDigits(f[5], 1)) return false;
-    if (!IsUtcTimeField(f[6])) return false;
-    if (!f[7].empty() && !IsDigitsIn(f[7], 2, 1, 31)) return false;
-    if (!f[8].empty() && !IsDigitsIn(f[8], 2, 1, 12)) return false;
-    if (!f[9].empty() && !IsDigits(f[9], 4)) return false;
     const int given = !f[7].empty() + !f[8].empty() + !f[9].empty();
-    if (given != 0 && given != 3) return false;
-    if (!f[10].empty() && !IsDecimalNoSign(f[10])) return false;
-    if (!f[11].empty() && !IsDecimalNoSign(f[11])) return false;
-    if (!(f[12].empty() && !first) && !IsOneOf(f[12], "AV")) return false;
-    return f.Count() >= 13;
+    const bool passes = f.Expect(1, IsDigitsIn(f[1], 3, 1, 999), "not a sentence count") &&
+                        f.Expect(2, IsDigitsIn(f[2], 3, 1, 999), "not a sentence number") &&
+                        f.Expect(2, IntegerValue(f[2]) <= IntegerValue(f[1]), "above the total") &&
+                        f.Expect(3, IsDigitsIn(f[3], 2, 0, 99), "not a sequential id") &&
+                        f.Expect(4, (f[4].empty() && !first) || IsMessageCode(f[4]), "not a message code") &&
+                        f.Expect(5, (f[5].empty() && !first) || IsDigits(f[5], 1), "not a frequency index") &&
+                        f.Expect(6, IsUtcTimeField(f[6]), "not a time") &&
+                        f.Expect(7, f[7].empty() || IsDigitsIn(f[7], 2, 1, 31), "not a day") &&
+                        f.Expect(8, f[8].empty() || IsDigitsIn(f[8], 2, 1, 12), "not a month") &&
+                        f.Expect(9, f[9].empty() || IsDigits(f[9], 4), "not a year") &&
+                        f.Expect(9, given == 0 || given == 3, "an incomplete date") &&
+                        f.Expect(10, f[10].empty() || IsDecimalNoSign(f[10]), "not a number") &&
+                        f.Expect(11, f[11].empty() || IsDecimalNoSign(f[11]), "not a number") &&
+                        f.Expect(12, (f[12].empty() && !first) || IsOneOf(f[12], "AV"), "not one of the allowed letters") &&
+                        f.ExpectFields(13);
+    return passes || NoteRefusal(Sentence::Nrx, f);
   } catch (...) {
     return false;
   }

@@ -7,7 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/WindConversion.h"
 #include "shell/GlobalTables.h"
@@ -53,7 +53,7 @@ bool ValidHemispheres(const ParsedPosition_typ& p) {
 
 // Reads a position from the fields latitude, N/S, longitude, E/W starting
 // at `first`. The latitude and longitude fields must be present.
-bool ReadPosition(NmeaFields& f, int first, ParsedPosition_typ& p) {
+bool ReadPosition(FieldCursor& f, int first, ParsedPosition_typ& p) {
   f.DegreesMinutes(first, 2, p.latDeg, p.latMin);
   p.latHemi = f.Char(first + 1, 'X');
   f.DegreesMinutes(first + 2, 3, p.lonDeg, p.lonMin);
@@ -63,7 +63,7 @@ bool ReadPosition(NmeaFields& f, int first, ParsedPosition_typ& p) {
 
 // Takes a time field: hours 0..23, minutes 0..59, seconds of 60 or more
 // become 59.0, negative ones 0.
-void ReadTime(NmeaFields& f, int i, GpsFix& fix) {
+void ReadTime(FieldCursor& f, int i, GpsFix& fix) {
   f.Time(i, fix.hours, fix.minutes, fix.seconds);
   fix.hours = std::clamp(fix.hours, 0, 23);
   fix.minutes = std::clamp(fix.minutes, 0, 59);
@@ -158,7 +158,7 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   const bool p2 = Chosen(kEntryPosition2, ctx, {code});
   if (!p1 && !p2) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   ReadTime(f, 1, fix);
   const bool present = ReadPosition(f, 2, fix.position);
@@ -202,7 +202,7 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   const char talker2 = ctx.talkerSecondLetter;
   if (talker2 == 'C') return 0;
   if (talker2 != 'E' && ctx.channel != kIec450Channel) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double heading = f.Number(1);
   const char following = f.Char(2, ' ');
@@ -246,7 +246,7 @@ uint32_t HandleGll(const SentenceContext& ctx) {
   const bool p1 = Chosen(kEntryPosition1, ctx, {kCodeGll});
   const bool p2 = Chosen(kEntryPosition2, ctx, {kCodeGll});
   if (!p1 && !p2) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   const bool present = ReadPosition(f, 1, fix.position);
   ReadTime(f, 5, fix);
@@ -272,7 +272,7 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   const bool k2 = Chosen(kEntryCogSog2, ctx, {kCodeRmcCog, kCodeRmcCog2000});
   if (!p1 && !p2 && !k1 && !k2) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   ReadTime(f, 1, fix);
   const char status = f.Char(2, 'A');
@@ -319,7 +319,7 @@ uint32_t HandleVtg(const SentenceContext& ctx) {
   const bool k1 = Chosen(kEntryCogSog1, ctx, {kCodeVtg});
   const bool k2 = Chosen(kEntryCogSog2, ctx, {kCodeVtg});
   if (!k1 && !k2) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double cog = f.Number(1);
   f.Number(3);
   const double sog = f.Number(5);
@@ -342,7 +342,7 @@ uint32_t HandleOsdOwnShip(const SentenceContext& ctx) {
   bool ws = Chosen(kEntryWaterSpeed, ctx, {kCodeOsdStw});
   if (!k1 && !k2 && !h1 && !h2 && !ws) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double heading = f.Number(1);
   const char headingStatus = f.Char(2, ' ');
   const double course = f.Number(3);
@@ -385,7 +385,7 @@ uint32_t HandleVhw(const SentenceContext& ctx) {
   const bool h2 = Chosen(kEntryHeading2, ctx, {kCodeVhwHdg});
   const bool ws = Chosen(kEntryWaterSpeed, ctx, {kCodeVhwStw});
   if (!h1 && !h2 && !ws) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double heading = f.Number(1);
   f.Number(3);
   const double speed = f.Number(5);
@@ -416,7 +416,7 @@ uint32_t HandleVhw(const SentenceContext& ctx) {
 
 uint32_t HandleVbw(const SentenceContext& ctx) {
   if (!Chosen(kEntryWaterSpeed, ctx, {kCodeVbw})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double waterLong = f.Number(1);
   f.Number(2);
   const char waterStatus = f.Char(3, 'V');
@@ -457,7 +457,7 @@ uint32_t HandleRot(const SentenceContext& ctx) {
   const bool fromH2 = ComesFromEntry(kEntryHeading2, ctx.channel, ctx.queue);
   if (!(fromH1 || Counter(kSensorHeading1) < 1)) return 0;
   if (!(fromH2 || Counter(kSensorHeading2) < 1)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double rate = f.Number(1);
   const char status = f.Char(2, 'V');
   if (!f.ok() || !f.Present(1) || status != 'A') return 0;
@@ -470,7 +470,7 @@ uint32_t HandleRot(const SentenceContext& ctx) {
 
 uint32_t HandleDpt(const SentenceContext& ctx) {
   if (!Chosen(kEntryDepth, ctx, {kCodeDpt})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double depth = f.Number(1);
   const double offset = f.Number(2);
   if (!f.ok() || !f.Present(1)) return 0;
@@ -489,7 +489,7 @@ uint32_t HandleDpt(const SentenceContext& ctx) {
 
 uint32_t HandleDbt(const SentenceContext& ctx) {
   if (!Chosen(kEntryDepth, ctx, {kCodeDbt})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double feet = f.Number(1);
   const double metres = f.Number(3);
   const double fathoms = f.Number(5);
@@ -509,7 +509,7 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
 }
 
 uint32_t HandleMtw(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double t = f.Number(1);
   if (!f.ok() || !f.Present(1)) return 0;
   OwnShipState.waterTemperature = static_cast<float>(t);
@@ -518,7 +518,7 @@ uint32_t HandleMtw(const SentenceContext& ctx) {
 
 uint32_t HandleMwv(const SentenceContext& ctx) {
   if (!ComesFromEntry(kEntryRelWind, ctx.channel, ctx.queue)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double angle = f.Number(1);
   const char reference = f.Char(2, ' ');
   const double speed = f.Number(3);
@@ -542,7 +542,7 @@ uint32_t HandleZda(const SentenceContext& ctx) {
   const bool from1 = ComesFromEntry(kEntryPosition1, ctx.channel, ctx.queue);
   const bool from2 = ComesFromEntry(kEntryPosition2, ctx.channel, ctx.queue);
   if (!from1 && !(from2 && Counter(kSensorPosition1) < 0)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   f.Time(1, fix.hours, fix.minutes, fix.seconds);
   const int32_t day = f.Integer(2);
@@ -564,7 +564,7 @@ uint32_t HandleDtm(const SentenceContext& ctx) {
   const bool from[2] = {ComesFromEntry(kEntryPosition1, ctx.channel, ctx.queue),
                         ComesFromEntry(kEntryPosition2, ctx.channel, ctx.queue)};
   if (!from[0] && !from[1]) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view datum = f.Text(1);
   const int alertIds[2] = {265, 266};
   const int counters[2] = {kSensorPosition1, kSensorPosition2};
@@ -585,7 +585,7 @@ uint32_t HandleDtm(const SentenceContext& ctx) {
 }
 
 uint32_t HandleRsa(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double starboard = f.Number(1);
   const char status1 = f.Char(2, 'V');
   const double port = f.Number(3);
@@ -600,7 +600,7 @@ uint32_t HandleRsa(const SentenceContext& ctx) {
 }
 
 uint32_t HandleVdr(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double direction = f.Number(1);
   const char reference = f.Char(2, ' ');
   f.Number(3);
@@ -615,7 +615,7 @@ uint32_t HandleVdr(const SentenceContext& ctx) {
 }
 
 uint32_t HandlePkvrc(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   f.Integer(1);
   f.Integer(2);
   const double waterSpeed = f.Number(3);

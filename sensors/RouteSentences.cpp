@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -49,7 +49,7 @@ uint32_t HandleWpl(const SentenceContext& ctx) {
   if (!FromRouteEntry(ctx) || RouteInUse()) return 0;
   // 1 latitude, 2 N/S, 3 longitude, 4 E/W, 5 waypoint identifier; all
   // required.
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Count() < 6) return 0;
   ParsedPosition_typ p;
   f.DegreesMinutes(1, 2, p.latDeg, p.latMin);
@@ -73,7 +73,7 @@ uint32_t HandleRte(const SentenceContext& ctx) {
   // 1 total sentences, 2 sentence number, 3 mode ('c' complete, 'w'
   // working; may be empty after the first sentence), 4 route identifier,
   // 5 and on the waypoint identifiers.
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Count() < 6) return 0;
   const int32_t total = f.Integer(1);
   const int32_t number = f.Integer(2);

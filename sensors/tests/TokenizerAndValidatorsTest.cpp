@@ -6,7 +6,7 @@
 
 #include "sensors/CStrTok.h"
 #include "sensors/FieldValidators.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 
 using namespace kovren;
 
@@ -185,7 +185,7 @@ TEST(NmeaFieldsTest, RangedReadsFailTheirField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.reader) + " " + c.field);
     const std::string line = "$XXABC,x," + c.field + ",y";
-    NmeaFields f(line);
+    FieldCursor f(line);
     double v = 0;
     switch (c.reader) {
       case 'N': v = f.NumberWithin(2, -10, 10, 7); break;

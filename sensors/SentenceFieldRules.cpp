@@ -1,0 +1,217 @@
+#include "sensors/SentenceFieldRules.h"
+
+#include <string>
+
+#include "sensors/FieldCursor.h"
+#include "sensors/FieldParsers_p.h"
+#include "sensors/FieldValidators.h"
+
+namespace kovren::fieldrules {
+
+namespace {
+
+using namespace parsers;
+
+constexpr uint32_t Bit(int field) { return 1u << field; }
+
+constexpr FieldRule OneOf(const char* set) { return {Kind::OneOf, set}; }
+constexpr FieldRule Optional(const char* set) { return {Kind::OptionalOneOf, set}; }
+constexpr FieldRule UnitOf(const char* set, uint32_t fields) { return {Kind::Unit, set, fields}; }
+constexpr FieldRule Angle() { return {Kind::Angle}; }
+constexpr FieldRule DecimalPlus(double hi = 0) { return {Kind::DecimalPlus, nullptr, 0, 0, 0, hi}; }
+
+constexpr FieldRule kTtmFields[] = {
+    {Kind::Whole, nullptr, 0, 3, 0, 99},   // 1 target number
+    DecimalPlus(),                         // 2 distance
+    {Kind::Angle, nullptr, Bit(2), 0, 0, 0, true},  // 3 bearing, given with the distance
+    UnitOf("RT", Bit(3)),                  // 4 bearing reference
+    DecimalPlus(),                         // 5 speed
+    Angle(),                               // 6 course
+    UnitOf("RT", Bit(6)),                  // 7 course reference
+    DecimalPlus(),                         // 8 CPA
+    {Kind::Decimal},                       // 9 TCPA
+    UnitOf("KNS", Bit(2) | Bit(5) | Bit(8)),  // 10 distance and speed unit
+    {Kind::Any},                           // 11 name
+    OneOf("LQT"),                          // 12 status
+    Optional("R"),                         // 13 reference target
+    {Kind::Time},                          // 14 time of data
+    Optional("AMR"),                       // 15 acquisition
+};
+
+constexpr FieldRule kOsdFields[] = {
+    Angle(),                          // 1 heading
+    UnitOf("AV", Bit(1)),             // 2 heading status
+    Angle(),                          // 3 course
+    UnitOf("BMWRP", Bit(3)),          // 4 course reference
+    DecimalPlus(),                    // 5 speed
+    UnitOf("BMWRP", Bit(5)),          // 6 speed reference
+    Angle(),                          // 7 set
+    DecimalPlus(),                    // 8 drift
+    UnitOf("KNS", Bit(5) | Bit(8)),   // 9 speed unit
+};
+
+constexpr FieldRule kTlbFields[] = {
+    {Kind::Whole, nullptr, 0, 0, 0, 9999},  // target number
+    {Kind::Any},                            // its label
+};
+
+constexpr FieldRule kTtdFields[] = {
+    {Kind::HexCount, nullptr, 0, 2, 0, 0, false, Numbering::Total},   // 1 total sentences
+    {Kind::HexCount, nullptr, 1, 2, 0, 0, false, Numbering::Number},  // 2 sentence number
+    {Kind::Sequence, nullptr, 1, 0, 0, 0, false, Numbering::Sequence},  // 3 sequential id
+    {Kind::SixBit, nullptr, 0, 60},   // 4 payload
+    OneOf("012345"),                  // 5 fill bits
+};
+
+constexpr FieldRule kNsrFields[] = {
+    OneOf("PFDN"), OneOf("AVN"), OneOf("PFDN"), OneOf("AVN"), OneOf("PFDN"), OneOf("AVN"), OneOf("PFDN"),
+    OneOf("AVN"),  OneOf("PFDN"), OneOf("AVN"), OneOf("WEMN"), OneOf("PFDN"), OneOf("AVN"),
+};
+
+constexpr FieldRule kHbtFields[] = {
+    DecimalPlus(kMaxHeartbeatIntervalS),  // 1 repeat interval
+    Optional("AV"),                       // 2 equipment status
+    Optional("0123456789"),               // 3 sequential id
+};
+
+constexpr FieldRule kNrmFields[] = {
+    OneOf("0123456789"),                  // 1 function code
+    OneOf("123456789"),                   // 2 frequency index
+    {Kind::HexCount, nullptr, 0, 8},      // 3 area mask
+    {Kind::HexCount, nullptr, 0, 8},      // 4 message type mask
+    OneOf("RC"),                          // 5 report or command
+};
+
+constexpr FieldRule kRrtFields[] = {
+    OneOf("MAQ"),                         // 1 report type
+    {Kind::Text, nullptr, 0, 30},         // 2..4 texts
+    {Kind::Text, nullptr, 0, 20},
+    {Kind::Text, "A", 1, 10},             // empty in an 'A' report
+    Optional("AE"),                       // 5, 6 status
+    Optional("AVPN"),
+};
+
+const SentenceRules kRules[] = {
+    {Sentence::Ttm, 24, 15, 0, kTtmFields}, {Sentence::Osd, 9, 9, 0, kOsdFields},
+    {Sentence::Tlb, 9, 2, 2, kTlbFields},   {Sentence::Ttd, 17, 5, 0, kTtdFields},
+    {Sentence::Nsr, 32, 13, 0, kNsrFields}, {Sentence::Hbt, 9, 3, 0, kHbtFields},
+    {Sentence::Nrm, 9, 5, 0, kNrmFields},   {Sentence::Rrt, 13, 6, 0, kRrtFields},
+};
+
+bool AnyGiven(std::span<const std::string_view> fields, uint32_t mask) {
+  for (size_t i = 1; i < fields.size() && i < 32; ++i)
+    if ((mask & Bit(static_cast<int>(i))) && !fields[i].empty()) return true;
+  return false;
+}
+
+std::string_view FieldOf(std::span<const std::string_view> fields, uint32_t i) {
+  return i < fields.size() ? fields[i] : std::string_view();
+}
+
+std::string NotOneOf(const char* set) { return std::string("not one of ") + set; }
+
+bool Digits(std::string_view f) { return !FieldNotInteger(f.data(), 0, Len(f), false); }
+
+std::string DecimalRefusal(std::string_view f, bool sign, double hi, bool strict) {
+  if (f.empty()) return {};
+  if (FieldNotDecimal(f.data(), 0, Len(f), sign)) return "not a number";
+  if (!strict) return {};
+  if (!FitsFloat(DecimalValue(f))) return "beyond the float range";
+  if (hi > 0 && DecimalValue(f) > hi) return "too large";
+  return {};
+}
+
+std::string TimeRefusal(std::string_view f, bool strict) {
+  if (f.empty()) return {};
+  const char* p = f.data();
+  const bool fields = Len(f) >= 6 && !FieldIntegerOutOfRange(p, 0, 2, 0, 23) &&
+                      !FieldIntegerOutOfRange(p, 2, 4, 0, 59) && !FieldIntegerOutOfRange(p, 4, 6, 0, 59) &&
+                      !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
+  if (!fields || (strict && !IsUtcTimeField(f))) return "not a time";
+  return {};
+}
+
+std::string Check(const FieldRule& r, std::string_view f, std::span<const std::string_view> fields, bool strict) {
+  switch (r.kind) {
+    case Kind::Any: return {};
+    case Kind::OneOf: return IsOneOf(f, r.set) ? std::string() : NotOneOf(r.set);
+    case Kind::OptionalOneOf: return f.empty() || IsOneOf(f, r.set) ? std::string() : NotOneOf(r.set);
+    case Kind::Whole:
+      if (f.empty()) return "missing";
+      if ((r.width > 0 && Len(f) > r.width) || !Digits(f)) return "not a whole number";
+      if (strict && FieldIntegerOutOfRange(f.data(), 0, Len(f), static_cast<int32_t>(r.lo),
+                                           static_cast<int32_t>(r.hi)))
+        return "outside " + std::to_string(static_cast<int32_t>(r.lo)) + ".." + std::to_string(static_cast<int32_t>(r.hi));
+      return {};
+    case Kind::Decimal: return DecimalRefusal(f, true, 0, strict);
+    case Kind::DecimalPlus: return DecimalRefusal(f, false, r.hi, strict);
+    case Kind::Angle:
+      if (r.sameAsWith && f.empty() != !AnyGiven(fields, r.with)) return "given without its partner";
+      return IsAngle(f) ? std::string() : "not an angle";
+    case Kind::Unit: {
+      const bool value = AnyGiven(fields, r.with);
+      if (f.empty()) return value ? "unit missing" : std::string();
+      if (strict && !value) return "unit without a value";
+      return IsOneOf(f, r.set) ? std::string() : NotOneOf(r.set);
+    }
+    case Kind::Time: return TimeRefusal(f, strict);
+    case Kind::Text:
+      if (Len(f) > r.width) return "too long";
+      if (r.set && !f.empty() && IsOneOf(FieldOf(fields, r.with), r.set)) return "not empty";
+      return {};
+    case Kind::HexCount: {
+      if (Len(f) != r.width || FieldNotHex(f.data(), 0, Len(f))) return "not hex digits";
+      if (r.width != 2) return {};
+      if (HexValue(f) < 1) return "out of range";
+      if (r.with && HexValue(f) > HexValue(FieldOf(fields, r.with))) return "above the total";
+      return {};
+    }
+    case Kind::SixBit:
+      return !f.empty() && Len(f) <= r.width && !FieldNotSixBit(f.data(), Len(f)) ? std::string() : "not six-bit text";
+    case Kind::Sequence:
+      if (f.empty() && HexValue(FieldOf(fields, r.with)) < 2) return {};
+      return f.size() == 1 && f[0] >= '0' && f[0] <= '9' ? std::string() : "not a digit";
+  }
+  return {};
+}
+
+}  // namespace
+
+const SentenceRules* RulesOf(Sentence s) {
+  for (const SentenceRules& r : kRules)
+    if (r.sentence == s) return &r;
+  return {};
+}
+
+const FieldRule* RuleOfField(const SentenceRules& rules, int i) {
+  if (i < 1) return {};
+  const size_t at = rules.group > 0 ? static_cast<size_t>((i - 1) % rules.group) : static_cast<size_t>(i - 1);
+  return at < rules.fields.size() ? &rules.fields[at] : nullptr;
+}
+
+std::string Refusal(const SentenceRules& rules, int i, std::span<const std::string_view> fields, bool strict) {
+  const FieldRule* rule = RuleOfField(rules, i);
+  return rule ? Check(*rule, FieldOf(fields, static_cast<uint32_t>(i)), fields, strict) : std::string();
+}
+
+bool ReadFieldStrictly(const SentenceRules& rules, FieldCursor& f, int i) {
+  const std::string reason = Refusal(rules, i, f.Fields(), true);
+  return reason.empty() ? f.ok() : f.Fail(i, reason);
+}
+
+bool ReadCount(const SentenceRules& rules, FieldCursor& f) {
+  if (!f.ExpectFields(rules.minFields)) return false;
+  if (rules.group > 0 && f.DataCount() % rules.group != 0)
+    return f.Fail(f.DataCount(), "incomplete group");
+  return f.ok();
+}
+
+bool ReadStrictly(const SentenceRules& rules, FieldCursor& f) {
+  if (!f.ok()) return false;
+  const int described = rules.group > 0 ? f.DataCount() : static_cast<int>(rules.fields.size());
+  for (int i = 1; i <= described; ++i)
+    if (!ReadFieldStrictly(rules, f, i)) return false;
+  return ReadCount(rules, f);
+}
+
+}  // namespace kovren::fieldrules
