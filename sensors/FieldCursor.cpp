@@ -1,5 +1,6 @@
 #include "sensors/FieldCursor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/util/ByteReader.h"
@@ -34,9 +35,13 @@ void FieldCursor::Split(std::string_view line, int limit) {
   }
 }
 
-FieldCursor::FieldCursor(std::string_view raw) { Split(raw, kMaxFields); }
+FieldCursor::FieldCursor(std::string_view raw) {
+  Split(raw, kMaxFields);
+  address_ = Text(0);
+}
 
 FieldCursor::FieldCursor(std::string_view line, int minLength) {
+  address_ = line.substr(0, std::min(line.find(','), std::min<size_t>(line.size(), 10)));
   if (line.data() == nullptr) {
     FailSentence("no sentence");
     return;
@@ -56,7 +61,7 @@ FieldCursor::FieldCursor(std::string_view line, int minLength) {
 }
 
 std::string_view FieldCursor::Name() const {
-  std::string_view address = Text(0);
+  std::string_view address = address_;
   if (!address.empty() && (address[0] == '$' || address[0] == '!')) address.remove_prefix(1);
   if (address.empty() || address[0] == 'P') return address;
   return address.size() > 2 ? address.substr(2) : address;

@@ -92,6 +92,7 @@ class FieldCursor {
 
   // Only the first count_ entries are ever written or read.
   std::array<std::string_view, kMaxFramedLength + 1> fields_;
+  std::string_view address_;  // up to the first comma, also for a line the frame refused
   int count_ = 0;
   bool ok_ = true;
   int failed_ = -1;
