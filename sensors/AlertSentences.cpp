@@ -8,6 +8,7 @@
 #include "sensors/FieldParsers.h"
 #include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -83,7 +84,7 @@ uint32_t HandleAlf(const SentenceContext& ctx) {
   const int revision = Whole(f, 11);
   const int escalation = f.Integer(12);
   const std::string text = Text(f, 13);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleAlertReport(total, number, sequence, time, category, priority, state, mnemonic,
                              identifier, instance, revision, escalation, text);
   SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS);
@@ -100,7 +101,8 @@ uint32_t HandleAcn(const SentenceContext& ctx) {
   const int instance = Whole(f, 4);
   const char command = Letter(f, 5);
   const char state = Letter(f, 6);
-  if (!f.ok() || ctx.raw.size() < 3) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (ctx.raw.size() < 3) return 0;
   manager->HandleAlertCommand(std::string(ctx.raw.substr(1, 2)), mnemonic, identifier, instance, command,
                               state);
   return 0;
@@ -126,7 +128,7 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
   const double interval = f.Number(1, 0);
   const char status = Letter(f, 2);
   const int sequence = f.Integer(3);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleHeartbeat(static_cast<float>(interval), status, sequence);
   return 0;
 }
@@ -150,7 +152,7 @@ uint32_t HandleArc(const SentenceContext& ctx) {
   const int identifier = Whole(f, 3);
   const int instance = Whole(f, 4);
   const char command = Letter(f, 5);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleCommandRefusal(time, mnemonic, identifier, instance, command);
   return 0;
 }

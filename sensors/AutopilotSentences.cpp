@@ -9,6 +9,7 @@
 #include "sensors/FieldCursor.h"
 #include "sensors/RouteLink.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -98,7 +99,7 @@ uint32_t HandlePessd(const SentenceContext& ctx) {
     if (!f.Present(9 + i)) return 0;
     m[i] = f.Char(9 + i, ' ');
   }
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   RenewSupervision();
   AutopilotState_typ& ap = Autopilot;
   if (m[0] == 'H') {
@@ -189,7 +190,7 @@ uint32_t HandlePanzr(const SentenceContext& ctx) {
   const char status2 = f.Char(4, ' ');
   const double order1 = f.Number(5);
   const double order2 = f.Number(6);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (status == 'A' && f.Present(1)) OwnShipState.rudderAngle = static_cast<float>(rudder);
   if (status2 == 'A' && f.Present(3)) OwnShipState.rudderAngle2 = static_cast<float>(rudder2);
   Autopilot.rudderOrder1 = static_cast<float>(order1);
@@ -202,7 +203,7 @@ uint32_t HandleIicts(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double course = f.Number(1);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   AutopilotState_typ& ap = Autopilot;
   ap.setCourse = static_cast<float>(course);
   if (!WindowVisible()) {
@@ -220,7 +221,7 @@ uint32_t HandlePadrt(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double rate = f.NumberWithin(1, -kMaxRateOfTurnOrder, kMaxRateOfTurnOrder);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   AutopilotState_typ& ap = Autopilot;
   ap.setRateOfTurn = static_cast<float>(rate);
   if (!WindowVisible()) {
@@ -244,7 +245,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   if (record == "RR") {
     const double third = f.Number(3);
     const double fourth = f.Number(4);
-    if (!f.ok() || !f.Present(3)) return 0;
+    if (!f.ok() || !f.Expect(3, f.Present(3), "missing")) return NoteRefusal(ctx.number, f);
     if (ap.state == 'T')
       ap.setCourse = static_cast<float>(third);
     else
@@ -260,7 +261,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   // The NP5500's distance to the wheel-over point, metres; the wheel-over
   // line drawn from it must fit Settings.wol_dist.
   const int32_t n = type == 2 ? f.IntegerWithin(9, INT32_MIN, kMaxWheelOverDistanceM) : f.Integer(9, 0);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   if (OwnShipState.sensorTimeouts[kSensorAutopilot] == -1 && mode == 'T') PressHeadingButton();
   if (status != 'V' && status != 'A') return 0;

@@ -10,6 +10,7 @@
 #include "sensors/FieldCursor.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/TargetRecords.h"
 #include "sensors/TargetTableUpdate.h"
 #include "shell/GlobalTables.h"
@@ -94,7 +95,7 @@ uint32_t PrtnsReference(FieldCursor& f) {
   if (!AllPresent(f, {3, 4, 5})) return 0;
   const DecimalPosition p = ReadDecimalPosition(f, 3, 4);
   const double heading = f.NumberWithin(5, 0, 360);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   Streamers.reference = GeoPoint{deg2nrm(p.lon), deg2nrm(p.lat)};
   Streamers.referenceHeading = heading;
   return 0;
@@ -106,7 +107,7 @@ uint32_t PrtnsTailBuoy(FieldCursor& f) {
   const DecimalPosition p = ReadDecimalPosition(f, 5, 6);
   const double course = f.NumberWithin(7, 0, 360);
   const double speed = f.NumberWithin(8, 0, 1022);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   // A tail buoy is placed only while the own position is known.
   if (OwnShipState.ownSourceIndex < 0) return 0;
   ReceivedTarget = ReceivedTarget_typ{};
@@ -128,7 +129,7 @@ uint32_t PrtnsCoordinates(FieldCursor& f) {
     pairs[k][0] = f.Integer(5 + 2 * k);
     pairs[k][1] = f.Integer(6 + 2 * k);
   }
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   SetSensorTimeout(kSensorTrinavStreamers, kTrinavStreamerTimeoutS);
   // The row is checked before it is multiplied: a row number near the
   // 32-bit limit must not wrap round into the table.
@@ -155,7 +156,7 @@ uint32_t PrtnsLine(FieldCursor& f) {
   f.Integer(3);
   const DecimalPosition a = ReadDecimalPosition(f, 4, 5);
   const DecimalPosition b = ReadDecimalPosition(f, 6, 7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   SetSensorTimeout(kSensorTrinavStreamers, kTrinavStreamerTimeoutS);
   if (BearingInput.addUserLine)
     BearingInput.addUserLine(GeoPoint{deg2nrm(a.lon), deg2nrm(a.lat)}, GeoPoint{deg2nrm(b.lon), deg2nrm(b.lat)});
@@ -190,7 +191,7 @@ uint32_t HandleBrg(const SentenceContext& ctx) {
   if (!AllPresent(f, {4, 5})) return 0;
   const int32_t bearing = f.WholeWithin(4, 0, 360);
   const char reference = f.Char(5, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (reference == 'T') {
     StoreExternalBearing(NormaliseBearing(bearing));
   } else {
@@ -204,7 +205,8 @@ uint32_t HandleBrg(const SentenceContext& ctx) {
 uint32_t HandlePrho(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double bearing = f.Number(9);
-  if (!f.ok() || f.Text(2) != "DFSTD") return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (f.Text(2) != "DFSTD") return 0;
   if (!(bearing > 0 && bearing < 360)) return 0;
   StoreExternalBearing(NormaliseBearing(bearing + ConversionHeading()));
   return 0;
@@ -235,7 +237,8 @@ uint32_t HandlePolop(const SentenceContext& ctx) {
   const int32_t minutes = f.IntegerWithin(13, 0, 59);
   const double seconds = f.NumberWithin(14, 0, 60);
   const char status = f.Char(15, ' ');
-  if (!f.ok() || status == 'V') return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (status == 'V') return 0;
   const double timeOfDay = OpticalBearingTimeOfDay(hours, minutes, seconds, status);
   double value = 0;
   if (reference == 'R') {
@@ -265,7 +268,7 @@ uint32_t HandlePobln(const SentenceContext& ctx) {
   const char status = f.Char(2, ' ');
   const double trueBearing = f.NumberWithin(5, 0, 360);
   const double relative = f.NumberWithin(7, -360, 360);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (kind != 'E' || status != 'A') {
     ExternalBearing.valid = -1;
     if (BearingInput.externalBearingChanged) BearingInput.externalBearingChanged();
@@ -303,7 +306,7 @@ uint32_t HandleOrca(const SentenceContext& ctx) {
     for (int k = 0; k < kOrcaPointsPerRow; ++k)
       if (!ReadOrcaPosition(f, 2 + 4 * k, k + 1, valid[k])) return 0;
     f.Integer(2 + 4 * kOrcaPointsPerRow);
-    if (!f.ok()) return 0;
+    if (!f.ok()) return NoteRefusal(ctx.number, f);
     SetSensorTimeout(kSensorOrcaStreamers, kOrcaStreamerTimeoutS);
     if (row < 1 || row > kOrcaRows) return 0;
     for (int k = 0; k < kOrcaPointsPerRow; ++k) StoreOrcaPoint((row - 1) * kOrcaPointsPerRow + k, k + 1, valid[k]);

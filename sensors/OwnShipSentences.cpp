@@ -9,6 +9,7 @@
 #include "sensors/GpsPosition.h"
 #include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/WindConversion.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -180,7 +181,8 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
     r.satellites = f.Integer(7);
     r.hdop = f.Number(8);
   }
-  if (!f.ok() || !present || !ValidHemispheres(fix.position)) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!present || !ValidHemispheres(fix.position)) return 0;
   if (r.satellites < 0 || r.hdop < 0) return 0;
   if (!gns && (r.quality == 0 || r.quality > 5 || r.quality < 0)) return 0;
   // A Position 1 without a fix must not take over while Position 2 lives.
@@ -206,7 +208,7 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   if (!f.Present(1)) return 0;
   const double heading = f.Number(1);
   const char following = f.Char(2, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   const bool h1 = Chosen(kEntryHeading1, ctx, codes1);
   const bool h2 = Chosen(kEntryHeading2, ctx, codes2);
   // The autopilot window's heading instrument shows the heading of the
@@ -252,7 +254,8 @@ uint32_t HandleGll(const SentenceContext& ctx) {
   ReadTime(f, 5, fix);
   const char status = f.Char(6, 'A');
   const char mode = f.Char(7, 'A');
-  if (!f.ok() || !present || !ValidHemispheres(fix.position)) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!present || !ValidHemispheres(fix.position)) return 0;
   if (mode != 'A' && mode != 'D') return 0;
   if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
   FixRecord r;
@@ -282,7 +285,7 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   std::string_view date = f.Text(9);
   const char mode = f.Char(12, 'A');
   const char navStatus = f.Char(13, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (!date.empty()) {
     if (date.size() != 6 || !std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return 0;
@@ -326,7 +329,7 @@ uint32_t HandleVtg(const SentenceContext& ctx) {
   const char unit = f.Char(6, ' ');
   f.Number(7);
   const char mode = f.Char(9, 'A');
-  if (!f.ok() || !f.Present(1) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
   if (unit != 'N' || (mode != 'A' && mode != 'D' && mode != 'P')) return 0;
   if (!Within360(cog) || !Within360(sog)) return 0;
   if (InsVetoes(ctx.channel, kNsrCogSogMark)) return 0;
@@ -352,7 +355,8 @@ uint32_t HandleOsdOwnShip(const SentenceContext& ctx) {
   f.Number(7);
   f.Number(8);
   const char unit = f.Char(9, ' ');
-  if (!f.ok() || !f.Present(3) || !Within360(course)) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Present(3) || !Within360(course)) return 0;
 
   uint32_t flags = 0;
   if ((k1 || k2) && f.Present(5) && !InsVetoes(ctx.channel, kNsrCogSogMark))
@@ -391,7 +395,7 @@ uint32_t HandleVhw(const SentenceContext& ctx) {
   const double speed = f.Number(5);
   const char unit = f.Char(6, ' ');
   f.Number(7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if ((h1 || h2) && f.Present(1) && !InsVetoes(ctx.channel, kNsrHeadingMark)) {
@@ -427,7 +431,7 @@ uint32_t HandleVbw(const SentenceContext& ctx) {
   f.Char(8, 'V');
   const double sternGround = f.Number(9);
   const char sternGroundStatus = f.Char(10, 'V');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   if (waterStatus == 'A' && f.Present(1) && !InsVetoes(ctx.channel, kNsrWaterSpeedMark))
     StoreWaterSpeed(waterLong, OwnShipState.stwValid == 0);
@@ -460,7 +464,8 @@ uint32_t HandleRot(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double rate = f.Number(1);
   const char status = f.Char(2, 'V');
-  if (!f.ok() || !f.Present(1) || status != 'A') return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Present(1) || status != 'A') return 0;
   // The autopilot reports 0 when it has no rate of its own.
   if (rate == 0 && ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue)) return 0;
   OwnShipState.rateOfTurn = static_cast<float>(rate);
@@ -473,7 +478,7 @@ uint32_t HandleDpt(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double depth = f.Number(1);
   const double offset = f.Number(2);
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
   SetSensorTimeout(kSensorDepth, 30);
   double aboveKeel = Settings.boat_transducer * 0.1;
   if (offset < 0) {
@@ -493,7 +498,8 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
   const double feet = f.Number(1);
   const double metres = f.Number(3);
   const double fathoms = f.Number(5);
-  if (!f.ok() || (!f.Present(1) && !f.Present(3) && !f.Present(5))) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if ((!f.Present(1) && !f.Present(3) && !f.Present(5))) return 0;
   SetSensorTimeout(kSensorDepth, 30);
   double depth = 0;
   if (metres != 0)
@@ -511,7 +517,7 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
 uint32_t HandleMtw(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double t = f.Number(1);
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
   OwnShipState.waterTemperature = static_cast<float>(t);
   return 0;
 }
@@ -524,7 +530,7 @@ uint32_t HandleMwv(const SentenceContext& ctx) {
   const double speed = f.Number(3);
   const char unit = f.Char(4, ' ');
   const char status = f.Char(5, 'V');
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
   OwnShipState.windAngle = static_cast<float>(angle);
   if (!Within360(angle) || status != 'A' || !f.Present(3)) return 0;
   switch (unit) {
@@ -548,7 +554,7 @@ uint32_t HandleZda(const SentenceContext& ctx) {
   const int32_t day = f.Integer(2);
   const int32_t month = f.Integer(3);
   const int32_t year = f.Integer(4);
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
   if (day < 0 || day > 31 || month < 0 || month > 12 || year < 0 || year > 9999) return 0;
   SetSensorTimeout(kSensorTime, 10);
   OwnShipState.utcHour = std::clamp(fix.hours, 0, 23);
@@ -590,7 +596,7 @@ uint32_t HandleRsa(const SentenceContext& ctx) {
   const char status1 = f.Char(2, 'V');
   const double port = f.Number(3);
   const char status2 = f.Char(4, 'V');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (status1 == 'A' && f.Present(1)) {
     OwnShipState.rudderAngle = static_cast<float>(starboard);
     OwnShipState.rudderValid = 10;
@@ -606,7 +612,7 @@ uint32_t HandleVdr(const SentenceContext& ctx) {
   f.Number(3);
   const double speed = f.Number(5);
   const char unit = f.Char(6, ' ');
-  if (!f.ok() || !f.Present(1) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
   if (reference != 'T' || unit != 'N') return 0;
   OwnShipState.currentSet = direction;
   OwnShipState.currentDrift = speed;
@@ -623,7 +629,7 @@ uint32_t HandlePkvrc(const SentenceContext& ctx) {
   f.Number(5);
   const double windAngle = f.Number(6);
   const double windSpeed = f.Number(7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   const Settings_typ& s = Settings;
   if (s.sensor[kEntryWaterSpeed].id == kCodePkvrcStw && FromPort(kEntryWaterSpeed, ctx) && f.Present(3))
     StoreWaterSpeed(waterSpeed, OwnShipState.stwValid == 0);

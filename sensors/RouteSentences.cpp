@@ -7,6 +7,7 @@
 #include "sensors/GpsPosition.h"
 #include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -56,7 +57,7 @@ uint32_t HandleWpl(const SentenceContext& ctx) {
   p.latHemi = f.Char(2, 'X');
   f.DegreesMinutes(3, 3, p.lonDeg, p.lonMin);
   p.lonHemi = f.Char(4, 'X');
-  if (!f.ok() || !f.Present(1) || !f.Present(3) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(3, f.Present(3), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
   if ((p.latHemi != 'N' && p.latHemi != 'S') || (p.lonHemi != 'E' && p.lonHemi != 'W')) return 0;
   const int32_t number = WaypointNumber(f.Text(5));
   if (number < kFirstWaypointNumber || number > kLastWaypointNumber) return 0;
@@ -77,7 +78,8 @@ uint32_t HandleRte(const SentenceContext& ctx) {
   if (f.Count() < 6) return 0;
   const int32_t total = f.Integer(1);
   const int32_t number = f.Integer(2);
-  if (!f.ok() || !f.Present(1) || !f.Present(2) || total < 1 || number < 1 || number > total) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Present(1) || !f.Present(2) || total < 1 || number < 1 || number > total) return 0;
   const std::string_view mode = f.Text(3);
   if (!(mode == "c" || mode == "w" || (mode.empty() && number != 1))) return 0;
   for (int i = 5; i < f.Count(); ++i)

@@ -24,6 +24,11 @@ int NoteRefusal(Sentence s, const FieldCursor& f, int result) {
   return result;
 }
 
+uint32_t NoteRefusal(int tableNumber, const FieldCursor& f) {
+  NoteRefusal(SentenceOfTableNumber(tableNumber), f);
+  return 0;
+}
+
 const SentenceRefusal& RefusalsOf(Sentence s) {
   const size_t i = static_cast<size_t>(s);
   return Refusals[i < Refusals.size() ? i : 0];

@@ -26,6 +26,9 @@ struct SentenceRefusal {
 bool NoteRefusal(Sentence s, const FieldCursor& f);
 // The same for a parser that returns a number: gives `result`.
 int NoteRefusal(Sentence s, const FieldCursor& f, int result);
+// A handler's refusal, by the sentence's table number (SentenceContext::
+// number); gives 0, the flags of a refused sentence.
+uint32_t NoteRefusal(int tableNumber, const FieldCursor& f);
 
 const SentenceRefusal& RefusalsOf(Sentence s);
 void ResetSentenceRefusals();
