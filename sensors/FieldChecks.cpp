@@ -286,25 +286,6 @@ bool CheckALR(CStrTok& tok, sentence_info&) {
   });
 }
 
-bool CheckDBT(CStrTok& tok, sentence_info&) {
-  bool value = false;
-  return Check(tok, 6, [&](int n, F f) {
-    switch (n) {
-      case 1:
-      case 3:
-      case 5: value = !f.empty(); return f.empty() || Dec(f);
-      case 2: return Unit(f, "f", value);
-      case 4: return Unit(f, "M", value);
-      case 6: return Unit(f, "F", value);
-      default: return true;
-    }
-  });
-}
-
-bool CheckDPT(CStrTok& tok, sentence_info&) {
-  return Check(tok, 3, [](int n, F f) { return n > 3 || f.empty() || Dec(f); });
-}
-
 bool CheckDTM(CStrTok& tok, sentence_info&) {
   bool user = false, offset = false;
   return Check(tok, 8, [&](int n, F f) {
@@ -412,42 +393,6 @@ bool CheckGNS(CStrTok& tok, sentence_info& info) {
         if (d != 1 && (present[11] || present[12])) return false;
         return true;
       }
-      default: return true;
-    }
-  });
-}
-
-bool CheckHDT(CStrTok& tok, sentence_info&) {
-  bool heading = false;
-  return Check(tok, 2, [&](int n, F f) {
-    if (n == 1) {
-      heading = !f.empty();
-      return IsAngle(f);
-    }
-    return n != 2 || Unit(f, "T", heading);
-  });
-}
-
-bool CheckMTW(CStrTok& tok, sentence_info&) {
-  bool value = false;
-  return Check(tok, 2, [&](int n, F f) {
-    if (n == 1) {
-      value = !f.empty();
-      return f.empty() || Dec(f);
-    }
-    return n != 2 || Unit(f, "C", value);
-  });
-}
-
-bool CheckMWV(CStrTok& tok, sentence_info&) {
-  bool angle = false, speed = false;
-  return Check(tok, 5, [&](int n, F f) {
-    switch (n) {
-      case 1: angle = !f.empty(); return IsAngle(f);
-      case 2: return Unit(f, "RT", angle);
-      case 3: speed = !f.empty(); return f.empty() || DecPlus(f);
-      case 4: return Unit(f, "KMN", speed);
-      case 5: return IsOneOf(f, "AV");
       default: return true;
     }
   });
@@ -674,16 +619,6 @@ bool CheckTXT(CStrTok& tok, sentence_info& info) {
   });
 }
 
-bool CheckVBW(CStrTok& tok, sentence_info&) {
-  return Check(tok, 10, [](int n, F f) {
-    switch (n) {
-      case 3: case 6: case 8: case 10: return IsOneOf(f, "AV");
-      case 1: case 2: case 4: case 5: case 7: case 9: return f.empty() || Dec(f);
-      default: return true;
-    }
-  });
-}
-
 bool CheckVdmVdo(CStrTok& tok, sentence_info& info) {
   return Check(tok, 6, [&](int n, F f) {
     switch (n) {
@@ -693,21 +628,6 @@ bool CheckVdmVdo(CStrTok& tok, sentence_info& info) {
       case 4: return f.empty() || IsOneOf(f, "AB");
       case 5: return !f.empty() && SixBit(f);
       case 6: return IsOneOf(f, "012345");
-      default: return true;
-    }
-  });
-}
-
-bool CheckVDR(CStrTok& tok, sentence_info&) {
-  bool value = false;
-  return Check(tok, 6, [&](int n, F f) {
-    switch (n) {
-      case 1:
-      case 3: value = !f.empty(); return IsAngle(f);
-      case 2: return Unit(f, "T", value);
-      case 4: return Unit(f, "M", value);
-      case 5: value = !f.empty(); return f.empty() || DecPlus(f);
-      case 6: return Unit(f, "N", value);
       default: return true;
     }
   });
@@ -727,41 +647,6 @@ bool CheckVER(CStrTok& tok, sentence_info& info) {
       case 5: return Len(f) <= 15;
       case 6: case 7: case 8: case 9: return Len(f) <= 32;
       case 10: return DigitSequence(f, info);
-      default: return true;
-    }
-  });
-}
-
-bool CheckVHW(CStrTok& tok, sentence_info&) {
-  bool value = false;
-  return Check(tok, 8, [&](int n, F f) {
-    switch (n) {
-      case 1:
-      case 3: value = !f.empty(); return IsAngle(f);
-      case 5:
-      case 7: value = !f.empty(); return f.empty() || Dec(f);
-      case 2: return Unit(f, "T", value);
-      case 4: return Unit(f, "M", value);
-      case 6: return Unit(f, "N", value);
-      case 8: return Unit(f, "K", value);
-      default: return true;
-    }
-  });
-}
-
-bool CheckVTG(CStrTok& tok, sentence_info&) {
-  bool value = false;
-  return Check(tok, 9, [&](int n, F f) {
-    switch (n) {
-      case 1:
-      case 3: value = !f.empty(); return IsAngle(f);
-      case 5:
-      case 7: value = !f.empty(); return f.empty() || DecPlus(f);
-      case 2: return Unit(f, "T", value);
-      case 4: return Unit(f, "M", value);
-      case 6: return Unit(f, "N", value);
-      case 8: return Unit(f, "K", value);
-      case 9: return IsOneOf(f, "ADEMPSN");
       default: return true;
     }
   });
@@ -858,15 +743,15 @@ struct FieldCheckRow {
 using S = Sentence;
 constexpr FieldCheckRow kFieldCheckRows[] = {
     {S::Abk, {CheckABK}}, {S::Abm, {CheckAbmBbmMeb}}, {S::Bbm, {CheckAbmBbmMeb}}, {S::Meb, {CheckAbmBbmMeb}},
-    {S::Ack, {CheckACK}}, {S::Alr, {CheckALR}}, {S::Dbt, {CheckDBT}}, {S::Dpt, {CheckDPT}},
+    {S::Ack, {CheckACK}}, {S::Alr, {CheckALR}}, {S::Dbt, {}}, {S::Dpt, {}},
     {S::Dtm, {CheckDTM}}, {S::Gen, {CheckGEN}}, {S::Gga, {CheckGGA}}, {S::Gll, {CheckGLL}},
-    {S::Gns, {CheckGNS}}, {S::Hbt, {}}, {S::Hdt, {CheckHDT}}, {S::Mtw, {CheckMTW}},
-    {S::Mwv, {CheckMWV}}, {S::Nrm, {nullptr, true}}, {S::Nrx, {CheckNRX}}, {S::Osd, {}},
+    {S::Gns, {CheckGNS}}, {S::Hbt, {}}, {S::Hdt, {}}, {S::Mtw, {}},
+    {S::Mwv, {}}, {S::Nrm, {nullptr, true}}, {S::Nrx, {CheckNRX}}, {S::Osd, {}},
     {S::Rmc, {CheckRMC}}, {S::Rot, {CheckROT}}, {S::Rsa, {CheckRSA}}, {S::Rsd, {CheckRSD}},
     {S::Rte, {CheckRTE}}, {S::Ths, {CheckTHS}}, {S::Tlb, {}}, {S::Trc, {CheckTRC}},
     {S::Trd, {CheckTRD}}, {S::Ttd, {}}, {S::Ttm, {}}, {S::Tut, {CheckTUT}},
-    {S::Txt, {CheckTXT}}, {S::Vbw, {CheckVBW}}, {S::Vdm, {CheckVdmVdo}}, {S::Vdo, {CheckVdmVdo}},
-    {S::Vdr, {CheckVDR}}, {S::Ver, {CheckVER}}, {S::Vhw, {CheckVHW}}, {S::Vtg, {CheckVTG}},
+    {S::Txt, {CheckTXT}}, {S::Vbw, {}}, {S::Vdm, {CheckVdmVdo}}, {S::Vdo, {CheckVdmVdo}},
+    {S::Vdr, {}}, {S::Ver, {CheckVER}}, {S::Vhw, {}}, {S::Vtg, {}},
     {S::Wpl, {CheckWPL}}, {S::Xdr, {CheckXDR}}, {S::Zda, {CheckZDA}}, {S::Acn, {CheckACN}},
     {S::Arc, {CheckARC}}, {S::Alc, {CheckALC}}, {S::Alf, {CheckALF}}, {S::Nsr, {}},
     {S::Rrt, {nullptr, true}},

@@ -31,9 +31,8 @@ bool IsMessageCode(std::string_view f) {
 
 bool ParseNrmSentence(std::string_view line) {
   try {
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Nrm);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Nrm, f);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Nrm, line);
+    if (!f.ok()) return false;
     const int function = f[1][0] - '0';
     const int frequency = f[2][0] - '0';
     if (f[5][0] == 'R' && function > 0) {

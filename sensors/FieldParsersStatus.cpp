@@ -13,9 +13,8 @@ using namespace parsers;
 
 bool ParseNsrSentence(std::string_view line, NsrStatus_typ& record) {
   try {
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Nsr);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Nsr, f);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Nsr, line);
+    if (!f.ok()) return false;
     // Position, SOG/COG, heading, depth, speed through water integrity and
     // plausibility, speed mode, time integrity and plausibility.
     static constexpr int kOrder[13] = {3, 4, 7, 8, 1, 2, 9, 10, 5, 6, 11, 12, 13};
@@ -30,9 +29,8 @@ bool ParseNsrSentence(std::string_view line, NsrStatus_typ& record) {
 bool ParseHbtSentence(std::string_view line, char& status, float& intervalSeconds) {
   try {
     // The interval is kept as whole seconds: beyond a day it is refused.
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Hbt);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Hbt, f);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Hbt, line);
+    if (!f.ok()) return false;
     if (!f[2].empty()) status = f[2][0];
     if (!f[1].empty()) intervalSeconds = static_cast<float>(std::ceil(DecimalValue(f[1])));
     return true;

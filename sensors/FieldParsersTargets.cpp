@@ -120,9 +120,8 @@ void ClearReceivedTarget() {
 bool ParseOsdSentence(int radar, std::string_view line) {
   try {
     if (!ValidRadar(radar)) return false;
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Osd);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Osd, f);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Osd, line);
+    if (!f.ok()) return false;
     const bool speedOrDrift = !f[5].empty() || !f[8].empty();
 
     const double factor = speedOrDrift ? UnitFactor(f[9][0]) : 1.0;
@@ -162,9 +161,8 @@ bool ParseOsdSentence(int radar, std::string_view line) {
 int ParseTlbSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar) || !TargetConnector.ttdMode) return 0;
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Tlb);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Tlb, f, 0);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Tlb, line);
+    if (!f.ok()) return 0;
     const int n = f.DataCount();
     std::vector<tlb_target_info> items;
     items.reserve(static_cast<size_t>(n / 2));
@@ -250,9 +248,8 @@ int DecodeTtdPayload(int radar, int offset, std::string_view payload) {
 int ParseTtdSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar) || !TargetConnector.ttdMode) return 0;
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Ttd);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Ttd, f, 0);
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Ttd, line);
+    if (!f.ok()) return 0;
     std::string_view seq = f[3], payload = f[4], fill = f[5];
     const int totalValue = HexValue(f[1]);
     const int numberValue = HexValue(f[2]);
@@ -279,15 +276,12 @@ int ParseTtdSentence(int radar, int offset, std::string_view line) {
 int ParseTtmSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar)) return 0;
-    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Ttm);
-    FieldCursor f(line, rules.minLength);
-    if (!fieldrules::ReadStrictly(rules, f)) return NoteRefusal(Sentence::Ttm, f, 0);
+    FieldCursor f = fieldrules::ReadSentence(Sentence::Ttm, line);
+    if (!f.ok()) return 0;
     const char status = f[12][0];
     const bool located = !f[2].empty() && !f[3].empty();
-    if (status != 'L' && !located) {
-      f.Fail(12, "a tracked target without range and bearing");
+    if (!f.Expect(12, status == 'L' || located, "a tracked target without range and bearing"))
       return NoteRefusal(Sentence::Ttm, f, 0);
-    }
     const bool anyDistance = !f[2].empty() || !f[5].empty() || !f[8].empty();
     std::string_view number = f[1];
 

@@ -5,6 +5,7 @@
 #include "sensors/FieldCursor.h"
 #include "sensors/FieldParsers_p.h"
 #include "sensors/FieldValidators.h"
+#include "sensors/SentenceRefusals.h"
 
 namespace kovren::fieldrules {
 
@@ -91,11 +92,36 @@ constexpr FieldRule kRrtFields[] = {
     Optional("AVPN"),
 };
 
+// Sentences the gate alone reads by a table (their handlers read the
+// values themselves).
+constexpr FieldRule Decimal() { return {Kind::Decimal}; }
+constexpr FieldRule kDbtFields[] = {Decimal(), UnitOf("f", Bit(1)), Decimal(), UnitOf("M", Bit(3)),
+                                    Decimal(), UnitOf("F", Bit(5))};
+constexpr FieldRule kDptFields[] = {Decimal(), Decimal(), Decimal()};
+constexpr FieldRule kHdtFields[] = {Angle(), UnitOf("T", Bit(1))};
+constexpr FieldRule kMtwFields[] = {Decimal(), UnitOf("C", Bit(1))};
+constexpr FieldRule kMwvFields[] = {Angle(), UnitOf("RT", Bit(1)), DecimalPlus(), UnitOf("KMN", Bit(3)),
+                                    OneOf("AV")};
+constexpr FieldRule kVbwFields[] = {Decimal(), Decimal(), OneOf("AV"), Decimal(), Decimal(),
+                                    OneOf("AV"), Decimal(), OneOf("AV"), Decimal(), OneOf("AV")};
+constexpr FieldRule kVdrFields[] = {Angle(),       UnitOf("T", Bit(1)), Angle(),
+                                    UnitOf("M", Bit(3)), DecimalPlus(), UnitOf("N", Bit(5))};
+constexpr FieldRule kVhwFields[] = {Angle(),   UnitOf("T", Bit(1)), Angle(),   UnitOf("M", Bit(3)),
+                                    Decimal(), UnitOf("N", Bit(5)), Decimal(), UnitOf("K", Bit(7))};
+constexpr FieldRule kVtgFields[] = {Angle(),       UnitOf("T", Bit(1)), Angle(),       UnitOf("M", Bit(3)),
+                                    DecimalPlus(), UnitOf("N", Bit(5)), DecimalPlus(), UnitOf("K", Bit(7)),
+                                    OneOf("ADEMPSN")};
+
 const SentenceRules kRules[] = {
     {Sentence::Ttm, 24, 15, 0, kTtmFields}, {Sentence::Osd, 9, 9, 0, kOsdFields},
     {Sentence::Tlb, 9, 2, 2, kTlbFields},   {Sentence::Ttd, 17, 5, 0, kTtdFields},
     {Sentence::Nsr, 32, 13, 0, kNsrFields}, {Sentence::Hbt, 9, 3, 0, kHbtFields},
     {Sentence::Nrm, 9, 5, 0, kNrmFields},   {Sentence::Rrt, 13, 6, 0, kRrtFields},
+    {Sentence::Dbt, 0, 6, 0, kDbtFields},   {Sentence::Dpt, 0, 3, 0, kDptFields},
+    {Sentence::Hdt, 0, 2, 0, kHdtFields},   {Sentence::Mtw, 0, 2, 0, kMtwFields},
+    {Sentence::Mwv, 0, 5, 0, kMwvFields},   {Sentence::Vbw, 0, 10, 0, kVbwFields},
+    {Sentence::Vdr, 0, 6, 0, kVdrFields},   {Sentence::Vhw, 0, 8, 0, kVhwFields},
+    {Sentence::Vtg, 0, 9, 0, kVtgFields},
 };
 
 bool AnyGiven(std::span<const std::string_view> fields, uint32_t mask) {
@@ -204,6 +230,13 @@ bool ReadCount(const SentenceRules& rules, FieldCursor& f) {
   if (rules.group > 0 && f.DataCount() % rules.group != 0)
     return f.Fail(f.DataCount(), "incomplete group");
   return f.ok();
+}
+
+FieldCursor ReadSentence(Sentence s, std::string_view line) {
+  const SentenceRules& rules = *RulesOf(s);
+  FieldCursor f(line, rules.minLength);
+  if (!ReadStrictly(rules, f)) NoteRefusal(s, f);
+  return f;
 }
 
 bool ReadStrictly(const SentenceRules& rules, FieldCursor& f) {

@@ -3,7 +3,9 @@
 // NSR, HBT, NRM and RRT. Both read the same table, the gate loosely and the
 // parsers strictly: strict reading adds what the parsers need before they
 // store (values that fit a float, a number's range, plain digits in a
-// time, a unit only with its value). Private to sensors/.
+// time, a unit only with its value). The gate reads a few more sentences by
+// a table of their own (DBT, DPT, HDT, MTW, MWV, VBW, VDR, VHW, VTG).
+// Private to sensors/.
 //
 // Pure functions over constant tables: any thread.
 #pragma once
@@ -15,9 +17,7 @@
 
 #include "sensors/Sentences.h"
 
-namespace kovren {
-class FieldCursor;
-}
+#include "sensors/FieldCursor.h"
 
 namespace kovren::fieldrules {
 
@@ -67,6 +67,11 @@ const FieldRule* RuleOfField(const SentenceRules& rules, int i);
 // Why field i of `fields` (fields[0] the address) breaks its rule, empty
 // when it passes or has no rule.
 std::string Refusal(const SentenceRules& rules, int i, std::span<const std::string_view> fields, bool strict);
+
+// A field parser's whole reading of `line` as sentence `s` (which must have
+// rules): framed to the rules' length, every field strictly, then the
+// count; a refusal is counted with its reason (SentenceRefusals.h).
+FieldCursor ReadSentence(Sentence s, std::string_view line);
 
 // The parsers' reading: every described field of the cursor in turn, then
 // the count; the first failure goes to the cursor. True when all pass.
