@@ -398,38 +398,6 @@ bool CheckGNS(CStrTok& tok, sentence_info& info) {
   });
 }
 
-bool CheckNRX(CStrTok& tok, sentence_info& info) {
-  bool day = false, month = false;
-  return Check(tok, 13, [&](int n, F f) {
-    const bool first = info.sentenceNumber == 1;
-    switch (n) {
-      case 1: return DecimalTotal(f, 3, 999, info);
-      case 2: return DecimalNumber(f, 3, 999, info);
-      case 3: return TwoDigitSequence(f, 0, info);
-      case 4:
-        if (f.empty()) return !first;
-        return Len(f) == 4 && !FieldNotUpperAlpha(f.data(), 0, 2) && !FieldNotInteger(f.data(), 2, 4, true);
-      case 5: return f.empty() ? !first : Digit(f);
-      case 6: return f.empty() ? !first : Time(f);
-      case 7:
-        day = !f.empty();
-        return f.empty() ? !first : Len(f) == 2 && IntIn(f, 1, 31);
-      case 8:
-        month = !f.empty();
-        return f.empty() ? !first : Len(f) == 2 && IntIn(f, 1, 12);
-      case 9: {
-        const bool year = !f.empty();
-        if (f.empty() ? first : !(Len(f) == 4 && Uint(f))) return false;
-        return day == month && month == year;
-      }
-      case 10:
-      case 11: return f.empty() || DecPlus(f);
-      case 12: return f.empty() ? !first : IsOneOf(f, "AV");
-      default: return true;
-    }
-  });
-}
-
 bool CheckRMC(CStrTok& tok, sentence_info&) {
   bool lat = false, lon = false, variation = false;
   return Check(tok, 13, [&](int n, F f) {
@@ -578,12 +546,12 @@ bool CheckByRules(const fieldrules::SentenceRules& rules, CStrTok& tok, sentence
     const fieldrules::FieldRule* rule = fieldrules::RuleOfField(rules, i);
     if (!rule) continue;
     const std::string_view f = read[static_cast<size_t>(i)];
+    if (rule->numbering == fieldrules::Numbering::None || f.empty()) continue;
+    const int32_t value = rule->kind == fieldrules::Kind::HexCount ? HexValue(f) : parsers::IntegerValue(f);
     switch (rule->numbering) {
-      case fieldrules::Numbering::Total: info.totalSentences = HexValue(f); break;
-      case fieldrules::Numbering::Number: info.sentenceNumber = HexValue(f); break;
-      case fieldrules::Numbering::Sequence:
-        if (!f.empty()) info.sequentialId = f[0] - '0';
-        break;
+      case fieldrules::Numbering::Total: info.totalSentences = value; break;
+      case fieldrules::Numbering::Number: info.sentenceNumber = value; break;
+      case fieldrules::Numbering::Sequence: info.sequentialId = value; break;
       case fieldrules::Numbering::None: break;
     }
   }
@@ -746,7 +714,7 @@ constexpr FieldCheckRow kFieldCheckRows[] = {
     {S::Ack, {CheckACK}}, {S::Alr, {CheckALR}}, {S::Dbt, {}}, {S::Dpt, {}},
     {S::Dtm, {CheckDTM}}, {S::Gen, {CheckGEN}}, {S::Gga, {CheckGGA}}, {S::Gll, {CheckGLL}},
     {S::Gns, {CheckGNS}}, {S::Hbt, {}}, {S::Hdt, {}}, {S::Mtw, {}},
-    {S::Mwv, {}}, {S::Nrm, {nullptr, true}}, {S::Nrx, {CheckNRX}}, {S::Osd, {}},
+    {S::Mwv, {}}, {S::Nrm, {nullptr, true}}, {S::Nrx, {}}, {S::Osd, {}},
     {S::Rmc, {CheckRMC}}, {S::Rot, {CheckROT}}, {S::Rsa, {CheckRSA}}, {S::Rsd, {CheckRSD}},
     {S::Rte, {CheckRTE}}, {S::Ths, {CheckTHS}}, {S::Tlb, {}}, {S::Trc, {CheckTRC}},
     {S::Trd, {CheckTRD}}, {S::Ttd, {}}, {S::Ttm, {}}, {S::Tut, {CheckTUT}},

@@ -22,11 +22,6 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-bool IsMessageCode(std::string_view f) {
-  return f.size() == 4 && f[0] >= 'A' && f[0] <= 'Z' && f[1] >= 'A' && f[1] <= 'Z' && f[2] >= '0' &&
-         f[2] <= '9' && f[3] >= '0' && f[3] <= '9';
-}
-
 }  // namespace
 
 bool ParseNrmSentence(std::string_view line) {
@@ -50,26 +45,7 @@ bool ParseNrmSentence(std::string_view line) {
 
 bool CheckNrxSentence(std::string_view line) {
   try {
-    FieldCursor f(line, 25);
-    if (!f.ok()) return NoteRefusal(Sentence::Nrx, f);
-    const bool first = IntegerValue(f[2]) == 1;
-    const int given = !f[7].empty() + !f[8].empty() + !f[9].empty();
-    const bool passes = f.Expect(1, IsDigitsIn(f[1], 3, 1, 999), "not a sentence count") &&
-                        f.Expect(2, IsDigitsIn(f[2], 3, 1, 999), "not a sentence number") &&
-                        f.Expect(2, IntegerValue(f[2]) <= IntegerValue(f[1]), "above the total") &&
-                        f.Expect(3, IsDigitsIn(f[3], 2, 0, 99), "not a sequential id") &&
-                        f.Expect(4, (f[4].empty() && !first) || IsMessageCode(f[4]), "not a message code") &&
-                        f.Expect(5, (f[5].empty() && !first) || IsDigits(f[5], 1), "not a frequency index") &&
-                        f.Expect(6, IsUtcTimeField(f[6]), "not a time") &&
-                        f.Expect(7, f[7].empty() || IsDigitsIn(f[7], 2, 1, 31), "not a day") &&
-                        f.Expect(8, f[8].empty() || IsDigitsIn(f[8], 2, 1, 12), "not a month") &&
-                        f.Expect(9, f[9].empty() || IsDigits(f[9], 4), "not a year") &&
-                        f.Expect(9, given == 0 || given == 3, "an incomplete date") &&
-                        f.Expect(10, f[10].empty() || IsDecimalNoSign(f[10]), "not a number") &&
-                        f.Expect(11, f[11].empty() || IsDecimalNoSign(f[11]), "not a number") &&
-                        f.Expect(12, (f[12].empty() && !first) || IsOneOf(f[12], "AV"), "not one of the allowed letters") &&
-                        f.ExpectFields(13);
-    return passes || NoteRefusal(Sentence::Nrx, f);
+    return fieldrules::ReadSentence(Sentence::Nrx, line).ok();
   } catch (...) {
     return false;
   }

@@ -62,9 +62,10 @@ TEST(SentenceTables, OnlyNumbersWithoutAHandlerCountAsUnhandled) {
 
 class SharedFieldRulesTest : public TargetTest {};
 
-// The gate and the field parser read the same rules: what the gate refuses
-// the parser refuses too, and the parser adds only its strict reading.
-TEST_F(SharedFieldRulesTest, TheGateReadsLooselyWhatTheParserReadsStrictly) {
+// The gate and the field parser read the same rules: the parser adds its
+// strict reading, and the gate alone needs some fields in the first
+// sentence of a NAVTEX message.
+TEST_F(SharedFieldRulesTest, TheGateAndTheParserReadOneTable) {
   struct Case {
     const char* line;
     bool gate;
@@ -85,6 +86,15 @@ TEST_F(SharedFieldRulesTest, TheGateReadsLooselyWhatTheParserReadsStrictly) {
       {"$RATLB,1,A,2,B", true, true},
       {"$RATLB,10000,A", true, false},                         // number above 9999
       {"$RATLB,1,A,2", false, false},                          // half a pair
+      {"$CRNRX,001,001,00,IE69,1,135600,27,06,2001,241,3,A,TEXT", true, true},
+      {"$CRNRX,001,001,00,IE69,1,,27,06,2001,241,3,A,TEXT", false, true},        // no time in the first
+      {"$CRNRX,001,001,00,IE69,1,135600,,,,241,3,A,TEXT", false, true},          // no date in the first
+      {"$CRNRX,001,001,00,IE69,1,135600,27,,2001,241,3,A,TEXT", false, false},   // incomplete date
+      {"$CRNRX,001,001,00,,1,135600,27,06,2001,241,3,A,TEXT", false, false},     // no code in the first
+      {"$CRNRX,001,001,-0,IE69,1,135600,27,06,2001,241,3,A,TEXT", true, false},  // signed sequence
+      {"$CRNRX,002,001,00,IE69,1,135600,27,06,2001,241,3,A,TEXT", true, true},
+      {"$CRNRX,002,003,00,IE69,1,135600,27,06,2001,241,3,A,TEXT", false, false},  // number above total
+      {"$CRNRX,002,002,00,,,,,,,,,,MORE TEXT", true, true},                     // a later sentence
   };
   TargetConnector.ttdMode = true;  // TLB is taken in TTD mode only
   for (const Case& c : cases) {
@@ -107,6 +117,8 @@ TEST_F(SharedFieldRulesTest, TheGateReadsLooselyWhatTheParserReadsStrictly) {
       parsed = ParseOsdSentence(0, body);
     } else if (body.substr(3, 3) == "NSR") {
       parsed = ParseNsrSentence(body, nsr);
+    } else if (body.substr(3, 3) == "NRX") {
+      parsed = CheckNrxSentence(body);
     } else {
       const uint64_t before = RefusalsOf(Sentence::Tlb).count;
       ParseTlbSentence(0, 1000, body);
