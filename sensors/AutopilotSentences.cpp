@@ -245,7 +245,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   if (record == "RR") {
     const double third = f.Number(3);
     const double fourth = f.Number(4);
-    if (!f.ok() || !f.Expect(3, f.Present(3), "missing")) return NoteRefusal(ctx.number, f);
+    if (!f.ok() || !f.ExpectPresent({3})) return NoteRefusal(ctx.number, f);
     if (ap.state == 'T')
       ap.setCourse = static_cast<float>(third);
     else

@@ -45,14 +45,6 @@ void StoreExternalBearing(double bearing) {
   if (BearingInput.externalBearingChanged) BearingInput.externalBearingChanged();
 }
 
-// True when every listed field holds text: a missing value refuses the
-// sentence.
-bool AllPresent(const FieldCursor& f, std::initializer_list<int> fields) {
-  for (int i : fields)
-    if (!f.Present(i)) return false;
-  return true;
-}
-
 // A position in signed decimal degrees; a value outside -90..90 latitude
 // or -180..180 longitude fails its field.
 struct DecimalPosition {
@@ -92,7 +84,7 @@ void StoreOrcaPoint(int index, int slot, bool valid) {
 }
 
 uint32_t PrtnsReference(FieldCursor& f) {
-  if (!AllPresent(f, {3, 4, 5})) return 0;
+  if (!f.ExpectPresent({3, 4, 5})) return NoteRefusal(Sentence::Prtns, f, 0);
   const DecimalPosition p = ReadDecimalPosition(f, 3, 4);
   const double heading = f.NumberWithin(5, 0, 360);
   if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
@@ -102,7 +94,7 @@ uint32_t PrtnsReference(FieldCursor& f) {
 }
 
 uint32_t PrtnsTailBuoy(FieldCursor& f) {
-  if (!AllPresent(f, {4, 5, 6})) return 0;
+  if (!f.ExpectPresent({4, 5, 6})) return NoteRefusal(Sentence::Prtns, f, 0);
   const int32_t number = f.IntegerWithin(4, 0, 999);
   const DecimalPosition p = ReadDecimalPosition(f, 5, 6);
   const double course = f.NumberWithin(7, 0, 360);
@@ -122,7 +114,7 @@ uint32_t PrtnsTailBuoy(FieldCursor& f) {
 }
 
 uint32_t PrtnsCoordinates(FieldCursor& f) {
-  if (!AllPresent(f, {3})) return 0;
+  if (!f.ExpectPresent({3})) return NoteRefusal(Sentence::Prtns, f, 0);
   const int32_t row = f.Integer(3);
   int32_t pairs[kTrinavPointsPerRow][2] = {};
   for (int k = 0; k < kTrinavPointsPerRow; ++k) {
@@ -152,7 +144,7 @@ uint32_t PrtnsCoordinates(FieldCursor& f) {
 }
 
 uint32_t PrtnsLine(FieldCursor& f) {
-  if (!AllPresent(f, {4, 5, 6, 7})) return 0;
+  if (!f.ExpectPresent({4, 5, 6, 7})) return NoteRefusal(Sentence::Prtns, f, 0);
   f.Integer(3);
   const DecimalPosition a = ReadDecimalPosition(f, 4, 5);
   const DecimalPosition b = ReadDecimalPosition(f, 6, 7);
@@ -188,7 +180,7 @@ double OpticalBearingTimeOfDay(int hours, int minutes, double seconds, char stat
 // BRG: three fields skipped, the bearing in whole degrees, its reference.
 uint32_t HandleBrg(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
-  if (!AllPresent(f, {4, 5})) return 0;
+  if (!f.ExpectPresent({4, 5})) return NoteRefusal(ctx.number, f);
   const int32_t bearing = f.WholeWithin(4, 0, 360);
   const char reference = f.Char(5, ' ');
   if (!f.ok()) return NoteRefusal(ctx.number, f);
@@ -230,7 +222,7 @@ uint32_t HandlePolop(const SentenceContext& ctx) {
   const int32_t device = f.Integer(1);
   const char marker = f.Char(3, ' ');
   const std::string name(f.Text(4));
-  if (!AllPresent(f, {9, 10, 12, 13, 14, 15})) return 0;
+  if (!f.ExpectPresent({9, 10, 12, 13, 14, 15})) return NoteRefusal(ctx.number, f);
   const double bearing = f.NumberWithin(9, 0, 360);
   const char reference = f.Char(10, ' ');
   const int32_t hours = f.IntegerWithin(12, 0, 23);
@@ -300,7 +292,7 @@ uint32_t HandleOrca(const SentenceContext& ctx) {
   const std::string_view address = f.Text(0);
   if (address.size() < 5) return 0;
   if (address[3] == 'C' && address[4] == 'N') {
-    if (!AllPresent(f, {1})) return 0;
+    if (!f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
     const int32_t row = f.Integer(1);
     bool valid[kOrcaPointsPerRow] = {};
     for (int k = 0; k < kOrcaPointsPerRow; ++k)

@@ -19,6 +19,7 @@ namespace {
 using parsers::DecimalValue;
 using parsers::HexValue;
 using parsers::IsAngle;
+using parsers::IsLooseTimeField;
 using parsers::IsOneOf;
 using parsers::Len;
 
@@ -48,20 +49,15 @@ int64_t IntValue(F f) {
 }
 
 // hhmmss[.ss]
-bool Time(F f) {
-  return Len(f) >= 6 && !FieldIntegerOutOfRange(f.data(), 0, 2, 0, 23) && !FieldIntegerOutOfRange(f.data(), 2, 4, 0, 59) &&
-         !FieldIntegerOutOfRange(f.data(), 4, 6, 0, 59) && !FieldDecimalOutOfRange(f.data(), 4, Len(f), 0, 60);
+bool Time(F f) { return IsLooseTimeField(f); }
+// ddmm.mmm or dddmm.mmm: `digits` digits of degrees up to `maxDegrees`.
+bool DegreesMinutes(F f, int digits, int32_t maxDegrees) {
+  return Len(f) >= digits + 2 && !FieldIntegerOutOfRange(f.data(), 0, digits, 0, maxDegrees) &&
+         !FieldIntegerOutOfRange(f.data(), digits, digits + 2, 0, 59) &&
+         !FieldDecimalOutOfRange(f.data(), digits, Len(f), 0, 60);
 }
-// ddmm.mmm: degrees stop at 89.
-bool Lat(F f) {
-  return Len(f) >= 4 && !FieldIntegerOutOfRange(f.data(), 0, 2, 0, 89) && !FieldIntegerOutOfRange(f.data(), 2, 4, 0, 59) &&
-         !FieldDecimalOutOfRange(f.data(), 2, Len(f), 0, 60);
-}
-// dddmm.mmm: degrees stop at 179.
-bool Lon(F f) {
-  return Len(f) >= 5 && !FieldIntegerOutOfRange(f.data(), 0, 3, 0, 179) && !FieldIntegerOutOfRange(f.data(), 3, 5, 0, 59) &&
-         !FieldDecimalOutOfRange(f.data(), 3, Len(f), 0, 60);
-}
+bool Lat(F f) { return DegreesMinutes(f, 2, 89); }
+bool Lon(F f) { return DegreesMinutes(f, 3, 179); }
 // A unit letter (or one of a set) that may be missing only with its value.
 bool Unit(F f, const char* set, bool valuePresent) { return f.empty() ? !valuePresent : IsOneOf(f, set); }
 bool Mfr(F f) { return f.empty() || (Len(f) == 3 && Alnum(f)); }

@@ -95,48 +95,34 @@ double FieldCursor::Number(int i, double def) {
   if (t.empty()) return def;
   // Plain decimal notation only: digits, one '.', a leading '-'.
   for (char c : t)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
-      Fail(i, "not a number");
-      return def;
-    }
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) return Failed(i, "not a number", def);
   std::string_view body = t[0] == '-' ? t.substr(1) : t;
   std::string tmp(body);
   if (!tmp.empty() && tmp[0] == '.') tmp.insert(tmp.begin(), '0');
   auto v = util::ParseDouble(tmp);
-  if (!v || body.empty() || !FitsFloat(*v)) {
-    Fail(i, !v || body.empty() ? "not a number" : "beyond the float range");
-    return def;
-  }
+  if (!v || body.empty()) return Failed(i, "not a number", def);
+  if (!FitsFloat(*v)) return Failed(i, "beyond the float range", def);
   return t[0] == '-' ? -*v : *v;
 }
 
 double FieldCursor::NumberWithin(int i, double lo, double hi, double def) {
   if (!Present(i)) return def;
   const double v = Number(i, def);
-  if (!IsWithin(v, lo, hi)) {
-    Fail(i, "out of range");
-    return def;
-  }
+  if (!IsWithin(v, lo, hi)) return Failed(i, "out of range", def);
   return v;
 }
 
 int32_t FieldCursor::IntegerWithin(int i, int32_t lo, int32_t hi, int32_t def) {
   if (!Present(i)) return def;
   const int32_t v = Integer(i, def);
-  if (v < lo || v > hi) {
-    Fail(i, "out of range");
-    return def;
-  }
+  if (v < lo || v > hi) return Failed(i, "out of range", def);
   return v;
 }
 
 int32_t FieldCursor::WholeWithin(int i, int32_t lo, int32_t hi, int32_t def) {
   if (!Present(i)) return def;
   const auto whole = WholePartWithin(Number(i, def), lo, hi);
-  if (!whole) {
-    Fail(i, "out of range");
-    return def;
-  }
+  if (!whole) return Failed(i, "out of range", def);
   return *whole;
 }
 
@@ -144,20 +130,14 @@ int32_t FieldCursor::Integer(int i, int32_t def) {
   std::string_view t = Text(i);
   if (t.empty()) return def;
   auto v = util::ParseInt32(t);
-  if (!v) {
-    Fail(i, "not a whole number");
-    return def;
-  }
+  if (!v) return Failed(i, "not a whole number", def);
   return *v;
 }
 
 char FieldCursor::Char(int i, char def) {
   std::string_view t = Text(i);
   if (t.empty()) return def;
-  if (t.size() != 1) {
-    Fail(i, "not one character");
-    return def;
-  }
+  if (t.size() != 1) return Failed(i, "not one character", def);
   return t[0];
 }
 

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class FieldCursor {
   bool Fail(int i, std::string_view reason);
   // True when `passes`; otherwise Fail(i, reason).
   bool Expect(int i, bool passes, std::string_view reason) { return passes || Fail(i, reason); }
+  // Every listed field holds text; the first missing one fails ("missing").
+  bool ExpectPresent(std::initializer_list<int> fields) {
+    for (int i : fields)
+      if (!Present(i)) return Fail(i, "missing");
+    return true;
+  }
   // At least `minimum` data fields, else a failure naming the count.
   bool ExpectFields(int minimum);
 
@@ -88,6 +95,12 @@ class FieldCursor {
 
  private:
   void Split(std::string_view line, int limit);
+  // Fail(i, reason), giving `value`.
+  template <class T>
+  T Failed(int i, std::string_view reason, T value) {
+    Fail(i, reason);
+    return value;
+  }
   bool FailSentence(std::string_view reason);
 
   // Only the first count_ entries are ever written or read.

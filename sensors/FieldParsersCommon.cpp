@@ -47,17 +47,18 @@ int HexValue(std::string_view f) {
   return v;
 }
 
+bool IsLooseTimeField(std::string_view f) {
+  const char* p = f.data();
+  return Len(f) >= 6 && !FieldIntegerOutOfRange(p, 0, 2, 0, 23) && !FieldIntegerOutOfRange(p, 2, 4, 0, 59) &&
+         !FieldIntegerOutOfRange(p, 4, 6, 0, 59) && !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
+}
+
 bool IsUtcTimeField(std::string_view f) {
   if (f.empty()) return true;
-  if (f.size() < 6) return false;
-  const char* p = f.data();
-  if (FieldIntegerOutOfRange(p, 0, 2, 0, 23)) return false;
-  if (FieldIntegerOutOfRange(p, 2, 4, 0, 59)) return false;
-  if (FieldIntegerOutOfRange(p, 4, 6, 0, 59)) return false;
   // Two digits each: a '-' in them would pass the integer test.
-  for (int i = 0; i < 6; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
+  for (size_t i = 0; i < 6 && i < f.size(); ++i)
+    if (f[i] < '0' || f[i] > '9') return false;
+  return IsLooseTimeField(f);
 }
 
 }  // namespace parsers

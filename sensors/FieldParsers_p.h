@@ -53,6 +53,11 @@ inline bool IsDigitsIn(std::string_view f, int n, int lo, int hi) {
   return IsDigits(f, n) && !FieldIntegerOutOfRange(f.data(), 0, n, lo, hi);
 }
 
+// The gate's time rule: at least 6 characters, hh 0..23, mm and ss 0..59
+// (each read as a signed number), and everything from the seconds on a
+// decimal in [0, 60).
+bool IsLooseTimeField(std::string_view f);
+
 // The UTC time rule of TTM and NRX: empty, or at least 6 characters: hh
 // 00..23, mm 00..59, ss 00..59, and everything from the seconds on a
 // decimal in [0, 60).

@@ -329,7 +329,7 @@ uint32_t HandleVtg(const SentenceContext& ctx) {
   const char unit = f.Char(6, ' ');
   f.Number(7);
   const char mode = f.Char(9, 'A');
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1, 5})) return NoteRefusal(ctx.number, f);
   if (unit != 'N' || (mode != 'A' && mode != 'D' && mode != 'P')) return 0;
   if (!Within360(cog) || !Within360(sog)) return 0;
   if (InsVetoes(ctx.channel, kNsrCogSogMark)) return 0;
@@ -478,7 +478,7 @@ uint32_t HandleDpt(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double depth = f.Number(1);
   const double offset = f.Number(2);
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   SetSensorTimeout(kSensorDepth, 30);
   double aboveKeel = Settings.boat_transducer * 0.1;
   if (offset < 0) {
@@ -517,7 +517,7 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
 uint32_t HandleMtw(const SentenceContext& ctx) {
   FieldCursor f(ctx.raw);
   const double t = f.Number(1);
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   OwnShipState.waterTemperature = static_cast<float>(t);
   return 0;
 }
@@ -530,7 +530,7 @@ uint32_t HandleMwv(const SentenceContext& ctx) {
   const double speed = f.Number(3);
   const char unit = f.Char(4, ' ');
   const char status = f.Char(5, 'V');
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   OwnShipState.windAngle = static_cast<float>(angle);
   if (!Within360(angle) || status != 'A' || !f.Present(3)) return 0;
   switch (unit) {
@@ -554,7 +554,7 @@ uint32_t HandleZda(const SentenceContext& ctx) {
   const int32_t day = f.Integer(2);
   const int32_t month = f.Integer(3);
   const int32_t year = f.Integer(4);
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   if (day < 0 || day > 31 || month < 0 || month > 12 || year < 0 || year > 9999) return 0;
   SetSensorTimeout(kSensorTime, 10);
   OwnShipState.utcHour = std::clamp(fix.hours, 0, 23);
@@ -612,7 +612,7 @@ uint32_t HandleVdr(const SentenceContext& ctx) {
   f.Number(3);
   const double speed = f.Number(5);
   const char unit = f.Char(6, ' ');
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1, 5})) return NoteRefusal(ctx.number, f);
   if (reference != 'T' || unit != 'N') return 0;
   OwnShipState.currentSet = direction;
   OwnShipState.currentDrift = speed;

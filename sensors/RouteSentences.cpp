@@ -57,7 +57,7 @@ uint32_t HandleWpl(const SentenceContext& ctx) {
   p.latHemi = f.Char(2, 'X');
   f.DegreesMinutes(3, 3, p.lonDeg, p.lonMin);
   p.lonHemi = f.Char(4, 'X');
-  if (!f.ok() || !f.Expect(1, f.Present(1), "missing") || !f.Expect(3, f.Present(3), "missing") || !f.Expect(5, f.Present(5), "missing")) return NoteRefusal(ctx.number, f);
+  if (!f.ok() || !f.ExpectPresent({1, 3, 5})) return NoteRefusal(ctx.number, f);
   if ((p.latHemi != 'N' && p.latHemi != 'S') || (p.lonHemi != 'E' && p.lonHemi != 'W')) return 0;
   const int32_t number = WaypointNumber(f.Text(5));
   if (number < kFirstWaypointNumber || number > kLastWaypointNumber) return 0;

@@ -17,7 +17,9 @@ constexpr uint32_t Bit(int field) { return 1u << field; }
 
 constexpr FieldRule OneOf(const char* set) { return {.kind = Kind::OneOf, .set = set}; }
 constexpr FieldRule Optional(const char* set) { return {.kind = Kind::OptionalOneOf, .set = set}; }
-constexpr FieldRule UnitOf(const char* set, uint32_t fields) { return {.kind = Kind::Unit, .set = set, .with = fields}; }
+constexpr FieldRule UnitOf(const char* set, uint32_t fields) {
+  return {.kind = Kind::Unit, .set = set, .with = fields};
+}
 constexpr FieldRule Angle() { return {.kind = Kind::Angle}; }
 constexpr FieldRule Decimal() { return {.kind = Kind::Decimal}; }
 constexpr FieldRule DecimalPlus(double hi = 0) { return {.kind = Kind::DecimalPlus, .hi = hi}; }
@@ -180,24 +182,27 @@ std::string DecimalRefusal(std::string_view f, bool sign, double hi, bool strict
 }
 
 std::string TimeRefusal(std::string_view f, bool strict) {
-  if (f.empty()) return {};
-  const char* p = f.data();
-  const bool fields = Len(f) >= 6 && !FieldIntegerOutOfRange(p, 0, 2, 0, 23) &&
-                      !FieldIntegerOutOfRange(p, 2, 4, 0, 59) && !FieldIntegerOutOfRange(p, 4, 6, 0, 59) &&
-                      !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
-  if (!fields || (strict && !IsUtcTimeField(f))) return "not a time";
-  return {};
+  if (f.empty() || (strict ? IsUtcTimeField(f) : IsLooseTimeField(f))) return {};
+  return "not a time";
+}
+
+// A whole number outside lo..hi.
+std::string RangeRefusal(const FieldRule& r, std::string_view f) {
+  const int32_t lo = static_cast<int32_t>(r.lo), hi = static_cast<int32_t>(r.hi);
+  if (!FieldIntegerOutOfRange(f.data(), 0, Len(f), lo, hi)) return {};
+  return "outside " + std::to_string(lo) + ".." + std::to_string(hi);
 }
 
 std::string DigitsRefusal(const FieldRule& r, std::string_view f, std::span<const std::string_view> fields,
                           bool strict) {
   if (f.empty() && r.optional) return {};
   const bool ranged = r.hi > 0;
-  const int32_t lo = static_cast<int32_t>(r.lo), hi = static_cast<int32_t>(r.hi);
   const bool digits = strict || !ranged ? Digits(f) : true;
   if (Len(f) != r.width || !digits) return "not " + std::to_string(r.width) + " digits";
-  if (ranged && FieldIntegerOutOfRange(f.data(), 0, Len(f), lo, hi))
-    return "outside " + std::to_string(lo) + ".." + std::to_string(hi);
+  if (ranged) {
+    std::string range = RangeRefusal(r, f);
+    if (!range.empty()) return range;
+  }
   if (r.other && IntegerValue(f) > IntegerValue(FieldOf(fields, r.other))) return "above the total";
   return {};
 }
@@ -216,10 +221,7 @@ std::string Check(const FieldRule& r, std::string_view f, std::span<const std::s
     case Kind::Whole:
       if (f.empty()) return "missing";
       if ((r.width > 0 && Len(f) > r.width) || !Digits(f)) return "not a whole number";
-      if (strict && FieldIntegerOutOfRange(f.data(), 0, Len(f), static_cast<int32_t>(r.lo),
-                                           static_cast<int32_t>(r.hi)))
-        return "outside " + std::to_string(static_cast<int32_t>(r.lo)) + ".." + std::to_string(static_cast<int32_t>(r.hi));
-      return {};
+      return strict ? RangeRefusal(r, f) : std::string();
     case Kind::Digits: return DigitsRefusal(r, f, fields, strict);
     case Kind::Decimal: return DecimalRefusal(f, true, 0, strict);
     case Kind::DecimalPlus: return DecimalRefusal(f, false, r.hi, strict);
