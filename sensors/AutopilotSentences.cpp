@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "alerts/AlarmManager.h"
@@ -41,6 +42,34 @@ void PressHeadingButton() {
 }
 
 void SetPanel(const char* text) { Autopilot.panelText = text; }
+
+// The panel text of an autopilot mode letter, and whether the mode takes
+// the track and heading buttons away.
+struct ModePanel {
+  char mode;
+  const char* text;
+  bool endsTrack = false;
+  bool endsHeading = false;
+};
+constexpr ModePanel kPrtntModes[] = {
+    {'A', "Auto"}, {'D', "NoDrift"}, {'F', "FU"}, {'N', "Nav"}, {'P', "NFU"}, {'W', "Wind"},
+    {'T', "Track", true}, {'S', "Standby", true, true},
+};
+constexpr ModePanel kPanzsModes[] = {
+    {'C', "Heading ctrl"}, {'D', "Course ctrl"}, {'E', "External"}, {'O', "Override"},
+    {'R', "ROT control"},  {'T', "Track control"}, {'H', "Manual", true, true},
+};
+
+// Unknown letters leave the panel as it is.
+void ShowModePanel(std::span<const ModePanel> modes, char mode) {
+  for (const ModePanel& m : modes) {
+    if (m.mode != mode) continue;
+    SetPanel(m.text);
+    if (m.endsTrack) Autopilot.trackButtonEnabled = false;
+    if (m.endsHeading) Autopilot.headingButtonEnabled = false;
+    return;
+  }
+}
 
 // Track colours in state 'T', else the normal ones.
 void ColourPanel() { Autopilot.modeColourState = Autopilot.state == 'T' ? 1 : 0; }
@@ -155,24 +184,7 @@ uint32_t HandlePrtnt(const SentenceContext& ctx) {
       if (ap.firstAlertDelay < 0) RaiseTrackStoppedWhenSensorsLost();
     }
     ap.state = mode;
-    switch (mode) {
-      case 'A': SetPanel("Auto"); break;
-      case 'D': SetPanel("NoDrift"); break;
-      case 'F': SetPanel("FU"); break;
-      case 'N': SetPanel("Nav"); break;
-      case 'P': SetPanel("NFU"); break;
-      case 'W': SetPanel("Wind"); break;
-      case 'T':
-        SetPanel("Track");
-        ap.trackButtonEnabled = false;
-        break;
-      case 'S':
-        SetPanel("Standby");
-        ap.trackButtonEnabled = false;
-        ap.headingButtonEnabled = false;
-        break;
-      default: break;
-    }
+    ShowModePanel(kPrtntModes, mode);
     ColourPanel();
   }
   ap.headingButtonEnabled = ap.state == 'T';
@@ -282,20 +294,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
       }
     } else if (mode != ap.state && StartupComplete) {
       ap.state = mode;
-      switch (mode) {
-        case 'C': SetPanel("Heading ctrl"); break;
-        case 'D': SetPanel("Course ctrl"); break;
-        case 'E': SetPanel("External"); break;
-        case 'O': SetPanel("Override"); break;
-        case 'R': SetPanel("ROT control"); break;
-        case 'T': SetPanel("Track control"); break;
-        case 'H':
-          SetPanel("Manual");
-          ap.trackButtonEnabled = false;
-          ap.headingButtonEnabled = false;
-          break;
-        default: break;
-      }
+      ShowModePanel(kPanzsModes, mode);
       ColourPanel();
       if (WindowVisible() && ap.state != 'E') ShowWindow(false);
       ap.headingButtonEnabled = std::strchr("CDHE", ap.state) == nullptr;

@@ -69,6 +69,4 @@ Sentence SentenceOfCheckNumber(int32_t n) {
                                                                    : S::None;
 }
 
-std::string_view SentenceNameOfTableNumber(int n) { return NumbersOf(SentenceOfTableNumber(n)).name; }
-
 }  // namespace kovren

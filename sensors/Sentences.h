@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace kovren {
 
@@ -39,7 +38,5 @@ const SentenceNumbers& NumbersOf(Sentence s);
 // Sentence::None for numbers without one.
 Sentence SentenceOfTableNumber(int tableNumber);
 Sentence SentenceOfCheckNumber(int32_t checkNumber);
-// The name of the sentence of a table number ("TTM" for 5), "?" for none.
-std::string_view SentenceNameOfTableNumber(int tableNumber);
 
 }  // namespace kovren
