@@ -168,7 +168,7 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   if (gns) {
     // Mode characters, one per satellite system; the first decides.
     for (char c : qualityText)
-      if (c < 'A' || c > 'Z') return 0;
+      if (!f.Expect(6, c >= 'A' && c <= 'Z', "not mode letters")) return NoteRefusal(ctx.number, f);
     const char m1 = qualityText.size() > 0 ? qualityText[0] : '0';
     const char m2 = qualityText.size() > 1 ? qualityText[1] : ' ';
     r.quality = m1 == 'N' ? (m2 == 'D' ? 2 : 0) : QualityFromMode(m1);
@@ -182,8 +182,8 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
     r.hdop = f.Number(8);
   }
   if (!f.ok()) return NoteRefusal(ctx.number, f);
-  if (!present || !ValidHemispheres(fix.position)) return 0;
-  if (r.satellites < 0 || r.hdop < 0) return 0;
+  if (!f.Expect(2, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(7, r.satellites >= 0, "negative") || !f.Expect(8, r.hdop >= 0, "negative")) return NoteRefusal(ctx.number, f);
   if (!gns && (r.quality == 0 || r.quality > 5 || r.quality < 0)) return 0;
   // A Position 1 without a fix must not take over while Position 2 lives.
   const bool noFixText = qualityText.empty() || qualityText[0] == '0';
@@ -205,7 +205,7 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   if (talker2 == 'C') return 0;
   if (talker2 != 'E' && ctx.channel != kIec450Channel) return 0;
   FieldCursor f(ctx.raw);
-  if (!f.Present(1)) return 0;
+  if (!f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   const double heading = f.Number(1);
   const char following = f.Char(2, ' ');
   if (!f.ok()) return NoteRefusal(ctx.number, f);
@@ -216,7 +216,8 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   if (ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue) && Within360(heading))
     ShowAutopilotHeading(static_cast<float>(heading));
   if (!h1 && !h2) return 0;
-  if (!Within360(heading) || InsVetoes(ctx.channel, kNsrHeadingMark)) return 0;
+  if (!f.Expect(1, Within360(heading), "not an angle")) return NoteRefusal(ctx.number, f);
+  if (InsVetoes(ctx.channel, kNsrHeadingMark)) return 0;
   const int32_t c1 = Counter(kSensorHeading1);
   if (h2 && c1 > 0) {
     OwnShipState.secondaryHeading = static_cast<float>(heading);
@@ -255,7 +256,7 @@ uint32_t HandleGll(const SentenceContext& ctx) {
   const char status = f.Char(6, 'A');
   const char mode = f.Char(7, 'A');
   if (!f.ok()) return NoteRefusal(ctx.number, f);
-  if (!present || !ValidHemispheres(fix.position)) return 0;
+  if (!f.Expect(1, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
   if (mode != 'A' && mode != 'D') return 0;
   if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
   FixRecord r;
@@ -287,8 +288,8 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   const char navStatus = f.Char(13, ' ');
   if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (!date.empty()) {
-    if (date.size() != 6 || !std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return 0;
+    const bool digits = std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!f.Expect(9, date.size() == 6 && digits, "not a date")) return NoteRefusal(ctx.number, f);
     // The date is taken even from a sentence without a valid fix.
     OwnShipState.sensorDay = (date[0] - '0') * 10 + (date[1] - '0');
     OwnShipState.sensorMonth = (date[2] - '0') * 10 + (date[3] - '0');
@@ -297,8 +298,8 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   if (status == 'V') return 0;
 
   const int quality = QualityFromMode(mode);
-  if (!present || !ValidHemispheres(fix.position)) return 0;
-  if (!Within360(sog) || !Within360(cog)) return 0;
+  if (!f.Expect(3, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(7, Within360(sog), "out of range") || !f.Expect(8, Within360(cog), "not an angle")) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if (p1 || p2) {
@@ -331,7 +332,7 @@ uint32_t HandleVtg(const SentenceContext& ctx) {
   const char mode = f.Char(9, 'A');
   if (!f.ok() || !f.ExpectPresent({1, 5})) return NoteRefusal(ctx.number, f);
   if (unit != 'N' || (mode != 'A' && mode != 'D' && mode != 'P')) return 0;
-  if (!Within360(cog) || !Within360(sog)) return 0;
+  if (!f.Expect(1, Within360(cog), "not an angle") || !f.Expect(5, Within360(sog), "out of range")) return NoteRefusal(ctx.number, f);
   if (InsVetoes(ctx.channel, kNsrCogSogMark)) return 0;
   StoreCogSog(k1, k2, cog, sog, 'P', 'P');
   return 0;
@@ -356,7 +357,7 @@ uint32_t HandleOsdOwnShip(const SentenceContext& ctx) {
   f.Number(8);
   const char unit = f.Char(9, ' ');
   if (!f.ok()) return NoteRefusal(ctx.number, f);
-  if (!f.Present(3) || !Within360(course)) return 0;
+  if (!f.Expect(3, f.Present(3) && Within360(course), "no course")) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if ((k1 || k2) && f.Present(5) && !InsVetoes(ctx.channel, kNsrCogSogMark))
@@ -555,7 +556,9 @@ uint32_t HandleZda(const SentenceContext& ctx) {
   const int32_t month = f.Integer(3);
   const int32_t year = f.Integer(4);
   if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
-  if (day < 0 || day > 31 || month < 0 || month > 12 || year < 0 || year > 9999) return 0;
+  if (!f.Expect(2, day >= 0 && day <= 31, "not a day") || !f.Expect(3, month >= 0 && month <= 12, "not a month") ||
+      !f.Expect(4, year >= 0 && year <= 9999, "not a year"))
+    return NoteRefusal(ctx.number, f);
   SetSensorTimeout(kSensorTime, 10);
   OwnShipState.utcHour = std::clamp(fix.hours, 0, 23);
   OwnShipState.utcMinute = std::clamp(fix.minutes, 0, 59);
