@@ -9,6 +9,7 @@
 #include "sensors/CStrTok.h"
 #include "sensors/FieldChecks.h"
 #include "sensors/FieldValidators.h"
+#include "sensors/NmeaChecksum.h"
 
 namespace kovren::iec450 {
 
@@ -62,8 +63,6 @@ constexpr std::array<int8_t, kFormatterCount + 1> kCategoryOf = [] {
 }();
 constexpr int32_t kProprietaryCategory = 8;
 
-bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
 void CopyLetters(char* to, size_t size, const char* from, size_t n) {
   if (n >= size) n = size - 1;
@@ -111,13 +110,7 @@ bool CheckNmeaSentence(const char* line, char* buffer, sentence_info& info, erro
     ++errors[kNmeaChecksumError];
     return false;
   }
-  if (!IsUpperHex(buffer[n - 2]) || !IsUpperHex(buffer[n - 1])) {
-    ++errors[kNmeaChecksumError];
-    return false;
-  }
-  unsigned char sum = 0;
-  for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(buffer[i]);
-  if (sum != HexDigit(buffer[n - 2]) * 16 + HexDigit(buffer[n - 1])) {
+  if (!NmeaChecksumMatches(std::string_view(buffer + 1, star - 1), buffer[n - 2], buffer[n - 1])) {
     ++errors[kNmeaChecksumError];
     return false;
   }
