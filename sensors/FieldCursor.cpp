@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/util/ByteReader.h"
-
 #include "platform/util/Text.h"
 #include "sensors/CheckedNumbers.h"
 #include "sensors/FieldValidators.h"
