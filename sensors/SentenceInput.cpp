@@ -8,6 +8,7 @@
 #include "sensors/Iec450Input.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SentenceDispatch.h"
+#include "sensors/Sentences.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -51,6 +52,8 @@ constexpr std::array<bool, 256> kPlainLineChars = [] {
 }();
 inline bool IsPlainLineChar(char c) { return kPlainLineChars[static_cast<unsigned char>(c)]; }
 
+int TableNumberOf(Sentence s) { return NumbersOf(s).tableNumber; }
+
 bool StartsWith(const InputChannel& ch, std::string_view s) {
   return ch.lineLength >= static_cast<int32_t>(s.size()) && std::memcmp(ch.line, s.data(), s.size()) == 0;
 }
@@ -78,10 +81,10 @@ void Recognise(InputChannel& ch, int channel, int queue) {
     ch.talkerNumber = TalkerNumber(std::string_view(ch.line, 3));
   } else if (ch.lineLength == 5) {
     if (StartsWith(ch, "$PRHO")) {
-      ch.sentenceNumber = 87;
+      ch.sentenceNumber = TableNumberOf(Sentence::Prho);
       ch.recognised = 1;
     } else if (StartsWith(ch, "$DNCN") || StartsWith(ch, "$DNPS") || StartsWith(ch, "$DNPE")) {
-      ch.sentenceNumber = 95;
+      ch.sentenceNumber = TableNumberOf(Sentence::Orca);
       ch.recognised = 1;
     }
   } else if (ch.lineLength == 6 && !ch.recognised) {
@@ -92,26 +95,27 @@ void Recognise(InputChannel& ch, int channel, int queue) {
       ch.recognised = 1;
       return;
     }
-    struct Proprietary { std::string_view start; int number; };
+    struct Proprietary { std::string_view start; Sentence sentence; };
     auto match = [&](std::initializer_list<Proprietary> list) {
       for (const auto& p : list)
         if (StartsWith(ch, p.start)) {
-          ch.sentenceNumber = p.number;
+          ch.sentenceNumber = TableNumberOf(p.sentence);
           ch.recognised = 1;
           return;
         }
     };
+    using S = Sentence;
     if (ComesFromEntry(kEntryTrackControl, channel, queue)) {
       switch (Settings.tc_ap_type) {
-        case 1: match({{"$PESSD", 88}}); break;
-        case 3: match({{"$PRTNT", 89}}); break;
+        case 1: match({{"$PESSD", S::Pessd}}); break;
+        case 3: match({{"$PRTNT", S::Prtnt}}); break;
         case 0:
-        case 2: match({{"$PANZS", 99}, {"$PADRT", 98}, {"$IICTS", 97}, {"$PANZR", 96}}); break;
+        case 2: match({{"$PANZS", S::Panzs}, {"$PADRT", S::Padrt}, {"$IICTS", S::Iicts}, {"$PANZR", S::Panzr}}); break;
         default: break;
       }
     } else {
-      match({{"$PRTNS", 94}, {"$POBLN", 93}, {"$POLOP", 92}, {"$PKVRP", 90}, {"$PKVRS", 90},
-             {"$PKVRC", 91}});
+      match({{"$PRTNS", S::Prtns}, {"$POBLN", S::Pobln}, {"$POLOP", S::Polop}, {"$PKVRP", S::UserData},
+             {"$PKVRS", S::UserData}, {"$PKVRC", S::Pkvrc}});
     }
   }
 }
@@ -138,8 +142,9 @@ uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
   } else {
     // Only the streamer sentences, and the autopilot's CTS and ADRT of the
     // type 0 autopilot, come without a checksum.
-    bool allowed = number == 94 || number == 95 ||
-                   ((number == 97 || number == 98) && Settings.tc_ap_type == 0);
+    const Sentence s = SentenceOfTableNumber(number);
+    bool allowed = s == Sentence::Prtns || s == Sentence::Orca ||
+                   ((s == Sentence::Iicts || s == Sentence::Padrt) && Settings.tc_ap_type == 0);
     if (!allowed) number = 0;
   }
   if (ReplayMode) number = 0;
