@@ -249,8 +249,16 @@ TEST(FieldCursorTest, KeepsTheFirstErrorAsText) {
 }
 
 // Framed, the cursor splits as the field parsers always did: every comma
-// ends a field, a trailing comma leaves an empty last field.
-TEST(FieldCursorTest, FramedSplitKeepsEmptyFields) {
+// ends a field, a trailing comma leaves an empty last field. As received,
+// fields beyond the 64th are ignored.
+TEST(FieldCursorTest, SplitKeepsEmptyFieldsUpToItsLimit) {
+  std::string many = "$GPXDR";
+  for (int i = 1; i < 70; ++i) many += "," + std::to_string(i);
+  const FieldCursor raw(many);
+  EXPECT_EQ(raw.Count(), FieldCursor::kMaxFields);
+  EXPECT_EQ(raw[63], "63");
+  EXPECT_TRUE(raw[64].empty());
+
   FieldCursor f("$RATLB,1,A,,", 9);
   ASSERT_TRUE(f.ok());
   EXPECT_EQ(f.DataCount(), 4);
