@@ -25,13 +25,7 @@ namespace {
 
 // Twenty three-character talkers; the number is the 1-based place.
 constexpr std::string_view kTalkers = "$GP$LC$EC$EI$GL$GN$IN$II$SN!AI$HC$HE$HN$RA$SD$VD$VM$VW$WI$TI";
-// Thirty-nine six-character sentences, "??" for any talker.
-constexpr std::string_view kSentences =
-    "$??GGA$??GLL$??VTG$??RMC$??TTM$??HDT$??GNS$??DPT$??DBT$??MTW$??RSD$??OSD$??VHW$??ZDA"
-    "$??MWV$??ROT$??WPL$??RTE$??VBW$??ALR$??ABK!??VDM!??VDO$??DTM$??RSA$??BRG$??THS$??NRX"
-    "$??ACK$??VDR$??ALF$??ACN$??HBT$??ALC$??ARC!??TTD$??TLB$??NSR$??NRM";
 static_assert(kTalkers.size() == 20 * 3);
-static_assert(kSentences.size() == 39 * 6);
 
 constexpr int kNetworkRepeatLimit = 128;
 
@@ -164,10 +158,9 @@ uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
 
 }  // namespace
 
-// The tables are searched entry by entry: '$' and '!' stand only at the
-// start of an entry (and "??" only after it), so a match found anywhere in
-// the string is always a whole entry. The number is the entry's 1-based
-// place (21 - rest / 3 and 40 - rest / 6 of the string searched).
+// The talker table is searched entry by entry; the number is the entry's
+// 1-based place (21 - rest / 3 of the string searched). The sentence table
+// is the sentence vocabulary's (Sentences.h).
 int TalkerNumber(std::string_view firstThree) {
   if (firstThree.size() != 3) return 99;
   for (size_t at = 0; at < kTalkers.size(); at += 3)
@@ -178,12 +171,9 @@ int TalkerNumber(std::string_view firstThree) {
 
 int SentenceTableNumber(std::string_view firstSix) {
   if (firstSix.size() != 6) return 0;
-  // The two talker characters are "??" in every entry.
-  for (size_t at = 0; at < kSentences.size(); at += 6)
-    if (kSentences[at + 3] == firstSix[3] && kSentences[at + 4] == firstSix[4] &&
-        kSentences[at + 5] == firstSix[5] && kSentences[at] == firstSix[0])
-      return static_cast<int>(at / 6) + 1;
-  return 0;
+  // Any talker: the start character and the three letters decide.
+  const SentenceNumbers* row = InputTableRow(firstSix[0], firstSix.substr(3));
+  return row ? row->tableNumber : 0;
 }
 
 bool ComesFromEntry(int entry, int channel, int queue) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kovren {
 
@@ -30,7 +31,12 @@ struct SentenceNumbers {
   const char* name;     // the three letters, or the proprietary start ("PRHO")
   int tableNumber;      // SentenceTableNumber, 0 none
   int checkNumber;      // FormatterNumberOf, 0 none
+  char start = '$';     // the start character ('!' for encapsulated sentences)
 };
+
+// The sentence input's table runs 1..kInputTableSize; the proprietary
+// sentences above it are recognised by their starts.
+inline constexpr int kInputTableSize = 39;
 
 // The row of `s` (the None row for anything outside the enum).
 const SentenceNumbers& NumbersOf(Sentence s);
@@ -38,5 +44,8 @@ const SentenceNumbers& NumbersOf(Sentence s);
 // Sentence::None for numbers without one.
 Sentence SentenceOfTableNumber(int tableNumber);
 Sentence SentenceOfCheckNumber(int32_t checkNumber);
+// The row of the input's table (1..kInputTableSize) with this start
+// character and three letters; null when there is none.
+const SentenceNumbers* InputTableRow(char start, std::string_view letters);
 
 }  // namespace kovren

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "sensors/FieldParsers.h"
@@ -30,15 +29,18 @@ TEST(SentenceTables, BothNumbersNameTheSameLetters) {
     if (row.tableNumber > 0) {
       EXPECT_EQ(SentenceOfTableNumber(row.tableNumber), row.sentence);
     }
-    if (row.tableNumber > 0 && row.tableNumber <= 39) {
-      // The input's own table, whatever the talker.
-      const std::string letters(row.name);
-      EXPECT_EQ(std::max(SentenceTableNumber("$GP" + letters), SentenceTableNumber("!AI" + letters)),
-                row.tableNumber);
+    const std::string letters(row.name);
+    if (row.tableNumber > 0 && row.tableNumber <= kInputTableSize) {
+      // The input's table, whatever the talker; the other start character
+      // is another sentence.
+      EXPECT_EQ(SentenceTableNumber(std::string(1, row.start) + "GP" + letters), row.tableNumber);
+      EXPECT_EQ(SentenceTableNumber(std::string(1, row.start == '$' ? '!' : '$') + "AI" + letters), 0);
     }
     if (row.checkNumber > 0) {
+      // The formatter table holds the start character too.
       EXPECT_EQ(SentenceOfCheckNumber(row.checkNumber), row.sentence);
       EXPECT_EQ(iec450::FormatterLettersOf(row.checkNumber), row.name);
+      EXPECT_EQ(iec450::FormatterNumberOf(row.start, letters), row.checkNumber);
     }
   }
   // Numbers without a sentence.
