@@ -9,7 +9,7 @@
 
 #include "sensors/CStrTok.h"
 #include "sensors/FieldValidators.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 
 using namespace kovren;
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FieldNotSixBit(p, cut);
   }
 
-  NmeaFields f(text);
+  FieldCursor f(text);
   for (int i = 0; i < f.Count() && i < 16; ++i) {
     int32_t d, h, m;
     double mins, s;

@@ -7,7 +7,7 @@
 #include "sensors/TargetReport.h"
 #include "sensors/FieldParsers_p.h"
 #include "sensors/FieldValidators.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SerialPorts.h"
 #include "sensors/TargetSentenceHooks.h"
@@ -52,7 +52,7 @@ struct EncapsulatedPart {
 };
 
 bool ReadEncapsulated(std::string_view raw, EncapsulatedPart& part) {
-  NmeaFields f(raw);
+  FieldCursor f(raw);
   if (f.Count() < 7) return false;
   std::string_view total = f.Text(1), number = f.Text(2), seq = f.Text(3), radio = f.Text(4),
                    payload = f.Text(5), fill = f.Text(6);
@@ -108,7 +108,7 @@ bool ShowNotice(NoticeRateLimiter& limit, InputNotice notice) {
 // 13 the channel), 4 message sequence number (by ID), 5 acknowledgement
 // type (0-5).
 bool ReadAbk(std::string_view raw, int32_t& mmsi, int& ackType) {
-  NmeaFields f(raw);
+  FieldCursor f(raw);
   if (f.Count() < 6) return false;
   std::string_view mmsiText = f.Text(1), channel = f.Text(2), id = f.Text(3), seq = f.Text(4),
                    type = f.Text(5);
@@ -145,7 +145,7 @@ bool ReadAbk(std::string_view raw, int32_t& mmsi, int& ackType) {
 // three digits), 3 condition (A or V), 4 acknowledgement state (A or V),
 // 5 the alarm text (everything to the end of the line).
 bool ReadAlr(std::string_view raw, int32_t& number, char& condition, char& state, std::string& text) {
-  NmeaFields f(raw);
+  FieldCursor f(raw);
   if (f.Count() < 6) return false;
   if (!IsUtcTimeField(f.Text(1))) return false;
   std::string_view n = f.Text(2);

@@ -6,8 +6,9 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
 #include "sensors/FieldParsers.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -40,7 +41,7 @@ AlarmManager* AlertSourceManager(const SentenceContext& ctx) {
 void RenewAlertSourceLink() { SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS); }
 
 // A field as the working line carries it: empty as "0", blanks as '_'.
-std::string Text(NmeaFields& f, int i) {
+std::string Text(FieldCursor& f, int i) {
   std::string s(f.Text(i));
   if (s.empty()) return "0";
   for (char& c : s)
@@ -49,11 +50,11 @@ std::string Text(NmeaFields& f, int i) {
 }
 
 // A one-character field; empty is '0' as on the working line.
-char Letter(NmeaFields& f, int i) { return f.Char(i, '0'); }
+char Letter(FieldCursor& f, int i) { return f.Char(i, '0'); }
 
 // A number cut down to a whole number; empty is 0. One whose whole part
 // is beyond the int range fails its field, which refuses the sentence.
-int Whole(NmeaFields& f, int i) { return f.WholeWithin(i, INT32_MIN, INT32_MAX, 0); }
+int Whole(FieldCursor& f, int i) { return f.WholeWithin(i, INT32_MIN, INT32_MAX, 0); }
 
 bool OnInsPort(const SentenceContext& ctx) { return ctx.channel + 1 == EffectiveInsPort(); }
 
@@ -68,7 +69,7 @@ uint32_t HandleAck(const SentenceContext& ctx) {
   if (Settings.alarm_com_type != 1) return 0;
   AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const auto parsed = util::ParseInt32(f.Text(1));
   const int number = parsed ? *parsed : -1;
   if (Settings.alarm_receive_ack_silence || number != -1)
@@ -81,7 +82,7 @@ uint32_t HandleAck(const SentenceContext& ctx) {
 uint32_t HandleAlf(const SentenceContext& ctx) {
   AlarmManager* manager = AlertSourceManager(ctx);
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const int total = f.Integer(1);
   const int number = f.Integer(2);
   const int sequence = f.Integer(3);
@@ -95,7 +96,7 @@ uint32_t HandleAlf(const SentenceContext& ctx) {
   const int revision = Whole(f, 11);
   const int escalation = f.Integer(12);
   const std::string text = Text(f, 13);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleAlertReport(total, number, sequence, time, category, priority, state, mnemonic,
                              identifier, instance, revision, escalation, text);
   RenewAlertSourceLink();
@@ -105,13 +106,14 @@ uint32_t HandleAlf(const SentenceContext& ctx) {
 uint32_t HandleAcn(const SentenceContext& ctx) {
   AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string mnemonic = Text(f, 2);
   const int identifier = Whole(f, 3);
   const int instance = Whole(f, 4);
   const char command = Letter(f, 5);
   const char state = Letter(f, 6);
-  if (!f.ok() || ctx.raw.size() < 3) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (ctx.raw.size() < 3) return 0;
   manager->HandleAlertCommand(std::string(ctx.raw.substr(1, 2)), mnemonic, identifier, instance, command,
                               state);
   return 0;
@@ -132,11 +134,11 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
   // The heartbeat of the alarm port's peer.
   AlarmManager* manager = AlarmPortManager(ctx);
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double interval = f.Number(1, 0);
   const char status = Letter(f, 2);
   const int sequence = f.Integer(3);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleHeartbeat(static_cast<float>(interval), status, sequence);
   return 0;
 }
@@ -152,13 +154,13 @@ uint32_t HandleAlc(const SentenceContext& ctx) {
 uint32_t HandleArc(const SentenceContext& ctx) {
   AlarmManager* manager = AlertSourceManager(ctx);
   if (!manager) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string time = Text(f, 1);
   const std::string mnemonic = Text(f, 2);
   const int identifier = Whole(f, 3);
   const int instance = Whole(f, 4);
   const char command = Letter(f, 5);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   manager->HandleCommandRefusal(time, mnemonic, identifier, instance, command);
   return 0;
 }

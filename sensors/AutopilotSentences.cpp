@@ -6,9 +6,10 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/RouteLink.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -112,7 +113,7 @@ bool g_updatingSlider = false;
 
 // The record code in the last two characters of an eight-character address
 // ("$PANZSTA" -> "TA").
-std::string_view RecordCode(NmeaFields& f) {
+std::string_view RecordCode(FieldCursor& f) {
   const std::string_view a = f.Text(0);
   return a.size() >= 6 ? a.substr(6) : std::string_view();
 }
@@ -126,13 +127,13 @@ void ShowAutopilotHeading(float heading) {
 // $PESSD: four value-unit pairs, the five mode characters m1..m5 and three
 // hexadecimal numbers that have no effect here.
 uint32_t HandlePessd(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   char m[5];
   for (int i = 0; i < 5; ++i) {
     if (!f.Present(9 + i)) return 0;
     m[i] = f.Char(9 + i, ' ');
   }
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   RenewSupervision();
   AutopilotState_typ& ap = Autopilot;
   if (m[0] == 'H') {
@@ -174,7 +175,7 @@ uint32_t HandlePessd(const SentenceContext& ctx) {
 
 // $PRTNT: "S..." and the mode text.
 uint32_t HandlePrtnt(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Text(1).empty() || f.Text(1)[0] != 'S') return 0;
   if (f.Text(2).empty()) return 0;
   RenewSupervision();
@@ -198,7 +199,7 @@ uint32_t HandlePrtnt(const SentenceContext& ctx) {
 // $PANZR "SA": rudder angle and status, second rudder angle and status,
 // two rudder order values.
 uint32_t HandlePanzr(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (RecordCode(f) != "SA") return 0;
   const double rudder = f.Number(1);
   const char status = f.Char(2, ' ');
@@ -206,7 +207,7 @@ uint32_t HandlePanzr(const SentenceContext& ctx) {
   const char status2 = f.Char(4, ' ');
   const double order1 = f.Number(5);
   const double order2 = f.Number(6);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (status == 'A' && f.Present(1)) OwnShipState.rudderAngle = static_cast<float>(rudder);
   if (status2 == 'A' && f.Present(3)) OwnShipState.rudderAngle2 = static_cast<float>(rudder2);
   Autopilot.rudderOrder1 = static_cast<float>(order1);
@@ -216,10 +217,10 @@ uint32_t HandlePanzr(const SentenceContext& ctx) {
 
 // $IICTS: the course to steer the autopilot took.
 uint32_t HandleIicts(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double course = f.Number(1);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   AutopilotState_typ& ap = Autopilot;
   ap.setCourse = static_cast<float>(course);
   if (!WindowVisible()) {
@@ -234,10 +235,10 @@ uint32_t HandleIicts(const SentenceContext& ctx) {
 // in whole degrees per minute; a rate beyond kMaxRateOfTurnOrder (twelve
 // degrees a second, more than any ship turns) is refused.
 uint32_t HandlePadrt(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (!f.Present(1)) return 0;
   const double rate = f.NumberWithin(1, -kMaxRateOfTurnOrder, kMaxRateOfTurnOrder);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   AutopilotState_typ& ap = Autopilot;
   ap.setRateOfTurn = static_cast<float>(rate);
   if (!WindowVisible()) {
@@ -253,7 +254,7 @@ uint32_t HandlePadrt(const SentenceContext& ctx) {
 }
 
 uint32_t HandlePanzs(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view record = RecordCode(f);
   AutopilotState_typ& ap = Autopilot;
   const int type = Settings.tc_ap_type;
@@ -261,7 +262,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   if (record == "RR") {
     const double third = f.Number(3);
     const double fourth = f.Number(4);
-    if (!f.ok() || !f.Present(3)) return 0;
+    if (!f.ok() || !f.ExpectPresent({3})) return NoteRefusal(ctx.number, f);
     if (ap.state == 'T')
       ap.setCourse = static_cast<float>(third);
     else
@@ -277,7 +278,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   // The NP5500's distance to the wheel-over point, metres; the wheel-over
   // line drawn from it must fit Settings.wol_dist.
   const int32_t n = type == 2 ? f.IntegerWithin(9, INT32_MIN, kMaxWheelOverDistanceM) : f.Integer(9, 0);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   if (OwnShipState.sensorTimeouts[kSensorAutopilot] == -1 && mode == 'T') PressHeadingButton();
   if (status != 'V' && status != 'A') return 0;

@@ -7,9 +7,10 @@
 #include "platform/util/DateTime.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/TargetReport.h"
 #include "shell/GlobalTables.h"
 #include "shell/BearingStreamerState.h"
@@ -43,20 +44,12 @@ void StoreExternalBearing(double bearing) {
   if (BearingInput.externalBearingChanged) BearingInput.externalBearingChanged();
 }
 
-// True when every listed field holds text: a missing value refuses the
-// sentence.
-bool AllPresent(const NmeaFields& f, std::initializer_list<int> fields) {
-  for (int i : fields)
-    if (!f.Present(i)) return false;
-  return true;
-}
-
 // A position in signed decimal degrees; a value outside -90..90 latitude
 // or -180..180 longitude fails its field.
 struct DecimalPosition {
   double lat = 0, lon = 0;
 };
-DecimalPosition ReadDecimalPosition(NmeaFields& f, int latField, int lonField) {
+DecimalPosition ReadDecimalPosition(FieldCursor& f, int latField, int lonField) {
   DecimalPosition p;
   p.lat = f.NumberWithin(latField, -90, 90);
   p.lon = f.NumberWithin(lonField, -180, 180);
@@ -67,7 +60,7 @@ DecimalPosition ReadDecimalPosition(NmeaFields& f, int latField, int lonField) {
 // from field `at` into parsed-position slot `slot`. False when a field is
 // malformed (the sentence is refused); a position with an unknown
 // hemisphere letter is kept as not valid (`valid` false).
-bool ReadOrcaPosition(NmeaFields& f, int at, int slot, bool& valid) {
+bool ReadOrcaPosition(FieldCursor& f, int at, int slot, bool& valid) {
   ParsedPosition_typ read;
   f.DegreesMinutes(at, 2, read.latDeg, read.latMin);
   read.latHemi = f.Char(at + 1, 'X');
@@ -89,23 +82,23 @@ void StoreOrcaPoint(int index, int slot, bool valid) {
   Streamers.points[index] = StreamerPoint_typ{lon, lat};
 }
 
-uint32_t PrtnsReference(NmeaFields& f) {
-  if (!AllPresent(f, {3, 4, 5})) return 0;
+uint32_t PrtnsReference(FieldCursor& f) {
+  if (!f.ExpectPresent({3, 4, 5})) return NoteRefusal(Sentence::Prtns, f, 0);
   const DecimalPosition p = ReadDecimalPosition(f, 3, 4);
   const double heading = f.NumberWithin(5, 0, 360);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   Streamers.reference = GeoPoint{deg2nrm(p.lon), deg2nrm(p.lat)};
   Streamers.referenceHeading = heading;
   return 0;
 }
 
-uint32_t PrtnsTailBuoy(NmeaFields& f) {
-  if (!AllPresent(f, {4, 5, 6})) return 0;
+uint32_t PrtnsTailBuoy(FieldCursor& f) {
+  if (!f.ExpectPresent({4, 5, 6})) return NoteRefusal(Sentence::Prtns, f, 0);
   const int32_t number = f.IntegerWithin(4, 0, 999);
   const DecimalPosition p = ReadDecimalPosition(f, 5, 6);
   const double course = f.NumberWithin(7, 0, 360);
   const double speed = f.NumberWithin(8, 0, 1022);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   // A tail buoy is placed only while the own position is known.
   if (OwnShipState.ownSourceIndex < 0) return 0;
   TargetReport r;
@@ -119,15 +112,15 @@ uint32_t PrtnsTailBuoy(NmeaFields& f) {
   return static_cast<uint32_t>(ReportTarget(r));
 }
 
-uint32_t PrtnsCoordinates(NmeaFields& f) {
-  if (!AllPresent(f, {3})) return 0;
+uint32_t PrtnsCoordinates(FieldCursor& f) {
+  if (!f.ExpectPresent({3})) return NoteRefusal(Sentence::Prtns, f, 0);
   const int32_t row = f.Integer(3);
   int32_t pairs[kTrinavPointsPerRow][2] = {};
   for (int k = 0; k < kTrinavPointsPerRow; ++k) {
     pairs[k][0] = f.Integer(5 + 2 * k);
     pairs[k][1] = f.Integer(6 + 2 * k);
   }
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   SetSensorTimeout(kSensorTrinavStreamers, kTrinavStreamerTimeoutS);
   // The row is checked before it is multiplied: a row number near the
   // 32-bit limit must not wrap round into the table.
@@ -149,12 +142,12 @@ uint32_t PrtnsCoordinates(NmeaFields& f) {
   return 0;
 }
 
-uint32_t PrtnsLine(NmeaFields& f) {
-  if (!AllPresent(f, {4, 5, 6, 7})) return 0;
+uint32_t PrtnsLine(FieldCursor& f) {
+  if (!f.ExpectPresent({4, 5, 6, 7})) return NoteRefusal(Sentence::Prtns, f, 0);
   f.Integer(3);
   const DecimalPosition a = ReadDecimalPosition(f, 4, 5);
   const DecimalPosition b = ReadDecimalPosition(f, 6, 7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(Sentence::Prtns, f, 0);
   SetSensorTimeout(kSensorTrinavStreamers, kTrinavStreamerTimeoutS);
   if (BearingInput.addUserLine)
     BearingInput.addUserLine(GeoPoint{deg2nrm(a.lon), deg2nrm(a.lat)}, GeoPoint{deg2nrm(b.lon), deg2nrm(b.lat)});
@@ -185,11 +178,11 @@ double OpticalBearingTimeOfDay(int hours, int minutes, double seconds, char stat
 
 // BRG: three fields skipped, the bearing in whole degrees, its reference.
 uint32_t HandleBrg(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
-  if (!AllPresent(f, {4, 5})) return 0;
+  FieldCursor f(ctx.raw);
+  if (!f.ExpectPresent({4, 5})) return NoteRefusal(ctx.number, f);
   const int32_t bearing = f.WholeWithin(4, 0, 360);
   const char reference = f.Char(5, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (reference == 'T') {
     StoreExternalBearing(NormaliseBearing(bearing));
   } else {
@@ -201,9 +194,10 @@ uint32_t HandleBrg(const SentenceContext& ctx) {
 // $PRHO: a number, the record word, two integers, a text, three numbers,
 // the bearing; only "DFSTD" records carry a bearing.
 uint32_t HandlePrho(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double bearing = f.Number(9);
-  if (!f.ok() || f.Text(2) != "DFSTD") return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (f.Text(2) != "DFSTD") return 0;
   if (!(bearing > 0 && bearing < 360)) return 0;
   StoreExternalBearing(NormaliseBearing(bearing + ConversionHeading()));
   return 0;
@@ -223,18 +217,19 @@ uint32_t HandleUserData(const SentenceContext& ctx) {
 // $POLOP: device number, -, marker, device name, three numbers, -, bearing,
 // reference, a number, hours, minutes, seconds, time status.
 uint32_t HandlePolop(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const int32_t device = f.Integer(1);
   const char marker = f.Char(3, ' ');
   const std::string name(f.Text(4));
-  if (!AllPresent(f, {9, 10, 12, 13, 14, 15})) return 0;
+  if (!f.ExpectPresent({9, 10, 12, 13, 14, 15})) return NoteRefusal(ctx.number, f);
   const double bearing = f.NumberWithin(9, 0, 360);
   const char reference = f.Char(10, ' ');
   const int32_t hours = f.IntegerWithin(12, 0, 23);
   const int32_t minutes = f.IntegerWithin(13, 0, 59);
   const double seconds = f.NumberWithin(14, 0, 60);
   const char status = f.Char(15, ' ');
-  if (!f.ok() || status == 'V') return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (status == 'V') return 0;
   const double timeOfDay = OpticalBearingTimeOfDay(hours, minutes, seconds, status);
   double value = 0;
   if (reference == 'R') {
@@ -259,12 +254,12 @@ uint32_t HandlePolop(const SentenceContext& ctx) {
 
 // $POBLN: kind, status, a value, -, true bearing, -, relative bearing.
 uint32_t HandlePobln(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const char kind = f.Char(1, ' ');
   const char status = f.Char(2, ' ');
   const double trueBearing = f.NumberWithin(5, 0, 360);
   const double relative = f.NumberWithin(7, -360, 360);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (kind != 'E' || status != 'A') {
     ExternalBearing.valid = -1;
     if (BearingInput.externalBearingChanged) BearingInput.externalBearingChanged();
@@ -278,7 +273,7 @@ uint32_t HandlePobln(const SentenceContext& ctx) {
 
 // $PRTNS: the first letter of the first field chooses the record.
 uint32_t HandlePrtns(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view record = f.Text(1);
   if (record.empty()) return 0;
   switch (record[0]) {
@@ -292,17 +287,17 @@ uint32_t HandlePrtns(const SentenceContext& ctx) {
 
 // $DNCN (rows of five positions) and $DNPS/$DNPE (one start or end point).
 uint32_t HandleOrca(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view address = f.Text(0);
   if (address.size() < 5) return 0;
   if (address[3] == 'C' && address[4] == 'N') {
-    if (!AllPresent(f, {1})) return 0;
+    if (!f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
     const int32_t row = f.Integer(1);
     bool valid[kOrcaPointsPerRow] = {};
     for (int k = 0; k < kOrcaPointsPerRow; ++k)
       if (!ReadOrcaPosition(f, 2 + 4 * k, k + 1, valid[k])) return 0;
     f.Integer(2 + 4 * kOrcaPointsPerRow);
-    if (!f.ok()) return 0;
+    if (!f.ok()) return NoteRefusal(ctx.number, f);
     SetSensorTimeout(kSensorOrcaStreamers, kOrcaStreamerTimeoutS);
     if (row < 1 || row > kOrcaRows) return 0;
     for (int k = 0; k < kOrcaPointsPerRow; ++k) StoreOrcaPoint((row - 1) * kOrcaPointsPerRow + k, k + 1, valid[k]);

@@ -6,10 +6,12 @@
 // turn and stops at the first field that breaks it; it then passes when at
 // least the check's minimum number of fields was read (some checks add a
 // rule on the count). Fields beyond the described layout are read and
-// counted but not checked. Formatters without a check of their own, and
-// numbers 0 (not in the table), 777 (query) and 888 (proprietary), go to
-// the default rule, which only counts the fields against a minimum and a
-// group size.
+// counted but not checked. A formatter's check is found through its
+// `Sentence` (Sentences.h); a number of them are field rule tables shared
+// with the field parsers (SentenceFieldRules.h). Formatters without a
+// check of their own, and numbers 0 (not in the table), 777 (query) and
+// 888 (proprietary), go to the default rule, which only counts the fields
+// against a minimum and a group size.
 //
 // The checks of multi-sentence formatters write the total sentences, the
 // sentence number and the sequential message identifier into `info` as soon

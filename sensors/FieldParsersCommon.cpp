@@ -2,6 +2,7 @@
 #include <string>
 
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceRefusals.h"
 #include "targets/table/TargetRecords.h"
 
 namespace kovren {
@@ -11,6 +12,7 @@ encaps_collector TtdCollectors[2];
 void ResetFieldParsers() {
   for (auto& c : TtdCollectors) c.Reset();
   for (auto& r : RadarInputState) r = RadarInputState_typ{};
+  ResetSentenceRefusals();
 }
 
 namespace parsers {
@@ -39,17 +41,24 @@ int32_t IntegerValue(std::string_view f) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
+int HexValue(std::string_view f) {
+  int v = 0;
+  for (char c : f) v = v * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+  return v;
+}
+
+bool IsLooseTimeField(std::string_view f) {
+  const char* p = f.data();
+  return Len(f) >= 6 && !FieldIntegerOutOfRange(p, 0, 2, 0, 23) && !FieldIntegerOutOfRange(p, 2, 4, 0, 59) &&
+         !FieldIntegerOutOfRange(p, 4, 6, 0, 59) && !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
+}
+
 bool IsUtcTimeField(std::string_view f) {
   if (f.empty()) return true;
-  if (f.size() < 6) return false;
-  const char* p = f.data();
-  if (FieldIntegerOutOfRange(p, 0, 2, 0, 23)) return false;
-  if (FieldIntegerOutOfRange(p, 2, 4, 0, 59)) return false;
-  if (FieldIntegerOutOfRange(p, 4, 6, 0, 59)) return false;
   // Two digits each: a '-' in them would pass the integer test.
-  for (int i = 0; i < 6; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return !FieldDecimalOutOfRange(p, 4, Len(f), 0, 60);
+  for (size_t i = 0; i < 6 && i < f.size(); ++i)
+    if (f[i] < '0' || f[i] > '9') return false;
+  return IsLooseTimeField(f);
 }
 
 }  // namespace parsers

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/util/Text.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceFieldRules.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/NavtexStore.h"
 
 namespace kovren {
@@ -19,23 +22,12 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-bool IsMessageCode(std::string_view f) {
-  return f.size() == 4 && f[0] >= 'A' && f[0] <= 'Z' && f[1] >= 'A' && f[1] <= 'Z' && f[2] >= '0' &&
-         f[2] <= '9' && f[3] >= '0' && f[3] <= '9';
-}
-
 }  // namespace
 
 bool ParseNrmSentence(std::string_view line) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 9)) return false;
-    if (!IsDigitsIn(f[1], 1, 0, 9)) return false;
-    if (!IsDigitsIn(f[2], 1, 1, 9)) return false;
-    if (Len(f[3]) != 8 || FieldNotHex(f[3].data(), 0, 8)) return false;
-    if (Len(f[4]) != 8 || FieldNotHex(f[4].data(), 0, 8)) return false;
-    if (!IsOneOf(f[5], "RC")) return false;
-    if (f.Count() < 5) return false;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Nrm, line);
+    if (!f.ok()) return false;
     const int function = f[1][0] - '0';
     const int frequency = f[2][0] - '0';
     if (f[5][0] == 'R' && function > 0) {
@@ -53,25 +45,7 @@ bool ParseNrmSentence(std::string_view line) {
 
 bool CheckNrxSentence(std::string_view line) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 25)) return false;
-    if (!IsDigitsIn(f[1], 3, 1, 999)) return false;
-    if (!IsDigitsIn(f[2], 3, 1, 999)) return false;
-    if (IntegerValue(f[2]) > IntegerValue(f[1])) return false;
-    if (!IsDigitsIn(f[3], 2, 0, 99)) return false;
-    const bool first = IntegerValue(f[2]) == 1;
-    if (!(f[4].empty() && !first) && !IsMessageCode(f[4])) return false;
-    if (!(f[5].empty() && !first) && !IsDigits(f[5], 1)) return false;
-    if (!IsUtcTimeField(f[6])) return false;
-    if (!f[7].empty() && !IsDigitsIn(f[7], 2, 1, 31)) return false;
-    if (!f[8].empty() && !IsDigitsIn(f[8], 2, 1, 12)) return false;
-    if (!f[9].empty() && !IsDigits(f[9], 4)) return false;
-    const int given = !f[7].empty() + !f[8].empty() + !f[9].empty();
-    if (given != 0 && given != 3) return false;
-    if (!f[10].empty() && !IsDecimalNoSign(f[10])) return false;
-    if (!f[11].empty() && !IsDecimalNoSign(f[11])) return false;
-    if (!(f[12].empty() && !first) && !IsOneOf(f[12], "AV")) return false;
-    return f.Count() >= 13;
+    return fieldrules::ReadSentence(Sentence::Nrx, line).ok();
   } catch (...) {
     return false;
   }

@@ -2,7 +2,10 @@
 #include <cmath>
 #include <string>
 
+#include "sensors/FieldCursor.h"
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceFieldRules.h"
+#include "sensors/SentenceRefusals.h"
 
 namespace kovren {
 
@@ -10,13 +13,8 @@ using namespace parsers;
 
 bool ParseNsrSentence(std::string_view line, NsrStatus_typ& record) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 32)) return false;
-    for (int i = 1; i <= 13; ++i) {
-      const char* set = i == 11 ? "WEMN" : i == 12 ? "PFDN" : i == 13 ? "AVN" : i % 2 == 1 ? "PFDN" : "AVN";
-      if (!IsOneOf(f[i], set)) return false;
-    }
-    if (f.Count() < 13) return false;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Nsr, line);
+    if (!f.ok()) return false;
     // Position, SOG/COG, heading, depth, speed through water integrity and
     // plausibility, speed mode, time integrity and plausibility.
     static constexpr int kOrder[13] = {3, 4, 7, 8, 1, 2, 9, 10, 5, 6, 11, 12, 13};
@@ -30,13 +28,9 @@ bool ParseNsrSentence(std::string_view line, NsrStatus_typ& record) {
 
 bool ParseHbtSentence(std::string_view line, char& status, float& intervalSeconds) {
   try {
-    SentenceFieldList f;
-    if (!f.Split(line, 9)) return false;
     // The interval is kept as whole seconds: beyond a day it is refused.
-    if (!f[1].empty() && !IsDecimalUpTo(f[1], kMaxHeartbeatIntervalS)) return false;
-    if (!f[2].empty() && !IsOneOf(f[2], "AV")) return false;
-    if (!f[3].empty() && !IsDigits(f[3], 1)) return false;
-    if (f.Count() < 3) return false;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Hbt, line);
+    if (!f.ok()) return false;
     if (!f[2].empty()) status = f[2][0];
     if (!f[1].empty()) intervalSeconds = static_cast<float>(std::ceil(DecimalValue(f[1])));
     return true;
@@ -50,19 +44,16 @@ bool ParseRrtSentence(std::string_view line, char& type, std::string& text1, std
   try {
     status1 = ' ';
     status2 = ' ';
-    SentenceFieldList f;
-    if (!f.Split(line, 13)) return false;
-    if (!IsOneOf(f[1], "MAQ")) return false;
-    type = f[1][0];
-    if (f[2].size() > 30) return false;
-    text1 = std::string(f[2]);
-    if (f[3].size() > 20) return false;
-    text2 = std::string(f[3]);
-    if (f[4].size() > 10 || (type == 'A' && !f[4].empty())) return false;
-    text3 = std::string(f[4]);
-    if (!f[5].empty() && !IsOneOf(f[5], "AE")) return false;
-    if (!f[6].empty() && !IsOneOf(f[6], "AVPN")) return false;
-    if (f.Count() < 6) return false;
+    // The report type and the texts are written as each passes.
+    const fieldrules::SentenceRules& rules = *fieldrules::RulesOf(Sentence::Rrt);
+    FieldCursor f(line, rules.minLength);
+    std::string* const texts[] = {&text1, &text2, &text3};
+    for (int i = 1; i <= 6; ++i) {
+      if (!fieldrules::ReadFieldStrictly(rules, f, i)) return NoteRefusal(Sentence::Rrt, f);
+      if (i == 1) type = f[1][0];
+      if (i >= 2 && i <= 4) *texts[i - 2] = std::string(f[i]);
+    }
+    if (!fieldrules::ReadCount(rules, f)) return NoteRefusal(Sentence::Rrt, f);
     if (!f[5].empty()) status1 = f[5][0];
     if (!f[6].empty()) status2 = f[6][0];
     return true;

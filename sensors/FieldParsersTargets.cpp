@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "platform/util/Ticks.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/FieldParsers_p.h"
+#include "sensors/SentenceFieldRules.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/SixBitPayload.h"
 #include "targets/table/TargetRecords.h"
 #include "sensors/TargetReport.h"
@@ -26,18 +29,6 @@ double UnitFactor(char unit) {
     case 'S': return kStatuteMileToNm;
     default: return 1.0;
   }
-}
-
-// "empty when `other` is empty; else exactly one of `set`".
-bool IsReferenceField(std::string_view f, std::string_view other, const char* set) {
-  if (other.empty()) return f.empty();
-  return IsOneOf(f, set);
-}
-
-int HexValue(std::string_view f) {
-  int v = 0;
-  for (char c : f) v = v * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
-  return v;
 }
 
 // One label of a TLB sentence.
@@ -124,19 +115,9 @@ void ApplyLabel(int radar, const tlb_target_info& item) {
 bool ParseOsdSentence(int radar, std::string_view line) {
   try {
     if (!ValidRadar(radar)) return false;
-    SentenceFieldList f;
-    if (!f.Split(line, 9)) return false;
-    if (!f[1].empty() && !IsDecimalIn(f[1], 0, 360)) return false;
-    if (!IsReferenceField(f[2], f[1], "AV")) return false;
-    if (!f[3].empty() && !IsDecimalIn(f[3], 0, 360)) return false;
-    if (!IsReferenceField(f[4], f[3], "BMWRP")) return false;
-    if (!f[5].empty() && !IsDecimalNoSign(f[5])) return false;
-    if (!IsReferenceField(f[6], f[5], "BMWRP")) return false;
-    if (!f[7].empty() && !IsDecimalIn(f[7], 0, 360)) return false;
-    if (!f[8].empty() && !IsDecimalNoSign(f[8])) return false;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Osd, line);
+    if (!f.ok()) return false;
     const bool speedOrDrift = !f[5].empty() || !f[8].empty();
-    if (speedOrDrift ? !IsOneOf(f[9], "KNS") : !f[9].empty()) return false;
-    if (f.Count() < 9) return false;
 
     const double factor = speedOrDrift ? UnitFactor(f[9][0]) : 1.0;
     RadarInputState_typ& r = RadarInputState[radar];
@@ -175,19 +156,12 @@ bool ParseOsdSentence(int radar, std::string_view line) {
 int ParseTlbSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar) || !TargetConnector.ttdMode) return 0;
-    SentenceFieldList f;
-    if (!f.Split(line, 9)) return 0;
-    const int n = f.Count();
-    if (n < 2 || n % 2 != 0) return 0;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Tlb, line);
+    if (!f.ok()) return 0;
+    const int n = f.DataCount();
     std::vector<tlb_target_info> items;
     items.reserve(static_cast<size_t>(n / 2));
-    for (int i = 1; i < n; i += 2) {
-      std::string_view number = f[i];
-      if (number.empty() || FieldNotInteger(number.data(), 0, Len(number), false) ||
-          FieldIntegerOutOfRange(number.data(), 0, Len(number), 0, 9999))
-        return 0;
-      items.push_back(ReadLabel(offset + IntegerValue(number), f[i + 1]));
-    }
+    for (int i = 1; i < n; i += 2) items.push_back(ReadLabel(offset + IntegerValue(f[i]), f[i + 1]));
     for (const tlb_target_info& item : items) ApplyLabel(radar, item);
     return 0;
   } catch (...) {
@@ -269,19 +243,11 @@ int DecodeTtdPayload(int radar, int offset, std::string_view payload) {
 int ParseTtdSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar) || !TargetConnector.ttdMode) return 0;
-    SentenceFieldList f;
-    if (!f.Split(line, 17)) return 0;
-    std::string_view total = f[1], number = f[2], seq = f[3], payload = f[4], fill = f[5];
-    if (Len(total) != 2 || FieldNotHex(total.data(), 0, 2)) return 0;
-    const int totalValue = HexValue(total);
-    if (totalValue < 1 || totalValue > 255) return 0;
-    if (Len(number) != 2 || FieldNotHex(number.data(), 0, 2)) return 0;
-    const int numberValue = HexValue(number);
-    if (numberValue < 1 || numberValue > 255 || numberValue > totalValue) return 0;
-    if (!(seq.empty() && totalValue < 2) && !IsDigits(seq, 1)) return 0;
-    if (payload.empty() || payload.size() > 60 || FieldNotSixBit(payload.data(), Len(payload))) return 0;
-    if (!IsOneOf(fill, "012345")) return 0;
-    if (f.Count() < 5) return 0;
+    const FieldCursor f = fieldrules::ReadSentence(Sentence::Ttd, line);
+    if (!f.ok()) return 0;
+    std::string_view seq = f[3], payload = f[4], fill = f[5];
+    const int totalValue = HexValue(f[1]);
+    const int numberValue = HexValue(f[2]);
 
     RadarInputState[radar].ttdLife = 10;
     if (totalValue == 1) return DecodeTtdPayload(radar, offset, payload);
@@ -305,33 +271,14 @@ int ParseTtdSentence(int radar, int offset, std::string_view line) {
 int ParseTtmSentence(int radar, int offset, std::string_view line) {
   try {
     if (!ValidRadar(radar)) return 0;
-    SentenceFieldList f;
-    if (!f.Split(line, 24)) return 0;
-    std::string_view number = f[1];
-    if (number.empty() || number.size() > 3 || FieldNotInteger(number.data(), 0, Len(number), false) ||
-        FieldIntegerOutOfRange(number.data(), 0, Len(number), 0, 99))
-      return 0;
-    if (!f[2].empty() && !IsDecimalNoSign(f[2])) return 0;
-    if (f[3].empty() != f[2].empty()) return 0;
-    if (!f[3].empty() && !IsDecimalIn(f[3], 0, 360)) return 0;
-    if (!IsReferenceField(f[4], f[3], "RT")) return 0;
-    if (!f[5].empty() && !IsDecimalNoSign(f[5])) return 0;
-    if (!f[6].empty() && !IsDecimalIn(f[6], 0, 360)) return 0;
-    if (!IsReferenceField(f[7], f[6], "RT")) return 0;
-    if (!f[8].empty() && !IsDecimalNoSign(f[8])) return 0;
-    if (!f[9].empty() && !IsDecimal(f[9])) return 0;
-    const bool anyDistance = !f[2].empty() || !f[5].empty() || !f[8].empty();
-    if (anyDistance ? !IsOneOf(f[10], "KNS") : !f[10].empty()) return 0;
-    // Field 11, the name, may hold any text.
-    if (!IsOneOf(f[12], "LQT")) return 0;
-    if (!f[13].empty() && !IsOneOf(f[13], "R")) return 0;
-    if (!IsUtcTimeField(f[14])) return 0;
-    if (!f[15].empty() && !IsOneOf(f[15], "AMR")) return 0;
-    if (f.Count() < 15) return 0;
-
+    FieldCursor f = fieldrules::ReadSentence(Sentence::Ttm, line);
+    if (!f.ok()) return 0;
     const char status = f[12][0];
     const bool located = !f[2].empty() && !f[3].empty();
-    if (status != 'L' && !located) return 0;
+    if (!f.Expect(12, status == 'L' || located, "a tracked target without range and bearing"))
+      return NoteRefusal(Sentence::Ttm, f, 0);
+    const bool anyDistance = !f[2].empty() || !f[5].empty() || !f[8].empty();
+    std::string_view number = f[1];
 
     RadarInputState[radar].ttmLife = 10;
     const int ttmNumber = IntegerValue(number);

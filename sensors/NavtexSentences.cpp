@@ -7,7 +7,7 @@
 #include "platform/util/DateTime.h"
 #include "sensors/FieldParsers.h"
 #include "sensors/FieldParsers_p.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SerialPorts.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "shell/NavtexStore.h"
@@ -112,7 +112,7 @@ uint32_t HandleNrx(const SentenceContext& ctx) {
   // 1 total, 2 number, 3 message identifier, 4 message code, 5 frequency
   // index, 6 UTC time, 7 day, 8 month, 9 year, 10 characters, 11 bad
   // characters, 12 status, 13 text (to the end of the line).
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const int32_t total = IntegerValue(f.Text(1));
   const int32_t number = IntegerValue(f.Text(2));
   const int32_t id = IntegerValue(f.Text(3));

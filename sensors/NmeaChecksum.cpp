@@ -29,4 +29,12 @@ std::string WithNmeaChecksum(std::string_view sentence) {
   return out;
 }
 
+bool NmeaChecksumMatches(std::string_view covered, char hi, char lo) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  if (digit(hi) < 0 || digit(lo) < 0) return false;
+  unsigned char sum = 0;
+  for (char c : covered) sum ^= static_cast<unsigned char>(c);
+  return sum == digit(hi) * 16 + digit(lo);
+}
+
 }  // namespace kovren

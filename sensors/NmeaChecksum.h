@@ -1,4 +1,5 @@
-// The NMEA checksum of every sentence the program sends.
+// The NMEA checksum of every sentence the program sends, and the test of a
+// received one.
 #pragma once
 
 #include <string>
@@ -17,5 +18,9 @@ std::string WithNmeaChecksum(std::string_view sentence);
 
 // The XOR of the characters after the first one.
 unsigned char NmeaChecksumOf(std::string_view sentence);
+
+// A received checksum: true when `hi` and `lo` are two upper-case hex
+// digits whose value is the XOR of every character of `covered`.
+bool NmeaChecksumMatches(std::string_view covered, char hi, char lo);
 
 }  // namespace kovren

@@ -7,8 +7,9 @@
 #include "alerts/AlarmManager.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "sensors/WindConversion.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -53,7 +54,7 @@ bool ValidHemispheres(const ParsedPosition_typ& p) {
 
 // Reads a position from the fields latitude, N/S, longitude, E/W starting
 // at `first`. The latitude and longitude fields must be present.
-bool ReadPosition(NmeaFields& f, int first, ParsedPosition_typ& p) {
+bool ReadPosition(FieldCursor& f, int first, ParsedPosition_typ& p) {
   f.DegreesMinutes(first, 2, p.latDeg, p.latMin);
   p.latHemi = f.Char(first + 1, 'X');
   f.DegreesMinutes(first + 2, 3, p.lonDeg, p.lonMin);
@@ -63,7 +64,7 @@ bool ReadPosition(NmeaFields& f, int first, ParsedPosition_typ& p) {
 
 // Takes a time field: hours 0..23, minutes 0..59, seconds of 60 or more
 // become 59.0, negative ones 0.
-void ReadTime(NmeaFields& f, int i, GpsFix& fix) {
+void ReadTime(FieldCursor& f, int i, GpsFix& fix) {
   f.Time(i, fix.hours, fix.minutes, fix.seconds);
   fix.hours = std::clamp(fix.hours, 0, 23);
   fix.minutes = std::clamp(fix.minutes, 0, 59);
@@ -164,7 +165,7 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   const bool p2 = Chosen(kEntryPosition2, ctx, {code});
   if (!p1 && !p2) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   ReadTime(f, 1, fix);
   const bool present = ReadPosition(f, 2, fix.position);
@@ -173,7 +174,7 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   if (gns) {
     // Mode characters, one per satellite system; the first decides.
     for (char c : qualityText)
-      if (c < 'A' || c > 'Z') return 0;
+      if (!f.Expect(6, c >= 'A' && c <= 'Z', "not mode letters")) return NoteRefusal(ctx.number, f);
     const char m1 = qualityText.size() > 0 ? qualityText[0] : '0';
     const char m2 = qualityText.size() > 1 ? qualityText[1] : ' ';
     r.quality = m1 == 'N' ? (m2 == 'D' ? 2 : 0) : QualityFromMode(m1);
@@ -186,8 +187,9 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
     r.satellites = f.Integer(7);
     r.hdop = f.Number(8);
   }
-  if (!f.ok() || !present || !ValidHemispheres(fix.position)) return 0;
-  if (r.satellites < 0 || r.hdop < 0) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(2, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(7, r.satellites >= 0, "negative") || !f.Expect(8, r.hdop >= 0, "negative")) return NoteRefusal(ctx.number, f);
   if (!gns && (r.quality == 0 || r.quality > 5 || r.quality < 0)) return 0;
   // A Position 1 without a fix must not take over while Position 2 lives.
   const bool noFixText = qualityText.empty() || qualityText[0] == '0';
@@ -208,11 +210,11 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   const char talker2 = ctx.talkerSecondLetter;
   if (talker2 == 'C') return 0;
   if (talker2 != 'E' && ctx.channel != kIec450Channel) return 0;
-  NmeaFields f(ctx.raw);
-  if (!f.Present(1)) return 0;
+  FieldCursor f(ctx.raw);
+  if (!f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   const double heading = f.Number(1);
   const char following = f.Char(2, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   const bool h1 = Chosen(kEntryHeading1, ctx, codes1);
   const bool h2 = Chosen(kEntryHeading2, ctx, codes2);
   // The autopilot window's heading instrument shows the heading of the
@@ -220,7 +222,8 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   if (ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue) && Within360(heading))
     ShowAutopilotHeading(static_cast<float>(heading));
   if (!h1 && !h2) return 0;
-  if (!Within360(heading) || InsVetoes(ctx.channel, kNsrHeadingMark)) return 0;
+  if (!f.Expect(1, Within360(heading), "not an angle")) return NoteRefusal(ctx.number, f);
+  if (InsVetoes(ctx.channel, kNsrHeadingMark)) return 0;
   const int32_t c1 = Counter(kSensorHeading1);
   if (h2 && c1 > 0) {
     OwnShipState.secondaryHeading = static_cast<float>(heading);
@@ -252,13 +255,14 @@ uint32_t HandleGll(const SentenceContext& ctx) {
   const bool p1 = Chosen(kEntryPosition1, ctx, {kCodeGll});
   const bool p2 = Chosen(kEntryPosition2, ctx, {kCodeGll});
   if (!p1 && !p2) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   const bool present = ReadPosition(f, 1, fix.position);
   ReadTime(f, 5, fix);
   const char status = f.Char(6, 'A');
   const char mode = f.Char(7, 'A');
-  if (!f.ok() || !present || !ValidHemispheres(fix.position)) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(1, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
   if (mode != 'A' && mode != 'D') return 0;
   if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
   FixRecord r;
@@ -278,7 +282,7 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   const bool k2 = Chosen(kEntryCogSog2, ctx, {kCodeRmcCog, kCodeRmcCog2000});
   if (!p1 && !p2 && !k1 && !k2) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   ReadTime(f, 1, fix);
   const char status = f.Char(2, 'A');
@@ -288,10 +292,10 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   std::string_view date = f.Text(9);
   const char mode = f.Char(12, 'A');
   const char navStatus = f.Char(13, ' ');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (!date.empty()) {
-    if (date.size() != 6 || !std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return 0;
+    const bool digits = std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!f.Expect(9, date.size() == 6 && digits, "not a date")) return NoteRefusal(ctx.number, f);
     // The date is taken even from a sentence without a valid fix.
     OwnShipState.sensorDay = (date[0] - '0') * 10 + (date[1] - '0');
     OwnShipState.sensorMonth = (date[2] - '0') * 10 + (date[3] - '0');
@@ -300,8 +304,8 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   if (status == 'V') return 0;
 
   const int quality = QualityFromMode(mode);
-  if (!present || !ValidHemispheres(fix.position)) return 0;
-  if (!Within360(sog) || !Within360(cog)) return 0;
+  if (!f.Expect(3, present && ValidHemispheres(fix.position), "no valid position")) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(7, Within360(sog), "out of range") || !f.Expect(8, Within360(cog), "not an angle")) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if (p1 || p2) {
@@ -325,16 +329,16 @@ uint32_t HandleVtg(const SentenceContext& ctx) {
   const bool k1 = Chosen(kEntryCogSog1, ctx, {kCodeVtg});
   const bool k2 = Chosen(kEntryCogSog2, ctx, {kCodeVtg});
   if (!k1 && !k2) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double cog = f.Number(1);
   f.Number(3);
   const double sog = f.Number(5);
   const char unit = f.Char(6, ' ');
   f.Number(7);
   const char mode = f.Char(9, 'A');
-  if (!f.ok() || !f.Present(1) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1, 5})) return NoteRefusal(ctx.number, f);
   if (unit != 'N' || (mode != 'A' && mode != 'D' && mode != 'P')) return 0;
-  if (!Within360(cog) || !Within360(sog)) return 0;
+  if (!f.Expect(1, Within360(cog), "not an angle") || !f.Expect(5, Within360(sog), "out of range")) return NoteRefusal(ctx.number, f);
   if (InsVetoes(ctx.channel, kNsrCogSogMark)) return 0;
   StoreCogSog(k1, k2, cog, sog, 'P', 'P');
   return 0;
@@ -348,7 +352,7 @@ uint32_t HandleOsdOwnShip(const SentenceContext& ctx) {
   bool ws = Chosen(kEntryWaterSpeed, ctx, {kCodeOsdStw});
   if (!k1 && !k2 && !h1 && !h2 && !ws) return 0;
 
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double heading = f.Number(1);
   const char headingStatus = f.Char(2, ' ');
   const double course = f.Number(3);
@@ -358,7 +362,8 @@ uint32_t HandleOsdOwnShip(const SentenceContext& ctx) {
   f.Number(7);
   f.Number(8);
   const char unit = f.Char(9, ' ');
-  if (!f.ok() || !f.Present(3) || !Within360(course)) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(3, f.Present(3) && Within360(course), "no course")) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if ((k1 || k2) && f.Present(5) && !InsVetoes(ctx.channel, kNsrCogSogMark))
@@ -391,13 +396,13 @@ uint32_t HandleVhw(const SentenceContext& ctx) {
   const bool h2 = Chosen(kEntryHeading2, ctx, {kCodeVhwHdg});
   const bool ws = Chosen(kEntryWaterSpeed, ctx, {kCodeVhwStw});
   if (!h1 && !h2 && !ws) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double heading = f.Number(1);
   f.Number(3);
   const double speed = f.Number(5);
   const char unit = f.Char(6, ' ');
   f.Number(7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   uint32_t flags = 0;
   if ((h1 || h2) && f.Present(1) && !InsVetoes(ctx.channel, kNsrHeadingMark)) {
@@ -422,7 +427,7 @@ uint32_t HandleVhw(const SentenceContext& ctx) {
 
 uint32_t HandleVbw(const SentenceContext& ctx) {
   if (!Chosen(kEntryWaterSpeed, ctx, {kCodeVbw})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double waterLong = f.Number(1);
   f.Number(2);
   const char waterStatus = f.Char(3, 'V');
@@ -433,7 +438,7 @@ uint32_t HandleVbw(const SentenceContext& ctx) {
   f.Char(8, 'V');
   const double sternGround = f.Number(9);
   const char sternGroundStatus = f.Char(10, 'V');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
 
   if (waterStatus == 'A' && f.Present(1) && !InsVetoes(ctx.channel, kNsrWaterSpeedMark))
     StoreWaterSpeed(waterLong, OwnShipState.stwValid == 0);
@@ -463,10 +468,11 @@ uint32_t HandleRot(const SentenceContext& ctx) {
   const bool fromH2 = ComesFromEntry(kEntryHeading2, ctx.channel, ctx.queue);
   if (!(fromH1 || Counter(kSensorHeading1) < 1)) return 0;
   if (!(fromH2 || Counter(kSensorHeading2) < 1)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double rate = f.Number(1);
   const char status = f.Char(2, 'V');
-  if (!f.ok() || !f.Present(1) || status != 'A') return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Present(1) || status != 'A') return 0;
   // The autopilot reports 0 when it has no rate of its own.
   if (rate == 0 && ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue)) return 0;
   OwnShipState.rateOfTurn = static_cast<float>(rate);
@@ -476,10 +482,10 @@ uint32_t HandleRot(const SentenceContext& ctx) {
 
 uint32_t HandleDpt(const SentenceContext& ctx) {
   if (!Chosen(kEntryDepth, ctx, {kCodeDpt})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double depth = f.Number(1);
   const double offset = f.Number(2);
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   SetSensorTimeout(kSensorDepth, 30);
   double aboveKeel = Settings.boat_transducer * 0.1;
   if (offset < 0) {
@@ -494,11 +500,12 @@ uint32_t HandleDpt(const SentenceContext& ctx) {
 
 uint32_t HandleDbt(const SentenceContext& ctx) {
   if (!Chosen(kEntryDepth, ctx, {kCodeDbt})) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double feet = f.Number(1);
   const double metres = f.Number(3);
   const double fathoms = f.Number(5);
-  if (!f.ok() || (!f.Present(1) && !f.Present(3) && !f.Present(5))) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if ((!f.Present(1) && !f.Present(3) && !f.Present(5))) return 0;
   SetSensorTimeout(kSensorDepth, 30);
   double depth = 0;
   if (metres != 0)
@@ -512,22 +519,22 @@ uint32_t HandleDbt(const SentenceContext& ctx) {
 }
 
 uint32_t HandleMtw(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double t = f.Number(1);
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   OwnShipState.waterTemperature = static_cast<float>(t);
   return 0;
 }
 
 uint32_t HandleMwv(const SentenceContext& ctx) {
   if (!ComesFromEntry(kEntryRelWind, ctx.channel, ctx.queue)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double angle = f.Number(1);
   const char reference = f.Char(2, ' ');
   const double speed = f.Number(3);
   const char unit = f.Char(4, ' ');
   const char status = f.Char(5, 'V');
-  if (!f.ok() || !f.Present(1)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
   OwnShipState.windAngle = static_cast<float>(angle);
   if (!Within360(angle) || status != 'A' || !f.Present(3)) return 0;
   switch (unit) {
@@ -545,14 +552,16 @@ uint32_t HandleZda(const SentenceContext& ctx) {
   const bool from1 = ComesFromEntry(kEntryPosition1, ctx.channel, ctx.queue);
   const bool from2 = ComesFromEntry(kEntryPosition2, ctx.channel, ctx.queue);
   if (!from1 && !(from2 && Counter(kSensorPosition1) < 0)) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   GpsFix fix;
   f.Time(1, fix.hours, fix.minutes, fix.seconds);
   const int32_t day = f.Integer(2);
   const int32_t month = f.Integer(3);
   const int32_t year = f.Integer(4);
-  if (!f.ok() || !f.Present(1)) return 0;
-  if (day < 0 || day > 31 || month < 0 || month > 12 || year < 0 || year > 9999) return 0;
+  if (!f.ok() || !f.ExpectPresent({1})) return NoteRefusal(ctx.number, f);
+  if (!f.Expect(2, day >= 0 && day <= 31, "not a day") || !f.Expect(3, month >= 0 && month <= 12, "not a month") ||
+      !f.Expect(4, year >= 0 && year <= 9999, "not a year"))
+    return NoteRefusal(ctx.number, f);
   SetSensorTimeout(kSensorTime, 10);
   OwnShipState.utcHour = std::clamp(fix.hours, 0, 23);
   OwnShipState.utcMinute = std::clamp(fix.minutes, 0, 59);
@@ -567,7 +576,7 @@ uint32_t HandleDtm(const SentenceContext& ctx) {
   const bool from[2] = {ComesFromEntry(kEntryPosition1, ctx.channel, ctx.queue),
                         ComesFromEntry(kEntryPosition2, ctx.channel, ctx.queue)};
   if (!from[0] && !from[1]) return 0;
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const std::string_view datum = f.Text(1);
   const int alertIds[2] = {265, 266};
   const int counters[2] = {kSensorPosition1, kSensorPosition2};
@@ -588,12 +597,12 @@ uint32_t HandleDtm(const SentenceContext& ctx) {
 }
 
 uint32_t HandleRsa(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double starboard = f.Number(1);
   const char status1 = f.Char(2, 'V');
   const double port = f.Number(3);
   const char status2 = f.Char(4, 'V');
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   if (status1 == 'A' && f.Present(1)) {
     OwnShipState.rudderAngle = static_cast<float>(starboard);
     OwnShipState.rudderValid = 10;
@@ -603,13 +612,13 @@ uint32_t HandleRsa(const SentenceContext& ctx) {
 }
 
 uint32_t HandleVdr(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   const double direction = f.Number(1);
   const char reference = f.Char(2, ' ');
   f.Number(3);
   const double speed = f.Number(5);
   const char unit = f.Char(6, ' ');
-  if (!f.ok() || !f.Present(1) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1, 5})) return NoteRefusal(ctx.number, f);
   if (reference != 'T' || unit != 'N') return 0;
   OwnShipState.currentSet = direction;
   OwnShipState.currentDrift = speed;
@@ -618,7 +627,7 @@ uint32_t HandleVdr(const SentenceContext& ctx) {
 }
 
 uint32_t HandlePkvrc(const SentenceContext& ctx) {
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   f.Integer(1);
   f.Integer(2);
   const double waterSpeed = f.Number(3);
@@ -626,7 +635,7 @@ uint32_t HandlePkvrc(const SentenceContext& ctx) {
   f.Number(5);
   const double windAngle = f.Number(6);
   const double windSpeed = f.Number(7);
-  if (!f.ok()) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
   const Settings_typ& s = Settings;
   if (s.sensor[kEntryWaterSpeed].id == kCodePkvrcStw && FromPort(kEntryWaterSpeed, ctx) && f.Present(3))
     StoreWaterSpeed(waterSpeed, OwnShipState.stwValid == 0);

@@ -10,6 +10,7 @@
 #include "platform/win/WSocket.h"
 #include "platform/win/WSocketServer.h"
 #include "sensors/DisplayPortInput.h"
+#include "sensors/FieldParsers_p.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/OutputFormat_p.h"
 #include "sensors/OutputThreads.h"
@@ -129,7 +130,6 @@ std::string CrossTrackText(const RouteMonitorValues& m) {
   return util::Format("%5.3f,%s", std::fabs(m.crossTrack), m.crossTrack >= 0 ? "R" : "L");
 }
 
-bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
 
 class PeriodicRound {
  public:
@@ -314,9 +314,9 @@ class PeriodicRound {
     if (M().trackMode) {
       TrackButtonRequest.store(0);
     } else if (in_.autopilotType == 0 || in_.autopilotType == 2) {
-      if (!OneOf(mode, "VTHED-")) TrackButtonRequest.store(1);
+      if (!parsers::IsOneOf(mode, "VTHED-")) TrackButtonRequest.store(1);
     } else if (in_.autopilotType == 3) {
-      if (!OneOf(mode, "TNS-")) TrackButtonRequest.store(1);
+      if (!parsers::IsOneOf(mode, "TNS-")) TrackButtonRequest.store(1);
     }
   }
 

@@ -2,7 +2,7 @@
 
 #include "sensors/FieldParsers.h"
 #include "sensors/FieldParsers_p.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
 #include "targets/table/TargetInputHooks.h"
 #include "sensors/TargetSentenceHooks.h"
@@ -31,8 +31,6 @@ int CodeOfRadar(int radar) { return Settings.sensor[EntryOfRadar(radar)].id; }
 
 // "E or dec+": empty, or digits with at most one point.
 bool EmptyOrDecPlus(std::string_view f) { return f.empty() || IsDecimalNoSign(f); }
-// "angle": empty, or a decimal 0 <= x < 360.
-bool Angle(std::string_view f) { return f.empty() || IsDecimalIn(f, 0, 360); }
 
 }  // namespace
 
@@ -99,12 +97,12 @@ uint32_t HandleRsd(const SentenceContext& ctx) {
   // Fields: 1 origin 1 range, 2 origin 1 bearing, 3 VRM 1, 4 EBL 1, 5 origin
   // 2 range, 6 origin 2 bearing, 7 VRM 2, 8 EBL 2, 9 cursor range, 10 cursor
   // bearing, 11 the radar's heading, 12 range units, 13 display rotation.
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Count() < 14) return 0;
   for (int i : {1, 3, 5, 7, 9, 11})
     if (!EmptyOrDecPlus(f.Text(i))) return 0;
   for (int i : {2, 4, 6, 8, 10})
-    if (!Angle(f.Text(i))) return 0;
+    if (!IsAngle(f.Text(i))) return 0;
   // The cursor's range is kept in hundredths of a mile in an int32_t.
   for (int i : {3, 9})
     if (!WholePartWithin(DecimalValue(f.Text(i)) * 100, 0, INT32_MAX)) return 0;

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "sensors/GpsPosition.h"
-#include "sensors/NmeaFields.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/SensorSupervision.h"
+#include "sensors/SentenceRefusals.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -49,14 +50,14 @@ uint32_t HandleWpl(const SentenceContext& ctx) {
   if (!FromRouteEntry(ctx) || RouteInUse()) return 0;
   // 1 latitude, 2 N/S, 3 longitude, 4 E/W, 5 waypoint identifier; all
   // required.
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Count() < 6) return 0;
   ParsedPosition_typ p;
   f.DegreesMinutes(1, 2, p.latDeg, p.latMin);
   p.latHemi = f.Char(2, 'X');
   f.DegreesMinutes(3, 3, p.lonDeg, p.lonMin);
   p.lonHemi = f.Char(4, 'X');
-  if (!f.ok() || !f.Present(1) || !f.Present(3) || !f.Present(5)) return 0;
+  if (!f.ok() || !f.ExpectPresent({1, 3, 5})) return NoteRefusal(ctx.number, f);
   if ((p.latHemi != 'N' && p.latHemi != 'S') || (p.lonHemi != 'E' && p.lonHemi != 'W')) return 0;
   const int32_t number = WaypointNumber(f.Text(5));
   if (number < kFirstWaypointNumber || number > kLastWaypointNumber) return 0;
@@ -73,11 +74,12 @@ uint32_t HandleRte(const SentenceContext& ctx) {
   // 1 total sentences, 2 sentence number, 3 mode ('c' complete, 'w'
   // working; may be empty after the first sentence), 4 route identifier,
   // 5 and on the waypoint identifiers.
-  NmeaFields f(ctx.raw);
+  FieldCursor f(ctx.raw);
   if (f.Count() < 6) return 0;
   const int32_t total = f.Integer(1);
   const int32_t number = f.Integer(2);
-  if (!f.ok() || !f.Present(1) || !f.Present(2) || total < 1 || number < 1 || number > total) return 0;
+  if (!f.ok()) return NoteRefusal(ctx.number, f);
+  if (!f.Present(1) || !f.Present(2) || total < 1 || number < 1 || number > total) return 0;
   const std::string_view mode = f.Text(3);
   if (!(mode == "c" || mode == "w" || (mode.empty() && number != 1))) return 0;
   for (int i = 5; i < f.Count(); ++i)

@@ -1,10 +1,15 @@
 #include "sensors/SentenceCheck.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "sensors/CStrTok.h"
 #include "sensors/FieldChecks.h"
 #include "sensors/FieldValidators.h"
+#include "sensors/NmeaChecksum.h"
 
 namespace kovren::iec450 {
 
@@ -35,8 +40,29 @@ constexpr const char* kFormatters[kFormatterCount] = {
     "$WNC", "$WPL", "$XDR", "$XTE", "$XTR", "$ZDA", "$ZDL", "$ZFO", "$ZTG", "$ACN",
     "$ALC", "$ALF", "$ARC", "$NSR", "$RRT"};
 
-bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+// Formatters whose newest sentence replaces a pending one (DBT, GGA, ...).
+constexpr int32_t kStateFormatters[] = {20, 23, 26, 31, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 58, 59, 60,
+                                        64, 67, 68, 69, 70, 71, 73, 74, 79, 89, 92, 94, 95, 98, 99, 106};
+
+// The data category of every formatter of the table (0 none); the
+// proprietary sentences have category 8.
+constexpr std::array<int8_t, kFormatterCount + 1> kCategoryOf = [] {
+  std::array<int8_t, kFormatterCount + 1> t{};
+  const auto category = [&t](int8_t c, std::initializer_list<int32_t> formatters) {
+    for (int32_t f : formatters) t[static_cast<size_t>(f)] = c;
+  };
+  category(1, {26, 31, 33, 34, 35, 36, 37, 38, 39, 40, 69, 98, 106});
+  category(2, {42, 43, 71, 79});
+  category(3, {89, 92, 94});
+  category(4, {2, 3, 4, 6, 7, 12, 18, 50, 51, 52, 53, 54, 55, 77, 90, 91, 97});
+  category(5, {64, 74, 80, 81, 84, 85});
+  category(6, {19, 20, 23, 58, 59, 60, 95, 96});
+  category(7, {27, 32, 66, 70, 72, 73, 82, 83, 103});
+  category(9, {62, 63, 67, 68, 75, 102, 114, 115});
+  return t;
+}();
+constexpr int32_t kProprietaryCategory = 8;
+
 
 void CopyLetters(char* to, size_t size, const char* from, size_t n) {
   if (n >= size) n = size - 1;
@@ -84,13 +110,7 @@ bool CheckNmeaSentence(const char* line, char* buffer, sentence_info& info, erro
     ++errors[kNmeaChecksumError];
     return false;
   }
-  if (!IsUpperHex(buffer[n - 2]) || !IsUpperHex(buffer[n - 1])) {
-    ++errors[kNmeaChecksumError];
-    return false;
-  }
-  unsigned char sum = 0;
-  for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(buffer[i]);
-  if (sum != HexDigit(buffer[n - 2]) * 16 + HexDigit(buffer[n - 1])) {
+  if (!NmeaChecksumMatches(std::string_view(buffer + 1, star - 1), buffer[n - 2], buffer[n - 1])) {
     ++errors[kNmeaChecksumError];
     return false;
   }
@@ -141,44 +161,14 @@ bool CheckNmeaSentence(const char* line, char* buffer, sentence_info& info, erro
 }
 
 bool IsStateSentence(int32_t f) {
-  switch (f) {
-    case 20: case 23: case 26: case 31: case 33: case 34: case 35: case 36: case 37:
-    case 38: case 39: case 41: case 42: case 43: case 58: case 59: case 60: case 64:
-    case 67: case 68: case 69: case 70: case 71: case 73: case 74: case 79: case 89:
-    case 92: case 94: case 95: case 98: case 99: case 106:
-      return true;
-    default:
-      return false;
-  }
+  return std::find(std::begin(kStateFormatters), std::end(kStateFormatters), f) != std::end(kStateFormatters);
 }
 
 bool IsStateSentence(const nmea_message& message) { return IsStateSentence(message.sentence.formatterNumber); }
 
 int32_t SentenceCategory(int32_t f) {
-  switch (f) {
-    case 26: case 31: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
-    case 40: case 69: case 98: case 106:
-      return 1;
-    case 42: case 43: case 71: case 79:
-      return 2;
-    case 89: case 92: case 94:
-      return 3;
-    case 2: case 3: case 4: case 6: case 7: case 12: case 18: case 50: case 51:
-    case 52: case 53: case 54: case 55: case 77: case 90: case 91: case 97:
-      return 4;
-    case 64: case 74: case 80: case 81: case 84: case 85:
-      return 5;
-    case 19: case 20: case 23: case 58: case 59: case 60: case 95: case 96:
-      return 6;
-    case 27: case 32: case 66: case 70: case 72: case 73: case 82: case 83: case 103:
-      return 7;
-    case kFormatterProprietary:
-      return 8;
-    case 62: case 63: case 67: case 68: case 75: case 102: case 114: case 115:
-      return 9;
-    default:
-      return 0;
-  }
+  if (f == kFormatterProprietary) return kProprietaryCategory;
+  return f >= 0 && f <= kFormatterCount ? kCategoryOf[static_cast<size_t>(f)] : 0;
 }
 
 int32_t SentenceCategory(const nmea_message& message) { return SentenceCategory(message.sentence.formatterNumber); }

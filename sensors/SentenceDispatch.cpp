@@ -1,5 +1,7 @@
 #include "sensors/SentenceDispatch.h"
 
+#include <array>
+
 #include "sensors/AisSentences.h"
 #include "sensors/AlertSentences.h"
 #include "sensors/AutopilotSentences.h"
@@ -8,82 +10,63 @@
 #include "sensors/OwnShipSentences.h"
 #include "sensors/RadarSentences.h"
 #include "sensors/RouteSentences.h"
+#include "sensors/Sentences.h"
 
 namespace kovren {
 
-uint32_t DispatchSentence(const SentenceContext& ctx) {
-  switch (ctx.number) {
+namespace {
+
+using Handler = uint32_t (*)(const SentenceContext&);
+using S = Sentence;
+
+// OSD carries the own ship's data and a radar's own-ship data, in this
+// order.
+uint32_t HandleOsd(const SentenceContext& ctx) {
+  const uint32_t own = HandleOsdOwnShip(ctx);
+  return own | HandleOsdRadar(ctx);
+}
+
+struct HandlerRow {
+  Sentence sentence;
+  Handler handler;
+};
+
+constexpr HandlerRow kHandlerRows[] = {
     // Own-ship sensors.
-    case 1: return HandleGga(ctx);
-    case 2: return HandleGll(ctx);
-    case 3: return HandleVtg(ctx);
-    case 4: return HandleRmc(ctx);
-    case 6: return HandleHdt(ctx);
-    case 7: return HandleGns(ctx);
-    case 8: return HandleDpt(ctx);
-    case 9: return HandleDbt(ctx);
-    case 10: return HandleMtw(ctx);
-    // OSD carries the own ship's data and a radar's own-ship data, in
-    // this order.
-    case 12: {
-      const uint32_t own = HandleOsdOwnShip(ctx);
-      return own | HandleOsdRadar(ctx);
-    }
-    case 13: return HandleVhw(ctx);
-    case 14: return HandleZda(ctx);
-    case 15: return HandleMwv(ctx);
-    case 16: return HandleRot(ctx);
-    case 19: return HandleVbw(ctx);
-    case 24: return HandleDtm(ctx);
-    case 25: return HandleRsa(ctx);
-    case 27: return HandleThs(ctx);
-    case 30: return HandleVdr(ctx);
-    case 91: return HandlePkvrc(ctx);
-
+    {S::Gga, HandleGga}, {S::Gll, HandleGll}, {S::Vtg, HandleVtg}, {S::Rmc, HandleRmc},
+    {S::Hdt, HandleHdt}, {S::Gns, HandleGns}, {S::Dpt, HandleDpt}, {S::Dbt, HandleDbt},
+    {S::Mtw, HandleMtw}, {S::Osd, HandleOsd}, {S::Vhw, HandleVhw}, {S::Zda, HandleZda},
+    {S::Mwv, HandleMwv}, {S::Rot, HandleRot}, {S::Vbw, HandleVbw}, {S::Dtm, HandleDtm},
+    {S::Rsa, HandleRsa}, {S::Ths, HandleThs}, {S::Vdr, HandleVdr}, {S::Pkvrc, HandlePkvrc},
     // Alert sentences.
-    case 29: return HandleAck(ctx);
-    case 31: return HandleAlf(ctx);
-    case 32: return HandleAcn(ctx);
-    case 33: return HandleHbt(ctx);
-    case 34: return HandleAlc(ctx);
-    case 35: return HandleArc(ctx);
-    case 38: return HandleNsr(ctx);
-
+    {S::Ack, HandleAck}, {S::Alf, HandleAlf}, {S::Acn, HandleAcn}, {S::Hbt, HandleHbt},
+    {S::Alc, HandleAlc}, {S::Arc, HandleArc}, {S::Nsr, HandleNsr},
     // Autopilot status (recognised on the Trackcontrol entry's channel only).
-    case 88: return HandlePessd(ctx);
-    case 89: return HandlePrtnt(ctx);
-    case 96: return HandlePanzr(ctx);
-    case 97: return HandleIicts(ctx);
-    case 98: return HandlePadrt(ctx);
-    case 99: return HandlePanzs(ctx);
-
+    {S::Pessd, HandlePessd}, {S::Prtnt, HandlePrtnt}, {S::Panzr, HandlePanzr},
+    {S::Iicts, HandleIicts}, {S::Padrt, HandlePadrt}, {S::Panzs, HandlePanzs},
     // Targets, AIS, NAVTEX and routes.
-    case 5: return HandleTtm(ctx);
-    case 11: return HandleRsd(ctx);
-    case 17: return HandleWpl(ctx);
-    case 18: return HandleRte(ctx);
-    case 20: return HandleAisAlr(ctx);
-    case 21: return HandleAbk(ctx);
-    case 22: return HandleVdm(ctx);
-    case 23: return HandleVdo(ctx);
-    case 28: return HandleNrx(ctx);
-    case 36: return HandleTtd(ctx);
-    case 37: return HandleTlb(ctx);
-    case 39: return HandleNrm(ctx);
-
+    {S::Ttm, HandleTtm}, {S::Rsd, HandleRsd}, {S::Wpl, HandleWpl}, {S::Rte, HandleRte},
+    {S::Alr, HandleAisAlr}, {S::Abk, HandleAbk}, {S::Vdm, HandleVdm}, {S::Vdo, HandleVdo},
+    {S::Nrx, HandleNrx}, {S::Ttd, HandleTtd}, {S::Tlb, HandleTlb}, {S::Nrm, HandleNrm},
     // Bearings, streamers and user data.
-    case 26: return HandleBrg(ctx);
-    case 87: return HandlePrho(ctx);
-    case 90: return HandleUserData(ctx);
-    case 92: return HandlePolop(ctx);
-    case 93: return HandlePobln(ctx);
-    case 94: return HandlePrtns(ctx);
-    case 95: return HandleOrca(ctx);
+    {S::Brg, HandleBrg}, {S::Prho, HandlePrho}, {S::UserData, HandleUserData},
+    {S::Polop, HandlePolop}, {S::Pobln, HandlePobln}, {S::Prtns, HandlePrtns}, {S::Orca, HandleOrca},
+};
 
-    default:
-      if (ctx.number > 0 && ctx.number < 100) ++UnhandledSentenceCounts[ctx.number];
-      return 0;
-  }
+// Sentence -> handler, built from the rows; null for a sentence without one.
+const std::array<Handler, kSentenceCount> kHandlers = [] {
+  std::array<Handler, kSentenceCount> t{};
+  for (const HandlerRow& row : kHandlerRows) t[static_cast<size_t>(row.sentence)] = row.handler;
+  return t;
+}();
+
+}  // namespace
+
+uint32_t DispatchSentence(const SentenceContext& ctx) {
+  const Handler handler = kHandlers[static_cast<size_t>(SentenceOfTableNumber(ctx.number))];
+  if (handler) return handler(ctx);
+  if (ctx.number > 0 && ctx.number < 100) ++UnhandledSentenceCounts[ctx.number];
+  return 0;
 }
 
 }  // namespace kovren

@@ -1,7 +1,8 @@
 // The dispatch of a complete, checked sentence to the handler of its
-// number. Numbers 1..39 are the sentence table, 87..99 the proprietary
-// sentences. A sentence whose handler is not part of the program yet is
-// counted in UnhandledSentenceCounts and otherwise ignored.
+// number, through its `Sentence` (Sentences.h) and a table of handlers.
+// Numbers 1..39 are the sentence table, 87..99 the proprietary sentences.
+// A number without a handler is counted in UnhandledSentenceCounts and
+// otherwise ignored.
 #pragma once
 
 #include <cstdint>

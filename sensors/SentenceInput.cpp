@@ -8,6 +8,7 @@
 #include "sensors/Iec450Input.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/SentenceDispatch.h"
+#include "sensors/Sentences.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -23,13 +24,7 @@ namespace {
 
 // Twenty three-character talkers; the number is the 1-based place.
 constexpr std::string_view kTalkers = "$GP$LC$EC$EI$GL$GN$IN$II$SN!AI$HC$HE$HN$RA$SD$VD$VM$VW$WI$TI";
-// Thirty-nine six-character sentences, "??" for any talker.
-constexpr std::string_view kSentences =
-    "$??GGA$??GLL$??VTG$??RMC$??TTM$??HDT$??GNS$??DPT$??DBT$??MTW$??RSD$??OSD$??VHW$??ZDA"
-    "$??MWV$??ROT$??WPL$??RTE$??VBW$??ALR$??ABK!??VDM!??VDO$??DTM$??RSA$??BRG$??THS$??NRX"
-    "$??ACK$??VDR$??ALF$??ACN$??HBT$??ALC$??ARC!??TTD$??TLB$??NSR$??NRM";
 static_assert(kTalkers.size() == 20 * 3);
-static_assert(kSentences.size() == 39 * 6);
 
 constexpr int kNetworkRepeatLimit = 128;
 
@@ -49,6 +44,8 @@ constexpr std::array<bool, 256> kPlainLineChars = [] {
   return t;
 }();
 inline bool IsPlainLineChar(char c) { return kPlainLineChars[static_cast<unsigned char>(c)]; }
+
+int TableNumberOf(Sentence s) { return NumbersOf(s).tableNumber; }
 
 bool StartsWith(const InputChannel& ch, std::string_view s) {
   return ch.lineLength >= static_cast<int32_t>(s.size()) && std::memcmp(ch.line, s.data(), s.size()) == 0;
@@ -77,10 +74,10 @@ void Recognise(InputChannel& ch, int channel, int queue) {
     ch.talkerNumber = TalkerNumber(std::string_view(ch.line, 3));
   } else if (ch.lineLength == 5) {
     if (StartsWith(ch, "$PRHO")) {
-      ch.sentenceNumber = 87;
+      ch.sentenceNumber = TableNumberOf(Sentence::Prho);
       ch.recognised = 1;
     } else if (StartsWith(ch, "$DNCN") || StartsWith(ch, "$DNPS") || StartsWith(ch, "$DNPE")) {
-      ch.sentenceNumber = 95;
+      ch.sentenceNumber = TableNumberOf(Sentence::Orca);
       ch.recognised = 1;
     }
   } else if (ch.lineLength == 6 && !ch.recognised) {
@@ -91,26 +88,27 @@ void Recognise(InputChannel& ch, int channel, int queue) {
       ch.recognised = 1;
       return;
     }
-    struct Proprietary { std::string_view start; int number; };
+    struct Proprietary { std::string_view start; Sentence sentence; };
     auto match = [&](std::initializer_list<Proprietary> list) {
       for (const auto& p : list)
         if (StartsWith(ch, p.start)) {
-          ch.sentenceNumber = p.number;
+          ch.sentenceNumber = TableNumberOf(p.sentence);
           ch.recognised = 1;
           return;
         }
     };
+    using S = Sentence;
     if (ComesFromEntry(kEntryTrackControl, channel, queue)) {
       switch (Settings.tc_ap_type) {
-        case 1: match({{"$PESSD", 88}}); break;
-        case 3: match({{"$PRTNT", 89}}); break;
+        case 1: match({{"$PESSD", S::Pessd}}); break;
+        case 3: match({{"$PRTNT", S::Prtnt}}); break;
         case 0:
-        case 2: match({{"$PANZS", 99}, {"$PADRT", 98}, {"$IICTS", 97}, {"$PANZR", 96}}); break;
+        case 2: match({{"$PANZS", S::Panzs}, {"$PADRT", S::Padrt}, {"$IICTS", S::Iicts}, {"$PANZR", S::Panzr}}); break;
         default: break;
       }
     } else {
-      match({{"$PRTNS", 94}, {"$POBLN", 93}, {"$POLOP", 92}, {"$PKVRP", 90}, {"$PKVRS", 90},
-             {"$PKVRC", 91}});
+      match({{"$PRTNS", S::Prtns}, {"$POBLN", S::Pobln}, {"$POLOP", S::Polop}, {"$PKVRP", S::UserData},
+             {"$PKVRS", S::UserData}, {"$PKVRC", S::Pkvrc}});
     }
   }
 }
@@ -137,8 +135,9 @@ uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
   } else {
     // Only the streamer sentences, and the autopilot's CTS and ADRT of the
     // type 0 autopilot, come without a checksum.
-    bool allowed = number == 94 || number == 95 ||
-                   ((number == 97 || number == 98) && Settings.tc_ap_type == 0);
+    const Sentence s = SentenceOfTableNumber(number);
+    bool allowed = s == Sentence::Prtns || s == Sentence::Orca ||
+                   ((s == Sentence::Iicts || s == Sentence::Padrt) && Settings.tc_ap_type == 0);
     if (!allowed) number = 0;
   }
   if (ReplayMode) number = 0;
@@ -158,10 +157,9 @@ uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
 
 }  // namespace
 
-// The tables are searched entry by entry: '$' and '!' stand only at the
-// start of an entry (and "??" only after it), so a match found anywhere in
-// the string is always a whole entry. The number is the entry's 1-based
-// place (21 - rest / 3 and 40 - rest / 6 of the string searched).
+// The talker table is searched entry by entry; the number is the entry's
+// 1-based place (21 - rest / 3 of the string searched). The sentence table
+// is the sentence vocabulary's (Sentences.h).
 int TalkerNumber(std::string_view firstThree) {
   if (firstThree.size() != 3) return 99;
   for (size_t at = 0; at < kTalkers.size(); at += 3)
@@ -172,12 +170,9 @@ int TalkerNumber(std::string_view firstThree) {
 
 int SentenceTableNumber(std::string_view firstSix) {
   if (firstSix.size() != 6) return 0;
-  // The two talker characters are "??" in every entry.
-  for (size_t at = 0; at < kSentences.size(); at += 6)
-    if (kSentences[at + 3] == firstSix[3] && kSentences[at + 4] == firstSix[4] &&
-        kSentences[at + 5] == firstSix[5] && kSentences[at] == firstSix[0])
-      return static_cast<int>(at / 6) + 1;
-  return 0;
+  // Any talker: the start character and the three letters decide.
+  const SentenceNumbers* row = InputTableRow(firstSix[0], firstSix.substr(3));
+  return row ? row->tableNumber : 0;
 }
 
 bool ComesFromEntry(int entry, int channel, int queue) {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "sensors/CStrTok.h"
+#include "sensors/NmeaChecksum.h"
 
 namespace kovren::iec450 {
 
 namespace {
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits only, 1..maxDigits of them; the value.
@@ -91,13 +91,7 @@ bool ParseTagBlock(char* block, tag_data& tag, error_counters& errors, const cha
     ++errors[kTagSyntaxError];
     return Finish(tag, errors);
   }
-  if (!IsUpperHex(block[m - 2]) || !IsUpperHex(block[m - 1])) {
-    ++errors[kTagChecksumError];
-    return Finish(tag, errors);
-  }
-  unsigned char sum = 0;
-  for (int i = 0; i < star; ++i) sum ^= static_cast<unsigned char>(block[i]);
-  if (sum != HexDigit(block[m - 2]) * 16 + HexDigit(block[m - 1])) {
+  if (!NmeaChecksumMatches(std::string_view(block, static_cast<size_t>(star)), block[m - 2], block[m - 1])) {
     ++errors[kTagChecksumError];
     return Finish(tag, errors);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SensorTestSupport.h"
+#include "sensors/SentenceRefusals.h"
 #include "platform/zeza/Geodesy.h"
 
 using namespace kovren;
@@ -44,6 +45,42 @@ class OwnShipSentencesTest : public SensorTest {
   static double Lat(int k) { return nrm2deg(PositionSources[k].pos.y); }
   static double Lon(int k) { return nrm2deg(PositionSources[k].pos.x); }
 };
+
+// ---- refusals -------------------------------------------------------------
+
+// A position sentence refused for its contents is counted with what was
+// wrong and where.
+TEST_F(OwnShipSentencesTest, RefusedPositionSentencesSayWhatAndWhere) {
+  struct R {
+    const char* body;
+    int code;
+    Sentence sentence;
+    const char* reason;
+  };
+  const R cases[] = {
+      {"$GPGGA,123519,,N,01131.000,E,1,08,0.9,,M,,M,,", 1, Sentence::Gga, "GGA field 2: no valid position"},
+      {"$GPGGA,123519,4867.038,N,01131.000,E,1,08,0.9,,M,,M,,", 1, Sentence::Gga,
+       "GGA field 2: not degrees and minutes"},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,x8,0.9,,M,,M,,", 1, Sentence::Gga,
+       "GGA field 7: not a whole number"},
+      {"$GPGGA,1235,4807.038,N,01131.000,E,1,08,0.9,,M,,M,,", 1, Sentence::Gga, "GGA field 1: not a time"},
+      {"$GPGLL,4807.038,N,,E,123519,A,A", 2, Sentence::Gll, "GLL field 1: no valid position"},
+      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,361.0,230394,003.1,W,A", 3, Sentence::Rmc,
+       "RMC field 8: not an angle"},
+      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,2303,003.1,W,A", 3, Sentence::Rmc,
+       "RMC field 9: not a date"},
+  };
+  for (const R& c : cases) {
+    SCOPED_TRACE(c.body);
+    TearDown();
+    SetUp();
+    Entry(kEntryPosition1, 1, c.code);
+    const uint64_t before = RefusalsOf(c.sentence).count;
+    EXPECT_EQ(Feed(0, S(c.body)), 0u);
+    EXPECT_EQ(RefusalsOf(c.sentence).count, before + 1);
+    EXPECT_EQ(RefusalsOf(c.sentence).lastReason, c.reason);
+  }
+}
 
 // ---- positions ------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sensors/SentenceRefusals.h"
 #include "sensors/tests/TargetSentenceTestSupport.h"
 
 namespace kovren::testing {
@@ -63,19 +64,33 @@ TEST_F(RadarSentencesTest, TtmWithABadChecksumOrFieldStoresNothing) {
   EXPECT_EQ(Timeout(kSensorRadarTargets1), -1);
   EXPECT_EQ(RadarInputState[0].ttmLife, 0);
 
-  const char* bad[] = {
-      "$RATTM,01,1.0,360.0,T,,,,,,N,,T,,,",   // bearing 360
-      "$RATTM,01,1.0,045.0,X,,,,,,N,,T,,,",   // bearing reference
-      "$RATTM,100,1.0,045.0,T,,,,,,N,,T,,,",  // target number above 99
-      "$RATTM,01,1.0,045.0,T,,,,,,,,T,,,",    // distance without units
-      "$RATTM,01,1.0,045.0,T,,,,,,N,,T,,",    // 14 fields
+  // Each refusal is counted with what was wrong and where.
+  struct Bad {
+    const char* line;
+    const char* reason;
   };
-  for (const char* line : bad) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(Send(line), 0u);
+  const Bad bad[] = {
+      {"$RATTM,01,1.0,360.0,T,,,,,,N,,T,,,", "TTM field 3: not an angle"},
+      {"$RATTM,01,1.0,045.0,X,,,,,,N,,T,,,", "TTM field 4: not one of RT"},
+      {"$RATTM,100,1.0,045.0,T,,,,,,N,,T,,,", "TTM field 1: outside 0..99"},
+      {"$RATTM,01,1.0,045.0,T,,,,,,,,T,,,", "TTM field 10: unit missing"},
+      {"$RATTM,01,1.0,045.0,T,,,,,,N,,T,,", "TTM: 14 fields, 15 needed"},
+      {"$RATTM,01,,,,,,,,,,,T,,,", "TTM field 12: a tracked target without range and bearing"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.line);
+    const uint64_t before = RefusalsOf(Sentence::Ttm).count;
+    EXPECT_EQ(Send(b.line), 0u);
     EXPECT_EQ(SlotOf(1001), -1);
     EXPECT_EQ(RadarInputState[0].ttmLife, 0);
+    EXPECT_EQ(RefusalsOf(Sentence::Ttm).count, before + 1);
+    EXPECT_EQ(RefusalsOf(Sentence::Ttm).lastReason, b.reason);
   }
+  // A sentence taken leaves the count and the reason as they were.
+  const SentenceRefusal before = RefusalsOf(Sentence::Ttm);
+  EXPECT_EQ(Send(kTtm), kInputTargetUpdated);
+  EXPECT_EQ(RefusalsOf(Sentence::Ttm).count, before.count);
+  EXPECT_EQ(RefusalsOf(Sentence::Ttm).lastReason, before.lastReason);
 }
 
 // ---------------------------------------------------------------- TTD, TLB

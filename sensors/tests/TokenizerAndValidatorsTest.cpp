@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sensors/CStrTok.h"
+#include "sensors/FieldCursor.h"
 #include "sensors/FieldValidators.h"
-#include "sensors/NmeaFields.h"
 
 using namespace kovren;
 
@@ -156,7 +157,7 @@ namespace {
 
 // The strict field reader with a range: a value outside it, or one that
 // the type keeping it cannot hold, fails its field and gives the default.
-TEST(NmeaFieldsTest, RangedReadsFailTheirField) {
+TEST(FieldCursorTest, RangedReadsFailTheirField) {
   const std::string huge(40, '9');  // beyond the float range
   struct Case {
     std::string field;
@@ -185,7 +186,7 @@ TEST(NmeaFieldsTest, RangedReadsFailTheirField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.reader) + " " + c.field);
     const std::string line = "$XXABC,x," + c.field + ",y";
-    NmeaFields f(line);
+    FieldCursor f(line);
     double v = 0;
     switch (c.reader) {
       case 'N': v = f.NumberWithin(2, -10, 10, 7); break;
@@ -197,6 +198,75 @@ TEST(NmeaFieldsTest, RangedReadsFailTheirField) {
     EXPECT_EQ(f.FailedField(), c.ok ? -1 : 2);
     EXPECT_DOUBLE_EQ(v, c.value);
   }
+}
+
+
+// A refusal says what and where: the first failure is kept as text naming
+// the sentence, the field and the reason; later failures change nothing.
+TEST(FieldCursorTest, KeepsTheFirstErrorAsText) {
+  struct Case {
+    const char* name;
+    std::string line;
+    int minLength;  // 0: as received
+    std::function<void(FieldCursor&)> read;
+    const char* error;
+    int field;
+  };
+  const Case cases[] = {
+      {"a number", "$RATTM,01,abc,045.0", 0, [](FieldCursor& f) { f.Number(2); }, "TTM field 2: not a number", 2},
+      {"the first of two failures", "$RATTM,01,abc,xy", 0,
+       [](FieldCursor& f) {
+         f.Number(2);
+         f.Char(3, ' ');
+       },
+       "TTM field 2: not a number", 2},
+      {"a range", "$GPZDA,,40", 0, [](FieldCursor& f) { f.IntegerWithin(2, 1, 31); }, "ZDA field 2: out of range", 2},
+      {"a time", "$GPGGA,1261", 0,
+       [](FieldCursor& f) {
+         int32_t h, m;
+         double s;
+         f.Time(1, h, m, s);
+       },
+       "GGA field 1: not a time", 1},
+      {"a proprietary address", "$PKVRC,x", 0, [](FieldCursor& f) { f.Integer(1); },
+       "PKVRC field 1: not a whole number", 1},
+      {"an encapsulated sentence", "!AIVDM,x", 0, [](FieldCursor& f) { f.Expect(1, false, "not a count"); },
+       "VDM field 1: not a count", 1},
+      {"the count", "$RATTM,01,1.0", 0, [](FieldCursor& f) { f.ExpectFields(15); }, "TTM: 2 fields, 15 needed", -1},
+      {"the frame's length", "$RATTM,01", 24, [](FieldCursor&) {}, "TTM: length 9 outside 24..77", -1},
+      {"a reserved character", "$RATTM,01,1.0,045.0,T,,,,,,N,,T,,!", 24, [](FieldCursor&) {},
+       "TTM: reserved character", -1},
+      {"nothing wrong", "$RATTM,01,1.0", 0, [](FieldCursor& f) { f.Number(2); }, "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldCursor f = c.minLength > 0 ? FieldCursor(c.line, c.minLength) : FieldCursor(c.line);
+    c.read(f);
+    EXPECT_EQ(f.Error(), c.error);
+    EXPECT_EQ(f.ok(), std::string(c.error).empty());
+    EXPECT_EQ(f.FailedField(), c.field);
+  }
+}
+
+// Framed, the cursor splits as the field parsers always did: every comma
+// ends a field, a trailing comma leaves an empty last field. As received,
+// fields beyond the 64th are ignored.
+TEST(FieldCursorTest, SplitKeepsEmptyFieldsUpToItsLimit) {
+  std::string many = "$GPXDR";
+  for (int i = 1; i < 70; ++i) many += "," + std::to_string(i);
+  const FieldCursor raw(many);
+  EXPECT_EQ(raw.Count(), FieldCursor::kMaxFields);
+  EXPECT_EQ(raw[63], "63");
+  EXPECT_TRUE(raw[64].empty());
+
+  FieldCursor f("$RATLB,1,A,,", 9);
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f.DataCount(), 4);
+  EXPECT_EQ(f[0], "$RATLB");
+  EXPECT_EQ(f[2], "A");
+  EXPECT_TRUE(f[3].empty());
+  EXPECT_TRUE(f[4].empty());
+  EXPECT_TRUE(f[5].empty());  // beyond the last field
 }
 
 }  // namespace
