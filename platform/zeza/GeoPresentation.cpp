@@ -8,6 +8,7 @@
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/SymbologyParts.h"
 #include "platform/zeza/WeatherSymbology.h"
 
 namespace kovren::zeza {
@@ -119,23 +120,11 @@ HRESULT GeoPresentation::SetPalFilePath(const char16_t* path) {
   return S_OK;
 }
 
-HRESULT GeoPresentation::GetClassId(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(CLSID_GeoPresentation.ToString());
-  return S_OK;
-}
+HRESULT GeoPresentation::GetClassId(std::u16string* text) { return AnswerText(text, CLSID_GeoPresentation.ToString()); }
 
-HRESULT GeoPresentation::GetPresentationName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kS52Topic);
-  return S_OK;
-}
+HRESULT GeoPresentation::GetPresentationName(std::u16string* name) { return AnswerText(name, kS52Topic); }
 
-HRESULT GeoPresentation::GetTypeGuid(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(GEODB_TYPE_DEFAULT.ToString());
-  return S_OK;
-}
+HRESULT GeoPresentation::GetTypeGuid(std::u16string* text) { return AnswerText(text, GEODB_TYPE_DEFAULT.ToString()); }
 
 HRESULT GeoPresentation::GetPixelDensity(int32_t* x, int32_t* y) {
   if (!x || !y) return E_POINTER;
@@ -143,10 +132,6 @@ HRESULT GeoPresentation::GetPixelDensity(int32_t* x, int32_t* y) {
   return S_OK;
 }
 
-HRESULT GeoPresentation::GetName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kS52Topic);
-  return S_OK;
-}
+HRESULT GeoPresentation::GetName(std::u16string* name) { return AnswerText(name, kS52Topic); }
 
 }  // namespace kovren::zeza

@@ -13,6 +13,7 @@
 #include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/SymbologyParts.h"
 
 namespace kovren::zeza {
 
@@ -22,7 +23,8 @@ struct ColourSet;
 
 // Any thread may call it, several at once.
 class GeoSymbology final
-    : public com::ComObject<IGeoSymbology, ISymbologyColourTable, ISymbologyInfo, IGeoProperties> {
+    : public com::ComObject<IGeoSymbology, SymbologyColourTable<s52::kPaletteCount, s52::kColourCount>,
+                            ISymbologyInfo, IGeoProperties> {
  public:
   GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX, int32_t densityY);
 
@@ -34,14 +36,6 @@ class GeoSymbology final
   HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count,
                                const GeoCanvas* canvas, const com::DISPPARAMS* params,
                                IEnumVisibleObjects** objects) override;
-  // ISymbologyColourTable
-  HRESULT GetPaletteCount(uint32_t* count) override;
-  HRESULT GetColourCount(uint32_t* count) override;
-  HRESULT GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) override;
-  HRESULT GetColourName(uint32_t index, std::string* name) override;
-  HRESULT SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) override;
-  HRESULT SetColourIndexTable(uint32_t count, const uint16_t* indices) override;
-  HRESULT GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) override;
   // ISymbologyInfo
   HRESULT GetClassId(std::u16string* text) override;
   HRESULT GetPresentationName(std::u16string* name) override;
@@ -67,13 +61,12 @@ class GeoSymbology final
   static constexpr const char* kLibraryName = "Kovren S-52 presentation 1.0";
 
  private:
-  mutable std::mutex lock_;
+  const char* ColourNameOf(uint32_t index) const override;
+
   com::Guid type_;
   std::string topic_;
   int32_t densityX_;
   int32_t densityY_;
-  std::array<s52::ColourTable, s52::kPaletteCount> tables_;
-  std::vector<uint16_t> indexTable_;
   std::atomic<int32_t> queueMode_{0};
   std::atomic<int32_t> lastPalette_{0};
 };
