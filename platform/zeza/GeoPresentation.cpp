@@ -13,6 +13,10 @@
 
 namespace kovren::zeza {
 
+GeoPresentation::GeoPresentation() {
+  names_ = SymbologyNames{CLSID_GeoPresentation, kS52Topic, GEODB_TYPE_DEFAULT, kS52Topic, 3779, 3779};
+}
+
 com::ComPtr<GeoPresentation> GeoPresentation::Create() { return com::MakeCom<GeoPresentation>(); }
 
 HRESULT GeoPresentation::GetDrawObject(IGeoDraw** draw) {
@@ -119,19 +123,5 @@ HRESULT GeoPresentation::SetPalFilePath(const char16_t* path) {
   palPath_ = path ? util::Utf16ToAnsi(path) : std::string();
   return S_OK;
 }
-
-HRESULT GeoPresentation::GetClassId(std::u16string* text) { return AnswerText(text, CLSID_GeoPresentation.ToString()); }
-
-HRESULT GeoPresentation::GetPresentationName(std::u16string* name) { return AnswerText(name, kS52Topic); }
-
-HRESULT GeoPresentation::GetTypeGuid(std::u16string* text) { return AnswerText(text, GEODB_TYPE_DEFAULT.ToString()); }
-
-HRESULT GeoPresentation::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = *y = 3779;
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetName(std::u16string* name) { return AnswerText(name, kS52Topic); }
 
 }  // namespace kovren::zeza

@@ -44,8 +44,8 @@ void DefaultColours(int32_t palette, detail::ColourSet* out) {
 }
 
 GeoSymbology::GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX,
-                           int32_t densityY)
-    : type_(type), topic_(std::move(topic)), densityX_(densityX), densityY_(densityY) {
+                           int32_t densityY) {
+  names_ = SymbologyNames{CLSID_S52Symbology, kS52Topic, type, std::move(topic), densityX, densityY};
   for (int p = 0; p < s52::kPaletteCount; ++p) tables_[p] = s52::DefaultTable(p);
 }
 
@@ -126,7 +126,7 @@ HRESULT GeoSymbology::FillArea(const GeoCanvas* canvas, const POINT* points, uin
   detail::ColourSet colours;
   FillColours(lastPalette_.load(), DcHasPalette(canvas->dc), &colours);
   DisplaySettings settings;
-  detail::Renderer renderer(canvas->dc, t, clip, colours, densityX_ > 0 ? densityX_ : 3779,
+  detail::Renderer renderer(canvas->dc, t, clip, colours, names_.densityX > 0 ? names_.densityX : 3779,
                             settings);
   std::vector<int> counts{static_cast<int>(count)};
   if (fillCode == kFillNoData)
@@ -152,21 +152,6 @@ HRESULT GeoSymbology::GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, ui
 const char* GeoSymbology::ColourNameOf(uint32_t index) const {
   return s52::ColourName(static_cast<int>(index));
 }
-
-HRESULT GeoSymbology::GetClassId(std::u16string* text) { return AnswerText(text, CLSID_S52Symbology.ToString()); }
-
-HRESULT GeoSymbology::GetPresentationName(std::u16string* name) { return AnswerText(name, kS52Topic); }
-
-HRESULT GeoSymbology::GetTypeGuid(std::u16string* text) { return AnswerText(text, type_.ToString()); }
-
-HRESULT GeoSymbology::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = densityX_;
-  *y = densityY_;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetName(std::u16string* name) { return AnswerText(name, topic_); }
 
 HRESULT GeoSymbology::SetProperty(int32_t id, const com::Variant& value) {
   if (id == 4) return E_ACCESSDENIED;

@@ -24,7 +24,7 @@ struct ColourSet;
 // Any thread may call it, several at once.
 class GeoSymbology final
     : public com::ComObject<IGeoSymbology, SymbologyColourTable<s52::kPaletteCount, s52::kColourCount>,
-                            ISymbologyInfo, IGeoProperties> {
+                            SymbologyInfoOf, IGeoProperties> {
  public:
   GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX, int32_t densityY);
 
@@ -36,12 +36,6 @@ class GeoSymbology final
   HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count,
                                const GeoCanvas* canvas, const com::DISPPARAMS* params,
                                IEnumVisibleObjects** objects) override;
-  // ISymbologyInfo
-  HRESULT GetClassId(std::u16string* text) override;
-  HRESULT GetPresentationName(std::u16string* name) override;
-  HRESULT GetTypeGuid(std::u16string* text) override;
-  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
-  HRESULT GetName(std::u16string* name) override;
   // IGeoProperties: 4 (read only) and 5.
   HRESULT SetProperty(int32_t id, const com::Variant& value) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
@@ -54,8 +48,8 @@ class GeoSymbology final
   // The palette FillArea draws in when the device context has no palette
   // selected: that of the last frame or object drawn (0..4).
   void NotePalette(int32_t palette) { lastPalette_ = palette; }
-  const std::string& topic() const { return topic_; }
-  int32_t densityX() const { return densityX_; }
+  const std::string& topic() const { return names_.name; }
+  int32_t densityX() const { return names_.densityX; }
 
   // The presentation library's name (property 4).
   static constexpr const char* kLibraryName = "Kovren S-52 presentation 1.0";
@@ -63,10 +57,6 @@ class GeoSymbology final
  private:
   const char* ColourNameOf(uint32_t index) const override;
 
-  com::Guid type_;
-  std::string topic_;
-  int32_t densityX_;
-  int32_t densityY_;
   std::atomic<int32_t> queueMode_{0};
   std::atomic<int32_t> lastPalette_{0};
 };

@@ -85,4 +85,30 @@ class SymbologyColourTable : public ISymbologyColourTable {
   }
 };
 
+// What a symbology tells of itself (ISymbologyInfo), as it sets it up.
+struct SymbologyNames {
+  com::Guid classId;
+  std::string presentation;  // the presentation name ("S52")
+  com::Guid type;            // the database type
+  std::string name;          // the topic
+  int32_t densityX = 0, densityY = 0;
+};
+
+class SymbologyInfoOf : public ISymbologyInfo {
+ public:
+  HRESULT GetClassId(std::u16string* text) override { return AnswerText(text, names_.classId.ToString()); }
+  HRESULT GetPresentationName(std::u16string* name) override { return AnswerText(name, names_.presentation); }
+  HRESULT GetTypeGuid(std::u16string* text) override { return AnswerText(text, names_.type.ToString()); }
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override {
+    if (!x || !y) return E_POINTER;
+    *x = names_.densityX;
+    *y = names_.densityY;
+    return S_OK;
+  }
+  HRESULT GetName(std::u16string* name) override { return AnswerText(name, names_.name); }
+
+ protected:
+  SymbologyNames names_;
+};
+
 }  // namespace kovren::zeza

@@ -32,8 +32,8 @@ WeatherPalette WeatherPaletteOf(int32_t chartPalette) {
   return kPaletteOf[chartPalette];
 }
 
-WeatherSymbology::WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY)
-    : densityX_(densityX), densityY_(densityY) {
+WeatherSymbology::WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY) {
+  names_ = SymbologyNames{CLSID_WeatherSymbology, kWeatherTopic, kWeatherDataSetType, kWeatherTopic, densityX, densityY};
   for (int32_t p = 0; p < kWeatherPaletteCount; ++p) {
     const WeatherColours& c = colours[static_cast<size_t>(kPaletteOf[p])];
     for (uint32_t i = 0; i < kWeatherColourCount; ++i) tables_[p][i] = c.*kColours[i].member;
@@ -57,21 +57,6 @@ HRESULT WeatherSymbology::GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries
 const char* WeatherSymbology::ColourNameOf(uint32_t index) const {
   return index < kWeatherColourCount ? kColours[index].name : nullptr;
 }
-
-HRESULT WeatherSymbology::GetClassId(std::u16string* text) { return AnswerText(text, CLSID_WeatherSymbology.ToString()); }
-
-HRESULT WeatherSymbology::GetPresentationName(std::u16string* name) { return AnswerText(name, kWeatherTopic); }
-
-HRESULT WeatherSymbology::GetTypeGuid(std::u16string* text) { return AnswerText(text, kWeatherDataSetType.ToString()); }
-
-HRESULT WeatherSymbology::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = densityX_;
-  *y = densityY_;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetName(std::u16string* name) { return AnswerText(name, kWeatherTopic); }
 
 HRESULT WeatherSymbology::SetProperty(int32_t id, const com::Variant&) {
   return id == 4 ? E_ACCESSDENIED : E_INVALIDARG;

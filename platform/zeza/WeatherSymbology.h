@@ -33,7 +33,7 @@ WeatherPalette WeatherPaletteOf(int32_t chartPalette);
 
 class WeatherSymbology final
     : public com::ComObject<IGeoSymbology, SymbologyColourTable<kWeatherPaletteCount, kWeatherColourCount>,
-                            ISymbologyInfo, IGeoProperties> {
+                            SymbologyInfoOf, IGeoProperties> {
  public:
   WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY);
 
@@ -43,12 +43,6 @@ class WeatherSymbology final
   // An empty enumeration: the weather layer has no pickable chart objects.
   HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count, const GeoCanvas* canvas,
                                const com::DISPPARAMS* params, IEnumVisibleObjects** objects) override;
-  // ISymbologyInfo
-  HRESULT GetClassId(std::u16string* text) override;
-  HRESULT GetPresentationName(std::u16string* name) override;
-  HRESULT GetTypeGuid(std::u16string* text) override;
-  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
-  HRESULT GetName(std::u16string* name) override;
   // IGeoProperties: 4 the library's name (read only).
   HRESULT SetProperty(int32_t id, const com::Variant& value) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
@@ -59,7 +53,6 @@ class WeatherSymbology final
  private:
   const char* ColourNameOf(uint32_t index) const override;
 
-  int32_t densityX_, densityY_;
 };
 
 }  // namespace kovren::zeza::weather
