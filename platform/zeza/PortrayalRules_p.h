@@ -127,16 +127,8 @@ struct Rule {
 
 constexpr Rule Make(Op op, uint16_t what, uint16_t colour, uint8_t style, uint8_t width, uint8_t priority,
                     int32_t group) {
-  Rule r;
-  r.op = op;
-  r.what = what;
-  r.colour = colour;
-  r.style = style;
-  r.width = width;
-  r.priority = priority;
-  r.group = group;
-  r.category = CategoryOfGroup(group);
-  return r;
+  return Rule{.op = op, .what = what, .colour = colour, .style = style, .width = width, .priority = priority,
+              .group = group, .category = CategoryOfGroup(group)};
 }
 constexpr Rule Fill(uint16_t colour, uint8_t priority, int32_t group) {
   return Make(Op::Fill, 0, colour, 0, 1, priority, group);

@@ -450,51 +450,28 @@ void Renderer::Prepare(const std::shared_ptr<const ChartFeature>& f, const Instr
 }
 
 void Renderer::Draw(const ChartFeature& f, const Instr& in) {
-  switch (in.prim) {
-    case Prim::AreaColour:
-    case Prim::AreaPattern:
-      DrawArea(f, in);
-      break;
-    case Prim::Line:
-      DrawLine(f, in);
-      break;
-    case Prim::ComplexLine:
-      DrawComplexLine(f, in);
-      break;
-    case Prim::Symbol: {
-      double x, y;
-      frame_.Project(in.at, &x, &y);
-      const SymbolDef& def = GetSymbol(in.symbol);
-      double r = def.extent / 10.0 * pxPerMm_;
-      if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) break;
-      // Symbols with an orientation turn with the chart; others stay upright.
-      double rot = in.rotation;
-      if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
-      DrawSymbol(in.symbol, x, y, rot);
-      break;
-    }
-    case Prim::Text:
-      QueueText(in);
-      break;
-    case Prim::Soundings:
-      DrawSoundings(f, in);
-      break;
-    case Prim::LightSectors:
-      DrawLightSectors(in);
-      break;
-    case Prim::LightFlare:
-      DrawFlare(in);
-      break;
-    case Prim::Buoy:
-      DrawBuoy(in, false);
-      break;
-    case Prim::Beacon:
-      DrawBuoy(in, true);
-      break;
-    case Prim::Topmark:
-      DrawTopmark(in);
-      break;
-  }
+  // The drawing of each primitive, in the order of Prim.
+  static constexpr void (Renderer::*kDraw[])(const ChartFeature&, const Instr&) = {
+      &Renderer::DrawArea,        &Renderer::DrawArea,         &Renderer::DrawLine,
+      &Renderer::DrawComplexLine, &Renderer::DrawPointSymbol,  &Renderer::QueueText,
+      &Renderer::DrawSoundings,   &Renderer::DrawLightSectors, &Renderer::DrawFlare,
+      &Renderer::DrawBuoy,        &Renderer::DrawBeacon,       &Renderer::DrawTopmark,
+  };
+  static_assert(std::size(kDraw) == static_cast<size_t>(Prim::Topmark) + 1);
+  const auto prim = static_cast<size_t>(in.prim);
+  if (prim < std::size(kDraw)) (this->*kDraw[prim])(f, in);
+}
+
+void Renderer::DrawPointSymbol(const ChartFeature&, const Instr& in) {
+  double x, y;
+  frame_.Project(in.at, &x, &y);
+  const SymbolDef& def = GetSymbol(in.symbol);
+  double r = def.extent / 10.0 * pxPerMm_;
+  if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) return;
+  // Symbols with an orientation turn with the chart; others stay upright.
+  double rot = in.rotation;
+  if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
+  DrawSymbol(in.symbol, x, y, rot);
 }
 
 void Renderer::FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
@@ -958,7 +935,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   }
 }
 
-void Renderer::DrawLightSectors(const Instr& in) {
+void Renderer::DrawLightSectors(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double r = in.radiusMm * pxPerMm_;
@@ -998,7 +975,7 @@ void Renderer::FillShape(const std::vector<POINT>& shape, uint16_t fill, uint16_
   Polygon(dc_, shape.data(), static_cast<int>(shape.size()));
 }
 
-void Renderer::DrawFlare(const Instr& in) {
+void Renderer::DrawFlare(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double len = 4.8 * pxPerMm_;
@@ -1062,7 +1039,7 @@ const OutlineRow& OutlineOf(const OutlineRow (&table)[N], int symbol) {
 
 }  // namespace
 
-void Renderer::DrawBuoy(const Instr& in, bool beacon) {
+void Renderer::DrawBuoyOrBeacon(const Instr& in, bool beacon) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
@@ -1144,7 +1121,7 @@ void Renderer::FillBanded(const std::vector<POINT>& shape, const Instr& in) {
   Polyline(dc_, closed.data(), static_cast<int>(closed.size()));
 }
 
-void Renderer::DrawTopmark(const Instr& in) {
+void Renderer::DrawTopmark(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
@@ -1203,7 +1180,7 @@ void Renderer::DrawTopmark(const Instr& in) {
   }
 }
 
-void Renderer::QueueText(const Instr& in) {
+void Renderer::QueueText(const ChartFeature&, const Instr& in) {
   if (!settings_.TextGroupOn(in.textGroup)) return;
   double x, y;
   frame_.Project(in.at, &x, &y);
