@@ -474,34 +474,40 @@ void Renderer::DrawPointSymbol(const ChartFeature&, const Instr& in) {
   DrawSymbol(in.symbol, x, y, rot);
 }
 
-void Renderer::FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
-                            uint16_t pattern) {
+// Each part of at least `least` points of the parts (`counts` points each,
+// one after the other in `pts`), after emptying the scratch buffers the
+// parts are clipped into.
+template <class Part>
+void Renderer::ForEachPart(std::span<const POINT> pts, std::span<const int> counts, int least, Part&& part) {
   scratch_.clear();
   scratchCounts_.clear();
-  std::vector<POINT> clipped;
   size_t at = 0;
   for (int c : counts) {
-    if (c >= 3) {
-      const POINT* p = &pts[at];
-      size_t n = static_cast<size_t>(c);
-      if (p[0] == p[n - 1]) --n;
-      bool inside = true;
-      for (size_t i = 0; i < n && inside; ++i)
-        inside = p[i].x >= clipWide_.left && p[i].x <= clipWide_.right && p[i].y >= clipWide_.top &&
-                 p[i].y <= clipWide_.bottom;
-      if (inside) {
-        scratch_.insert(scratch_.end(), p, p + n);
-        scratchCounts_.push_back(static_cast<int>(n));
-      } else {
-        ClipPolygon(p, n, clipWide_, clipped);
-        if (clipped.size() >= 3) {
-          scratch_.insert(scratch_.end(), clipped.begin(), clipped.end());
-          scratchCounts_.push_back(static_cast<int>(clipped.size()));
-        }
-      }
-    }
+    if (c >= least) part(&pts[at], static_cast<size_t>(c));
     at += static_cast<size_t>(c);
   }
+}
+
+void Renderer::FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
+                            uint16_t pattern) {
+  std::vector<POINT> clipped;
+  ForEachPart(pts, counts, 3, [&](const POINT* p, size_t n) {
+    if (p[0] == p[n - 1]) --n;
+    bool inside = true;
+    for (size_t i = 0; i < n && inside; ++i)
+      inside = p[i].x >= clipWide_.left && p[i].x <= clipWide_.right && p[i].y >= clipWide_.top &&
+               p[i].y <= clipWide_.bottom;
+    if (inside) {
+      scratch_.insert(scratch_.end(), p, p + n);
+      scratchCounts_.push_back(static_cast<int>(n));
+    } else {
+      ClipPolygon(p, n, clipWide_, clipped);
+      if (clipped.size() >= 3) {
+        scratch_.insert(scratch_.end(), clipped.begin(), clipped.end());
+        scratchCounts_.push_back(static_cast<int>(clipped.size()));
+      }
+    }
+  });
   if (scratchCounts_.empty()) return;
   HPEN nullPen = static_cast<HPEN>(GetStockObject(NULL_PEN));
   if (pattern == 0) {
@@ -540,24 +546,16 @@ void Renderer::DrawArea(const ChartFeature& f, const Instr& in) {
 
 void Renderer::Polylines(std::span<const POINT> pts, std::span<const int> counts, bool closed,
                          bool thick) {
-  scratch_.clear();
-  scratchCounts_.clear();
   std::vector<POINT> ring;
-  size_t at = 0;
-  for (int c : counts) {
-    if (c >= 2) {
-      const POINT* p = &pts[at];
-      size_t n = static_cast<size_t>(c);
-      if (closed && !(p[0] == p[n - 1])) {
-        ring.assign(p, p + n);
-        ring.push_back(p[0]);
-        ClipPolyline(ring.data(), ring.size(), clipWide_, scratch_, scratchCounts_);
-      } else {
-        ClipPolyline(p, n, clipWide_, scratch_, scratchCounts_);
-      }
+  ForEachPart(pts, counts, 2, [&](const POINT* p, size_t n) {
+    if (closed && !(p[0] == p[n - 1])) {
+      ring.assign(p, p + n);
+      ring.push_back(p[0]);
+      ClipPolyline(ring.data(), ring.size(), clipWide_, scratch_, scratchCounts_);
+    } else {
+      ClipPolyline(p, n, clipWide_, scratch_, scratchCounts_);
     }
-    at += static_cast<size_t>(c);
-  }
+  });
   if (scratchCounts_.empty()) return;
   std::vector<DWORD> dw(scratchCounts_.begin(), scratchCounts_.end());
   PolyPolyline(dc_, scratch_.data(), dw.data(), static_cast<DWORD>(dw.size()));

@@ -185,6 +185,8 @@ class Renderer {
   void DrawArea(const ChartFeature& f, const Instr& in);
   void DrawLine(const ChartFeature& f, const Instr& in);
   void DrawComplexLine(const ChartFeature& f, const Instr& in);
+  template <class Part>
+  void ForEachPart(std::span<const POINT> pts, std::span<const int> counts, int least, Part&& part);
   void DrawPointSymbol(const ChartFeature& f, const Instr& in);
   void DrawSymbol(uint16_t id, double x, double y, double rotationDeg);
   void DrawSoundings(const ChartFeature& f, const Instr& in);
