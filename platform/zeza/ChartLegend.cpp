@@ -143,10 +143,7 @@ HRESULT ChartLegend::Bind(IGeoDataSet* dataSet, com::IUnknown* catalogue, const 
 }
 
 HRESULT ChartLegend::Text(const std::string& value, std::u16string* out) const {
-  if (!out) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *out = util::AnsiToUtf16(value);
-  return S_OK;
+  return Value(util::AnsiToUtf16(value), out);
 }
 
 HRESULT ChartLegend::GetDepthUnits(std::u16string* t) { return Text(s_.depthUnits, t); }
@@ -162,47 +159,17 @@ HRESULT ChartLegend::GetIntendedUsage(std::u16string* t) {
 HRESULT ChartLegend::GetProducer(std::u16string* t) { return Text(std::to_string(s_.info.agency), t); }
 HRESULT ChartLegend::GetFileName(std::u16string* t) { return Text(s_.info.fileName, t); }
 
-HRESULT ChartLegend::GetEditionDate(double* date) {
-  if (!date) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *date = FileTimeToOleDate(s_.info.issueDate);
-  return S_OK;
-}
+HRESULT ChartLegend::GetEditionDate(double* date) { return Value(FileTimeToOleDate(s_.info.issueDate), date); }
 
-HRESULT ChartLegend::GetUpdateDate(double* date) {
-  if (!date) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *date = FileTimeToOleDate(s_.info.updateDate);
-  return S_OK;
-}
+HRESULT ChartLegend::GetUpdateDate(double* date) { return Value(FileTimeToOleDate(s_.info.updateDate), date); }
 
-HRESULT ChartLegend::GetEditionNumber(int32_t* n) {
-  if (!n) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *n = s_.info.edition;
-  return S_OK;
-}
+HRESULT ChartLegend::GetEditionNumber(int32_t* n) { return Value(s_.info.edition, n); }
 
-HRESULT ChartLegend::GetUpdateNumber(int32_t* n) {
-  if (!n) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *n = s_.info.update;
-  return S_OK;
-}
+HRESULT ChartLegend::GetUpdateNumber(int32_t* n) { return Value(s_.info.update, n); }
 
-HRESULT ChartLegend::GetAccuracy(double* metres) {
-  if (!metres) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *metres = s_.accuracy;
-  return S_OK;
-}
+HRESULT ChartLegend::GetAccuracy(double* metres) { return Value(s_.accuracy, metres); }
 
-HRESULT ChartLegend::GetCompilationScale(int32_t* scale) {
-  if (!scale) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *scale = static_cast<int32_t>(s_.info.scale);
-  return S_OK;
-}
+HRESULT ChartLegend::GetCompilationScale(int32_t* scale) { return Value(static_cast<int32_t>(s_.info.scale), scale); }
 
 HRESULT ChartLegend::GetMagneticVariation(double* variation, double* unused, int32_t* year,
                                           double* annualChange) {
