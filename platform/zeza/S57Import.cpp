@@ -299,31 +299,31 @@ struct LayerFields {
   std::vector<FieldMap> attributes;
 };
 
+// The record fields by name; GRUP, RVER and LNAM are read through others
+// (LNAM from AGEN, FIDN, FIDS) and are no attributes.
+struct RecordField {
+  std::string_view name;
+  int LayerFields::*index;
+};
+constexpr RecordField kRecordFields[] = {
+    {"RCID", &LayerFields::rcid}, {"PRIM", &LayerFields::prim},      {"OBJL", &LayerFields::objl},
+    {"AGEN", &LayerFields::agen}, {"FIDN", &LayerFields::fidn},      {"FIDS", &LayerFields::fids},
+    {"LNAM_REFS", &LayerFields::refs}, {"FFPT_RIND", &LayerFields::rind}, {"GRUP", nullptr},
+    {"RVER", nullptr},            {"LNAM", nullptr},
+};
+
 LayerFields MapLayer(OGRFeatureDefn& defn, const GeoDictionary& dict) {
   LayerFields m;
   for (int i = 0; i < defn.GetFieldCount(); ++i) {
     OGRFieldDefn* f = defn.GetFieldDefn(i);
     std::string_view name = f->GetNameRef();
-    if (name == "RCID")
-      m.rcid = i;
-    else if (name == "PRIM")
-      m.prim = i;
-    else if (name == "OBJL")
-      m.objl = i;
-    else if (name == "AGEN")
-      m.agen = i;
-    else if (name == "FIDN")
-      m.fidn = i;
-    else if (name == "FIDS")
-      m.fids = i;
-    else if (name == "LNAM_REFS")
-      m.refs = i;
-    else if (name == "FFPT_RIND")
-      m.rind = i;
-    else if (name == "GRUP" || name == "RVER" || name == "LNAM")
-      continue;
-    else if (const GeoAttributeInfo* a = dict.FindAttribute(name))
+    auto record = std::find_if(std::begin(kRecordFields), std::end(kRecordFields),
+                               [&](const RecordField& r) { return r.name == name; });
+    if (record != std::end(kRecordFields)) {
+      if (record->index) m.*(record->index) = i;
+    } else if (const GeoAttributeInfo* a = dict.FindAttribute(name)) {
       m.attributes.push_back(FieldMap{i, a, f->GetType()});
+    }
   }
   return m;
 }
