@@ -746,6 +746,16 @@ namespace {
 // device point of the digit's origin: soundings always stand upright, so a
 // digit is drawn once a size and then copied. Index: bold * 20 + small * 10
 // + digit; small digits are the tenths (0.7 of the height).
+// A square top-down 32-bit DIB section of `size` pixels, its pixels at *bits.
+HBITMAP SquareBitmap(HDC dc, int size, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 struct DigitStamps {
   std::array<std::vector<POINT>, 40> pixels;
 };
@@ -760,13 +770,8 @@ const DigitStamps& Stamps(double cell) {
   auto set = std::make_unique<DigitStamps>();
   int size = static_cast<int>(std::ceil(cell * 16.0)) + 8, half = size / 2;
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = SquareBitmap(dc, size, &bits);
   if (dc && bmp && bits) {
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     SetMapMode(dc, MM_ANISOTROPIC);
@@ -1237,13 +1242,8 @@ const GlyphSet& Glyphs(HFONT font, int height) {
   auto set = std::make_unique<GlyphSet>();
   int pad = height, size = 4 * height;
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = SquareBitmap(dc, size, &bits);
   if (dc && bmp && bits) {
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     HGDIOBJ oldFont = SelectObject(dc, font);
