@@ -505,10 +505,6 @@ struct Builder {
   void Wreck(const Rule&) { Hazard(HazardKind::Wreck); }
   void Rock(const Rule&) { Hazard(HazardKind::Rock); }
   void Obstruction(const Rule&) { Hazard(HazardKind::Obstruction); }
-  void LightFloat(const Rule& r) {
-    Buoy(false, r.group);
-    out.back().prim = Prim::Buoy;
-  }
   void Topmark(const Rule& r) {
     auto colours = f.List(a.COLOUR);
     Instr& in = Add(Prim::Topmark, r.priority, 3, r.category, r.group);
@@ -557,7 +553,7 @@ using ProcedureFn = void (Builder::*)(const Rule&);
 constexpr ProcedureFn kProcedures[] = {
     &Builder::DepthAreaShading, &Builder::DredgedAreaShading, &Builder::DepthContour,
     &Builder::Wreck,            &Builder::Rock,               &Builder::Obstruction,
-    &Builder::Light,            &Builder::LightFloat,         &Builder::Topmark,
+    &Builder::Light,            &Builder::Topmark,
     &Builder::RestrictionSymbol, &Builder::Elevation,         &Builder::MagneticVariation,
     &Builder::SeabedText,
 };

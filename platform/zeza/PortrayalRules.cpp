@@ -146,7 +146,7 @@ std::vector<ClassRules> NavigationAidRules() {
   return {
       // Buoys, beacons, lights and other aids to navigation.
       {{"BOYLAT", "BOYCAR", "BOYISD", "BOYSAW", "BOYSPP", "BOYINB"}, {}, {Buoy(27010)}},
-      {{"LITFLT", "LITVES"}, {}, {Call(P::LightFloat, 7, 27011)}},
+      {{"LITFLT", "LITVES"}, {}, {Buoy(27011)}},
       {{"BCNLAT", "BCNCAR", "BCNISD", "BCNSAW", "BCNSPP"}, {}, {Beacon(27020)}},
       {{"TOPMAR"}, {}, {Call(P::Topmark, 7, 27050)}},
       {{"DAYMAR"}, {}, {Mark(SYM_DAYMARK, 7, 27025)}},

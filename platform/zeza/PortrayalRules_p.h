@@ -81,7 +81,6 @@ enum class Procedure : uint16_t {
   Rock,               // isolated danger or the rock's symbol or depth
   Obstruction,        // isolated danger or the obstruction's symbol or depth
   Light,              // sectors or flare, and the characteristics
-  LightFloat,         // a light float or light vessel
   Topmark,            // the topmark of the object's shape and colours
   RestrictionSymbol,  // the symbol of the area's restrictions (RESTRN)
   Elevation,          // the elevation (ELEVAT) as text
