@@ -23,6 +23,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/ManualCorrections.h"
 #include "platform/s57/S57Catalogue.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57MemoryImport.h"
@@ -70,16 +71,6 @@ class [[nodiscard]] GdalMessages {
   }
 };
 
-LongName MakeLongName(uint32_t agency, uint32_t fidn, uint32_t fids) {
-  LongName n;
-  n[0] = static_cast<uint8_t>(agency);
-  n[1] = static_cast<uint8_t>(agency >> 8);
-  for (int i = 0; i < 4; ++i) n[2 + i] = static_cast<uint8_t>(fidn >> (8 * i));
-  n[6] = static_cast<uint8_t>(fids);
-  n[7] = static_cast<uint8_t>(fids >> 8);
-  return n;
-}
-
 uint64_t LongNameBits(const LongName& n) {
   uint64_t v = 0;
   std::memcpy(&v, n.data(), 8);
@@ -98,7 +89,7 @@ std::optional<LongName> ParseLongNameText(std::string_view s) {
   };
   auto a = hex(0, 4), f = hex(4, 8), b = hex(12, 4);
   if (!a || !f || !b) return std::nullopt;
-  return MakeLongName(*a, *f, *b);
+  return MakeLongName(static_cast<uint16_t>(*a), *f, static_cast<uint16_t>(*b));
 }
 
 std::string LongNameText(const LongName& n) {
@@ -542,9 +533,9 @@ void ReadObjectFeature(OGRFeature& f, const LayerFields& fields, const OGRFeatur
   so.classCode = static_cast<int32_t>(f.GetFieldAsInteger(fields.objl));
   o.recordId = fields.rcid >= 0 ? f.GetFieldAsInteger(fields.rcid) : 0;
   so.longName =
-      MakeLongName(static_cast<uint32_t>(fields.agen >= 0 ? f.GetFieldAsInteger(fields.agen) : 0),
+      MakeLongName(static_cast<uint16_t>(fields.agen >= 0 ? f.GetFieldAsInteger(fields.agen) : 0),
                    static_cast<uint32_t>(fields.fidn >= 0 ? f.GetFieldAsInteger64(fields.fidn) : 0),
-                   static_cast<uint32_t>(fields.fids >= 0 ? f.GetFieldAsInteger(fields.fids) : 0));
+                   static_cast<uint16_t>(fields.fids >= 0 ? f.GetFieldAsInteger(fields.fids) : 0));
   ReadObjectAttributes(f, fields, defn, so, messages);
 
   if (fields.refs >= 0 && f.IsFieldSetAndNotNull(fields.refs)) {
