@@ -125,40 +125,33 @@ std::optional<double> ParseS57Date(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   int flags = 0;
   int year = 2000, month = 1, day = 1;
-  auto digits = [&](size_t from, size_t n) -> std::optional<int> {
-    return ParseNumber<int>(s.substr(from, n));
+  // The number in s[from, from + n) into `into`; false when there is none.
+  auto read = [&](size_t from, size_t n, int& into) {
+    auto v = ParseNumber<int>(s.substr(from, n));
+    if (v) into = *v;
+    return v.has_value();
   };
   for (char c : s.substr(s.rfind('-') == std::string_view::npos ? 0 : s.rfind('-') + 1))
     if (c < '0' || c > '9') return std::nullopt;
   if (s.size() >= 4 && s.substr(0, 2) == "--") {
     flags |= 0x20;
-    auto m = digits(2, 2);
-    if (!m) return std::nullopt;
-    month = *m;
+    if (!read(2, 2, month)) return std::nullopt;
     if (s.size() == 6) {
-      auto d = digits(4, 2);
-      if (!d) return std::nullopt;
-      day = *d;
+      if (!read(4, 2, day)) return std::nullopt;
     } else if (s.size() == 4) {
       flags |= 0x08;
     } else {
       return std::nullopt;
     }
   } else if (s.size() == 8 || s.size() == 6 || s.size() == 4) {
-    auto y = digits(0, 4);
-    if (!y) return std::nullopt;
-    year = *y;
+    if (!read(0, 4, year)) return std::nullopt;
     if (s.size() >= 6) {
-      auto m = digits(4, 2);
-      if (!m) return std::nullopt;
-      month = *m;
+      if (!read(4, 2, month)) return std::nullopt;
     } else {
       flags |= 0x10 | 0x08;
     }
     if (s.size() == 8) {
-      auto d = digits(6, 2);
-      if (!d) return std::nullopt;
-      day = *d;
+      if (!read(6, 2, day)) return std::nullopt;
     } else if (s.size() == 6) {
       flags |= 0x08;
     }
