@@ -83,70 +83,57 @@ HRESULT ChartLegend::Bind(IGeoDataSet* dataSet, com::IUnknown* catalogue, const 
           duni = c.Attr("DUNI"), huni = c.Attr("HUNI"), valmag = c.Attr("VALMAG"),
           ryrmgv = c.Attr("RYRMGV"), valacm = c.Attr("VALACM");
   double nearest = 1e300;
-  IGeoObject* batch[32];
-  uint32_t fetched = 0;
-  HRESULT hr;
-  do {
-    hr = q->Next(32, batch, &fetched);
-    if (FAILED(hr)) return E_FAIL;
-    for (uint32_t i = 0; i < fetched; ++i) {
-      com::ComPtr<IGeoObject> o;
-      o.Attach(batch[i]);
-      auto* go = dynamic_cast<GeoObject*>(o.get());
-      if (!go) continue;
-      int32_t cls = go->row().classCode;
-      if (cls != mQual && cls != mAccy && cls != mSdat && cls != mVdat && cls != mUnit &&
-          cls != magvar)
-        continue;
-      auto f = detail::DecodeFeature(go->row(), "");
-      bool here = f->kind == 3 ? detail::AreaContains(*f, position) : false;
-      if (cls == magvar) {
-        // The variation of the area the position lies in, else of the
-        // nearest point.
-        double dist = here ? 0 : 1e200;
-        if (!here && f->kind == 1) {
-          double dx = static_cast<double>(f->point.x) - position.x;
-          double dy = static_cast<double>(f->point.y) - position.y;
-          dist = dx * dx + dy * dy;
-        }
-        if (dist < nearest) {
-          if (auto v = f->Number(valmag)) {
-            nearest = dist;
-            s_.haveVariation = true;
-            s_.variation = *v;
-            s_.variationYear = static_cast<int32_t>(std::atoi(f->Text(ryrmgv).c_str()));
-            s_.annualChange = f->Number(valacm).value_or(1e9);
-          }
-        }
-        continue;
+  HRESULT hr = ForEachGeoObject(*q, [&](com::ComPtr<IGeoObject>&, GeoObject& go) {
+    int32_t cls = go.row().classCode;
+    if (cls != mQual && cls != mAccy && cls != mSdat && cls != mVdat && cls != mUnit &&
+        cls != magvar)
+      return;
+    auto f = detail::DecodeFeature(go.row(), "");
+    bool here = f->kind == 3 ? detail::AreaContains(*f, position) : false;
+    if (cls == magvar) {
+      // The variation of the area the position lies in, else of the
+      // nearest point.
+      double dist = here ? 0 : 1e200;
+      if (!here && f->kind == 1) {
+        double dx = static_cast<double>(f->point.x) - position.x;
+        double dy = static_cast<double>(f->point.y) - position.y;
+        dist = dx * dx + dy * dy;
       }
-      if (!here) continue;
-      if (cls == mQual) {
-        s_.quality = ValueName(catzoc, f->Integer(catzoc));
-        if (auto a = f->Number(posacc)) s_.accuracy = *a;
-      } else if (cls == mAccy) {
-        if (auto a = f->Number(posacc)) s_.accuracy = *a;
-      } else if (cls == mSdat) {
-        s_.soundingDatum = ValueName(verdat, f->Integer(verdat));
-      } else if (cls == mVdat) {
-        s_.verticalDatum = ValueName(verdat, f->Integer(verdat));
-      } else if (cls == mUnit) {
-        auto d = f->Integer(duni);
-        if (d) s_.depthUnits = *d == 1 ? "Meters" : *d == 3 ? "Feet" : *d == 2 ? "Fathoms and feet" : "Fathoms";
-        auto h = f->Integer(huni);
-        if (h) s_.heightUnits = *h == 1 ? "Meters" : "Feet";
+      if (dist < nearest) {
+        if (auto v = f->Number(valmag)) {
+          nearest = dist;
+          s_.haveVariation = true;
+          s_.variation = *v;
+          s_.variationYear = static_cast<int32_t>(std::atoi(f->Text(ryrmgv).c_str()));
+          s_.annualChange = f->Number(valacm).value_or(1e9);
+        }
       }
+      return;
     }
-  } while (hr == S_OK);
+    if (!here) return;
+    if (cls == mQual) {
+      s_.quality = ValueName(catzoc, f->Integer(catzoc));
+      if (auto a = f->Number(posacc)) s_.accuracy = *a;
+    } else if (cls == mAccy) {
+      if (auto a = f->Number(posacc)) s_.accuracy = *a;
+    } else if (cls == mSdat) {
+      s_.soundingDatum = ValueName(verdat, f->Integer(verdat));
+    } else if (cls == mVdat) {
+      s_.verticalDatum = ValueName(verdat, f->Integer(verdat));
+    } else if (cls == mUnit) {
+      auto d = f->Integer(duni);
+      if (d) s_.depthUnits = *d == 1 ? "Meters" : *d == 3 ? "Feet" : *d == 2 ? "Fathoms and feet" : "Fathoms";
+      auto h = f->Integer(huni);
+      if (h) s_.heightUnits = *h == 1 ? "Meters" : "Feet";
+    }
+  });
+  if (FAILED(hr)) return E_FAIL;
   s_.bound = true;
   return S_OK;
 }
 
 HRESULT ChartLegend::Text(const std::string& value, std::u16string* out) const {
-  if (!out) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *out = util::AnsiToUtf16(value);
-  return S_OK;
+  return Value(util::AnsiToUtf16(value), out);
 }
 
 HRESULT ChartLegend::GetDepthUnits(std::u16string* t) { return Text(s_.depthUnits, t); }
@@ -162,47 +149,17 @@ HRESULT ChartLegend::GetIntendedUsage(std::u16string* t) {
 HRESULT ChartLegend::GetProducer(std::u16string* t) { return Text(std::to_string(s_.info.agency), t); }
 HRESULT ChartLegend::GetFileName(std::u16string* t) { return Text(s_.info.fileName, t); }
 
-HRESULT ChartLegend::GetEditionDate(double* date) {
-  if (!date) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *date = FileTimeToOleDate(s_.info.issueDate);
-  return S_OK;
-}
+HRESULT ChartLegend::GetEditionDate(double* date) { return Value(FileTimeToOleDate(s_.info.issueDate), date); }
 
-HRESULT ChartLegend::GetUpdateDate(double* date) {
-  if (!date) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *date = FileTimeToOleDate(s_.info.updateDate);
-  return S_OK;
-}
+HRESULT ChartLegend::GetUpdateDate(double* date) { return Value(FileTimeToOleDate(s_.info.updateDate), date); }
 
-HRESULT ChartLegend::GetEditionNumber(int32_t* n) {
-  if (!n) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *n = s_.info.edition;
-  return S_OK;
-}
+HRESULT ChartLegend::GetEditionNumber(int32_t* n) { return Value(s_.info.edition, n); }
 
-HRESULT ChartLegend::GetUpdateNumber(int32_t* n) {
-  if (!n) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *n = s_.info.update;
-  return S_OK;
-}
+HRESULT ChartLegend::GetUpdateNumber(int32_t* n) { return Value(s_.info.update, n); }
 
-HRESULT ChartLegend::GetAccuracy(double* metres) {
-  if (!metres) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *metres = s_.accuracy;
-  return S_OK;
-}
+HRESULT ChartLegend::GetAccuracy(double* metres) { return Value(s_.accuracy, metres); }
 
-HRESULT ChartLegend::GetCompilationScale(int32_t* scale) {
-  if (!scale) return E_POINTER;
-  if (!s_.bound) return E_UNEXPECTED;
-  *scale = static_cast<int32_t>(s_.info.scale);
-  return S_OK;
-}
+HRESULT ChartLegend::GetCompilationScale(int32_t* scale) { return Value(static_cast<int32_t>(s_.info.scale), scale); }
 
 HRESULT ChartLegend::GetMagneticVariation(double* variation, double* unused, int32_t* year,
                                           double* annualChange) {

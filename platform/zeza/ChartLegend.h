@@ -37,6 +37,14 @@ class ChartLegend final : public com::ComObject<IXChartLegend2> {
 
  private:
   HRESULT Text(const std::string& value, std::u16string* out) const;
+  // A value of the bound dataset's legend (E_UNEXPECTED before Bind).
+  template <class T, class V>
+  HRESULT Value(V&& value, T* out) const {
+    if (!out) return E_POINTER;
+    if (!s_.bound) return E_UNEXPECTED;
+    *out = std::forward<V>(value);
+    return S_OK;
+  }
 
   struct State {
     bool bound = false;

@@ -31,6 +31,22 @@ HRESULT CopyText(const std::string& text, uint32_t bufferSize, char* buffer, uin
   return n < text.size() ? S_FALSE : S_OK;
 }
 
+// A text of a dictionary entry (E_INVALIDARG when there is no such entry).
+template <class Entry>
+HRESULT CopyEntryText(const Entry* entry, std::string Entry::*text, uint32_t bufferSize, char* buffer,
+                      uint32_t* length) {
+  if (!entry) return E_INVALIDARG;
+  return CopyText(entry->*text, bufferSize, buffer, length);
+}
+
+// The code of a dictionary entry found by its acronym.
+template <class Entry>
+HRESULT EntryCode(const Entry* entry, int32_t* code) {
+  if (!entry) return E_INVALIDARG;
+  *code = entry->code;
+  return S_OK;
+}
+
 HRESULT CopyCodes(const std::vector<int32_t>& all, uint32_t capacity, int32_t* codes,
                   uint32_t* fetched) {
   if (fetched) *fetched = 0;
@@ -262,24 +278,19 @@ HRESULT GeoDatabase::GetClassCodes(uint32_t capacity, int32_t* codes, uint32_t* 
 
 HRESULT GeoDatabase::GetClassCode(const char* acronym, int32_t* code) {
   if (!acronym || !code) return E_POINTER;
-  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(std::string_view(acronym));
-  if (!c) return E_INVALIDARG;
-  *code = c->code;
-  return S_OK;
+  return EntryCode(GeoDictionary::Shared().FindClass(std::string_view(acronym)), code);
 }
 
 HRESULT GeoDatabase::GetClassAcronym(int32_t code, uint32_t bufferSize, char* buffer,
                                      uint32_t* length) {
-  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(code);
-  if (!c) return E_INVALIDARG;
-  return CopyText(c->acronym, bufferSize, buffer, length);
+  return CopyEntryText(GeoDictionary::Shared().FindClass(code), &GeoClassInfo::acronym, bufferSize, buffer,
+                       length);
 }
 
 HRESULT GeoDatabase::GetClassName(int32_t code, uint32_t bufferSize, char* buffer,
                                   uint32_t* length) {
-  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(code);
-  if (!c) return E_INVALIDARG;
-  return CopyText(c->name, bufferSize, buffer, length);
+  return CopyEntryText(GeoDictionary::Shared().FindClass(code), &GeoClassInfo::name, bufferSize, buffer,
+                       length);
 }
 
 HRESULT GeoDatabase::GetAttributeCount(int32_t* count) {
@@ -294,24 +305,19 @@ HRESULT GeoDatabase::GetAttributeCodes(uint32_t capacity, int32_t* codes, uint32
 
 HRESULT GeoDatabase::GetAttributeCode(const char* acronym, int32_t* code) {
   if (!acronym || !code) return E_POINTER;
-  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(std::string_view(acronym));
-  if (!a) return E_INVALIDARG;
-  *code = a->code;
-  return S_OK;
+  return EntryCode(GeoDictionary::Shared().FindAttribute(std::string_view(acronym)), code);
 }
 
 HRESULT GeoDatabase::GetAttributeAcronym(int32_t code, uint32_t bufferSize, char* buffer,
                                          uint32_t* length) {
-  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(code);
-  if (!a) return E_INVALIDARG;
-  return CopyText(a->acronym, bufferSize, buffer, length);
+  return CopyEntryText(GeoDictionary::Shared().FindAttribute(code), &GeoAttributeInfo::acronym, bufferSize, buffer,
+                       length);
 }
 
 HRESULT GeoDatabase::GetAttributeName(int32_t code, uint32_t bufferSize, char* buffer,
                                       uint32_t* length) {
-  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(code);
-  if (!a) return E_INVALIDARG;
-  return CopyText(a->name, bufferSize, buffer, length);
+  return CopyEntryText(GeoDictionary::Shared().FindAttribute(code), &GeoAttributeInfo::name, bufferSize, buffer,
+                       length);
 }
 
 HRESULT GeoDatabase::GetAttributeType(int32_t code, VARTYPE* type) {

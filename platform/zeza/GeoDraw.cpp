@@ -433,6 +433,8 @@ struct GeoDraw::Impl {
   std::vector<std::pair<uint32_t, com::ComPtr<IGeoDrawEvents>>> sinks;
   uint32_t nextCookie = 1;
 
+  struct Pass;  // one Play
+
   ~Impl() {
     EndFrame();
     if (keepClear) DeleteObject(keepClear);
@@ -620,33 +622,49 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   return S_OK;
 }
 
-HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
-  if (!canvas || !canvas->dc) return E_POINTER;
-  Impl& d = *d_;
-  HDC dc = canvas->dc;
-  DisplaySettings settings = DisplaySettings::From(params);
-  if (!d.active || !d.transform) {
-    for (int p = 0; p <= 9; ++p) d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
-    d.Raise(GEODRAW_EVENT_DONE, dc, 0);
-    return S_OK;
-  }
-  std::sort(d.drawn.begin(), d.drawn.end());
-  d.drawn.erase(std::unique(d.drawn.begin(), d.drawn.end()), d.drawn.end());
+// A renderer with its clip for each band of the frame: one band (the
+// caller's DC itself) unless the frame is cut into bands drawn at once.
+namespace {
+struct PlayBand {
+  HDC dc = nullptr;  // the caller's, or a second DC onto the frame's bitmap
+  detail::Renderer::ClipShape shape;
+  std::unique_ptr<detail::Renderer> renderer;
+  std::unique_ptr<DataSetClip> clip;
+};
+}  // namespace
+
+// One Play of a collected frame: its items in drawing order, drawn step by
+// step (display priority 0 to 9) on one band or on several at once.
+struct GeoDraw::Impl::Pass {
+  Impl& d;
+  HDC dc;
+  const DisplaySettings& settings;
+  detail::ColourSet colours;
+  int32_t density = 0;
   // The items in drawing order: their keys sorted, not the items (each
   // carries its instruction and text; moving them cost more than the sort).
-  std::vector<std::pair<uint64_t, uint32_t>> order(d.items.size());
-  for (size_t i = 0; i < d.items.size(); ++i) order[i] = {d.items[i].order, static_cast<uint32_t>(i)};
-  std::sort(order.begin(), order.end());
-
-  detail::ColourSet colours;
-  d.Colours(dc, settings.palette, &colours);
-  int32_t density = settings.pixelsPerMetre ? settings.pixelsPerMetre : d.pixelsPerMetre;
-  // The outlines of the last frame serve again while the view is the same.
-  d.outlines.Begin(d.transform->init(), d.transform->rotationRad(), d.rect);
-
+  std::vector<std::pair<uint64_t, uint32_t>> order;
   // Where each priority's items begin in the drawing order.
   std::array<size_t, 11> stepBegin{};
-  {
+  RECT device{};
+  int bands = 1;
+  PlayBand main;
+  std::vector<PlayBand> parts;
+  std::vector<int32_t> cuts;
+  std::vector<std::exception_ptr> failed;
+
+  void Prepare() {
+    std::sort(d.drawn.begin(), d.drawn.end());
+    d.drawn.erase(std::unique(d.drawn.begin(), d.drawn.end()), d.drawn.end());
+    order.resize(d.items.size());
+    for (size_t i = 0; i < d.items.size(); ++i) order[i] = {d.items[i].order, static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end());
+
+    d.Colours(dc, settings.palette, &colours);
+    density = settings.pixelsPerMetre ? settings.pixelsPerMetre : d.pixelsPerMetre;
+    // The outlines of the last frame serve again while the view is the same.
+    d.outlines.Begin(d.transform->init(), d.transform->rotationRad(), d.rect);
+
     size_t k = 0;
     for (int p = 0; p <= 9; ++p) {
       stepBegin[static_cast<size_t>(p)] = k;
@@ -655,77 +673,71 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
     stepBegin[10] = k;
   }
 
-  // A renderer with its clip for each band of the frame: one band (the
-  // caller's DC itself) unless the frame is cut into bands drawn at once.
-  struct Band {
-    HDC dc = nullptr;  // the caller's, or a second DC onto the frame's bitmap
-    detail::Renderer::ClipShape shape;
-    std::unique_ptr<detail::Renderer> renderer;
-    std::unique_ptr<DataSetClip> clip;
-  };
-  auto setUp = [&](Band& b) {
+  void SetUp(PlayBand& b) {
     b.renderer = std::make_unique<detail::Renderer>(b.dc, *d.transform, d.rect, colours, density, settings);
     b.renderer->KeepOutlinesIn(&d.outlines);
     b.renderer->SetKeepClear(d.keepClear);
     if (d.anchorSet) b.renderer->SetPatternOrigin(POINT{d.anchorX, d.anchorY});
     // Soundings are split by the safety depth.
     b.renderer->SetSafetyDepth(settings.safetyDepthM);
-  };
-  const RECT device = DeviceRect(dc, d.rect);
-  int bands = BandCount(device, d.threads);
-  // The caller's DC keeps the renderer's modes for the layers drawn
-  // between the steps, as with one band.
-  Band main;
-  main.dc = dc;
-  setUp(main);
-  // The bands' DCs, made after the renderer's modes are set; one band
-  // when any cannot be made.
-  std::vector<Band> parts(static_cast<size_t>(bands > 1 ? bands : 0));
-  for (Band& b : parts) b.dc = CreateSharedBitmapDC(dc);
-  if (std::any_of(parts.begin(), parts.end(), [](const Band& b) { return !b.dc; })) {
-    for (Band& b : parts)
-      if (b.dc) DeleteDC(b.dc);
-    parts.clear();
-    bands = 1;
   }
-  std::vector<int32_t> cuts;
-  if (bands == 1) {
-    // The caller's clip region stays in force under the datasets' own.
-    main.clip = std::make_unique<DataSetClip>(dc, d.dataSets);
-  } else {
+
+  void MakeBands() {
+    device = DeviceRect(dc, d.rect);
+    bands = BandCount(device, d.threads);
+    // The caller's DC keeps the renderer's modes for the layers drawn
+    // between the steps, as with one band.
+    main.dc = dc;
+    SetUp(main);
+    // The bands' DCs, made after the renderer's modes are set; one band
+    // when any cannot be made.
+    parts.resize(static_cast<size_t>(bands > 1 ? bands : 0));
+    for (PlayBand& b : parts) b.dc = CreateSharedBitmapDC(dc);
+    if (std::any_of(parts.begin(), parts.end(), [](const PlayBand& b) { return !b.dc; })) {
+      for (PlayBand& b : parts)
+        if (b.dc) DeleteDC(b.dc);
+      parts.clear();
+      bands = 1;
+    }
+    if (bands == 1) {
+      // The caller's clip region stays in force under the datasets' own.
+      main.clip = std::make_unique<DataSetClip>(dc, d.dataSets);
+      return;
+    }
     // What the bands draw is projected first: they only read the store.
     for (const auto& [key, index] : order) main.renderer->Prepare(d.items[index].feature, d.items[index].in);
     for (const Highlight& h : d.highlights)
       for (const Instr& in : h.instructions) main.renderer->Prepare(h.feature, in);
     cuts = detail::BandCuts(device.top, device.bottom, bands, d.bands);
     for (int i = 0; i < bands; ++i) {
-      Band& b = parts[static_cast<size_t>(i)];
+      PlayBand& b = parts[static_cast<size_t>(i)];
       // Whole rows of the bitmap; the first and last bands reach past the
       // frame, as one band's drawing may.
       RECT rows{-kFarPixels, cuts[static_cast<size_t>(i)], kFarPixels, cuts[static_cast<size_t>(i) + 1]};
       if (i == 0) rows.top = -kFarPixels;
       if (i == bands - 1) rows.bottom = kFarPixels;
-      setUp(b);
+      SetUp(b);
       b.clip = std::make_unique<DataSetClip>(b.dc, d.dataSets, &rows, &b.shape);
       b.renderer->SetBandClip(&b.shape);
     }
   }
 
-  auto inRegion = [&](HDC target, const FrameItem& it) {
+  bool InRegion(HDC target, const FrameItem& it) const {
     const FrameDataSet& ds = d.dataSets[it.dataSet];
     if (ds.full || !it.in.hasAt) return true;
     POINT p = d.transform->ProjectRounded(it.in.at);
     LPtoDP(target, &p, 1);
     return PtInRegion(ds.region, p.x, p.y) != 0;
-  };
+  }
+
   // The items of priority p into one band (after the step's event).
-  auto drawStep = [&](Band& b, int p) {
+  void DrawStep(PlayBand& b, int p) {
     detail::Renderer& renderer = *b.renderer;
     DataSetClip& clip = *b.clip;
     for (size_t k = stepBegin[static_cast<size_t>(p)]; k < stepBegin[static_cast<size_t>(p) + 1]; ++k) {
       const FrameItem& it = d.items[order[k].second];
       if (it.in.prim == detail::Prim::Text || it.in.prim == detail::Prim::Symbol) {
-        if (!inRegion(b.dc, it)) continue;
+        if (!InRegion(b.dc, it)) continue;
         if (it.in.prim == detail::Prim::Text) {
           renderer.Draw(it.feature, it.in);
           continue;
@@ -739,21 +751,22 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       renderer.FlushText();
     }
     if (p == 9) DrawBoundariesAndHighlights(renderer, clip, d.dataSets, d.highlights, *d.transform, settings);
-  };
+  }
 
-  std::vector<std::exception_ptr> failed;
-  if (parts.empty()) {
+  void DrawOnOneBand() {
     for (int p = 0; p <= 9; ++p) {
       // The layers drawn between the steps see the caller's clip, not the
       // last dataset's coverage.
       main.clip->To(-1);
       d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
-      drawStep(main, p);
+      DrawStep(main, p);
     }
     main.clip->Restore();
-  } else {
-    // The bands draw a step at once, the event sinks draw on this thread
-    // between the steps (all steps in one go when there are none).
+  }
+
+  // The bands draw a step at once, the event sinks draw on this thread
+  // between the steps (all steps in one go when there are none).
+  void DrawInBands() {
     const bool steps = !d.sinks.empty();
     std::barrier sync(bands);
     failed.assign(static_cast<size_t>(bands), nullptr);
@@ -766,9 +779,9 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       if (failed[static_cast<size_t>(i)]) return;
       const double began = ThreadCpuMs();
       try {
-        Band& b = parts[static_cast<size_t>(i)];
+        PlayBand& b = parts[static_cast<size_t>(i)];
         b.clip->To(-1);
-        drawStep(b, p);
+        DrawStep(b, p);
       } catch (...) {
         failed[static_cast<size_t>(i)] = std::current_exception();
       }
@@ -799,22 +812,45 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
         if (steps || p == 9) sync.arrive_and_wait();
       }
     }
-    for (Band& b : parts) {
+    for (PlayBand& b : parts) {
       b.clip.reset();
       b.renderer.reset();
       DeleteDC(b.dc);
     }
     d.bands = detail::BandHistory{device.top, device.bottom, std::move(cuts), std::move(costs)};
   }
-  main.clip.reset();
-  main.renderer.reset();
-  for (const std::exception_ptr& e : failed)
-    if (e) std::rethrow_exception(e);
-  // Outlines of features the view no longer shows are let go with the
-  // rest once they outnumber this frame's.
-  if (d.outlines.byFeature.size() > 2 * d.items.size() + 1024) d.outlines.Clear();
-  d.played = true;
-  d.Raise(GEODRAW_EVENT_DONE, dc, 0);
+
+  void Finish() {
+    main.clip.reset();
+    main.renderer.reset();
+    for (const std::exception_ptr& e : failed)
+      if (e) std::rethrow_exception(e);
+    // Outlines of features the view no longer shows are let go with the
+    // rest once they outnumber this frame's.
+    if (d.outlines.byFeature.size() > 2 * d.items.size() + 1024) d.outlines.Clear();
+    d.played = true;
+    d.Raise(GEODRAW_EVENT_DONE, dc, 0);
+  }
+};
+
+HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
+  if (!canvas || !canvas->dc) return E_POINTER;
+  Impl& d = *d_;
+  HDC dc = canvas->dc;
+  DisplaySettings settings = DisplaySettings::From(params);
+  if (!d.active || !d.transform) {
+    for (int p = 0; p <= 9; ++p) d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
+    d.Raise(GEODRAW_EVENT_DONE, dc, 0);
+    return S_OK;
+  }
+  Impl::Pass pass{d, dc, settings};
+  pass.Prepare();
+  pass.MakeBands();
+  if (pass.parts.empty())
+    pass.DrawOnOneBand();
+  else
+    pass.DrawInBands();
+  pass.Finish();
   return S_OK;
 }
 

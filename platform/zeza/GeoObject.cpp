@@ -323,4 +323,21 @@ HRESULT GeoObject::GetScreenMetrics(IGeoProjection* projection, const RECT* clip
   return S_OK;
 }
 
+HRESULT ForEachGeoObject(IGeoDatabaseQuery& query,
+                         const std::function<void(com::ComPtr<IGeoObject>&, GeoObject&)>& each) {
+  IGeoObject* batch[64];
+  uint32_t fetched = 0;
+  HRESULT hr;
+  do {
+    hr = query.Next(64, batch, &fetched);
+    if (FAILED(hr)) return hr;
+    for (uint32_t i = 0; i < fetched; ++i) {
+      com::ComPtr<IGeoObject> object;
+      object.Attach(batch[i]);
+      if (auto* go = dynamic_cast<GeoObject*>(object.get())) each(object, *go);
+    }
+  } while (hr == S_OK);
+  return S_OK;
+}
+
 }  // namespace kovren::zeza

@@ -1,6 +1,7 @@
 // A chart object (IGeoObject): a snapshot of its row.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/zeza/AttributeList.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoObject.h"
 
 namespace kovren::zeza {
@@ -60,5 +62,11 @@ class GeoObject final : public com::ComObject<IGeoObject> {
 // cannot be read.
 com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context,
                                       const std::string& dataSetName, const LongName& longName);
+
+// Each object the query hands out from where it stands that is one of this
+// kernel's, with the reference to it. A failure of the query ends the walk
+// and is the result; S_OK once the query has no more.
+HRESULT ForEachGeoObject(IGeoDatabaseQuery& query,
+                         const std::function<void(com::ComPtr<IGeoObject>&, GeoObject&)>& each);
 
 }  // namespace kovren::zeza

@@ -8,9 +8,14 @@
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/SymbologyParts.h"
 #include "platform/zeza/WeatherSymbology.h"
 
 namespace kovren::zeza {
+
+GeoPresentation::GeoPresentation() {
+  names_ = SymbologyNames{CLSID_GeoPresentation, kS52Topic, GEODB_TYPE_DEFAULT, kS52Topic, 3779, 3779};
+}
 
 com::ComPtr<GeoPresentation> GeoPresentation::Create() { return com::MakeCom<GeoPresentation>(); }
 
@@ -116,36 +121,6 @@ HRESULT GeoPresentation::BuildPalette(HPALETTE* palette, int32_t index, int32_t 
 HRESULT GeoPresentation::SetPalFilePath(const char16_t* path) {
   std::lock_guard lk(lock_);
   palPath_ = path ? util::Utf16ToAnsi(path) : std::string();
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetClassId(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(CLSID_GeoPresentation.ToString());
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetPresentationName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kS52Topic);
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetTypeGuid(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(GEODB_TYPE_DEFAULT.ToString());
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = *y = 3779;
-  return S_OK;
-}
-
-HRESULT GeoPresentation::GetName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kS52Topic);
   return S_OK;
 }
 

@@ -10,14 +10,16 @@
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/GeoSymbology.h"
 #include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/SymbologyParts.h"
 
 namespace kovren::zeza {
 
 // IGeoPresentation, IPaletteBuilder and ISymbologyInfo (presentation name
 // "S52"). Any thread may call it, several at once.
 class GeoPresentation final
-    : public com::ComObject<IGeoPresentation, IPaletteBuilder, ISymbologyInfo> {
+    : public com::ComObject<IGeoPresentation, IPaletteBuilder, SymbologyInfoOf> {
  public:
+  GeoPresentation();
   static com::ComPtr<GeoPresentation> Create();
 
   // IGeoPresentation
@@ -28,12 +30,6 @@ class GeoPresentation final
   HRESULT BuildPalette(HPALETTE* palette, int32_t index, int32_t a, int32_t b, int32_t c,
                        int32_t d) override;
   HRESULT SetPalFilePath(const char16_t* path) override;
-  // ISymbologyInfo
-  HRESULT GetClassId(std::u16string* text) override;
-  HRESULT GetPresentationName(std::u16string* name) override;
-  HRESULT GetTypeGuid(std::u16string* text) override;
-  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
-  HRESULT GetName(std::u16string* name) override;
 
   // The S-52 symbology made last; null when none was made.
   com::ComPtr<GeoSymbology> S52() const;

@@ -44,8 +44,8 @@ void DefaultColours(int32_t palette, detail::ColourSet* out) {
 }
 
 GeoSymbology::GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX,
-                           int32_t densityY)
-    : type_(type), topic_(std::move(topic)), densityX_(densityX), densityY_(densityY) {
+                           int32_t densityY) {
+  names_ = SymbologyNames{CLSID_S52Symbology, kS52Topic, type, std::move(topic), densityX, densityY};
   for (int p = 0; p < s52::kPaletteCount; ++p) tables_[p] = s52::DefaultTable(p);
 }
 
@@ -126,7 +126,7 @@ HRESULT GeoSymbology::FillArea(const GeoCanvas* canvas, const POINT* points, uin
   detail::ColourSet colours;
   FillColours(lastPalette_.load(), DcHasPalette(canvas->dc), &colours);
   DisplaySettings settings;
-  detail::Renderer renderer(canvas->dc, t, clip, colours, densityX_ > 0 ? densityX_ : 3779,
+  detail::Renderer renderer(canvas->dc, t, clip, colours, names_.densityX > 0 ? names_.densityX : 3779,
                             settings);
   std::vector<int> counts{static_cast<int>(count)};
   if (fillCode == kFillNoData)
@@ -149,88 +149,8 @@ HRESULT GeoSymbology::GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, ui
   return S_OK;
 }
 
-HRESULT GeoSymbology::GetPaletteCount(uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = s52::kPaletteCount;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetColourCount(uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = s52::kColourCount;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) {
-  if (count && !out) return E_POINTER;
-  if (palette < 0 || palette >= s52::kPaletteCount || count > s52::kColourCount)
-    return E_INVALIDARG;
-  std::lock_guard lk(lock_);
-  for (uint32_t i = 0; i < count; ++i) out[i] = GeoColourEntry{tables_[palette][i], 0};
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetColourName(uint32_t index, std::string* name) {
-  if (!name) return E_POINTER;
-  const char* n = s52::ColourName(static_cast<int>(index));
-  if (!n) return E_INVALIDARG;
-  *name = n;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) {
-  if (count && !in) return E_POINTER;
-  if (palette < 0 || palette >= s52::kPaletteCount || count > s52::kColourCount)
-    return E_INVALIDARG;
-  std::lock_guard lk(lock_);
-  for (uint32_t i = 0; i < count; ++i) tables_[palette][i] = in[i].colour & 0xFFFFFFu;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::SetColourIndexTable(uint32_t count, const uint16_t* indices) {
-  if (count && !indices) return E_POINTER;
-  std::lock_guard lk(lock_);
-  indexTable_.assign(indices, indices + count);
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) {
-  if (!count || (capacity && !out)) return E_POINTER;
-  std::lock_guard lk(lock_);
-  *count = static_cast<uint32_t>(indexTable_.size());
-  for (uint32_t i = 0; i < capacity && i < indexTable_.size(); ++i) out[i] = indexTable_[i];
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetClassId(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(CLSID_S52Symbology.ToString());
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetPresentationName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kS52Topic);
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetTypeGuid(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(type_.ToString());
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = densityX_;
-  *y = densityY_;
-  return S_OK;
-}
-
-HRESULT GeoSymbology::GetName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(topic_);
-  return S_OK;
+const char* GeoSymbology::ColourNameOf(uint32_t index) const {
+  return s52::ColourName(static_cast<int>(index));
 }
 
 HRESULT GeoSymbology::SetProperty(int32_t id, const com::Variant& value) {

@@ -13,6 +13,7 @@
 #include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/SymbologyParts.h"
 
 namespace kovren::zeza {
 
@@ -22,7 +23,8 @@ struct ColourSet;
 
 // Any thread may call it, several at once.
 class GeoSymbology final
-    : public com::ComObject<IGeoSymbology, ISymbologyColourTable, ISymbologyInfo, IGeoProperties> {
+    : public com::ComObject<IGeoSymbology, SymbologyColourTable<s52::kPaletteCount, s52::kColourCount>,
+                            SymbologyInfoOf, IGeoProperties> {
  public:
   GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX, int32_t densityY);
 
@@ -34,20 +36,6 @@ class GeoSymbology final
   HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count,
                                const GeoCanvas* canvas, const com::DISPPARAMS* params,
                                IEnumVisibleObjects** objects) override;
-  // ISymbologyColourTable
-  HRESULT GetPaletteCount(uint32_t* count) override;
-  HRESULT GetColourCount(uint32_t* count) override;
-  HRESULT GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) override;
-  HRESULT GetColourName(uint32_t index, std::string* name) override;
-  HRESULT SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) override;
-  HRESULT SetColourIndexTable(uint32_t count, const uint16_t* indices) override;
-  HRESULT GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) override;
-  // ISymbologyInfo
-  HRESULT GetClassId(std::u16string* text) override;
-  HRESULT GetPresentationName(std::u16string* name) override;
-  HRESULT GetTypeGuid(std::u16string* text) override;
-  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
-  HRESULT GetName(std::u16string* name) override;
   // IGeoProperties: 4 (read only) and 5.
   HRESULT SetProperty(int32_t id, const com::Variant& value) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
@@ -60,20 +48,15 @@ class GeoSymbology final
   // The palette FillArea draws in when the device context has no palette
   // selected: that of the last frame or object drawn (0..4).
   void NotePalette(int32_t palette) { lastPalette_ = palette; }
-  const std::string& topic() const { return topic_; }
-  int32_t densityX() const { return densityX_; }
+  const std::string& topic() const { return names_.name; }
+  int32_t densityX() const { return names_.densityX; }
 
   // The presentation library's name (property 4).
   static constexpr const char* kLibraryName = "Kovren S-52 presentation 1.0";
 
  private:
-  mutable std::mutex lock_;
-  com::Guid type_;
-  std::string topic_;
-  int32_t densityX_;
-  int32_t densityY_;
-  std::array<s52::ColourTable, s52::kPaletteCount> tables_;
-  std::vector<uint16_t> indexTable_;
+  const char* ColourNameOf(uint32_t index) const override;
+
   std::atomic<int32_t> queueMode_{0};
   std::atomic<int32_t> lastPalette_{0};
 };

@@ -39,60 +39,50 @@ HRESULT GeoVisibleObjects::Open() {
     if (FAILED(q->Reset())) return E_FAIL;
     auto* impl = dynamic_cast<GeoDatabaseQuery*>(q.get());
     const detail::ViewingGroupState* groups = impl ? impl->viewingGroups().get() : nullptr;
-    IGeoObject* batch[64];
-    uint32_t fetched = 0;
-    HRESULT hr;
-    do {
-      hr = q->Next(64, batch, &fetched);
-      if (FAILED(hr)) return hr;
-      for (uint32_t i = 0; i < fetched; ++i) {
-        com::ComPtr<IGeoObject> object;
-        object.Attach(batch[i]);
-        auto* go = dynamic_cast<GeoObject*>(object.get());
-        if (!go) continue;
-        auto f = detail::DecodeFeature(go->row(), go->dataSetName());
-        std::vector<detail::Instr> ins;
-        detail::Portray(*f, ctx, ins);
-        bool shown = false;
-        for (const detail::Instr& in : ins)
-          if (groups ? groups->IsOn(in.group) : detail::CategoryShows(settings_, in)) shown = true;
-        if (!shown) continue;
-        if (transform) {
-          // The object's bounds on the screen must meet the rectangle.
-          const GeoRect& b = f->bounds;
-          GeoPoint corners[4] = {{b.west, b.south}, {b.east, b.south}, {b.east, b.north}, {b.west, b.north}};
-          RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-          for (const GeoPoint& g : corners) {
-            POINT p = transform->ProjectRounded(g);
-            box.left = std::min(box.left, p.x);
-            box.right = std::max(box.right, p.x);
-            box.top = std::min(box.top, p.y);
-            box.bottom = std::max(box.bottom, p.y);
-          }
-          if (box.right < rect_.left || box.left > rect_.right || box.bottom < rect_.top ||
-              box.top > rect_.bottom)
-            continue;
-          if (f->kind == 3) {
-            // An area counts when it holds the rectangle's centre or a
-            // corner of its outline lies in the rectangle: its bounds
-            // alone may meet the rectangle from outside.
-            GeoPoint centre = transform->Unproject((rect_.left + rect_.right) / 2.0,
-                                                   (rect_.top + rect_.bottom) / 2.0);
-            bool hit = detail::AreaContains(*f, centre);
-            for (size_t r = 0; !hit && r < f->rings.size(); ++r)
-              for (const GeoPoint& g : f->rings[r].points) {
-                POINT p = transform->ProjectRounded(g);
-                if (p.x >= rect_.left && p.x <= rect_.right && p.y >= rect_.top && p.y <= rect_.bottom) {
-                  hit = true;
-                  break;
-                }
-              }
-            if (!hit) continue;
-          }
+    HRESULT hr = ForEachGeoObject(*q, [&](com::ComPtr<IGeoObject>& object, GeoObject& go) {
+      auto f = detail::DecodeFeature(go.row(), go.dataSetName());
+      std::vector<detail::Instr> ins;
+      detail::Portray(*f, ctx, ins);
+      bool shown = false;
+      for (const detail::Instr& in : ins)
+        if (groups ? groups->IsOn(in.group) : detail::CategoryShows(settings_, in)) shown = true;
+      if (!shown) return;
+      if (transform) {
+        // The object's bounds on the screen must meet the rectangle.
+        const GeoRect& b = f->bounds;
+        GeoPoint corners[4] = {{b.west, b.south}, {b.east, b.south}, {b.east, b.north}, {b.west, b.north}};
+        RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const GeoPoint& g : corners) {
+          POINT p = transform->ProjectRounded(g);
+          box.left = std::min(box.left, p.x);
+          box.right = std::max(box.right, p.x);
+          box.top = std::min(box.top, p.y);
+          box.bottom = std::max(box.bottom, p.y);
         }
-        found_.push_back(std::move(object));
+        if (box.right < rect_.left || box.left > rect_.right || box.bottom < rect_.top ||
+            box.top > rect_.bottom)
+          return;
+        if (f->kind == 3) {
+          // An area counts when it holds the rectangle's centre or a
+          // corner of its outline lies in the rectangle: its bounds
+          // alone may meet the rectangle from outside.
+          GeoPoint centre = transform->Unproject((rect_.left + rect_.right) / 2.0,
+                                                 (rect_.top + rect_.bottom) / 2.0);
+          bool hit = detail::AreaContains(*f, centre);
+          for (size_t r = 0; !hit && r < f->rings.size(); ++r)
+            for (const GeoPoint& g : f->rings[r].points) {
+              POINT p = transform->ProjectRounded(g);
+              if (p.x >= rect_.left && p.x <= rect_.right && p.y >= rect_.top && p.y <= rect_.bottom) {
+                hit = true;
+                break;
+              }
+            }
+          if (!hit) return;
+        }
       }
-    } while (hr == S_OK);
+      found_.push_back(std::move(object));
+    });
+    if (FAILED(hr)) return hr;
   }
   return S_OK;
 }

@@ -7,7 +7,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
-#include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/PortrayalRules_p.h"
 #include "platform/zeza/TidePrediction.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/Symbols_p.h"
@@ -17,74 +17,6 @@ namespace kovren::zeza::detail {
 namespace {
 
 using namespace s52;
-
-// The classes this presentation knows.
-enum class K : uint8_t {
-  Unknown, Meta, DEPARE, DRGARE, DEPCNT, SOUNDG, LNDARE, COALNE, SLCONS, LAKARE, RIVERS,
-  CANALS, DOCARE, BUAARE, BUISGL, LNDMRK, LNDRGN, LNDELV, SEAARE, BRIDGE, CBLOHD, PIPOHD,
-  PYLONS, CONVYR, FNCLNE, RAILWY, ROADWY, RUNWAY, AIRARE, DYKCON, CAUSWY, SLOTOP, SILTNK,
-  PONTON, HULKES, FLODOC, MORFAC, PILPNT, GATCON, DAMCON, OFSPLF, UNSARE, M_COVR, MAGVAR,
-  SBDARE, WEDKLP, WRECKS, UWTROC, OBSTRN, BOYLAT, BOYCAR, BOYISD, BOYSAW, BOYSPP, BOYINB,
-  BCNLAT, BCNCAR, BCNISD, BCNSAW, BCNSPP, TOPMAR, DAYMAR, LIGHTS, LITFLT, LITVES, FOGSIG,
-  RTPBCN, RDOSTA, RADSTA, PILBOP, CGUSTA, RSCSTA, SISTAT, SISTAW, CURENT, DISMAR, VEGATN,
-  FSHFAC, MARCUL, TSSLPT, TSSBND, TSELNE, TSEZNE, TSSRON, TSSCRS, PRCARE, TWRTPT, DWRTPT,
-  RECTRC, NAVLNE, RCRTCL, RCTLPT, FERYRT, FAIRWY, DWRTCL, RESARE, CTNARE, MIPARE, SUBTLN,
-  SPLARE, OSPARE, ACHARE, ACHBRT, DMPGRD, CBLARE, PIPARE, CBLSUB, PIPSOL, HRBFAC, BERTHS,
-  ADMARE, HRBARE, TIDSTA, TSTSTA, PIRINC, Other,
-};
-
-struct ClassEntry {
-  const char* acronym;
-  K k;
-};
-
-constexpr ClassEntry kClasses[] = {
-    {"DEPARE", K::DEPARE}, {"DRGARE", K::DRGARE}, {"DEPCNT", K::DEPCNT}, {"SOUNDG", K::SOUNDG},
-    {"LNDARE", K::LNDARE}, {"COALNE", K::COALNE}, {"SLCONS", K::SLCONS}, {"LAKARE", K::LAKARE},
-    {"RIVERS", K::RIVERS}, {"CANALS", K::CANALS}, {"DOCARE", K::DOCARE}, {"LOKBSN", K::DOCARE},
-    {"BUAARE", K::BUAARE}, {"BUISGL", K::BUISGL}, {"LNDMRK", K::LNDMRK}, {"LNDRGN", K::LNDRGN},
-    {"LNDELV", K::LNDELV}, {"SEAARE", K::SEAARE}, {"BRIDGE", K::BRIDGE}, {"CBLOHD", K::CBLOHD},
-    {"PIPOHD", K::PIPOHD}, {"PYLONS", K::PYLONS}, {"CONVYR", K::CONVYR}, {"FNCLNE", K::FNCLNE},
-    {"RAILWY", K::RAILWY}, {"ROADWY", K::ROADWY}, {"RUNWAY", K::RUNWAY}, {"AIRARE", K::AIRARE},
-    {"DYKCON", K::DYKCON}, {"CAUSWY", K::CAUSWY}, {"SLOTOP", K::SLOTOP}, {"SILTNK", K::SILTNK},
-    {"PONTON", K::PONTON}, {"HULKES", K::HULKES}, {"FLODOC", K::FLODOC}, {"MORFAC", K::MORFAC},
-    {"PILPNT", K::PILPNT}, {"GATCON", K::GATCON}, {"DAMCON", K::DAMCON}, {"OFSPLF", K::OFSPLF},
-    {"UNSARE", K::UNSARE}, {"M_COVR", K::M_COVR}, {"MAGVAR", K::MAGVAR}, {"SBDARE", K::SBDARE},
-    {"WEDKLP", K::WEDKLP}, {"WRECKS", K::WRECKS}, {"UWTROC", K::UWTROC}, {"OBSTRN", K::OBSTRN},
-    {"BOYLAT", K::BOYLAT}, {"BOYCAR", K::BOYCAR}, {"BOYISD", K::BOYISD}, {"BOYSAW", K::BOYSAW},
-    {"BOYSPP", K::BOYSPP}, {"BOYINB", K::BOYINB}, {"BCNLAT", K::BCNLAT}, {"BCNCAR", K::BCNCAR},
-    {"BCNISD", K::BCNISD}, {"BCNSAW", K::BCNSAW}, {"BCNSPP", K::BCNSPP}, {"TOPMAR", K::TOPMAR},
-    {"DAYMAR", K::DAYMAR}, {"LIGHTS", K::LIGHTS}, {"LITFLT", K::LITFLT}, {"LITVES", K::LITVES},
-    {"FOGSIG", K::FOGSIG}, {"RTPBCN", K::RTPBCN}, {"RDOSTA", K::RDOSTA}, {"RADSTA", K::RADSTA},
-    {"PILBOP", K::PILBOP}, {"CGUSTA", K::CGUSTA}, {"RSCSTA", K::RSCSTA}, {"SISTAT", K::SISTAT},
-    {"SISTAW", K::SISTAW}, {"CURENT", K::CURENT}, {"DISMAR", K::DISMAR}, {"VEGATN", K::VEGATN},
-    {"FSHFAC", K::FSHFAC}, {"MARCUL", K::MARCUL}, {"TSSLPT", K::TSSLPT}, {"TSSBND", K::TSSBND},
-    {"TSELNE", K::TSELNE}, {"TSEZNE", K::TSEZNE}, {"TSSRON", K::TSSRON}, {"TSSCRS", K::TSSCRS},
-    {"PRCARE", K::PRCARE}, {"TWRTPT", K::TWRTPT}, {"DWRTPT", K::DWRTPT}, {"RECTRC", K::RECTRC},
-    {"NAVLNE", K::NAVLNE}, {"RCRTCL", K::RCRTCL}, {"RCTLPT", K::RCTLPT}, {"FERYRT", K::FERYRT},
-    {"FAIRWY", K::FAIRWY}, {"DWRTCL", K::DWRTCL}, {"RESARE", K::RESARE}, {"CTNARE", K::CTNARE},
-    {"MIPARE", K::MIPARE}, {"SUBTLN", K::SUBTLN}, {"SPLARE", K::SPLARE}, {"OSPARE", K::OSPARE},
-    {"PRDARE", K::OSPARE}, {"ACHARE", K::ACHARE}, {"ACHBRT", K::ACHBRT}, {"DMPGRD", K::DMPGRD},
-    {"CBLARE", K::CBLARE}, {"PIPARE", K::PIPARE}, {"CBLSUB", K::CBLSUB}, {"PIPSOL", K::PIPSOL},
-    {"HRBFAC", K::HRBFAC}, {"BERTHS", K::BERTHS}, {"ADMARE", K::ADMARE}, {"EXEZNE", K::ADMARE},
-    {"TESARE", K::ADMARE}, {"CONZNE", K::ADMARE}, {"COSARE", K::ADMARE}, {"FSHZNE", K::ADMARE},
-    {"STSLNE", K::ADMARE}, {"HRBARE", K::HRBARE}, {"CUSZNE", K::HRBARE}, {"FRPARE", K::HRBARE},
-    {"CRANES", K::Other}, {"DRYDOC", K::Other}, {"GRIDRN", K::Other}, {"WATTUR", K::Other},
-    {"RAPIDS", K::Other}, {"WATFAL", K::Other}, {"SNDWAV", K::Other}, {"SPRING", K::Other},
-    {"ICEARE", K::Other}, {"LOCMAG", K::Other}, {"TUNNEL", K::Other}, {"CHKPNT", K::Other},
-    {"CTRPNT", K::Other}, {"FORSTC", K::Other}, {"LOGPON", K::Other}, {"OILBAR", K::Other},
-    {"SMCFAC", K::Other}, {"SWPARE", K::Other}, {"TIDEWY", K::Other},
-    {"LAKSHR", K::COALNE}, {"RIVBNK", K::COALNE}, {"ISTZNE", K::ADMARE}, {"RADLNE", K::Other},
-    {"RADRNG", K::Other}, {"RDOCAL", K::Other}, {"RADRFL", K::Other}, {"RETRFL", K::Other},
-    {"CTSARE", K::ADMARE}, {"ICNARE", K::Other}, {"T_HMON", K::Meta}, {"T_NHMN", K::Meta},
-    {"T_TIMS", K::Meta}, {"TS_PRH", K::Meta}, {"TS_PNH", K::Meta}, {"TS_PAD", K::Meta},
-    {"TS_TIS", K::Meta}, {"TS_FEB", K::Meta}, {"M_ACCY", K::Meta}, {"M_CSCL", K::Meta},
-    {"M_HDAT", K::Meta}, {"M_HOPA", K::Meta}, {"M_NPUB", K::Meta}, {"M_NSYS", K::Meta},
-    {"M_PROD", K::Meta}, {"M_QUAL", K::Meta}, {"M_SDAT", K::Meta}, {"M_SREL", K::Meta},
-    {"M_UNIT", K::Meta}, {"M_VDAT", K::Meta}, {"C_AGGR", K::Meta}, {"C_ASSO", K::Meta},
-    {"C_STAC", K::Meta}, {"$AREAS", K::Meta}, {"$LINES", K::Meta}, {"$CSYMB", K::Meta},
-    {"$COMPS", K::Meta}, {"$TEXTS", K::Meta},
-};
 
 // Attribute codes used here.
 struct A {
@@ -110,30 +42,51 @@ const A& Attrs() {
   return a;
 }
 
-const std::unordered_map<int32_t, K>& ClassMap() {
-  static const std::unordered_map<int32_t, K> map = [] {
-    std::unordered_map<int32_t, K> m;
-    const S57Codes& c = S57Codes::Get();
-    for (const ClassEntry& e : kClasses) {
-      int32_t code = c.Class(e.acronym);
-      if (code >= 0) m.emplace(code, e.k);
-    }
-    return m;
-  }();
-  return map;
+// A class's rules with their attribute codes resolved.
+struct CompiledRule {
+  const Rule* rule;
+  int32_t attribute = -1, also = -1;
+};
+struct CompiledClass {
+  std::vector<CompiledRule> rules;
+  bool meta = false;
+};
+
+struct ClassIndex {
+  std::unordered_map<int32_t, CompiledClass> byCode;
+  CompiledClass unknown;
+};
+
+CompiledClass Compile(const ClassRules& c) {
+  const S57Codes& codes = S57Codes::Get();
+  auto code = [&](std::string_view acronym) { return acronym.empty() ? -1 : codes.Attr(acronym); };
+  CompiledClass out;
+  out.meta = c.meta;
+  for (const Rule& r : c.rules) out.rules.push_back({&r, code(r.when.attribute), code(r.also.attribute)});
+  return out;
 }
 
-K KindOf(int32_t classCode) {
-  // The stations of a tide data set (ICMCLTides.h).
-  if (classCode == TIDE_CLASS_STATION) return K::TIDSTA;
-  if (classCode == TIDE_CLASS_STREAM_HARMONIC || classCode == TIDE_CLASS_STREAM_FIXED ||
-      classCode == TIDE_CLASS_STREAM_SERIES)
-    return K::TSTSTA;
-  // The incidents of a piracy data set.
-  if (classCode == 58600) return K::PIRINC;
-  const auto& m = ClassMap();
-  auto it = m.find(classCode);
-  return it == m.end() ? K::Unknown : it->second;
+const ClassIndex& Classes() {
+  static const ClassIndex index = [] {
+    ClassIndex x;
+    const S57Codes& codes = S57Codes::Get();
+    // The program's own classes by code first: they win over a dictionary
+    // class of the same code.
+    for (const ClassRules& c : PortrayalRules())
+      for (int32_t code : c.codes) x.byCode.emplace(code, Compile(c));
+    for (const ClassRules& c : PortrayalRules())
+      for (std::string_view acronym : c.acronyms)
+        if (int32_t code = codes.Class(acronym); code >= 0) x.byCode.emplace(code, Compile(c));
+    x.unknown = Compile(UnknownClassRules());
+    return x;
+  }();
+  return index;
+}
+
+const CompiledClass& ClassOf(int32_t classCode) {
+  const ClassIndex& x = Classes();
+  auto it = x.byCode.find(classCode);
+  return it == x.byCode.end() ? x.unknown : it->second;
 }
 
 // Independent mariner selections: shown whatever the display category.
@@ -193,6 +146,8 @@ std::string Short(double v) {
   if (std::fabs(v - std::round(v)) < 1e-6) return util::Format("%.0f", v);
   return util::Format("%.1f", v);
 }
+
+enum class HazardKind : uint8_t { Wreck, Rock, Obstruction };
 
 struct Builder {
   const ChartFeature& f;
@@ -341,25 +296,25 @@ struct Builder {
     return !around || *around >= s.safetyContourM;
   }
 
-  void Hazard(K k) {
+  void Hazard(HazardKind k) {
     std::optional<double> valsou = f.Number(a.VALSOU);
     int32_t watlev = f.Integer(a.WATLEV).value_or(0);
     int32_t catwrk = f.Integer(a.CATWRK).value_or(0);
     int32_t catobs = f.Integer(a.CATOBS).value_or(0);
     bool aboveWater = watlev == 1 || watlev == 2;  // partly submerged, always dry
-    if (k == K::WRECKS && (catwrk == 4 || catwrk == 5)) aboveWater = true;
+    if (k == HazardKind::Wreck && (catwrk == 4 || catwrk == 5)) aboveWater = true;
 
     if (f.kind == 2) {
       Line(CHBLK, DOT, 1, 3, GEOCAT_ALL, 34050);
       return;
     }
     if (f.kind == 3) {
-      if (k == K::OBSTRN && catobs == 6) Pattern(PAT_FOUL, CHGRD, 2, GEOCAT_ALL, 34050);
+      if (k == HazardKind::Obstruction && catobs == 6) Pattern(PAT_FOUL, CHGRD, 2, GEOCAT_ALL, 34050);
     }
     // The least depth used for the danger test: the charted one; where it
     // is unknown, 20.1 m for a wreck charted as non-dangerous, else 0 (the
     // hazard may reach the surface).
-    double depth = valsou.value_or(k == K::WRECKS && catwrk == 1 ? 20.1 : 0.0);
+    double depth = valsou.value_or(k == HazardKind::Wreck && catwrk == 1 ? 20.1 : 0.0);
     if (!aboveWater && Dangerous(depth)) {
       if (f.kind == 3) Line(CHBLK, SOLID, 1, 4, GEOCAT_BASE, 14010);
       Symbol(SYM_ISOLATED_DANGER, 6, GEOCAT_BASE, 14010);
@@ -367,7 +322,7 @@ struct Builder {
     }
     if (f.kind == 3) Line(CHBLK, DOT, 1, 3, GEOCAT_ALL, 34050);
     if (aboveWater) {
-      uint16_t sym = k == K::WRECKS ? SYM_WRECK_HULL : SYM_ROCK_AWASH;
+      uint16_t sym = k == HazardKind::Wreck ? SYM_WRECK_HULL : SYM_ROCK_AWASH;
       Symbol(sym, 6, GEOCAT_STANDARD, 24050);
       return;
     }
@@ -382,8 +337,8 @@ struct Builder {
       return;
     }
     uint16_t sym = SYM_OBSTRUCTION;
-    if (k == K::WRECKS) sym = catwrk == 2 ? SYM_WRECK_DANGEROUS : SYM_WRECK;
-    if (k == K::UWTROC)
+    if (k == HazardKind::Wreck) sym = catwrk == 2 ? SYM_WRECK_DANGEROUS : SYM_WRECK;
+    if (k == HazardKind::Rock)
       sym = watlev == 4 ? SYM_ROCK_COVERS : watlev == 5 ? SYM_ROCK_AWASH : SYM_ROCK_UNDERWATER;
     Symbol(sym, 6, GEOCAT_ALL, 34050);
   }
@@ -402,12 +357,12 @@ struct Builder {
     NameText(21, GEOCAT_STANDARD, group, 3.5f, -1.0f, 1);
   }
 
-  void Light() {
+  void Light(const Rule& r) {
     auto colours = f.List(a.COLOUR);
     uint16_t colour = LightColour(colours);
     auto s1 = f.Number(a.SECTR1), s2 = f.Number(a.SECTR2);
     if (s1 && s2) {
-      Instr& in = Add(Prim::LightSectors, 7, 3, GEOCAT_STANDARD, 27070);
+      Instr& in = Add(Prim::LightSectors, r.priority, 3, r.category, r.group);
       in.hasAt = true;
       in.at = Position();
       in.colour = colour;
@@ -416,17 +371,13 @@ struct Builder {
       in.rangeNm = f.Number(a.VALNMR).value_or(0);
       in.radiusMm = in.rangeNm >= 10 ? 25.0f : 20.0f;
     } else {
-      Instr& in = Add(Prim::LightFlare, 7, 3, GEOCAT_STANDARD, 27070);
+      Instr& in = Add(Prim::LightFlare, r.priority, 3, r.category, r.group);
       in.hasAt = true;
       in.at = Position();
       in.colour = colour;
       in.rotation = 135.0f;
     }
-    // A line below the name of the light's structure (drawn 1 mm below
-    // the position): nearer, the two labels touch and the description,
-    // placed after the name, is dropped as a clash.
-    std::string description = LightDescription(f);
-    Text(description, 23, GEOCAT_STANDARD, 27070, 3.5f, -5.0f, 1);
+    RuleText(LightDescription(f), r);
   }
 
   void Boundary(uint16_t colour, uint16_t complex, uint8_t cat, int32_t group) {
@@ -456,7 +407,7 @@ struct Builder {
           Symbol(static_cast<uint16_t>(SYM_ZOC_A1 + *zoc - 1), 8, GEOCAT_ALL, 31010);
       return;
     }
-    if (KindOf(f.classCode) == K::Meta) return;
+    if (ClassOf(f.classCode).meta) return;
     if (quapos >= 0)
       if (auto q = f.Integer(quapos); q && *q >= 2 && *q <= 9 && *q != 6)
         Symbol(SYM_LOW_ACCURACY, 8, GEOCAT_ALL, 31011);
@@ -473,7 +424,7 @@ struct Builder {
     const DisplaySettings& s = *ctx.settings;
     const double d = f.row.updateDate;
     if (!s.updateReview || d <= 0 || d < s.reviewFirst || (s.reviewLast > 0 && d > s.reviewLast)) return;
-    if (KindOf(f.classCode) == K::Meta) return;
+    if (ClassOf(f.classCode).meta) return;
     Line(CHCOR, DASH, 2, 9, GEOCAT_BASE, 0);
     if (HasPosition()) Symbol(SYM_UPDATE_REVIEW, 9, GEOCAT_BASE, 0);
   }
@@ -496,457 +447,133 @@ struct Builder {
     UpdateMark();
   }
 
-  void RunClass() {
-    K k = KindOf(f.classCode);
-    switch (k) {
-      case K::Meta:
-        return;
-      case K::M_COVR:
-        // Where a cell has no coverage (CATCOV 2) the no-data fill and
-        // pattern show. The views' backdrop (FillArea 22 and 23) already is
-        // exactly that, and smaller-scale datasets drawn after this one may
-        // show there, so the area itself draws nothing.
-        return;
-      case K::UNSARE:
-        Fill(NODTA, 0, GEOCAT_BASE, 11050);
-        Pattern(PAT_NODATA, CHGRD, 0, GEOCAT_BASE, 11050);
-        return;
-      case K::DEPARE:
-        DepthArea(false);
-        return;
-      case K::DRGARE:
-        DepthArea(true);
-        return;
-      case K::DEPCNT: {
-        double v = f.Number(a.VALDCO).value_or(-1);
-        if (std::fabs(v - ctx.safetyContourM) < 1e-6)
-          Line(DEPSC, SOLID, 2, 4, GEOCAT_BASE, 13010);
-        else
-          Line(DEPCN, SOLID, 1, 3, GEOCAT_ALL, 33020);
-        return;
-      }
-      case K::SOUNDG: {
-        Instr& in = Add(Prim::Soundings, 5, 3, GEOCAT_ALL, 33010);
-        (void)in;
-        return;
-      }
-      case K::LNDARE:
-        if (f.kind == 3) {
-          Fill(LANDA, 1, GEOCAT_BASE, 12010);
-          NameText(26, GEOCAT_STANDARD, 21060);
-        } else if (f.kind == 2) {
-          Line(CSTLN, SOLID, 1, 4, GEOCAT_BASE, 12010);
-        } else {
-          Symbol(SYM_SPOT_HEIGHT, 4, GEOCAT_BASE, 12010);
-          NameText(26, GEOCAT_STANDARD, 21060, 2.0f, 0, 1);
-        }
-        return;
-      case K::COALNE:
-        Line(CSTLN, SOLID, 1, 4, GEOCAT_BASE, 12410);
-        return;
-      case K::SLCONS: {
-        bool ruined = f.Integer(a.CONDTN).value_or(0) == 2;
-        if (f.kind == 3) Fill(CHBRN, 2, GEOCAT_BASE, 12410);
-        if (f.kind == 1)
-          Symbol(SYM_POSITION, 4, GEOCAT_BASE, 12410);
-        else
-          Line(CSTLN, ruined ? DASH : SOLID, ruined ? 1 : 2, 4, GEOCAT_BASE, 12410);
-        return;
-      }
-      case K::LAKARE:
-      case K::CANALS:
-      case K::DOCARE:
-        Fill(DEPVS, 2, GEOCAT_BASE, 12420);
-        Line(CSTLN, SOLID, 1, 4, GEOCAT_BASE, 12420);
-        NameText(26, GEOCAT_STANDARD, 21060);
-        return;
-      case K::RIVERS:
-        if (f.kind == 3) {
-          Fill(DEPVS, 2, GEOCAT_BASE, 12420);
-          Line(CSTLN, SOLID, 1, 4, GEOCAT_BASE, 12420);
-        } else {
-          Line(CHBLK, SOLID, 1, 4, GEOCAT_ALL, 32050);
-        }
-        NameText(26, GEOCAT_STANDARD, 21060);
-        return;
-      case K::BUAARE:
-        if (f.kind == 3) {
-          Fill(CHBRN, 2, GEOCAT_STANDARD, 22240);
-        } else {
-          Symbol(SYM_BUILDING, 4, GEOCAT_STANDARD, 22240);
-        }
-        NameText(26, GEOCAT_STANDARD, 21060);
-        return;
-      case K::BUISGL: {
-        bool conspicuous = f.Integer(a.CONVIS).value_or(0) == 1;
-        uint8_t cat = conspicuous ? GEOCAT_STANDARD : GEOCAT_ALL;
-        int32_t group = conspicuous ? 22220 : 32220;
-        if (f.kind == 3) {
-          Fill(CHBRN, 2, cat, group);
-          Line(LANDF, SOLID, 1, 4, cat, group);
-        } else {
-          Symbol(SYM_BUILDING, 4, cat, group);
-        }
-        return;
-      }
-      case K::LNDMRK: {
-        bool conspicuous = f.Integer(a.CONVIS).value_or(0) == 1;
-        uint8_t cat = conspicuous ? GEOCAT_STANDARD : GEOCAT_ALL;
-        int32_t group = conspicuous ? 22220 : 32220;
-        auto categories = f.List(a.CATLMK);
-        int32_t c = categories.empty() ? 0 : categories.front();
-        uint16_t sym = c == 17 ? SYM_TOWER : c == 3 ? SYM_CHIMNEY : SYM_LANDMARK;
-        if (f.kind == 3) Line(CHBLK, SOLID, 1, 4, cat, group);
-        if (f.kind == 2)
-          Line(CHBLK, SOLID, 1, 4, cat, group);
-        else
-          Symbol(sym, 4, cat, group);
-        NameText(26, cat, group, 3.0f, 0, 1);
-        return;
-      }
-      case K::LNDRGN:
-        NameText(26, GEOCAT_STANDARD, 21060);
-        return;
-      case K::LNDELV:
-        if (f.kind == 2) {
-          Line(LANDF, SOLID, 1, 4, GEOCAT_ALL, 32010);
-        } else {
-          Symbol(SYM_SPOT_HEIGHT, 4, GEOCAT_ALL, 32010);
-          if (auto e = f.Number(a.ELEVAT)) Text(Short(*e), 28, GEOCAT_ALL, 32010, 1.5f, 0, 1);
-        }
-        return;
-      case K::SEAARE:
-        NameText(26, GEOCAT_STANDARD, 21060);
-        return;
-      case K::BRIDGE:
-        Line(CHGRD, SOLID, 2, 4, GEOCAT_BASE, 12210);
-        NameText(26, GEOCAT_STANDARD, 12210);
-        return;
-      case K::CBLOHD:
-      case K::PIPOHD:
-      case K::CONVYR:
-        Line(CHGRD, DASH, 1, 4, GEOCAT_BASE, 12210);
-        return;
-      case K::PYLONS:
-        if (f.kind == 3)
-          Line(CHGRD, SOLID, 1, 4, GEOCAT_BASE, 12210);
-        else
-          Symbol(SYM_PYLON, 4, GEOCAT_BASE, 12210);
-        return;
-      case K::FNCLNE:
-      case K::RAILWY:
-      case K::ROADWY:
-        Line(LANDF, k == K::RAILWY ? DASH : SOLID, 1, 4, GEOCAT_ALL, 32250);
-        return;
-      case K::RUNWAY:
-        if (f.kind == 3) Fill(CHBRN, 2, GEOCAT_ALL, 32240);
-        Line(LANDF, SOLID, 1, 4, GEOCAT_ALL, 32240);
-        return;
-      case K::AIRARE:
-        if (f.kind == 3) Line(LANDF, DASH, 1, 4, GEOCAT_ALL, 32240);
-        Symbol(SYM_AIRPORT, 4, GEOCAT_ALL, 32240);
-        return;
-      case K::DYKCON:
-      case K::CAUSWY:
-      case K::SLOTOP:
-        if (f.kind == 3) Fill(CHBRN, 2, GEOCAT_STANDARD, 22010);
-        Line(CSTLN, SOLID, 1, 4, GEOCAT_STANDARD, 22010);
-        return;
-      case K::SILTNK:
-        if (f.kind == 3) {
-          Fill(CHBRN, 2, GEOCAT_ALL, 32220);
-          Line(LANDF, SOLID, 1, 4, GEOCAT_ALL, 32220);
-        } else {
-          Symbol(SYM_TANK, 4, GEOCAT_ALL, 32220);
-        }
-        return;
-      case K::PONTON:
-      case K::HULKES:
-      case K::FLODOC:
-        if (f.kind == 3) {
-          Fill(CHBRN, 2, GEOCAT_BASE, 12410);
-          Line(CSTLN, SOLID, 1, 4, GEOCAT_BASE, 12410);
-        } else if (f.kind == 2) {
-          Line(CSTLN, SOLID, 2, 4, GEOCAT_BASE, 12410);
-        } else {
-          Symbol(SYM_POSITION, 4, GEOCAT_BASE, 12410);
-        }
-        return;
-      case K::MORFAC: {
-        int32_t cat = f.Integer(a.CATMOR).value_or(0);
-        if (cat == 7 && f.kind == 1) {  // mooring buoy
-          Buoy(false, 27010);
-          return;
-        }
-        if (f.kind == 3 || f.kind == 2) {
-          Line(CHBLK, SOLID, 1, 4, GEOCAT_BASE, 12410);
-          return;
-        }
-        Symbol(cat == 1 || cat == 2 ? SYM_DOLPHIN : SYM_MOORING, 4, GEOCAT_BASE, 12410);
-        return;
-      }
-      case K::PILPNT:
-        Symbol(SYM_PILE, 4, GEOCAT_BASE, 12410);
-        return;
-      case K::GATCON:
-      case K::DAMCON:
-        if (f.kind == 1)
-          Symbol(SYM_POSITION, 4, GEOCAT_BASE, 12420);
-        else
-          Line(CSTLN, SOLID, 2, 4, GEOCAT_BASE, 12420);
-        return;
-      case K::OFSPLF:
-        if (f.kind == 3) {
-          Fill(CHBRN, 2, GEOCAT_BASE, 12210);
-          Line(CHBLK, SOLID, 1, 4, GEOCAT_BASE, 12210);
-        } else {
-          Symbol(SYM_PLATFORM, 4, GEOCAT_BASE, 12210);
-        }
-        NameText(21, GEOCAT_STANDARD, 12210, 3.0f, 0, 1);
-        return;
-      case K::MAGVAR: {
-        auto v = f.Number(a.VALMAG);
-        if (!v) return;
-        std::string text = "Var " + util::Format("%.1f", std::fabs(*v)) + (*v < 0 ? "\xB0W" : "\xB0" "E");
-        std::string year = f.Text(a.RYRMGV);
-        if (!year.empty()) text += " (" + year + ")";
-        Text(text, 27, GEOCAT_ALL, 31080);
-        return;
-      }
-      case K::SBDARE: {
-        static const char* kNatsur[] = {"", "M", "Cy", "Si", "S", "St", "G", "P", "Cb", "R",
-                                        "", "La", "", "", "Sh", "", "", "", "Bo"};
-        std::string text;
-        for (int32_t n : f.List(a.NATSUR)) {
-          if (n <= 0 || n >= static_cast<int32_t>(std::size(kNatsur)) || !*kNatsur[n]) continue;
-          if (!text.empty()) text += ".";
-          text += kNatsur[n];
-        }
-        if (f.kind != 2) Text(text, 25, GEOCAT_ALL, 34010);
-        return;
-      }
-      case K::WEDKLP:
-        if (f.kind == 3) Line(CHGRN, DASH, 1, 3, GEOCAT_ALL, 34020);
-        Symbol(SYM_KELP, 4, GEOCAT_ALL, 34020);
-        return;
-      case K::WRECKS:
-      case K::UWTROC:
-      case K::OBSTRN:
-        Hazard(k);
-        return;
-      case K::BOYLAT:
-      case K::BOYCAR:
-      case K::BOYISD:
-      case K::BOYSAW:
-      case K::BOYSPP:
-      case K::BOYINB:
-        Buoy(false, 27010);
-        return;
-      case K::LITFLT:
-      case K::LITVES: {
-        Buoy(false, 27011);
-        out.back().prim = Prim::Buoy;
-        return;
-      }
-      case K::BCNLAT:
-      case K::BCNCAR:
-      case K::BCNISD:
-      case K::BCNSAW:
-      case K::BCNSPP:
-        Buoy(true, 27020);
-        return;
-      case K::TOPMAR: {
-        auto colours = f.List(a.COLOUR);
-        Instr& in = Add(Prim::Topmark, 7, 3, GEOCAT_STANDARD, 27050);
-        in.hasAt = true;
-        in.at = Position();
-        in.symbol = static_cast<uint16_t>(f.Integer(a.TOPSHP).value_or(0));
-        in.colourCount = static_cast<uint8_t>(std::min<size_t>(colours.size(), 4));
-        for (size_t i = 0; i < in.colourCount; ++i) in.colours[i] = ChartColour(colours[i]);
-        return;
-      }
-      case K::DAYMAR:
-        Symbol(SYM_DAYMARK, 7, GEOCAT_STANDARD, 27025);
-        return;
-      case K::LIGHTS:
-        Light();
-        return;
-      case K::FOGSIG:
-        Symbol(SYM_FOG_SIGNAL, 7, GEOCAT_STANDARD, 27080);
-        return;
-      case K::RTPBCN:
-        Symbol(SYM_RACON, 7, GEOCAT_STANDARD, 27210);
-        return;
-      case K::RDOSTA:
-      case K::RADSTA:
-        Symbol(SYM_RADIO_STATION, 7, GEOCAT_ALL, 38010);
-        return;
-      case K::PILBOP:
-        if (f.kind == 3) Line(TRFCD, DASH, 1, 3, GEOCAT_STANDARD, 28010);
-        Symbol(SYM_PILOT_BOARDING, 7, GEOCAT_STANDARD, 28010);
-        NameText(21, GEOCAT_STANDARD, 28010, 3.5f, 0, 1);
-        return;
-      case K::CGUSTA:
-      case K::RSCSTA:
-        Symbol(SYM_RESCUE_STATION, 7, GEOCAT_ALL, 38030);
-        return;
-      case K::SISTAT:
-      case K::SISTAW:
-        Symbol(SYM_SIGNAL_STATION, 7, GEOCAT_STANDARD, 28020);
-        return;
-      case K::CURENT:
-        Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060,
-               static_cast<float>(f.Number(a.ORIENT).value_or(0)));
-        return;
-      case K::TIDSTA:
-        if (HasPosition()) Symbol(SYM_POSITION, 5, GEOCAT_ALL, 33060);
-        return;
-      case K::TSTSTA:
-        if (HasPosition()) Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060, StreamDirection());
-        return;
-      case K::PIRINC:
-        if (HasPosition()) Symbol(SYM_CAUTION, 8, GEOCAT_ALL, 21010);
-        return;
-      case K::DISMAR:
-        Symbol(SYM_POSITION, 7, GEOCAT_STANDARD, 27030);
-        return;
-      case K::VEGATN:
-        if (f.kind == 3) Line(CHGRN, DASH, 1, 4, GEOCAT_ALL, 32030);
-        Symbol(SYM_TREE, 4, GEOCAT_ALL, 32030);
-        return;
-      case K::FSHFAC:
-        if (f.kind == 3) Line(CHGRD, DASH, 1, 3, GEOCAT_STANDARD, 26210);
-        if (f.kind == 2)
-          Line(CHGRD, DASH, 1, 3, GEOCAT_STANDARD, 26210);
-        else
-          Symbol(SYM_FISH_FACILITY, 5, GEOCAT_STANDARD, 26210);
-        return;
-      case K::MARCUL:
-        if (f.kind != 1) Line(CHGRD, DASH, 1, 3, GEOCAT_STANDARD, 26210);
-        Symbol(SYM_MARINE_FARM, 5, GEOCAT_STANDARD, 26210);
-        return;
-      case K::TSSLPT:
-        if (auto o = f.Number(a.ORIENT))
-          Symbol(SYM_TRAFFIC_ARROW, 5, GEOCAT_STANDARD, 25010, static_cast<float>(*o));
-        return;
-      case K::TSSBND:
-        Line(TRFCD, DASH, 2, 3, GEOCAT_STANDARD, 25010);
-        return;
-      case K::TSELNE:
-        Line(TRFCF, SOLID, 4, 3, GEOCAT_STANDARD, 25010);
-        return;
-      case K::TSEZNE:
-        Pattern(PAT_DREDGED, TRFCF, 2, GEOCAT_STANDARD, 25010);
-        Line(TRFCF, SOLID, 1, 3, GEOCAT_STANDARD, 25010);
-        return;
-      case K::TSSRON:
-      case K::TSSCRS:
-      case K::PRCARE:
-      case K::TWRTPT:
-      case K::DWRTPT:
-        Line(TRFCD, DASH, 1, 3, GEOCAT_STANDARD, 25010);
-        if (k == K::PRCARE) Symbol(SYM_CAUTION, 5, GEOCAT_STANDARD, 25010);
-        if (auto o = f.Number(a.ORIENT); o && k != K::PRCARE)
-          Symbol(SYM_TRAFFIC_ARROW, 5, GEOCAT_STANDARD, 25010, static_cast<float>(*o));
-        return;
-      case K::RECTRC:
-      case K::NAVLNE: {
-        bool fixedMarks = f.Integer(a.CATTRK).value_or(0) == 1;
-        Line(CHBLK, fixedMarks ? SOLID : DASH, 1, 5, GEOCAT_STANDARD,
-             k == K::NAVLNE ? 25010 : 25020);
-        return;
-      }
-      case K::RCRTCL:
-      case K::RCTLPT:
-      case K::DWRTCL:
-        Line(TRFCD, DASH, 1, 5, GEOCAT_STANDARD, 25020);
-        if (auto o = f.Number(a.ORIENT); o && f.kind != 2)
-          Symbol(SYM_TRAFFIC_ARROW, 5, GEOCAT_STANDARD, 25020, static_cast<float>(*o));
-        return;
-      case K::FERYRT:
-        Line(CHMGD, DASH, 1, 5, GEOCAT_STANDARD, 25030);
-        return;
-      case K::FAIRWY:
-        Line(CHGRF, DASH, 1, 3, GEOCAT_STANDARD, 26050);
-        NameText(26, GEOCAT_STANDARD, 26050);
-        return;
-      case K::RESARE: {
-        Boundary(CHMGD, CL_RESTRICTED, GEOCAT_STANDARD, 26010);
-        auto restrictions = f.List(a.RESTRN);
-        uint16_t sym = SYM_INFORMATION;
-        for (int32_t r : restrictions) {
-          if (r == 1 || r == 2) sym = SYM_NO_ANCHORING;
-          if (r == 7 || r == 8 || r == 14) sym = SYM_NO_ENTRY;
-        }
-        Symbol(sym, 5, GEOCAT_STANDARD, 26010);
-        NameText(26, GEOCAT_STANDARD, 26010, 0, -4.0f);
-        return;
-      }
-      case K::CTNARE:
-        Boundary(CHMGD, CL_CAUTION, GEOCAT_STANDARD, 26150);
-        Symbol(SYM_CAUTION, 5, GEOCAT_STANDARD, 26150);
-        return;
-      case K::MIPARE:
-      case K::SUBTLN:
-      case K::SPLARE:
-      case K::OSPARE:
-        Boundary(CHMGD, CL_RESTRICTED, GEOCAT_STANDARD, 26040);
-        Symbol(SYM_INFORMATION, 5, GEOCAT_STANDARD, 26040);
-        return;
-      case K::ACHARE:
-        Boundary(CHMGF, 0, GEOCAT_STANDARD, 26220);
-        Symbol(SYM_ANCHORAGE, 5, GEOCAT_STANDARD, 26220);
-        NameText(26, GEOCAT_STANDARD, 26220, 0, -4.5f);
-        return;
-      case K::ACHBRT:
-        if (f.kind == 3) Boundary(CHMGF, 0, GEOCAT_STANDARD, 26220);
-        Symbol(SYM_ANCHORAGE, 5, GEOCAT_STANDARD, 26220);
-        NameText(29, GEOCAT_STANDARD, 26220, 3.0f, 0, 1);
-        return;
-      case K::DMPGRD:
-        Line(CHGRD, DASH, 1, 3, GEOCAT_STANDARD, 26240);
-        return;
-      case K::CBLARE:
-        Boundary(CHMGD, CL_CABLE, GEOCAT_ALL, 34030);
-        return;
-      case K::PIPARE:
-        Boundary(CHMGD, CL_PIPELINE, GEOCAT_ALL, 34030);
-        return;
-      case K::CBLSUB:
-        Complex(CL_CABLE, CHMGD, 3, GEOCAT_ALL, 34070);
-        return;
-      case K::PIPSOL:
-        if (f.kind == 1)
-          Symbol(SYM_POSITION, 4, GEOCAT_ALL, 34070);
-        else
-          Complex(CL_PIPELINE, CHMGD, 3, GEOCAT_ALL, 34070);
-        return;
-      case K::HRBFAC:
-        if (f.kind == 3) Line(CHBLK, DASH, 1, 4, GEOCAT_ALL, 32410);
-        Symbol(SYM_POSITION, 4, GEOCAT_ALL, 32410);
-        return;
-      case K::BERTHS:
-        if (f.kind != 1) Line(CHGRD, SOLID, 1, 4, GEOCAT_ALL, 32440);
-        NameText(29, GEOCAT_ALL, 32440);
-        return;
-      case K::ADMARE:
-        Line(CHGRD, DASH, 1, 3, GEOCAT_ALL, 36050);
-        return;
-      case K::HRBARE:
-        Line(CHGRD, DASH, 1, 3, GEOCAT_ALL, 36020);
-        return;
-      case K::Other:
-        if (f.kind == 1)
-          Symbol(SYM_POSITION, 4, GEOCAT_ALL, 32220);
-        else
-          Line(CHGRD, SOLID, 1, 4, GEOCAT_ALL, 32220);
-        return;
-      case K::Unknown:
-        if (HasPosition()) Symbol(SYM_QUESTION, 5, GEOCAT_STANDARD, 21010);
-        return;
+  // A text placed as the rule says.
+  void RuleText(std::string text, const Rule& r) {
+    Text(std::move(text), r.textGroup, r.category, r.group, r.dx, r.dy, r.align);
+  }
+
+  bool Holds(const Condition& c, int32_t code) const {
+    auto either = [&](int32_t v) { return v == c.value || v == c.other; };
+    auto first = [&] {
+      auto list = f.List(code);
+      return list.empty() ? 0 : list.front();
+    };
+    switch (c.test) {
+      case Test::Always: return true;
+      case Test::Is: return either(f.Integer(code).value_or(0));
+      case Test::IsNot: return !either(f.Integer(code).value_or(0));
+      case Test::FirstIs: return either(first());
+      case Test::FirstIsNot: return !either(first());
+      case Test::Has: return f.Number(code).has_value();
+      case Test::Located: return HasPosition();
     }
+    return false;
+  }
+
+  bool Applies(const CompiledRule& c) const {
+    // Kinds beyond the bits count as no geometry.
+    const uint8_t bit = f.kind >= 0 && f.kind < 8 ? static_cast<uint8_t>(1u << f.kind) : 1;
+    return (c.rule->kinds & bit) && Holds(c.rule->when, c.attribute) && Holds(c.rule->also, c.also);
+  }
+
+  float Rotation(Turn t) const {
+    switch (t) {
+      case Turn::None: return 0;
+      case Turn::Orient: return static_cast<float>(f.Number(a.ORIENT).value_or(0));
+      case Turn::Stream: return StreamDirection();
+    }
+    return 0;
+  }
+
+  void Draw(const Rule& r);
+
+  void RunClass() {
+    for (const CompiledRule& c : ClassOf(f.classCode).rules)
+      if (Applies(c)) Draw(*c.rule);
+  }
+
+  // The procedures the rules call.
+  void DepthAreaShading(const Rule&) { DepthArea(false); }
+  void DredgedAreaShading(const Rule&) { DepthArea(true); }
+  void DepthContour(const Rule&) {
+    double v = f.Number(a.VALDCO).value_or(-1);
+    if (std::fabs(v - ctx.safetyContourM) < 1e-6)
+      Line(DEPSC, SOLID, 2, 4, GEOCAT_BASE, 13010);
+    else
+      Line(DEPCN, SOLID, 1, 3, GEOCAT_ALL, 33020);
+  }
+  void Wreck(const Rule&) { Hazard(HazardKind::Wreck); }
+  void Rock(const Rule&) { Hazard(HazardKind::Rock); }
+  void Obstruction(const Rule&) { Hazard(HazardKind::Obstruction); }
+  void Topmark(const Rule& r) {
+    auto colours = f.List(a.COLOUR);
+    Instr& in = Add(Prim::Topmark, r.priority, 3, r.category, r.group);
+    in.hasAt = true;
+    in.at = Position();
+    in.symbol = static_cast<uint16_t>(f.Integer(a.TOPSHP).value_or(0));
+    in.colourCount = static_cast<uint8_t>(std::min<size_t>(colours.size(), 4));
+    for (size_t i = 0; i < in.colourCount; ++i) in.colours[i] = ChartColour(colours[i]);
+  }
+  // Anchoring prohibited (RESTRN 1, 2) or entry prohibited (7, 8, 14): the
+  // last such restriction listed decides; information otherwise.
+  void RestrictionSymbol(const Rule& r) {
+    uint16_t sym = SYM_INFORMATION;
+    for (int32_t v : f.List(a.RESTRN)) {
+      if (v == 1 || v == 2) sym = SYM_NO_ANCHORING;
+      if (v == 7 || v == 8 || v == 14) sym = SYM_NO_ENTRY;
+    }
+    Symbol(sym, r.priority, r.category, r.group);
+  }
+  void Elevation(const Rule& r) {
+    if (auto e = f.Number(a.ELEVAT)) RuleText(Short(*e), r);
+  }
+  void MagneticVariation(const Rule& r) {
+    auto v = f.Number(a.VALMAG);
+    if (!v) return;
+    std::string text = "Var " + util::Format("%.1f", std::fabs(*v)) + (*v < 0 ? "\xB0W" : "\xB0" "E");
+    std::string year = f.Text(a.RYRMGV);
+    if (!year.empty()) text += " (" + year + ")";
+    RuleText(text, r);
+  }
+  void SeabedText(const Rule& r) {
+    static const char* kNatsur[] = {"", "M", "Cy", "Si", "S", "St", "G", "P", "Cb", "R",
+                                    "", "La", "", "", "Sh", "", "", "", "Bo"};
+    std::string text;
+    for (int32_t n : f.List(a.NATSUR)) {
+      if (n <= 0 || n >= static_cast<int32_t>(std::size(kNatsur)) || !*kNatsur[n]) continue;
+      if (!text.empty()) text += ".";
+      text += kNatsur[n];
+    }
+    RuleText(text, r);
   }
 };
+
+// The procedures in the order of Procedure.
+using ProcedureFn = void (Builder::*)(const Rule&);
+constexpr ProcedureFn kProcedures[] = {
+    &Builder::DepthAreaShading, &Builder::DredgedAreaShading, &Builder::DepthContour,
+    &Builder::Wreck,            &Builder::Rock,               &Builder::Obstruction,
+    &Builder::Light,            &Builder::Topmark,
+    &Builder::RestrictionSymbol, &Builder::Elevation,         &Builder::MagneticVariation,
+    &Builder::SeabedText,
+};
+static_assert(std::size(kProcedures) == static_cast<size_t>(Procedure::SeabedText) + 1);
+
+void Builder::Draw(const Rule& r) {
+  switch (r.op) {
+    case Op::Fill: return Fill(r.colour, r.priority, r.category, r.group);
+    case Op::Pattern: return Pattern(r.what, r.colour, r.priority, r.category, r.group);
+    case Op::Line: return Line(r.colour, r.style, r.width, r.priority, r.category, r.group);
+    case Op::ComplexLine: return Complex(r.what, r.colour, r.priority, r.category, r.group);
+    case Op::Boundary: return Boundary(r.colour, r.what, r.category, r.group);
+    case Op::Symbol: Symbol(r.what, r.priority, r.category, r.group, Rotation(r.turn)); return;
+    case Op::Name: return NameText(r.textGroup, r.category, r.group, r.dx, r.dy, r.align);
+    case Op::Buoy: return Buoy(false, r.group);
+    case Op::Beacon: return Buoy(true, r.group);
+    case Op::Soundings: Add(Prim::Soundings, r.priority, 3, r.category, r.group); return;
+    case Op::Procedure: return (this->*kProcedures[r.what])(r);
+  }
+}
 
 bool PointInRing(const std::vector<GeoPoint>& ring, const GeoPoint& p) {
   bool inside = false;
@@ -972,16 +599,18 @@ void Portray(const ChartFeature& f, const PortrayalContext& ctx, std::vector<Ins
 }
 
 bool IsDepthArea(const ChartFeature& f) {
-  K k = KindOf(f.classCode);
-  return (k == K::DEPARE || k == K::DRGARE) && f.kind == 3;
+  static const int32_t depare = S57Codes::Get().Class("DEPARE"), drgare = S57Codes::Get().Class("DRGARE");
+  return f.classCode >= 0 && (f.classCode == depare || f.classCode == drgare) && f.kind == 3;
 }
 
 void ContourValues(const ChartFeature& f, std::vector<double>& out) {
+  static const int32_t depare = S57Codes::Get().Class("DEPARE"), drgare = S57Codes::Get().Class("DRGARE"),
+                       depcnt = S57Codes::Get().Class("DEPCNT");
   const A& a = Attrs();
-  K k = KindOf(f.classCode);
-  if (k == K::DEPCNT) {
+  if (f.classCode < 0) return;
+  if (f.classCode == depcnt) {
     if (auto v = f.Number(a.VALDCO)) out.push_back(*v);
-  } else if (k == K::DEPARE || k == K::DRGARE) {
+  } else if (f.classCode == depare || f.classCode == drgare) {
     if (auto v = f.Number(a.DRVAL1)) out.push_back(*v);
     if (auto v = f.Number(a.DRVAL2)) out.push_back(*v);
   }

@@ -450,81 +450,64 @@ void Renderer::Prepare(const std::shared_ptr<const ChartFeature>& f, const Instr
 }
 
 void Renderer::Draw(const ChartFeature& f, const Instr& in) {
-  switch (in.prim) {
-    case Prim::AreaColour:
-    case Prim::AreaPattern:
-      DrawArea(f, in);
-      break;
-    case Prim::Line:
-      DrawLine(f, in);
-      break;
-    case Prim::ComplexLine:
-      DrawComplexLine(f, in);
-      break;
-    case Prim::Symbol: {
-      double x, y;
-      frame_.Project(in.at, &x, &y);
-      const SymbolDef& def = GetSymbol(in.symbol);
-      double r = def.extent / 10.0 * pxPerMm_;
-      if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) break;
-      // Symbols with an orientation turn with the chart; others stay upright.
-      double rot = in.rotation;
-      if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
-      DrawSymbol(in.symbol, x, y, rot);
-      break;
-    }
-    case Prim::Text:
-      QueueText(in);
-      break;
-    case Prim::Soundings:
-      DrawSoundings(f, in);
-      break;
-    case Prim::LightSectors:
-      DrawLightSectors(in);
-      break;
-    case Prim::LightFlare:
-      DrawFlare(in);
-      break;
-    case Prim::Buoy:
-      DrawBuoy(in, false);
-      break;
-    case Prim::Beacon:
-      DrawBuoy(in, true);
-      break;
-    case Prim::Topmark:
-      DrawTopmark(in);
-      break;
+  // The drawing of each primitive, in the order of Prim.
+  static constexpr void (Renderer::*kDraw[])(const ChartFeature&, const Instr&) = {
+      &Renderer::DrawArea,        &Renderer::DrawArea,         &Renderer::DrawLine,
+      &Renderer::DrawComplexLine, &Renderer::DrawPointSymbol,  &Renderer::QueueText,
+      &Renderer::DrawSoundings,   &Renderer::DrawLightSectors, &Renderer::DrawFlare,
+      &Renderer::DrawBuoy,        &Renderer::DrawBeacon,       &Renderer::DrawTopmark,
+  };
+  static_assert(std::size(kDraw) == static_cast<size_t>(Prim::Topmark) + 1);
+  const auto prim = static_cast<size_t>(in.prim);
+  if (prim < std::size(kDraw)) (this->*kDraw[prim])(f, in);
+}
+
+void Renderer::DrawPointSymbol(const ChartFeature&, const Instr& in) {
+  double x, y;
+  frame_.Project(in.at, &x, &y);
+  const SymbolDef& def = GetSymbol(in.symbol);
+  double r = def.extent / 10.0 * pxPerMm_;
+  if (!PointVisible(x, y, r) || !ReachesBand(y, y, 2 * r + 16) || BlockedByKeepClear(x, y, r)) return;
+  // Symbols with an orientation turn with the chart; others stay upright.
+  double rot = in.rotation;
+  if (rot != 0) rot -= frame_.rotationRad() / kDegToRad;
+  DrawSymbol(in.symbol, x, y, rot);
+}
+
+// Each part of at least `least` points of the parts (`counts` points each,
+// one after the other in `pts`), after emptying the scratch buffers the
+// parts are clipped into.
+template <class Part>
+void Renderer::ForEachPart(std::span<const POINT> pts, std::span<const int> counts, int least, Part&& part) {
+  scratch_.clear();
+  scratchCounts_.clear();
+  size_t at = 0;
+  for (int c : counts) {
+    if (c >= least) part(&pts[at], static_cast<size_t>(c));
+    at += static_cast<size_t>(c);
   }
 }
 
 void Renderer::FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
                             uint16_t pattern) {
-  scratch_.clear();
-  scratchCounts_.clear();
   std::vector<POINT> clipped;
-  size_t at = 0;
-  for (int c : counts) {
-    if (c >= 3) {
-      const POINT* p = &pts[at];
-      size_t n = static_cast<size_t>(c);
-      if (p[0] == p[n - 1]) --n;
-      bool inside = true;
-      for (size_t i = 0; i < n && inside; ++i)
-        inside = p[i].x >= clipWide_.left && p[i].x <= clipWide_.right && p[i].y >= clipWide_.top &&
-                 p[i].y <= clipWide_.bottom;
-      if (inside) {
-        scratch_.insert(scratch_.end(), p, p + n);
-        scratchCounts_.push_back(static_cast<int>(n));
-      } else {
-        ClipPolygon(p, n, clipWide_, clipped);
-        if (clipped.size() >= 3) {
-          scratch_.insert(scratch_.end(), clipped.begin(), clipped.end());
-          scratchCounts_.push_back(static_cast<int>(clipped.size()));
-        }
+  ForEachPart(pts, counts, 3, [&](const POINT* p, size_t n) {
+    if (p[0] == p[n - 1]) --n;
+    bool inside = true;
+    for (size_t i = 0; i < n && inside; ++i)
+      inside = p[i].x >= clipWide_.left && p[i].x <= clipWide_.right && p[i].y >= clipWide_.top &&
+               p[i].y <= clipWide_.bottom;
+    if (inside) {
+      scratch_.insert(scratch_.end(), p, p + n);
+      scratchCounts_.push_back(static_cast<int>(n));
+    } else {
+      ClipPolygon(p, n, clipWide_, clipped);
+      if (clipped.size() >= 3) {
+        scratch_.insert(scratch_.end(), clipped.begin(), clipped.end());
+        scratchCounts_.push_back(static_cast<int>(clipped.size()));
       }
     }
-    at += static_cast<size_t>(c);
-  }
+  });
   if (scratchCounts_.empty()) return;
   HPEN nullPen = static_cast<HPEN>(GetStockObject(NULL_PEN));
   if (pattern == 0) {
@@ -563,24 +546,16 @@ void Renderer::DrawArea(const ChartFeature& f, const Instr& in) {
 
 void Renderer::Polylines(std::span<const POINT> pts, std::span<const int> counts, bool closed,
                          bool thick) {
-  scratch_.clear();
-  scratchCounts_.clear();
   std::vector<POINT> ring;
-  size_t at = 0;
-  for (int c : counts) {
-    if (c >= 2) {
-      const POINT* p = &pts[at];
-      size_t n = static_cast<size_t>(c);
-      if (closed && !(p[0] == p[n - 1])) {
-        ring.assign(p, p + n);
-        ring.push_back(p[0]);
-        ClipPolyline(ring.data(), ring.size(), clipWide_, scratch_, scratchCounts_);
-      } else {
-        ClipPolyline(p, n, clipWide_, scratch_, scratchCounts_);
-      }
+  ForEachPart(pts, counts, 2, [&](const POINT* p, size_t n) {
+    if (closed && !(p[0] == p[n - 1])) {
+      ring.assign(p, p + n);
+      ring.push_back(p[0]);
+      ClipPolyline(ring.data(), ring.size(), clipWide_, scratch_, scratchCounts_);
+    } else {
+      ClipPolyline(p, n, clipWide_, scratch_, scratchCounts_);
     }
-    at += static_cast<size_t>(c);
-  }
+  });
   if (scratchCounts_.empty()) return;
   std::vector<DWORD> dw(scratchCounts_.begin(), scratchCounts_.end());
   PolyPolyline(dc_, scratch_.data(), dw.data(), static_cast<DWORD>(dw.size()));
@@ -771,6 +746,16 @@ namespace {
 // device point of the digit's origin: soundings always stand upright, so a
 // digit is drawn once a size and then copied. Index: bold * 20 + small * 10
 // + digit; small digits are the tenths (0.7 of the height).
+// A square top-down 32-bit DIB section of `size` pixels, its pixels at *bits.
+HBITMAP SquareBitmap(HDC dc, int size, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 struct DigitStamps {
   std::array<std::vector<POINT>, 40> pixels;
 };
@@ -785,13 +770,8 @@ const DigitStamps& Stamps(double cell) {
   auto set = std::make_unique<DigitStamps>();
   int size = static_cast<int>(std::ceil(cell * 16.0)) + 8, half = size / 2;
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = SquareBitmap(dc, size, &bits);
   if (dc && bmp && bits) {
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     SetMapMode(dc, MM_ANISOTROPIC);
@@ -958,7 +938,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   }
 }
 
-void Renderer::DrawLightSectors(const Instr& in) {
+void Renderer::DrawLightSectors(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double r = in.radiusMm * pxPerMm_;
@@ -998,7 +978,7 @@ void Renderer::FillShape(const std::vector<POINT>& shape, uint16_t fill, uint16_
   Polygon(dc_, shape.data(), static_cast<int>(shape.size()));
 }
 
-void Renderer::DrawFlare(const Instr& in) {
+void Renderer::DrawFlare(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double len = 4.8 * pxPerMm_;
@@ -1062,7 +1042,7 @@ const OutlineRow& OutlineOf(const OutlineRow (&table)[N], int symbol) {
 
 }  // namespace
 
-void Renderer::DrawBuoy(const Instr& in, bool beacon) {
+void Renderer::DrawBuoyOrBeacon(const Instr& in, bool beacon) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
@@ -1144,7 +1124,7 @@ void Renderer::FillBanded(const std::vector<POINT>& shape, const Instr& in) {
   Polyline(dc_, closed.data(), static_cast<int>(closed.size()));
 }
 
-void Renderer::DrawTopmark(const Instr& in) {
+void Renderer::DrawTopmark(const ChartFeature&, const Instr& in) {
   double x, y;
   frame_.Project(in.at, &x, &y);
   double mm = pxPerMm_;
@@ -1203,7 +1183,7 @@ void Renderer::DrawTopmark(const Instr& in) {
   }
 }
 
-void Renderer::QueueText(const Instr& in) {
+void Renderer::QueueText(const ChartFeature&, const Instr& in) {
   if (!settings_.TextGroupOn(in.textGroup)) return;
   double x, y;
   frame_.Project(in.at, &x, &y);
@@ -1262,13 +1242,8 @@ const GlyphSet& Glyphs(HFONT font, int height) {
   auto set = std::make_unique<GlyphSet>();
   int pad = height, size = 4 * height;
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = SquareBitmap(dc, size, &bits);
   if (dc && bmp && bits) {
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     HGDIOBJ oldFont = SelectObject(dc, font);

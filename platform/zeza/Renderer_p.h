@@ -185,14 +185,19 @@ class Renderer {
   void DrawArea(const ChartFeature& f, const Instr& in);
   void DrawLine(const ChartFeature& f, const Instr& in);
   void DrawComplexLine(const ChartFeature& f, const Instr& in);
+  template <class Part>
+  void ForEachPart(std::span<const POINT> pts, std::span<const int> counts, int least, Part&& part);
+  void DrawPointSymbol(const ChartFeature& f, const Instr& in);
   void DrawSymbol(uint16_t id, double x, double y, double rotationDeg);
   void DrawSoundings(const ChartFeature& f, const Instr& in);
-  void DrawLightSectors(const Instr& in);
-  void DrawFlare(const Instr& in);
-  void DrawBuoy(const Instr& in, bool beacon);
+  void DrawLightSectors(const ChartFeature& f, const Instr& in);
+  void DrawFlare(const ChartFeature& f, const Instr& in);
+  void DrawBuoy(const ChartFeature&, const Instr& in) { DrawBuoyOrBeacon(in, false); }
+  void DrawBeacon(const ChartFeature&, const Instr& in) { DrawBuoyOrBeacon(in, true); }
+  void DrawBuoyOrBeacon(const Instr& in, bool beacon);
   void FillBanded(const std::vector<POINT>& shape, const Instr& in);
-  void DrawTopmark(const Instr& in);
-  void QueueText(const Instr& in);
+  void DrawTopmark(const ChartFeature& f, const Instr& in);
+  void QueueText(const ChartFeature& f, const Instr& in);
 
   HPEN Pen(uint16_t colour, uint8_t width, uint8_t style);
   HBRUSH Brush(uint16_t colour);

@@ -23,6 +23,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/ManualCorrections.h"
 #include "platform/s57/S57Catalogue.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57MemoryImport.h"
@@ -70,16 +71,6 @@ class [[nodiscard]] GdalMessages {
   }
 };
 
-LongName MakeLongName(uint32_t agency, uint32_t fidn, uint32_t fids) {
-  LongName n;
-  n[0] = static_cast<uint8_t>(agency);
-  n[1] = static_cast<uint8_t>(agency >> 8);
-  for (int i = 0; i < 4; ++i) n[2 + i] = static_cast<uint8_t>(fidn >> (8 * i));
-  n[6] = static_cast<uint8_t>(fids);
-  n[7] = static_cast<uint8_t>(fids >> 8);
-  return n;
-}
-
 uint64_t LongNameBits(const LongName& n) {
   uint64_t v = 0;
   std::memcpy(&v, n.data(), 8);
@@ -98,7 +89,7 @@ std::optional<LongName> ParseLongNameText(std::string_view s) {
   };
   auto a = hex(0, 4), f = hex(4, 8), b = hex(12, 4);
   if (!a || !f || !b) return std::nullopt;
-  return MakeLongName(*a, *f, *b);
+  return MakeLongName(static_cast<uint16_t>(*a), *f, static_cast<uint16_t>(*b));
 }
 
 std::string LongNameText(const LongName& n) {
@@ -134,40 +125,33 @@ std::optional<double> ParseS57Date(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   int flags = 0;
   int year = 2000, month = 1, day = 1;
-  auto digits = [&](size_t from, size_t n) -> std::optional<int> {
-    return ParseNumber<int>(s.substr(from, n));
+  // The number in s[from, from + n) into `into`; false when there is none.
+  auto read = [&](size_t from, size_t n, int& into) {
+    auto v = ParseNumber<int>(s.substr(from, n));
+    if (v) into = *v;
+    return v.has_value();
   };
   for (char c : s.substr(s.rfind('-') == std::string_view::npos ? 0 : s.rfind('-') + 1))
     if (c < '0' || c > '9') return std::nullopt;
   if (s.size() >= 4 && s.substr(0, 2) == "--") {
     flags |= 0x20;
-    auto m = digits(2, 2);
-    if (!m) return std::nullopt;
-    month = *m;
+    if (!read(2, 2, month)) return std::nullopt;
     if (s.size() == 6) {
-      auto d = digits(4, 2);
-      if (!d) return std::nullopt;
-      day = *d;
+      if (!read(4, 2, day)) return std::nullopt;
     } else if (s.size() == 4) {
       flags |= 0x08;
     } else {
       return std::nullopt;
     }
   } else if (s.size() == 8 || s.size() == 6 || s.size() == 4) {
-    auto y = digits(0, 4);
-    if (!y) return std::nullopt;
-    year = *y;
+    if (!read(0, 4, year)) return std::nullopt;
     if (s.size() >= 6) {
-      auto m = digits(4, 2);
-      if (!m) return std::nullopt;
-      month = *m;
+      if (!read(4, 2, month)) return std::nullopt;
     } else {
       flags |= 0x10 | 0x08;
     }
     if (s.size() == 8) {
-      auto d = digits(6, 2);
-      if (!d) return std::nullopt;
-      day = *d;
+      if (!read(6, 2, day)) return std::nullopt;
     } else if (s.size() == 6) {
       flags |= 0x08;
     }
@@ -299,31 +283,31 @@ struct LayerFields {
   std::vector<FieldMap> attributes;
 };
 
+// The record fields by name; GRUP, RVER and LNAM are read through others
+// (LNAM from AGEN, FIDN, FIDS) and are no attributes.
+struct RecordField {
+  std::string_view name;
+  int LayerFields::*index;
+};
+constexpr RecordField kRecordFields[] = {
+    {"RCID", &LayerFields::rcid}, {"PRIM", &LayerFields::prim},      {"OBJL", &LayerFields::objl},
+    {"AGEN", &LayerFields::agen}, {"FIDN", &LayerFields::fidn},      {"FIDS", &LayerFields::fids},
+    {"LNAM_REFS", &LayerFields::refs}, {"FFPT_RIND", &LayerFields::rind}, {"GRUP", nullptr},
+    {"RVER", nullptr},            {"LNAM", nullptr},
+};
+
 LayerFields MapLayer(OGRFeatureDefn& defn, const GeoDictionary& dict) {
   LayerFields m;
   for (int i = 0; i < defn.GetFieldCount(); ++i) {
     OGRFieldDefn* f = defn.GetFieldDefn(i);
     std::string_view name = f->GetNameRef();
-    if (name == "RCID")
-      m.rcid = i;
-    else if (name == "PRIM")
-      m.prim = i;
-    else if (name == "OBJL")
-      m.objl = i;
-    else if (name == "AGEN")
-      m.agen = i;
-    else if (name == "FIDN")
-      m.fidn = i;
-    else if (name == "FIDS")
-      m.fids = i;
-    else if (name == "LNAM_REFS")
-      m.refs = i;
-    else if (name == "FFPT_RIND")
-      m.rind = i;
-    else if (name == "GRUP" || name == "RVER" || name == "LNAM")
-      continue;
-    else if (const GeoAttributeInfo* a = dict.FindAttribute(name))
+    auto record = std::find_if(std::begin(kRecordFields), std::end(kRecordFields),
+                               [&](const RecordField& r) { return r.name == name; });
+    if (record != std::end(kRecordFields)) {
+      if (record->index) m.*(record->index) = i;
+    } else if (const GeoAttributeInfo* a = dict.FindAttribute(name)) {
       m.attributes.push_back(FieldMap{i, a, f->GetType()});
+    }
   }
   return m;
 }
@@ -542,9 +526,9 @@ void ReadObjectFeature(OGRFeature& f, const LayerFields& fields, const OGRFeatur
   so.classCode = static_cast<int32_t>(f.GetFieldAsInteger(fields.objl));
   o.recordId = fields.rcid >= 0 ? f.GetFieldAsInteger(fields.rcid) : 0;
   so.longName =
-      MakeLongName(static_cast<uint32_t>(fields.agen >= 0 ? f.GetFieldAsInteger(fields.agen) : 0),
+      MakeLongName(static_cast<uint16_t>(fields.agen >= 0 ? f.GetFieldAsInteger(fields.agen) : 0),
                    static_cast<uint32_t>(fields.fidn >= 0 ? f.GetFieldAsInteger64(fields.fidn) : 0),
-                   static_cast<uint32_t>(fields.fids >= 0 ? f.GetFieldAsInteger(fields.fids) : 0));
+                   static_cast<uint16_t>(fields.fids >= 0 ? f.GetFieldAsInteger(fields.fids) : 0));
   ReadObjectAttributes(f, fields, defn, so, messages);
 
   if (fields.refs >= 0 && f.IsFieldSetAndNotNull(fields.refs)) {

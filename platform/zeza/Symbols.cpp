@@ -110,6 +110,15 @@ SymbolDef Parse(std::string_view s) {
   uint16_t colour = s52::CHBLK;
   uint8_t width = 1;
   bool dotted = false;
+  // A new part drawn with the pen set so far.
+  auto part = [&](SymbolPart::Kind kind) -> SymbolPart& {
+    SymbolPart& p = def.parts.emplace_back();
+    p.kind = kind;
+    p.colour = colour;
+    p.width = width;
+    p.dotted = dotted;
+    return p;
+  };
   while (!s.empty()) {
     char op = s.front();
     s.remove_prefix(1);
@@ -130,23 +139,13 @@ SymbolDef Parse(std::string_view s) {
     } else if (op == 's') {
       dotted = false;
     } else if (op == 'l' || op == 'f') {
-      SymbolPart p;
-      p.kind = op == 'l' ? SymbolPart::Polyline : SymbolPart::Polygon;
-      p.colour = colour;
-      p.width = width;
-      p.dotted = dotted;
+      SymbolPart& p = part(op == 'l' ? SymbolPart::Polyline : SymbolPart::Polygon);
       while (AtNumber(s)) p.xy.push_back(Number(s));
-      def.parts.push_back(std::move(p));
     } else if (op == 'r' || op == 'R') {
-      SymbolPart p;
-      p.kind = op == 'r' ? SymbolPart::Circle : SymbolPart::Disc;
-      p.colour = colour;
-      p.width = width;
-      p.dotted = dotted;
+      SymbolPart& p = part(op == 'r' ? SymbolPart::Circle : SymbolPart::Disc);
       p.xy.push_back(Number(s));
       p.xy.push_back(Number(s));
       p.radius = Number(s);
-      def.parts.push_back(std::move(p));
     }
   }
   for (const SymbolPart& p : def.parts)

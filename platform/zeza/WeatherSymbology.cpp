@@ -32,8 +32,8 @@ WeatherPalette WeatherPaletteOf(int32_t chartPalette) {
   return kPaletteOf[chartPalette];
 }
 
-WeatherSymbology::WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY)
-    : densityX_(densityX), densityY_(densityY) {
+WeatherSymbology::WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY) {
+  names_ = SymbologyNames{CLSID_WeatherSymbology, kWeatherTopic, kWeatherDataSetType, kWeatherTopic, densityX, densityY};
   for (int32_t p = 0; p < kWeatherPaletteCount; ++p) {
     const WeatherColours& c = colours[static_cast<size_t>(kPaletteOf[p])];
     for (uint32_t i = 0; i < kWeatherColourCount; ++i) tables_[p][i] = c.*kColours[i].member;
@@ -54,85 +54,8 @@ HRESULT WeatherSymbology::GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries
   return S_OK;
 }
 
-HRESULT WeatherSymbology::GetPaletteCount(uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = kWeatherPaletteCount;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetColourCount(uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = kWeatherColourCount;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) {
-  if (count && !out) return E_POINTER;
-  if (palette < 0 || palette >= kWeatherPaletteCount || count > kWeatherColourCount) return E_INVALIDARG;
-  std::lock_guard lk(lock_);
-  for (uint32_t i = 0; i < count; ++i) out[i] = GeoColourEntry{tables_[palette][i], 0};
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetColourName(uint32_t index, std::string* name) {
-  if (!name) return E_POINTER;
-  if (index >= kWeatherColourCount) return E_INVALIDARG;
-  *name = kColours[index].name;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) {
-  if (count && !in) return E_POINTER;
-  if (palette < 0 || palette >= kWeatherPaletteCount || count > kWeatherColourCount) return E_INVALIDARG;
-  std::lock_guard lk(lock_);
-  for (uint32_t i = 0; i < count; ++i) tables_[palette][i] = in[i].colour & 0xFFFFFFu;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::SetColourIndexTable(uint32_t count, const uint16_t* indices) {
-  if (count && !indices) return E_POINTER;
-  std::lock_guard lk(lock_);
-  indexTable_.assign(indices, indices + count);
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) {
-  if (!count || (capacity && !out)) return E_POINTER;
-  std::lock_guard lk(lock_);
-  *count = static_cast<uint32_t>(indexTable_.size());
-  for (uint32_t i = 0; i < capacity && i < indexTable_.size(); ++i) out[i] = indexTable_[i];
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetClassId(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(CLSID_WeatherSymbology.ToString());
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetPresentationName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kWeatherTopic);
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetTypeGuid(std::u16string* text) {
-  if (!text) return E_POINTER;
-  *text = util::AnsiToUtf16(kWeatherDataSetType.ToString());
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetPixelDensity(int32_t* x, int32_t* y) {
-  if (!x || !y) return E_POINTER;
-  *x = densityX_;
-  *y = densityY_;
-  return S_OK;
-}
-
-HRESULT WeatherSymbology::GetName(std::u16string* name) {
-  if (!name) return E_POINTER;
-  *name = util::AnsiToUtf16(kWeatherTopic);
-  return S_OK;
+const char* WeatherSymbology::ColourNameOf(uint32_t index) const {
+  return index < kWeatherColourCount ? kColours[index].name : nullptr;
 }
 
 HRESULT WeatherSymbology::SetProperty(int32_t id, const com::Variant&) {

@@ -15,6 +15,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/SymbologyParts.h"
 #include "platform/zeza/WeatherTopic.h"
 
 namespace kovren::zeza::weather {
@@ -31,7 +32,8 @@ inline constexpr uint32_t kWeatherColourCount = 6;
 WeatherPalette WeatherPaletteOf(int32_t chartPalette);
 
 class WeatherSymbology final
-    : public com::ComObject<IGeoSymbology, ISymbologyColourTable, ISymbologyInfo, IGeoProperties> {
+    : public com::ComObject<IGeoSymbology, SymbologyColourTable<kWeatherPaletteCount, kWeatherColourCount>,
+                            SymbologyInfoOf, IGeoProperties> {
  public:
   WeatherSymbology(const WeatherTopicColours& colours, int32_t densityX, int32_t densityY);
 
@@ -41,20 +43,6 @@ class WeatherSymbology final
   // An empty enumeration: the weather layer has no pickable chart objects.
   HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count, const GeoCanvas* canvas,
                                const com::DISPPARAMS* params, IEnumVisibleObjects** objects) override;
-  // ISymbologyColourTable
-  HRESULT GetPaletteCount(uint32_t* count) override;
-  HRESULT GetColourCount(uint32_t* count) override;
-  HRESULT GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) override;
-  HRESULT GetColourName(uint32_t index, std::string* name) override;
-  HRESULT SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) override;
-  HRESULT SetColourIndexTable(uint32_t count, const uint16_t* indices) override;
-  HRESULT GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) override;
-  // ISymbologyInfo
-  HRESULT GetClassId(std::u16string* text) override;
-  HRESULT GetPresentationName(std::u16string* name) override;
-  HRESULT GetTypeGuid(std::u16string* text) override;
-  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
-  HRESULT GetName(std::u16string* name) override;
   // IGeoProperties: 4 the library's name (read only).
   HRESULT SetProperty(int32_t id, const com::Variant& value) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
@@ -63,10 +51,8 @@ class WeatherSymbology final
   WeatherColours Colours(int32_t chartPalette) const;
 
  private:
-  mutable std::mutex lock_;
-  int32_t densityX_, densityY_;
-  std::array<std::array<COLORREF, kWeatherColourCount>, kWeatherPaletteCount> tables_{};
-  std::vector<uint16_t> indexTable_;
+  const char* ColourNameOf(uint32_t index) const override;
+
 };
 
 }  // namespace kovren::zeza::weather
