@@ -23,14 +23,11 @@ bool FieldAllDigits(std::string_view s) {
 // with the bounded byte cursor.
 void FieldCursor::Split(std::string_view line, int limit) {
   util::ByteReader reader(line.data(), line.size());
-  size_t start = 0;
   while (count_ < limit) {
-    size_t end = start;
-    while (reader.remaining() > 0 && reader.u8() != ',') end = reader.offset();
-    const bool comma = end < line.size() && reader.offset() > end;
+    const size_t start = reader.offset(), end = reader.find(',');
     fields_[static_cast<size_t>(count_++)] = line.substr(start, end - start);
-    if (!comma) break;
-    start = reader.offset();
+    if (end >= line.size()) break;
+    reader.seek(end + 1);
   }
 }
 

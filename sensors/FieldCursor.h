@@ -103,8 +103,12 @@ class FieldCursor {
   }
   bool FailSentence(std::string_view reason);
 
-  // Only the first count_ entries are ever written or read.
-  std::array<std::string_view, kMaxFramedLength + 1> fields_;
+  // Only the first count_ entries are ever written or read, so the array
+  // is left uninitialised (a member of an anonymous union is): a cursor is
+  // made for every sentence received.
+  union {
+    std::array<std::string_view, kMaxFramedLength + 1> fields_;
+  };
   std::string_view address_;  // up to the first comma, also for a line the frame refused
   int count_ = 0;
   bool ok_ = true;

@@ -1,6 +1,7 @@
 #include "sensors/Sentences.h"
 
 #include <array>
+#include <cstdint>
 
 namespace kovren {
 
@@ -53,13 +54,35 @@ constexpr std::array<Sentence, N> IndexBy() {
 constexpr auto kByTableNumber = IndexBy<100, &SentenceNumbers::tableNumber>();
 constexpr auto kByCheckNumber = IndexBy<116, &SentenceNumbers::checkNumber>();
 
+// The input table's rows by their three letters (A..Z each), looked up for
+// every sentence received: 0 none, else the row's place in kSentenceRows.
+constexpr int LetterKey(char a, char b, char c) { return ((a - 'A') * 26 + (b - 'A')) * 26 + (c - 'A'); }
+constexpr bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr auto kInputRowByLetters = [] {
+  std::array<uint8_t, 26 * 26 * 26> index{};
+  for (int i = 0; i < kSentenceCount; ++i) {
+    const SentenceNumbers& row = kSentenceRows[i];
+    if (row.tableNumber >= 1 && row.tableNumber <= kInputTableSize)
+      index[static_cast<size_t>(LetterKey(row.name[0], row.name[1], row.name[2]))] = static_cast<uint8_t>(i);
+  }
+  return index;
+}();
+
+constexpr bool InputRowsAreThreeLetters() {
+  for (const SentenceNumbers& row : kSentenceRows)
+    if (row.tableNumber >= 1 && row.tableNumber <= kInputTableSize &&
+        !(IsLetter(row.name[0]) && IsLetter(row.name[1]) && IsLetter(row.name[2]) && row.name[3] == 0))
+      return false;
+  return true;
+}
+static_assert(InputRowsAreThreeLetters(), "the input table's sentences are named by three letters");
+
 }  // namespace
 
 const SentenceNumbers* InputTableRow(char start, std::string_view letters) {
-  for (const SentenceNumbers& row : kSentenceRows)
-    if (row.tableNumber >= 1 && row.tableNumber <= kInputTableSize && row.start == start && letters == row.name)
-      return &row;
-  return nullptr;
+  if (letters.size() != 3 || !IsLetter(letters[0]) || !IsLetter(letters[1]) || !IsLetter(letters[2])) return nullptr;
+  const uint8_t i = kInputRowByLetters[static_cast<size_t>(LetterKey(letters[0], letters[1], letters[2]))];
+  return i != 0 && kSentenceRows[i].start == start ? &kSentenceRows[i] : nullptr;
 }
 
 const SentenceNumbers& NumbersOf(Sentence s) {

@@ -40,6 +40,14 @@ class ByteReader {
     return true;
   }
 
+  // Offset of the next byte equal to `b` from the cursor on, size() when
+  // none follows (or after an error). The cursor does not move.
+  size_t find(uint8_t b) const {
+    if (!ok_ || pos_ >= data_.size()) return data_.size();
+    const void* hit = std::memchr(data_.data() + pos_, b, data_.size() - pos_);
+    return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - data_.data()) : data_.size();
+  }
+
   uint8_t u8() { return read<uint8_t, 1>(false); }
   uint16_t u16le() { return read<uint16_t, 2>(false); }
   uint32_t u32le() { return read<uint32_t, 4>(false); }

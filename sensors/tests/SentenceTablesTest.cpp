@@ -14,8 +14,8 @@
 #include "sensors/SentenceDispatch.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SentenceRefusals.h"
-#include "sensors/target_connector.h"
 #include "sensors/tests/TargetTestSupport.h"
+#include "targets/table/target_connector.h"
 
 namespace kovren::testing {
 namespace {
