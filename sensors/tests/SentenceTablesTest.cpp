@@ -14,7 +14,7 @@
 #include "sensors/SentenceDispatch.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SentenceRefusals.h"
-#include "sensors/target_connector.h"
+#include "targets/table/target_connector.h"
 #include "sensors/tests/TargetTestSupport.h"
 
 namespace kovren::testing {
