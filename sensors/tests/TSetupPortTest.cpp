@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SensorTestSupport.h"
+#include "SetupPortTestSupport.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
@@ -27,28 +27,20 @@ using namespace vcl;
 using kovren::testing::FormImage;
 using kovren::testing::MainWindow;
 
-class SetupPortFormTest : public kovren::testing::SensorTest {
+class SetupPortFormTest : public kovren::testing::SetupPortTest {
  protected:
   void SetUp() override {
-    SensorTest::SetUp();
+    SetupPortTest::SetUp();
     MainWindow();
     form = std::make_unique<TSetupPort>(nullptr);
-    form->model.hooks.mainWindowKeyDown = [this](int key, int) { calls.push_back("key " + std::to_string(key)); };
-    form->model.hooks.releaseNmeaDataButton = [this] { calls.push_back("release"); };
+    NoteCalls(form->model.hooks);
     form->model.hooks.pastTrackEnabled = [] { return true; };
-    form->model.hooks.clearSecondPositionTrack = [this] { calls.push_back("clear track 2"); };
   }
   void TearDown() override {
     form.reset();
-    SensorTest::TearDown();
+    SetupPortTest::TearDown();
   }
-  static void Slot(int entry, int port, int id, const char* txt = "") {
-    Entry(entry, port, id);
-    std::strncpy(Settings.sensor[entry].txt, txt, 20);
-  }
-
   std::unique_ptr<TSetupPort> form;
-  std::vector<std::string> calls;
 };
 
 TEST_F(SetupPortFormTest, GridRenderedWithGrayFramesAndPlacedAtTheMainWindowsBottom) {
@@ -123,7 +115,7 @@ TEST_F(SetupPortFormTest, ControlsHandTheirEventsToTheModel) {
   // second position's track.
   form->ckBoth->Checked = true;
   EXPECT_TRUE(Settings.ship_pos2_show);
-  EXPECT_EQ(calls, std::vector<std::string>{"clear track 2"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"clear track 2"});
 
   // The 1 s refresh: a sensor falling silent shows and locks the choice.
   OwnShipState.sensorTimeouts[kSensorPosition2] = -1;
@@ -133,23 +125,23 @@ TEST_F(SetupPortFormTest, ControlsHandTheirEventsToTheModel) {
   EXPECT_FALSE(form->cbPos->Enabled);
 
   // Keys pass the form first (key preview): others go to the main window.
-  calls.clear();
+  calls_.clear();
   OwnShipState.operatorInactivity = 20;
   WORD key = 'A';
   form->SensorGrid->DoKeyDown(key, TShiftState());
-  EXPECT_EQ(calls, std::vector<std::string>{"key 65"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"key 65"});
   EXPECT_EQ(OwnShipState.operatorInactivity, 0);
   key = VK_ESCAPE;
   form->FormKeyDown(form.get(), key, TShiftState());
   EXPECT_FALSE(form->Visible);
-  EXPECT_EQ(calls, (std::vector<std::string>{"key 65", "release"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"key 65", "release"}));
 
   // "OK" closes the window, which releases the main window's button.
-  calls.clear();
+  calls_.clear();
   form->Show();
   form->Button1->Click();
   EXPECT_FALSE(form->Visible);
-  EXPECT_EQ(calls, std::vector<std::string>{"release"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"release"});
 }
 
 TEST_F(SetupPortFormTest, ClickOnANetworkSlotOpensTheNetworkWindow) {
