@@ -24,6 +24,7 @@ namespace kovren {
 namespace {
 
 using namespace vcl;
+using kovren::testing::ExpectCells;
 using kovren::testing::FormImage;
 using kovren::testing::MainWindow;
 
@@ -56,16 +57,16 @@ TEST_F(SetupPortFormTest, GridRenderedWithGrayFramesAndPlacedAtTheMainWindowsBot
 
   EXPECT_EQ(form->Caption.get(), "Nmea data inputs");
   TStringGrid* g = form->SensorGrid;
-  EXPECT_EQ(g->Cells[0][0], "sensor");
-  EXPECT_EQ(g->Cells[4][0], "status");
-  EXPECT_EQ(g->Cells[1][1], "COM 1");
-  EXPECT_EQ(g->Cells[2][1], "GGA");
-  EXPECT_EQ(g->Cells[3][1], "DGPS bridge");
-  EXPECT_EQ(g->Cells[4][1], "data");
-  EXPECT_EQ(g->Cells[1][2], "GP0001");
-  EXPECT_EQ(g->Cells[4][2], "no data");
-  EXPECT_EQ(g->Cells[1][3], "IP 3");
-  EXPECT_EQ(g->Cells[0][15], "Route");
+  ExpectCells(g, {{0, 0, "sensor"},
+                  {4, 0, "status"},
+                  {1, 1, "COM 1"},
+                  {2, 1, "GGA"},
+                  {3, 1, "DGPS bridge"},
+                  {4, 1, "data"},
+                  {1, 2, "GP0001"},
+                  {4, 2, "no data"},
+                  {1, 3, "IP 3"},
+                  {0, 15, "Route"}});
   // Position sensor 2 silent: no choice of the primary position.
   EXPECT_FALSE(form->cbPos->Enabled);
   EXPECT_EQ(form->cbPos->Text.get(), "Position 1");
