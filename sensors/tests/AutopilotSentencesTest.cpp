@@ -13,6 +13,7 @@
 
 using namespace kovren;
 using kovren::testing::SensorTest;
+using kovren::testing::TextCase;
 
 namespace {
 
@@ -145,17 +146,13 @@ TEST_F(AutopilotSentencesTest, SimradModes) {
   In("$PRTNT,X,Auto,1");
   EXPECT_EQ(Supervision(), -1);
   EXPECT_EQ(Autopilot.state, '-');
-  struct Case {
-    const char* mode;
-    const char* text;
-  };
-  const Case cases[] = {{"Auto", "Auto"}, {"Drift", "NoDrift"}, {"FU", "FU"}, {"Nav", "Nav"},
-                        {"P", "NFU"},     {"Wind", "Wind"},     {"Q", "Wind"}};
+  const TextCase cases[] = {{"Auto", "Auto"}, {"Drift", "NoDrift"}, {"FU", "FU"}, {"Nav", "Nav"},
+                            {"P", "NFU"},     {"Wind", "Wind"},     {"Q", "Wind"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    In(std::string("$PRTNT,S1,") + c.mode + ",0");
-    EXPECT_EQ(Autopilot.panelText, c.text);
-    EXPECT_EQ(Autopilot.state, c.mode[0]);
+    SCOPED_TRACE(c.in);
+    In(std::string("$PRTNT,S1,") + c.in + ",0");
+    EXPECT_EQ(Autopilot.panelText, c.want);
+    EXPECT_EQ(Autopilot.state, c.in[0]);
     EXPECT_FALSE(Autopilot.headingButtonEnabled);
   }
   EXPECT_EQ(Supervision(), 20);
