@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "alerts/AlarmManager.h"
 #include "sensors/AutopilotSentences.h"
@@ -132,6 +133,19 @@ void RenewPositionSensors(bool chosen1, bool chosen2) {
   if (chosen2) SetSensorTimeout(kSensorPosition2, 10);
 }
 
+// Hands a fix from the chosen position entries to AcceptGpsPosition, writes
+// their records and, when the fix has a quality, renews their supervision.
+// Nothing when the position was refused; else kInputPrimaryFix when it
+// became the primary position.
+std::optional<uint32_t> TakeGpsFix(const SentenceContext& ctx, const GpsFix& fix, bool p1, bool p2,
+                                   const FixRecord& r) {
+  const int result = AcceptGpsPosition(fix, p1, p2, r.quality);
+  if (result == -2) return std::nullopt;
+  WriteFixRecords(ctx, p1, p2, r);
+  if (r.quality > 0) RenewPositionSensors(p1, p2);
+  return result == 1 ? kInputPrimaryFix : 0u;
+}
+
 // COG and SOG into record 0 (COG/SOG 1) or record 1 (COG/SOG 2), each only
 // while that record has a fix.
 void StoreCogSog(bool chosen1, bool chosen2, double cog, double sog, char cogMark, char sogMark) {
@@ -196,12 +210,8 @@ uint32_t HandleGgaOrGns(const SentenceContext& ctx, bool gns) {
   if (p1 && noFixText && Counter(kSensorPosition2) >= 0) return 0;
   if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
 
-  const int result = AcceptGpsPosition(fix, p1, p2, r.quality);
-  if (result == -2) return 0;
-  WriteFixRecords(ctx, p1, p2, r);
-  if (r.quality == 0) return 0;
-  RenewPositionSensors(p1, p2);
-  return result == 1 ? kInputPrimaryFix : 0;
+  const std::optional<uint32_t> taken = TakeGpsFix(ctx, fix, p1, p2, r);
+  return taken && r.quality != 0 ? *taken : 0;
 }
 
 // Heading sentences HDT and THS share their handling.
@@ -267,12 +277,8 @@ uint32_t HandleGll(const SentenceContext& ctx) {
   if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
   FixRecord r;
   r.quality = status == 'A' ? (mode == 'D' ? 2 : 1) : 0;
-  const int result = AcceptGpsPosition(fix, p1, p2, r.quality);
-  if (result == -2) return 0;
-  WriteFixRecords(ctx, p1, p2, r);
-  if (r.quality == 0) return 0;
-  RenewPositionSensors(p1, p2);
-  return result == 1 ? kInputPrimaryFix : 0;
+  const std::optional<uint32_t> taken = TakeGpsFix(ctx, fix, p1, p2, r);
+  return taken && r.quality != 0 ? *taken : 0;
 }
 
 uint32_t HandleRmc(const SentenceContext& ctx) {
@@ -310,14 +316,12 @@ uint32_t HandleRmc(const SentenceContext& ctx) {
   uint32_t flags = 0;
   if (p1 || p2) {
     if (InsVetoes(ctx.channel, kNsrPositionMark)) return 0;
-    const int result = AcceptGpsPosition(fix, p1, p2, quality);
-    if (result == -2) return 0;
-    if (result == 1) flags |= kInputPrimaryFix;
     FixRecord r;
     r.quality = quality;
     r.mode = navStatus;
-    WriteFixRecords(ctx, p1, p2, r);
-    if (quality > 0) RenewPositionSensors(p1, p2);
+    const std::optional<uint32_t> taken = TakeGpsFix(ctx, fix, p1, p2, r);
+    if (!taken) return 0;
+    flags |= *taken;
   }
   if (quality != 0 && (k1 || k2) && f.Present(7) && f.Present(8) &&
       !InsVetoes(ctx.channel, kNsrCogSogMark))

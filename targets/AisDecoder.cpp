@@ -100,6 +100,17 @@ bool ReadKinematics(int source, const Fields& f, const KinematicsLayout& at, Ais
   return ConvertAisPosition(source, false, d);
 }
 
+// The position report of another station's VDM message of at least `bits`
+// bits, read into `r`; false for a message to refuse or a position that is
+// not available.
+bool OtherStationsPosition(int source, const Fields& f, int bits, const KinematicsLayout& at,
+                           TargetReport& r) {
+  const int32_t mmsi = OtherSender(source, f, bits);
+  if (mmsi == 0) return false;
+  r = NewReport(kReportAisPosition, mmsi, 0);
+  return ReadKinematics(source, f, at, r.aisDynamic);
+}
+
 // The reference point's distances to bow, stern, port and starboard: 9, 9,
 // 6 and 6 bits from bit `first`.
 void ReadDimensions(const Fields& f, int first, AisStaticBlock& s) {
@@ -293,11 +304,9 @@ int DecodeMeteoStation(int source, char channel, const Fields& f) {
 }
 
 int DecodeSarAircraft(int source, char channel, const Fields& f) {
-  const int32_t mmsi = OtherSender(source, f, 143);
-  if (mmsi == 0) return 0;
-  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  TargetReport r;
+  if (!OtherStationsPosition(source, f, 143, kSarKinematics, r)) return 0;
   AisDynamicBlock& d = r.aisDynamic;
-  if (!ReadKinematics(source, f, kSarKinematics, d)) return 0;
   d.headingRaw = static_cast<uint16_t>(f.U(38, 12));  // altitude, metres
   d.utcSecond = static_cast<uint8_t>(f.U(128, 6));
   d.rot = static_cast<int8_t>(f.U(134, 1));            // altitude sensor
@@ -333,11 +342,9 @@ int DecodeSafetyText(int source, const Fields& f, int type) {
 }
 
 int DecodePositionReportB(int source, char channel, const Fields& f) {
-  const int32_t mmsi = OtherSender(source, f, 139);
-  if (mmsi == 0) return 0;
-  TargetReport r = NewReport(kReportAisPosition, mmsi, 0);
+  TargetReport r;
+  if (!OtherStationsPosition(source, f, 139, kClassBKinematics, r)) return 0;
   AisDynamicBlock& d = r.aisDynamic;
-  if (!ReadKinematics(source, f, kClassBKinematics, d)) return 0;
   d.headingRaw = HeadingRaw(f.U(124, 9));
   d.utcSecond = static_cast<uint8_t>(f.U(133, 6));
   d.rot = -128;

@@ -230,10 +230,8 @@ TEST_F(AisSentencesTest, VdoNeedsTheAiTalkerAndIsDecodedOnlyFromTheAisEntry) {
 
 TEST_F(AisSentencesTest, AbkFailureBecomesANotice) {
   Send("$AIABK,211000001,A,6,1,1");
-  ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_EQ(notices_[0].kind, InputNotice::Kind::kAisMessageFailed);
-  EXPECT_EQ(notices_[0].caption, "Send AIS message");
-  EXPECT_EQ(notices_[0].text, "to MMSI 211000001 unsuccessful");
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectOneNotice(InputNotice::Kind::kAisMessageFailed, "Send AIS message", "to MMSI 211000001 unsuccessful"));
   EXPECT_EQ(notices_[0].mmsi, 211000001);
   EXPECT_EQ(Timeout(kSensorAis), 180);
   Send("$AIABK,211000001,A,6,1,2");
@@ -287,10 +285,8 @@ TEST_F(AisSentencesTest, AbkNoticesAreRateLimited) {
 
 TEST_F(AisSentencesTest, AisAlarmIsShownOnceUntilConfirmed) {
   Send("$AIALR,123456.00,001,A,V,AIS: Tx malfunction");
-  ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_EQ(notices_[0].kind, InputNotice::Kind::kAisAlarm);
-  EXPECT_EQ(notices_[0].caption, "ALARM -- ALARM -- ALARM -- ALARM");
-  EXPECT_EQ(notices_[0].text, "AIS: Tx malfunction");
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectOneNotice(InputNotice::Kind::kAisAlarm, "ALARM -- ALARM -- ALARM -- ALARM", "AIS: Tx malfunction"));
   EXPECT_EQ(notices_[0].alarmNumber, 1);
   EXPECT_TRUE(AisAlarmShown());
   EXPECT_EQ(ShownAisAlarmNumber(), 1);

@@ -13,6 +13,7 @@
 
 using namespace kovren;
 using kovren::testing::SensorTest;
+using kovren::testing::TextCase;
 
 namespace {
 
@@ -48,6 +49,13 @@ class AutopilotSentencesTest : public SensorTest {
     SensorTest::TearDown();
   }
   void Type(int t) { Settings.tc_ap_type = static_cast<uint8_t>(t); }
+  // An NP5500 that has reported no wheel-over distance yet, on a route
+  // whose turn takes `turnDistanceM`.
+  void Np5500BeforeWheelOver(double turnDistanceM) {
+    Type(2);
+    Settings.wol_dist = -1;
+    route_.turnDistanceM = turnDistanceM;
+  }
   void In(std::string_view body) { Feed(kChannel, S(body)); }
   int32_t Supervision() const { return OwnShipState.sensorTimeouts[kSensorAutopilot]; }
   bool Raised(int id) {
@@ -138,17 +146,13 @@ TEST_F(AutopilotSentencesTest, SimradModes) {
   In("$PRTNT,X,Auto,1");
   EXPECT_EQ(Supervision(), -1);
   EXPECT_EQ(Autopilot.state, '-');
-  struct Case {
-    const char* mode;
-    const char* text;
-  };
-  const Case cases[] = {{"Auto", "Auto"}, {"Drift", "NoDrift"}, {"FU", "FU"}, {"Nav", "Nav"},
-                        {"P", "NFU"},     {"Wind", "Wind"},     {"Q", "Wind"}};
+  const TextCase cases[] = {{"Auto", "Auto"}, {"Drift", "NoDrift"}, {"FU", "FU"}, {"Nav", "Nav"},
+                            {"P", "NFU"},     {"Wind", "Wind"},     {"Q", "Wind"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    In(std::string("$PRTNT,S1,") + c.mode + ",0");
-    EXPECT_EQ(Autopilot.panelText, c.text);
-    EXPECT_EQ(Autopilot.state, c.mode[0]);
+    SCOPED_TRACE(c.in);
+    In(std::string("$PRTNT,S1,") + c.in + ",0");
+    EXPECT_EQ(Autopilot.panelText, c.want);
+    EXPECT_EQ(Autopilot.state, c.in[0]);
     EXPECT_FALSE(Autopilot.headingButtonEnabled);
   }
   EXPECT_EQ(Supervision(), 20);
@@ -272,9 +276,7 @@ TEST_F(AutopilotSentencesTest, Np5500NeedsTheStationsIdentification) {
 }
 
 TEST_F(AutopilotSentencesTest, Np5500LeavingTrackAndWheelOver) {
-  Type(2);
-  Settings.wol_dist = -1;
-  route_.turnDistanceM = 400;
+  Np5500BeforeWheelOver(400);
   In("$PANZSTA,A,T,,,,A,,0A1B2C3D,1000");
   // (1000 m - 400 m) x 0.054 + 0.5 = 32.9: 32 hundredths of a NM.
   EXPECT_EQ(Settings.wol_dist, 32);
@@ -406,9 +408,7 @@ TEST_F(AutopilotSentencesTest, NumbersBeyondTheFloatRangeAreRefused) {
 }
 
 TEST_F(AutopilotSentencesTest, Np5500WheelOverDistanceMustFitTheWheelOverLine) {
-  Type(2);
-  Settings.wol_dist = -1;
-  route_.turnDistanceM = 0;
+  Np5500BeforeWheelOver(0);
   // 600 km gives 32400, the most Settings.wol_dist is given.
   In("$PANZSTA,A,T,,,,A,,0A1B2C3D,600000");
   EXPECT_EQ(Settings.wol_dist, 32400);

@@ -148,11 +148,11 @@ TEST_F(DisplayPortInputTest, CommandsAndRepliesAreRelayed) {
   FromForward(brt.substr(0, 4));
   FromForward(brt.substr(4));
   EXPECT_EQ(DisplayBrightness, 0x22);
-  EXPECT_EQ(Pty(1).Read(brt.size()), brt);
+  ExpectNext(1, brt);
   // The display's matching reply goes back.
   const std::string reply = Frame(6, 1, "BRT", "\x22");
   FromDisplay(reply);
-  EXPECT_EQ(Pty(2).Read(reply.size()), reply);
+  ExpectNext(2, reply);
   // A reply to a command of this station is not forwarded, unless it is a
   // brightness reply.
   SendDisplayCommand(36);
@@ -161,7 +161,7 @@ TEST_F(DisplayPortInputTest, CommandsAndRepliesAreRelayed) {
   EXPECT_EQ(Pty(2).Drain(100), "");
   const std::string own = Frame(6, 0xFF, "BRT", "\x11");
   FromDisplay(own);
-  EXPECT_EQ(Pty(2).Read(own.size()), own);
+  ExpectNext(2, own);
   EXPECT_EQ(DisplayBrightness, 0x11);
   // A forwarded command whose reply does not match is not answered.
   FromForward(Frame(7, 1, "MCC", "\x81?"));
@@ -188,7 +188,7 @@ TEST_F(DisplayPortInputTest, TheSerialReadHandsTheBytesOver) {
     ReadSerialPort(1);
   }
   EXPECT_EQ(DisplayBrightness, 5);
-  EXPECT_EQ(Pty(1).Read(cmd.size()), cmd);
+  ExpectNext(1, cmd);
 }
 
 }  // namespace

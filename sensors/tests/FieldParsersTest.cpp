@@ -491,11 +491,7 @@ TEST_F(FieldParsersTest, NrxHeaderChecks) {
 }
 
 TEST_F(FieldParsersTest, NavtexTextUnescaping) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"ZCZC_IE69", "ZCZC IE69"},
       {"LINE^0D^0ANEXT", "LINE\nNEXT"},
       {"A^2CB", "A,B"},
@@ -504,10 +500,10 @@ TEST_F(FieldParsersTest, NavtexTextUnescaping) {
       {"CUT^0", "CUT*"},
       {"NUL^00HIDDEN", "NUL"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     std::string s = c.in;
     UnescapeNavtexText(s);
-    EXPECT_EQ(s, c.out) << c.in;
+    EXPECT_EQ(s, c.want) << c.in;
   }
 }
 

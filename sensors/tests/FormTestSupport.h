@@ -4,7 +4,10 @@
 // stand-in for the program's main window.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -13,8 +16,20 @@
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TPngImage.h"
+#include "platform/vcl/TStringGrid.h"
 
 namespace kovren::testing {
+
+// The text expected in column `col`, row `row` of a grid.
+struct CellText {
+  int col, row;
+  const char* text;
+};
+
+// Each listed cell of `g` holds its text.
+inline void ExpectCells(vcl::TStringGrid* g, std::initializer_list<CellText> cells) {
+  for (const CellText& c : cells) EXPECT_EQ(g->Cells[c.col][c.row], c.text) << "column " << c.col << ", row " << c.row;
+}
 
 class FormImage {
  public:

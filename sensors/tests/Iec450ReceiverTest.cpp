@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sensors/T450Receiver.h"
@@ -342,12 +343,9 @@ TEST_F(ReceiverTest, CaptureFilter) {
 }
 
 TEST(TransmissionGroups, NamesAndAddresses) {
-  EXPECT_EQ(GroupNameOfPort(60001), "MISC");
-  EXPECT_EQ(GroupNameOfPort(60005), "VDRD");
-  EXPECT_EQ(GroupNameOfPort(60016), "USR8");
-  EXPECT_EQ(GroupNameOfPort(999), "");
-  EXPECT_EQ(GroupNameOfPort(60017), "");
-  EXPECT_EQ(GroupNameOfPort(0), "");
+  const std::pair<int, const char*> names[] = {{60001, "MISC"}, {60005, "VDRD"}, {60016, "USR8"},
+                                               {999, ""},        {60017, ""},      {0, ""}};
+  for (auto [port, name] : names) EXPECT_EQ(GroupNameOfPort(port), name) << "port " << port;
   EXPECT_EQ(GroupAddressOfPort(60016), "239.192.0.16");
   EXPECT_EQ(GroupAddressOfPort(60000), "");
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sensors/FieldChecks.h"
@@ -196,11 +197,9 @@ TEST(SentenceCheck, StateSentencesAndCategories) {
 }
 
 TEST(SentenceCheck, PortKeyTexts) {
-  EXPECT_STREQ(PortKeyText(60001), "60001");
-  EXPECT_STREQ(PortKeyText(60016), "60016");
-  EXPECT_STREQ(PortKeyText(999), "99999");
-  EXPECT_STREQ(PortKeyText(60017), "00000");
-  EXPECT_STREQ(PortKeyText(0), "00000");
+  const std::pair<int, const char*> keys[] = {
+      {60001, "60001"}, {60016, "60016"}, {999, "99999"}, {60017, "00000"}, {0, "00000"}};
+  for (auto [port, key] : keys) EXPECT_STREQ(PortKeyText(port), key) << "port " << port;
 }
 
 struct FieldCase {

@@ -203,11 +203,7 @@ TEST(NavtexAssemblerTest, StoreIsBounded) {
 }
 
 TEST(NavtexNotesTest, OperatorNotesFollowTheNewText) {
-  struct Case {
-    const char* oldText;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"OLD", "NEW"},
       {"OLD\nOperator Notes: ok", "NEW\nOperator Notes: ok"},
       {"Operator Notes: abc", "NEW\nOperator Notes: abc"},  // at the very start
@@ -215,9 +211,9 @@ TEST(NavtexNotesTest, OperatorNotesFollowTheNewText) {
       {"OLD Operator Notes:abc", "NEW\nOperator Notes:abc"},
       {"", "NEW"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.oldText);
-    EXPECT_EQ(ReplaceKeepingOperatorNotes(c.oldText, "NEW"), c.want);
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ReplaceKeepingOperatorNotes(c.in, "NEW"), c.want);
   }
 }
 

@@ -86,7 +86,7 @@ class PeriodicOutputTest : public kovren::testing::PtyPortsTest<4> {
   }
   // The next bytes of COMn are exactly `want`, and nothing follows.
   void ExpectOut(int n, const std::string& want) {
-    EXPECT_EQ(Pty(n).Read(want.size()), want) << "COM" << n;
+    ExpectNext(n, want);
     EXPECT_EQ(Pty(n).Drain(30), "") << "COM" << n;
   }
   // A monitored route with the ship heading for waypoint `active`.
@@ -668,8 +668,7 @@ TEST_F(PeriodicOutputTest, TheOutputThreadRunsARoundWhenSignalled) {
   StartComOutThread();
   PublishPeriodicOutputInputs();
   SignalComOut();
-  const std::string want = S("$EIRMC,010203,A,0100.000,S,00200.000,W,1.0,10.0,241231,,,A");
-  EXPECT_EQ(Pty(1).Read(want.size()), want);
+  ExpectNext(1, S("$EIRMC,010203,A,0100.000,S,00200.000,W,1.0,10.0,241231,,,A"));
 }
 
 TEST(FindTargetOnBearingTest, NearestTargetWithinFiveDegrees) {

@@ -43,6 +43,10 @@ class PtyPortsTest : public SensorTest {
     ASSERT_TRUE(OpenSerialPort(n - 1)) << "COM" << n;
   }
   const ::kovren::testing::Pty& Pty(int n) const { return pty_[n - 1]; }
+  // The next bytes written to COMn are `want`.
+  void ExpectNext(int n, const std::string& want) const {
+    EXPECT_EQ(Pty(n).Read(want.size()), want) << "COM" << n;
+  }
 
   TempFolder folder_{"kovren-pty"};
   ::kovren::testing::Pty pty_[N];

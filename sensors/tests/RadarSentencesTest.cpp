@@ -65,11 +65,7 @@ TEST_F(RadarSentencesTest, TtmWithABadChecksumOrFieldStoresNothing) {
   EXPECT_EQ(RadarInputState[0].ttmLife, 0);
 
   // Each refusal is counted with what was wrong and where.
-  struct Bad {
-    const char* line;
-    const char* reason;
-  };
-  const Bad bad[] = {
+  const TextCase bad[] = {
       {"$RATTM,01,1.0,360.0,T,,,,,,N,,T,,,", "TTM field 3: not an angle"},
       {"$RATTM,01,1.0,045.0,X,,,,,,N,,T,,,", "TTM field 4: not one of RT"},
       {"$RATTM,100,1.0,045.0,T,,,,,,N,,T,,,", "TTM field 1: outside 0..99"},
@@ -77,14 +73,14 @@ TEST_F(RadarSentencesTest, TtmWithABadChecksumOrFieldStoresNothing) {
       {"$RATTM,01,1.0,045.0,T,,,,,,N,,T,,", "TTM: 14 fields, 15 needed"},
       {"$RATTM,01,,,,,,,,,,,T,,,", "TTM field 12: a tracked target without range and bearing"},
   };
-  for (const Bad& b : bad) {
-    SCOPED_TRACE(b.line);
+  for (const TextCase& b : bad) {
+    SCOPED_TRACE(b.in);
     const uint64_t before = RefusalsOf(Sentence::Ttm).count;
-    EXPECT_EQ(Send(b.line), 0u);
+    EXPECT_EQ(Send(b.in), 0u);
     EXPECT_EQ(SlotOf(1001), -1);
     EXPECT_EQ(RadarInputState[0].ttmLife, 0);
     EXPECT_EQ(RefusalsOf(Sentence::Ttm).count, before + 1);
-    EXPECT_EQ(RefusalsOf(Sentence::Ttm).lastReason, b.reason);
+    EXPECT_EQ(RefusalsOf(Sentence::Ttm).lastReason, b.want);
   }
   // A sentence taken leaves the count and the reason as they were.
   const SentenceRefusal before = RefusalsOf(Sentence::Ttm);

@@ -21,6 +21,12 @@
 
 namespace kovren::testing {
 
+// A case of a text in and the text it should give.
+struct TextCase {
+  const char* in;
+  const char* want;
+};
+
 inline void ResetSensorGlobals() {
   Settings = Settings_typ{};
   OwnShipState = OwnShip_typ{};

@@ -5,37 +5,30 @@
 #include <fstream>
 #include <vector>
 
-#include "SensorTestSupport.h"
+#include "SetupPortTestSupport.h"
 #include "platform/util/IniFile.h"
 #include "sensors/SetupPortModel.h"
 #include "testsupport/TempFolder.h"
 
 using namespace kovren;
-using kovren::testing::SensorTest;
+using kovren::testing::SetupPortTest;
 
 namespace {
 
-class SetupPortModelTest : public SensorTest {
+class SetupPortModelTest : public SetupPortTest {
  protected:
   void SetUp() override {
-    SensorTest::SetUp();
+    SetupPortTest::SetUp();
     model_.hooks.showNetworkInputWindow = [this] { calls_.push_back("450"); };
     model_.hooks.displayShowsAlternativeInput = [this] { return alternative_; };
     model_.hooks.restoreOwnDisplayInput = [this] { calls_.push_back("restore"); };
-    model_.hooks.mainWindowKeyDown = [this](int key, int) { calls_.push_back("key " + std::to_string(key)); };
-    model_.hooks.releaseNmeaDataButton = [this] { calls_.push_back("release"); };
+    NoteCalls(model_.hooks);
     model_.hooks.pastTrackEnabled = [this] { return pastTrack_; };
-    model_.hooks.clearSecondPositionTrack = [this] { calls_.push_back("clear track 2"); };
-  }
-  static void Slot(int entry, int port, int id, const char* txt = "") {
-    Entry(entry, port, id);
-    std::strncpy(Settings.sensor[entry].txt, txt, 20);
   }
 
   TSetupPortModel model_;
   bool alternative_ = false;
   bool pastTrack_ = false;
-  std::vector<std::string> calls_;
 };
 
 TEST_F(SetupPortModelTest, GridTexts) {

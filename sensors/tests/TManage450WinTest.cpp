@@ -32,6 +32,7 @@ using namespace vcl;
 using iec450::NetworkInputPage;
 using iec450::testing::Datagram;
 using iec450::testing::Tagged;
+using kovren::testing::ExpectCells;
 using kovren::testing::FormImage;
 using vcl::test::PumpUntil;
 
@@ -186,12 +187,12 @@ TEST_F(Manage450WinTest, AvailableDataGridIsOwnerDrawnWithTints) {
   Tick();  // "Ready", and the shown grid refreshes
   TStringGrid* g = form->sgScan;
   ASSERT_EQ(g->RowCount, 4);
-  EXPECT_EQ(g->Cells[0][0], "Grp");
-  EXPECT_EQ(g->Cells[4][0], "Latest data");
-  EXPECT_EQ(g->Cells[1][1], "CC0001");
-  EXPECT_EQ(g->Cells[1][2], "AA0001");
-  EXPECT_EQ(g->Cells[0][2], "NAVD");
-  EXPECT_EQ(g->Cells[3][3], "HDT");
+  ExpectCells(g, {{0, 0, "Grp"},
+                  {4, 0, "Latest data"},
+                  {1, 1, "CC0001"},
+                  {1, 2, "AA0001"},
+                  {0, 2, "NAVD"},
+                  {3, 3, "HDT"}});
 
   auto tint = [&](int row) {
     auto c = iec450::NetworkInputPages::RowColourOf(form->Pages().scanRows.at(static_cast<size_t>(row)).category);

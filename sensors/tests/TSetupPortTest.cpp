@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SensorTestSupport.h"
+#include "SetupPortTestSupport.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
@@ -24,31 +24,24 @@ namespace kovren {
 namespace {
 
 using namespace vcl;
+using kovren::testing::ExpectCells;
 using kovren::testing::FormImage;
 using kovren::testing::MainWindow;
 
-class SetupPortFormTest : public kovren::testing::SensorTest {
+class SetupPortFormTest : public kovren::testing::SetupPortTest {
  protected:
   void SetUp() override {
-    SensorTest::SetUp();
+    SetupPortTest::SetUp();
     MainWindow();
     form = std::make_unique<TSetupPort>(nullptr);
-    form->model.hooks.mainWindowKeyDown = [this](int key, int) { calls.push_back("key " + std::to_string(key)); };
-    form->model.hooks.releaseNmeaDataButton = [this] { calls.push_back("release"); };
+    NoteCalls(form->model.hooks);
     form->model.hooks.pastTrackEnabled = [] { return true; };
-    form->model.hooks.clearSecondPositionTrack = [this] { calls.push_back("clear track 2"); };
   }
   void TearDown() override {
     form.reset();
-    SensorTest::TearDown();
+    SetupPortTest::TearDown();
   }
-  static void Slot(int entry, int port, int id, const char* txt = "") {
-    Entry(entry, port, id);
-    std::strncpy(Settings.sensor[entry].txt, txt, 20);
-  }
-
   std::unique_ptr<TSetupPort> form;
-  std::vector<std::string> calls;
 };
 
 TEST_F(SetupPortFormTest, GridRenderedWithGrayFramesAndPlacedAtTheMainWindowsBottom) {
@@ -64,16 +57,16 @@ TEST_F(SetupPortFormTest, GridRenderedWithGrayFramesAndPlacedAtTheMainWindowsBot
 
   EXPECT_EQ(form->Caption.get(), "Nmea data inputs");
   TStringGrid* g = form->SensorGrid;
-  EXPECT_EQ(g->Cells[0][0], "sensor");
-  EXPECT_EQ(g->Cells[4][0], "status");
-  EXPECT_EQ(g->Cells[1][1], "COM 1");
-  EXPECT_EQ(g->Cells[2][1], "GGA");
-  EXPECT_EQ(g->Cells[3][1], "DGPS bridge");
-  EXPECT_EQ(g->Cells[4][1], "data");
-  EXPECT_EQ(g->Cells[1][2], "GP0001");
-  EXPECT_EQ(g->Cells[4][2], "no data");
-  EXPECT_EQ(g->Cells[1][3], "IP 3");
-  EXPECT_EQ(g->Cells[0][15], "Route");
+  ExpectCells(g, {{0, 0, "sensor"},
+                  {4, 0, "status"},
+                  {1, 1, "COM 1"},
+                  {2, 1, "GGA"},
+                  {3, 1, "DGPS bridge"},
+                  {4, 1, "data"},
+                  {1, 2, "GP0001"},
+                  {4, 2, "no data"},
+                  {1, 3, "IP 3"},
+                  {0, 15, "Route"}});
   // Position sensor 2 silent: no choice of the primary position.
   EXPECT_FALSE(form->cbPos->Enabled);
   EXPECT_EQ(form->cbPos->Text.get(), "Position 1");
@@ -123,7 +116,7 @@ TEST_F(SetupPortFormTest, ControlsHandTheirEventsToTheModel) {
   // second position's track.
   form->ckBoth->Checked = true;
   EXPECT_TRUE(Settings.ship_pos2_show);
-  EXPECT_EQ(calls, std::vector<std::string>{"clear track 2"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"clear track 2"});
 
   // The 1 s refresh: a sensor falling silent shows and locks the choice.
   OwnShipState.sensorTimeouts[kSensorPosition2] = -1;
@@ -133,23 +126,23 @@ TEST_F(SetupPortFormTest, ControlsHandTheirEventsToTheModel) {
   EXPECT_FALSE(form->cbPos->Enabled);
 
   // Keys pass the form first (key preview): others go to the main window.
-  calls.clear();
+  calls_.clear();
   OwnShipState.operatorInactivity = 20;
   WORD key = 'A';
   form->SensorGrid->DoKeyDown(key, TShiftState());
-  EXPECT_EQ(calls, std::vector<std::string>{"key 65"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"key 65"});
   EXPECT_EQ(OwnShipState.operatorInactivity, 0);
   key = VK_ESCAPE;
   form->FormKeyDown(form.get(), key, TShiftState());
   EXPECT_FALSE(form->Visible);
-  EXPECT_EQ(calls, (std::vector<std::string>{"key 65", "release"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"key 65", "release"}));
 
   // "OK" closes the window, which releases the main window's button.
-  calls.clear();
+  calls_.clear();
   form->Show();
   form->Button1->Click();
   EXPECT_FALSE(form->Visible);
-  EXPECT_EQ(calls, std::vector<std::string>{"release"});
+  EXPECT_EQ(calls_, std::vector<std::string>{"release"});
 }
 
 TEST_F(SetupPortFormTest, ClickOnANetworkSlotOpensTheNetworkWindow) {

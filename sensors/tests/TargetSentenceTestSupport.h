@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "targets/AisDecoder.h"
 #include "sensors/AisSentences.h"
 #include "sensors/NavtexSentences.h"
@@ -48,6 +50,14 @@ class TargetSentenceTest : public TargetTest {
 
   // One checked sentence on `channel` (COM1 = 0).
   static uint32_t Send(std::string_view body, int channel = 0) { return Feed(channel, S(body)); }
+
+  // Exactly one notice shown so far, of `kind` with these texts.
+  void ExpectOneNotice(InputNotice::Kind kind, const char* caption, const char* text) const {
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].kind, kind);
+    EXPECT_EQ(notices_[0].caption, caption);
+    EXPECT_EQ(notices_[0].text, text);
+  }
 
   // A supervision counter.
   static int32_t Timeout(int type) { return OwnShipState.sensorTimeouts[type]; }

@@ -102,8 +102,7 @@ TEST_F(TrackControlTest, Np2025IsWrittenToTheAutopilotPort) {
   UseAutopilot(0);
   SendTrackControlSentence(1, 'T', 0);
   SendTrackControlSentence(4, ' ', 12.34f);
-  const std::string want = "$PANZCRQ,T,,,*11\r\n$PANZPSR,0.0,V,12.3,A*73\r\n";
-  EXPECT_EQ(Pty(2).Read(want.size()), want);
+  ExpectNext(2, "$PANZCRQ,T,,,*11\r\n$PANZPSR,0.0,V,12.3,A*73\r\n");
 }
 
 TEST_F(TrackControlTest, Np5500GoesThroughTheAlertManagersQueue) {
@@ -121,8 +120,7 @@ TEST_F(TrackControlTest, Np5500GoesThroughTheAlertManagersQueue) {
   // Without an alert manager the NP5500 is written to directly.
   AlarmManagerInstance = nullptr;
   SendTrackControlSentence(2, ' ', 5.04f);
-  const std::string want = "$IIHSC,005.0,T*27\r\n";
-  EXPECT_EQ(Pty(2).Read(want.size()), want);
+  ExpectNext(2, "$IIHSC,005.0,T*27\r\n");
 }
 
 // The alert manager's watchdog stops track control through the hook the
@@ -145,8 +143,7 @@ TEST_F(TrackControlTest, StoppedTrackControlSendsNothing) {
   TrackControlStopped = false;
   UseAutopilot(0);
   SendTrackControlSentence(1, 'T', 0);
-  const std::string want = "$PANZCRQ,T,,,*11\r\n";
-  EXPECT_EQ(Pty(2).Read(want.size()), want);
+  ExpectNext(2, "$PANZCRQ,T,,,*11\r\n");
 }
 
 TEST_F(TrackControlTest, NothingWithoutAnOpenAutopilotPort) {

@@ -7,23 +7,15 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "targets/RadarManager3.h"
-#include "testsupport/TempFolder.h"
+#include "targets/tests/RadarFolderTest.h"
 
 using namespace kovren;
 
 namespace {
 
-class RadarManagerTest : public ::testing::Test {
+class RadarManagerTest : public kovren::testing::RadarFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-  }
-  void TearDown() override { util::SetProgramFolder(""); }
-  void Write(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/" + name, text).ok());
-  }
-  kovren::testing::TempFolder folder_{"radar-manager"};
+  RadarManagerTest() : RadarFolderTest("radar-manager") {}
 };
 
 }  // namespace

@@ -18,18 +18,19 @@
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
 #include "targets/forms/TRadarDlg.h"
-#include "testsupport/TempFolder.h"
+#include "targets/tests/RadarFolderTest.h"
 
 using namespace kovren;
 using namespace kovren::vcl;
 
 namespace {
 
-class TRadarDlgTest : public ::testing::Test {
+class TRadarDlgTest : public kovren::testing::RadarFolderTest {
  protected:
+  TRadarDlgTest() : RadarFolderTest("radar-dlg") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
+    RadarFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     Settings.radar_head = Settings.radar_range = 0;
     Settings.radar_select = 1;
     dlg_ = std::make_unique<TRadarDlg>(nullptr);
@@ -38,9 +39,8 @@ class TRadarDlgTest : public ::testing::Test {
     dlg_.reset();
     delete RadarManager;
     RadarManager = nullptr;
-    util::SetProgramFolder("");
+    RadarFolderTest::TearDown();
   }
-  kovren::testing::TempFolder folder_{"radar-dlg"};
   std::unique_ptr<TRadarDlg> dlg_;
 };
 
