@@ -55,6 +55,27 @@ namespace {
 
 bool IsScanBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// Where the plain decimal "[+-]digits[.digits]" that starts at `i` of `s`
+// ends; npos when it holds no digit.
+size_t DecimalEnd(std::string_view s, size_t i) {
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  return digits == 0 ? std::string_view::npos : i;
+}
+
+// Reads the decimal `t` (a leading '+' allowed); true when all of it is a
+// number in range.
+bool ReadDecimal(std::string_view t, double& out) {
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && p == t.data() + t.size();
+}
+
 // A cursor over one header line with the conversions of the scanf form
 // "%2s%d%d%4s%lf%d%d%d%d%d%d": each conversion skips blanks first; a
 // failed conversion fails the whole header.
@@ -86,19 +107,11 @@ class HeaderScanner {
 
   bool real(double& out) {
     skipBlanks();
-    size_t start = pos_;
-    if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
-    size_t digits = 0;
-    while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_, ++digits;
-    if (pos_ < s_.size() && s_[pos_] == '.') {
-      ++pos_;
-      while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_, ++digits;
-    }
-    if (digits == 0) return false;
-    std::string_view t = s_.substr(start, pos_ - start);
-    if (t.front() == '+') t.remove_prefix(1);
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && p == t.data() + t.size() && std::isfinite(out);
+    const size_t start = pos_;
+    const size_t end = DecimalEnd(s_, start);
+    if (end == std::string_view::npos) return false;
+    pos_ = end;
+    return ReadDecimal(s_.substr(start, end - start), out) && std::isfinite(out);
   }
 
  private:
@@ -252,38 +265,19 @@ bool StrictNumber(const std::string& s, double& out) {
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
   if (b == e) return false;
-  size_t i = b;
-  if (s[i] == '+' || s[i] == '-') ++i;
-  size_t digits = 0;
-  while (i < e && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < e && s[i] == '.') {
-    ++i;
-    while (i < e && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0 || i != e) return false;
-  const char* first = s.data() + b;
-  if (*first == '+') ++first;
-  auto [p, ec] = std::from_chars(first, s.data() + e, out);
-  return ec == std::errc() && p == s.data() + e;
+  const std::string_view trimmed = std::string_view(s).substr(0, e);
+  if (DecimalEnd(trimmed, b) != e) return false;
+  return ReadDecimal(trimmed.substr(b), out);
 }
 
 // The leading number of a text, 0 when it has none (as atof reads).
 double LeadingNumber(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  size_t start = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  const char* first = s.data() + start;
-  if (*first == '+') ++first;
+  const size_t end = DecimalEnd(s, i);
+  if (end == std::string_view::npos) return 0;
   double v = 0;
-  std::from_chars(first, s.data() + i, v);
+  ReadDecimal(std::string_view(s).substr(i, end - i), v);
   return v;
 }
 

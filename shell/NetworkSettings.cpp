@@ -90,6 +90,25 @@ namespace {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// The whole-number keys of [RTZ] (key, field, lowest, highest, error) in
+// the order they are read and written.
+struct RtzNumber {
+  const char* key;
+  int32_t RtzSection::*field;
+  int32_t low, high;
+  const char* error;
+};
+constexpr RtzNumber kRtzNumbers[] = {
+    {"multicast_port", &RtzSection::rtzPort, 60021, 60025,
+     "Error RTZ-614: Invalid RTZ Port in network config, please reconfigure"},
+    {"rrt_multicast_port", &RtzSection::rrtPort, 60001, 60016,
+     "Error RTZ-615: Invalid RRT Port in network config, please reconfigure"},
+    {"image_device", &RtzSection::device, 1, 255,
+     "Error RTZ-615: Invalid Device value in network config, please reconfigure"},
+    {"image_channel", &RtzSection::channel, 1, 255,
+     "Error RTZ-615: Invalid Channel value in network config, please reconfigure"},
+};
+
 }  // namespace
 
 bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& error) {
@@ -102,24 +121,7 @@ bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& e
       section.destinationSfi = sfi;
     else
       error = "Error RTZ-613: Invalid destination SFI in network config, please reconfigure";
-    // (key, field, lowest, highest, error) in the order they are read.
-    struct Check {
-      const char* key;
-      int32_t RtzSection::*field;
-      int32_t low, high;
-      const char* error;
-    };
-    static constexpr Check kChecks[] = {
-        {"multicast_port", &RtzSection::rtzPort, 60021, 60025,
-         "Error RTZ-614: Invalid RTZ Port in network config, please reconfigure"},
-        {"rrt_multicast_port", &RtzSection::rrtPort, 60001, 60016,
-         "Error RTZ-615: Invalid RRT Port in network config, please reconfigure"},
-        {"image_device", &RtzSection::device, 1, 255,
-         "Error RTZ-615: Invalid Device value in network config, please reconfigure"},
-        {"image_channel", &RtzSection::channel, 1, 255,
-         "Error RTZ-615: Invalid Channel value in network config, please reconfigure"},
-    };
-    for (const Check& c : kChecks) {
+    for (const RtzNumber& c : kRtzNumbers) {
       section.*c.field = ini.ReadInteger("RTZ", c.key, section.*c.field);
       if (section.enabled && !InRange(section.*c.field, c.low, c.high)) error = c.error;
     }
@@ -132,10 +134,7 @@ bool WriteRtzSection(const std::string& path, const RtzSection& section, std::st
   return WithIniFile<util::TIniFile>(path, "Error RTZ-610: ", error, [&](util::TIniFile& ini) {
     ini.WriteBool("RTZ", "rtz_transfer_enabled", section.enabled);
     ini.WriteString("RTZ", "destination_sfi", section.destinationSfi);
-    ini.WriteInteger("RTZ", "multicast_port", section.rtzPort);
-    ini.WriteInteger("RTZ", "rrt_multicast_port", section.rrtPort);
-    ini.WriteInteger("RTZ", "image_device", section.device);
-    ini.WriteInteger("RTZ", "image_channel", section.channel);
+    for (const RtzNumber& n : kRtzNumbers) ini.WriteInteger("RTZ", n.key, section.*n.field);
     ini.WriteBool("RTZ", "rtz_locked", section.locked);
     return true;
   });

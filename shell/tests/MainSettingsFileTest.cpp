@@ -605,10 +605,11 @@ TEST_F(MainSettingsTest, AFailedWriteShowsTheMessageAndKeepsTheFile) {
 }
 
 TEST(ChartDatabaseKeyTest, NameBeforeTheBracket) {
-  EXPECT_EQ(ChartDatabaseKey("World [2]"), "World");
-  EXPECT_EQ(ChartDatabaseKey("ENC Europe"), "ENC Europe");
-  EXPECT_EQ(ChartDatabaseKey(" [3]"), " [3]");
-  EXPECT_EQ(ChartDatabaseKey(""), "");
+  const struct {
+    const char* name;
+    const char* key;
+  } kCases[] = {{"World [2]", "World"}, {"ENC Europe", "ENC Europe"}, {" [3]", " [3]"}, {"", ""}};
+  for (const auto& c : kCases) EXPECT_EQ(ChartDatabaseKey(c.name), c.key) << '"' << c.name << '"';
 }
 
 }  // namespace

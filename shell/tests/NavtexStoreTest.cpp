@@ -187,11 +187,15 @@ TEST(LetterMaskTest, EncodeDecodeFormat) {
   EXPECT_TRUE(decoded[0]) << "lower-case digits leave their flags";
   EXPECT_FALSE(decoded[4]) << "'0' clears E-H";
 
-  EXPECT_EQ(FormatLetterMask("00000005"), "A, C");
-  EXPECT_EQ(FormatLetterMask("5"), "A, C, E-Z");
-  EXPECT_EQ(FormatLetterMask("00000000"), "<empty>");
-  EXPECT_EQ(FormatLetterMask("00000CAF"), "A-D, F, H, K, L");
-  EXPECT_EQ(FormatLetterMask("00000003"), "A, B");
+  const struct {
+    const char* mask;
+    const char* text;
+  } kFormats[] = {{"00000005", "A, C"},
+                  {"5", "A, C, E-Z"},
+                  {"00000000", "<empty>"},
+                  {"00000CAF", "A-D, F, H, K, L"},
+                  {"00000003", "A, B"}};
+  for (const auto& f : kFormats) EXPECT_EQ(FormatLetterMask(f.mask), f.text) << f.mask;
 }
 
 }  // namespace
