@@ -63,6 +63,8 @@ constexpr int kSarDistanceX = 155, kSarDistanceY = 208 + kRouteBarHeight;
 constexpr ScreenRect kSarRefusalBand{4, 368 + kRouteBarHeight, 320, 406 + kRouteBarHeight};
 constexpr int kSafetyTabX = 1106, kSafetyTabY = 49;
 constexpr int kEditX = 1175, kDraughtY = 77, kContourY = 103;
+// The top of the side panel: its tabs and the first rows of the page.
+constexpr ScreenRect kSidePanelTop{1020, 36, 1280, 240};
 constexpr int kAlertBoxX = 158, kAlertBoxY = 56;
 constexpr int kAlertButtonX = 348, kAlertButtonY = 56;
 constexpr ScreenRect kMessageBand{260, 950, 560, 1015};
@@ -274,8 +276,17 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
     return util::TIniFile(Path("Pelagrin.ini")).ReadInteger(section, key, -1);
   };
 
-  Click(kToolsX, kToolBarY);
-  Click(kSafetyTabX, kSafetyTabY);
+  // Each click once the side panel shows the last one's answer: on a
+  // loaded machine a tab clicked before the tools page is drawn is missed.
+  const auto clickAndSettle = [&](int x, int y) {
+    const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+    Click(x, y);
+    ScreenCapture panel;
+    testing::WaitForRegionChange(display_, before, kSidePanelTop, panel, 10s);
+    ASSERT_TRUE(testing::SettleRegion(display_, kSidePanelTop, panel));
+  };
+  clickAndSettle(kToolsX, kToolBarY);
+  clickAndSettle(kSafetyTabX, kSafetyTabY);
   // Typed into an edit (its text selected first) and Enter.
   const auto type = [&](int y, const std::string& text) {
     Click(kEditX, y);
