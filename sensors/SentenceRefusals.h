@@ -1,8 +1,8 @@
 // The input statistics of refused sentences: per sentence, how many a
 // handler or field parser refused and why the newest one was refused, as
-// its field cursor put it ("TTM field 3: not an angle"). Read by whoever
-// shows the input statistics; zeroed with the field parsers' state
-// (ResetFieldParsers).
+// its field cursor put it ("TTM field 3: not an angle"). A reason that
+// differs from the sentence's last one is also written to the debug log,
+// rate-limited. Zeroed with the field parsers' state (ResetFieldParsers).
 //
 // Threads: main thread only (the sentence input).
 #pragma once

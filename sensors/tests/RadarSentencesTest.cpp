@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/DebugOutput.h"
 #include "sensors/SentenceRefusals.h"
 #include "sensors/tests/TargetSentenceTestSupport.h"
 
@@ -87,6 +92,26 @@ TEST_F(RadarSentencesTest, TtmWithABadChecksumOrFieldStoresNothing) {
   EXPECT_EQ(Send(kTtm), kInputTargetUpdated);
   EXPECT_EQ(RefusalsOf(Sentence::Ttm).count, before.count);
   EXPECT_EQ(RefusalsOf(Sentence::Ttm).lastReason, before.lastReason);
+}
+
+// A new reason reaches the debug log; the same reason again does not, and
+// past the first few a steady stream of refusals is held back.
+TEST_F(RadarSentencesTest, RefusalsWithANewReasonGoToTheDebugLogRateLimited) {
+  Entry(kEntryRadarTargets1, 1, 9);
+  std::vector<std::string> logged;
+  util::SetDebugOutputHook([&](std::string_view line) {
+    if (line.find("<sentence input>") != std::string_view::npos) logged.emplace_back(line);
+  });
+  EXPECT_EQ(Send("$RATTM,01,1.0,360.0,T,,,,,,N,,T,,,"), 0u);
+  EXPECT_EQ(Send("$RATTM,01,1.0,360.0,T,,,,,,N,,T,,,"), 0u);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], "<sentence input> refused: TTM field 3: not an angle");
+  // Reasons taking turns are each new; five are logged, then the limit holds.
+  for (int k = 0; k < 10; ++k)
+    Send(k % 2 ? "$RATTM,01,1.0,360.0,T,,,,,,N,,T,,," : "$RATTM,01,1.0,045.0,X,,,,,,N,,T,,,");
+  util::SetDebugOutputHook(nullptr);
+  EXPECT_EQ(logged.size(), 5u);
+  EXPECT_EQ(RefusalsOf(Sentence::Ttm).count, 12u);
 }
 
 // ---------------------------------------------------------------- TTD, TLB
