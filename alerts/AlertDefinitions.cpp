@@ -95,7 +95,6 @@ constexpr Row kRows[] = {
     {1028, "Sleeping AIS target\nfilter is active"},
     {1029, "Sleeping AIS class B\nfilter is active"},
     {1030, "AIS lost target\nalert disabled"},
-    {1031, "CPA/TCPA alert\ndisabled"},
     {1032, "Refer to Navtex window\nfor full message list"},
     {1033, "Area with\nspecial conditions"},
     {1034, "Navigational\nHazard"},

@@ -78,10 +78,6 @@ std::string LostCpaAlertText(const Arpa_typ& t) { return "Lost: " + TargetName(t
 
 int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
   if (!alarms) return 0;
-  if (limits.active())
-    alarms->ClearAlert(kCpaAlertOffCaution + 1000, kCpaAlertOffCaution);
-  else
-    alarms->RaiseAlert(kCpaAlertOffCaution + 1000, kCpaAlertOffCaution, "");
   auto& raised = RaisedFor();
   auto& lostFor = LostFor();
   int dangerous = 0;

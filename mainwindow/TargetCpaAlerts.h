@@ -7,8 +7,6 @@
 // A target lost while its alert stands raises alarm 258 "Lost CPA" for the
 // slot instead; it is rectified when the target reports again, and
 // otherwise stands until it is acknowledged (which rectifies it).
-// While the limits leave the alert off (a limit of 0, or the alert switched
-// off), caution 1031 "CPA/TCPA alert disabled" says so on the screen.
 //
 // The CPA and TCPA themselves are those the target pass computed last.
 //
@@ -26,7 +24,6 @@ class AlarmManager;
 
 inline constexpr int kShipCpaAlert = 259;
 inline constexpr int kLostCpaAlert = 258;
-inline constexpr int kCpaAlertOffCaution = 1031;
 
 struct CpaAlertLimits {
   bool on = false;         // the AIS CPA alert switch (`ais_alarm_cpa`)

@@ -15,7 +15,7 @@ class AlertDefinitionsTest : public AlertTest {};
 
 TEST_F(AlertDefinitionsTest, TableHasEveryIdOnceWithItsColumns) {
   const auto rows = BuildAlertDefinitions();
-  ASSERT_EQ(rows.size(), 85u);
+  ASSERT_EQ(rows.size(), 84u);
   std::set<int> ids;
   for (const auto& r : rows) EXPECT_TRUE(ids.insert(r.id).second) << r.id;
   struct Case {
@@ -36,7 +36,6 @@ TEST_F(AlertDefinitionsTest, TableHasEveryIdOnceWithItsColumns) {
       {561, true, 'B', 15, "Back-up Navigator\nalarm active"},
       {1027, true, 'B', 15, "Refer to paper charts or S52 presentation"},
       {1038, true, 'B', 15, "Lost sensor integrity\ninfo from INS"},
-      {1031, true, 'B', 15, "CPA/TCPA alert\ndisabled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

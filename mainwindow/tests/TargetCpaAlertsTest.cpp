@@ -188,13 +188,11 @@ TEST_F(TargetCpaAlertsTest, ATargetLostWithoutADangerRaisesNothing) {
   EXPECT_FALSE(alarms_.GetAlert(kInstance, kLostCpaAlert).has_value());
 }
 
-TEST_F(TargetCpaAlertsTest, LimitsThatLeaveTheAlertOffShowTheCaution) {
+TEST_F(TargetCpaAlertsTest, LimitsThatLeaveTheAlertOffRaiseNothing) {
   Vessel();
   CheckTargetCpaAlerts(&alarms_, {true, 0, 12});
-  EXPECT_TRUE(Listed(kCpaAlertOffCaution, kCpaAlertOffCaution + 1000));
-  EXPECT_FALSE(Listed()) << "no collision alert while it is off";
+  EXPECT_TRUE(alarms_.Alerts().empty()) << "no collision alert, and no alert of its own, while it is off";
   CheckTargetCpaAlerts(&alarms_, kLimits);
-  EXPECT_FALSE(Listed(kCpaAlertOffCaution, kCpaAlertOffCaution + 1000));
   EXPECT_TRUE(Listed());
   // No manager: nothing happens.
   EXPECT_EQ(CheckTargetCpaAlerts(nullptr, kLimits), 0);
