@@ -25,11 +25,9 @@ bool InspectorPickFromAlert = false;
 
 namespace {
 
-// The Status column wide enough for "Acknowledged" in the list's font,
-// and the form wide enough for the three columns beside the scroll bar.
-constexpr int kListColumnWidths[3] = {69, 296, 125};
+constexpr int kListColumnWidths[3] = {69, 296, 91};
 constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
-constexpr int kDesignWidth = 520;
+constexpr int kDesignWidth = 452;
 constexpr int kCellTextInset = 2;
 constexpr int kInspectorHeight = 212;
 
@@ -46,12 +44,9 @@ int AlertListFormHeight(int gridRows) {
   return gridRows <= 7 ? kAlertListBaseHeight : gridRows * 25 + 37;
 }
 
-// A caution starts acknowledged (it asks for no answer): it reads
-// "Active" like an unanswered alert, which it is to the operator.
 std::string AlertListStatus(const TAlarm& a) {
   if (a.silenced) return "Silenced";
-  if (!a.active) return "";
-  return a.acknowledged && a.priority >= 2 ? "Acknowledged" : "Active";
+  return a.active ? "Active" : "";
 }
 
 int AlertListColourEntry(const TAlarm& a, int blinkPhase) {
@@ -188,7 +183,6 @@ void TAlarmList::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y
     CM93Inspector->Show();
     // One object: the inspector shows its attributes at once.
     CM93Inspector->ShowObjects(objects, nullptr, true);
-    CM93Inspector->Caption = a.text;
   }
   InspectorPickFromAlert = true;
 }

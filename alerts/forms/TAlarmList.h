@@ -24,9 +24,9 @@ namespace kovren {
 inline constexpr int kAlertListRowHeight = 24;
 inline constexpr int kAlertListBaseHeight = 212;
 int AlertListFormHeight(int gridRows);
-// The Status column: "Silenced", "Acknowledged" (an alarm or warning the
-// operator answered), "Active", or nothing for a rectified alert not yet
-// acknowledged.
+// The Status column: "Silenced", else "Active" while the condition is
+// present, else nothing (rectified, not yet acknowledged); acknowledged
+// rows differ by their colours.
 std::string AlertListStatus(const TAlarm& alert);
 // The alert colour table entry of an alert's row: 0 unacknowledged alarm,
 // 9 acknowledged alarm, 2 / 10 the same for warnings, 11 cautions (priority

@@ -131,12 +131,23 @@ TEST_F(TAlarmListTest, RowsNewestFirstWithTimeTextAndState) {
   EXPECT_EQ(list_->Grid->Cells[2][1].get(), "") << "rectified, not yet acknowledged";
   EXPECT_EQ(list_->Grid->Cells[2][2].get(), "Silenced");
   EXPECT_EQ(list_->Grid->Cells[2][3].get(), "Active");
-  // Acknowledged alarms and warnings say so; a caution, which starts
-  // acknowledged, reads as active.
-  for (const auto& [row, status] : {std::pair{4, "Active"}, std::pair{5, "Acknowledged"},
-                                    std::pair{6, "Acknowledged"}, std::pair{7, "Active"}})
+  // Acknowledged alarms and warnings, and a caution (which starts
+  // acknowledged), read "Active" while their condition stands: only the
+  // row colours tell the acknowledgement.
+  for (const auto& [row, status] : {std::pair{4, "Active"}, std::pair{5, "Active"},
+                                    std::pair{6, "Active"}, std::pair{7, "Active"}})
     EXPECT_EQ(list_->Grid->Cells[2][row].get(), status) << "row " << row << " id " << list_->alertCopy[row - 1].id;
   EXPECT_EQ(list_->Grid->Cells[1][3].get(), "Lost Sensor Position 1");
+  // The design's columns and size; the Status column holds its longest
+  // word whole in the list's font.
+  EXPECT_EQ(list_->Grid->ColWidths[0], 69);
+  EXPECT_EQ(list_->Grid->ColWidths[1], 296);
+  EXPECT_EQ(list_->Grid->ColWidths[2], 91);
+  EXPECT_EQ(list_->Width.get(), 452);
+  TBitmap probe;
+  probe.SetSize(8, 8);
+  probe.Canvas->Font->Assign(list_->Grid->Font);
+  EXPECT_LE(probe.Canvas->TextWidth("Silenced") + 2, 91);
   // Raised at 10:20:34 on the clock; listed without the ship's offset.
   EXPECT_EQ(list_->Grid->Cells[0][3].get(), "10:20:34");
   EXPECT_EQ(list_->Grid->Cells[0][7].get(), "10:20:30");
