@@ -16,6 +16,11 @@ using namespace vcl;
 
 namespace {
 
+// Which layout a value is written for: the next course goes to the layout
+// on screen only (the first one's in one decimal, the second one's in
+// whole degrees with the rate of turn beside it); every other value to both.
+enum class WrittenFor { Both, FirstLayout, SecondLayout };
+
 // Each row: its name (a fixed text, or one made from the ETA waypoint's
 // caption), the label of its value with the text it shows, and its unit
 // (a fixed text, or the text that carries it).
@@ -26,14 +31,15 @@ struct LabelSlot {
   std::string WaypointPanelTexts::*text;
   const char* unit;
   std::string WaypointPanelTexts::*unitText;
+  WrittenFor writtenFor = WrittenFor::Both;
 };
 constexpr LabelSlot kLabels[] = {
     {"Cross-track", nullptr, &TWaypointPanel::txXTE, &WaypointPanelTexts::crossTrack, "",
      &WaypointPanelTexts::crossTrackUnit},
     {"Steering", nullptr, &TWaypointPanel::boxCTS, &WaypointPanelTexts::courseBox, "", nullptr},
     {"Course to steer", nullptr, &TWaypointPanel::txCTS, &WaypointPanelTexts::course, "", nullptr},
-    {"Next leg course", nullptr, &TWaypointPanel::txCTS2, &WaypointPanelTexts::nextCourse, "", nullptr},
-    {"Rate of turn", nullptr, &TWaypointPanel::txROT, &WaypointPanelTexts::rateOfTurn, "\xB0/min", nullptr},
+    {"Next leg course", nullptr, &TWaypointPanel::txCTS2, &WaypointPanelTexts::nextCourse, "", nullptr,
+     WrittenFor::FirstLayout},
     {"Dist. to wheel-over", nullptr, &TWaypointPanel::txDTGwp, &WaypointPanelTexts::distanceToWheelOver, "NM",
      nullptr},
     {"Time to wheel-over", nullptr, &TWaypointPanel::txTTG, &WaypointPanelTexts::timeToGo, "", nullptr},
@@ -53,11 +59,15 @@ struct LargeSlot {
   std::string WaypointPanelTexts::*text;
   const char* controlName;
   int left, top, size;
+  WrittenFor writtenFor = WrittenFor::Both;
 };
 constexpr LargeSlot kLargeLabels[] = {
     {nullptr, &TWaypointPanel::boxCTSX, &WaypointPanelTexts::courseBox, "boxCTSX", 4, 4, 10},
     {nullptr, &TWaypointPanel::txCTSX, &WaypointPanelTexts::course, "txCTSX", 4, 22, 24},
-    {"Next", &TWaypointPanel::txCTS2X, &WaypointPanelTexts::nextCourseShort, "txCTS2X", 168, 32, 14},
+    {"Next", &TWaypointPanel::txCTS2X, &WaypointPanelTexts::nextCourseShort, "txCTS2X", 168, 32, 14,
+     WrittenFor::SecondLayout},
+    {"ROT \xB0/min", &TWaypointPanel::txROT, &WaypointPanelTexts::rateOfTurn, "txROT", 168, 96, 14,
+     WrittenFor::SecondLayout},
     {"Time to wheel-over", &TWaypointPanel::txTTGX, &WaypointPanelTexts::timeToGo, "txTTGX", 4, 96, 16},
     {"Cross-track", &TWaypointPanel::txXTEX, &WaypointPanelTexts::crossTrack, "txXTEX", 4, 150, 16},
     {nullptr, &TWaypointPanel::txXTEXnm, &WaypointPanelTexts::crossTrackUnit, "txXTEXnm", 80, 154, 12},
@@ -168,13 +178,16 @@ WaypointPanelInput TWaypointPanel::CurrentInput() {
 void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
   texts_ = MakeWaypointPanelTexts(in);
   cleared_ = false;
+  const WrittenFor shown = pnWpCts->Visible ? WrittenFor::FirstLayout : WrittenFor::SecondLayout;
+  const auto written = [shown](WrittenFor w) { return w == WrittenFor::Both || w == shown; };
   for (size_t i = 0; i < std::size(kLabels); ++i) {
     const LabelSlot& slot = kLabels[i];
-    (this->*slot.label)->Caption = texts_.*slot.text;
+    if (written(slot.writtenFor)) (this->*slot.label)->Caption = texts_.*slot.text;
     if (slot.nameWithCaption) rowNames[i]->Caption = util::Format(slot.nameWithCaption, texts_.etaWaypointCaption.c_str());
     if (slot.unitText) rowUnits[i]->Caption = texts_.*slot.unitText;
   }
-  for (const LargeSlot& slot : kLargeLabels) (this->*slot.label)->Caption = texts_.*slot.text;
+  for (const LargeSlot& slot : kLargeLabels)
+    if (written(slot.writtenFor)) (this->*slot.label)->Caption = texts_.*slot.text;
   // The cross-track's unit right after its number.
   txXTEXnm->Left = txXTEX->Left + txXTEX->Width + kLargeUnitGap;
   // A required arrival (typed ETA at the ETA waypoint) stands out from the

@@ -143,11 +143,29 @@ TEST_F(TForm1RouteTest, TheSecondWaypointLayoutShowsWhatTheFirstShows) {
   EXPECT_EQ(panel.txXTEXnm->Caption.get(), "m");
   EXPECT_GT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width) << "the unit after the number";
   EXPECT_LT(panel.txXTEXnm->Left.get(), panel.txXTEX->Left + panel.txXTEX->Width + 12);
-  // The next course, whole degrees in the second layout.
-  const std::string next = panel.txCTS2->Caption;
-  ASSERT_NE(next, "---");
-  EXPECT_EQ(panel.txCTS2X->Caption.get(), util::Format("%03.0f\xB0", std::atof(next.c_str())));
+  // The next course goes to the layout on screen only: whole degrees with
+  // the rate of turn in the second; the first layout's label keeps what it
+  // showed before the swap.
+  const double next = RouteMon.values.nextLegCourse;
+  ASSERT_NE(next, -1);
+  EXPECT_EQ(panel.txCTS2X->Caption.get(), util::Format("%03.0f\xB0", next));
+  EXPECT_EQ(panel.txROT->Caption.get(),
+            util::Format("%d", static_cast<int>(PrimaryRoute.wp[RouteMon.toWaypoint].rateOfTurn10 * 0.1 + 0.5)));
+  EXPECT_EQ(panel.txROT->Parent.get(), static_cast<vcl::TWinControl*>(panel.pnWpCtsX));
   EXPECT_GT(panel.txCTSX->Font->Size.get(), panel.txCTS->Font->Size.get()) << "in large type";
+  // Back on the first layout the next course is written there, in one
+  // decimal, and the second layout's two labels stay as they were.
+  form.WpPanelClick(panel.pnWpCtsX);
+  ASSERT_TRUE(panel.pnWpCts->Visible);
+  const std::string secondNext = panel.txCTS2X->Caption, secondRot = panel.txROT->Caption;
+  panel.txCTS2X->Caption = "old";
+  panel.txROT->Caption = "old";
+  form.MonitorRoute();
+  EXPECT_EQ(panel.txCTS2->Caption.get(), util::Format("%05.1f \xB0", RouteMon.values.nextLegCourse));
+  EXPECT_EQ(panel.txCTS2X->Caption.get(), "old");
+  EXPECT_EQ(panel.txROT->Caption.get(), "old");
+  form.WpPanelClick(panel.pnWpCts);
+  ASSERT_TRUE(panel.pnWpCtsX->Visible);
 
   panel.Clear();
   for (auto [first, second] : twins) EXPECT_EQ(second->Caption.get(), "") << second->Name.get();
