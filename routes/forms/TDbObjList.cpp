@@ -139,9 +139,8 @@ void TDbObj::CollectRouteChoice(TCanvas* canvas) {
 void TDbObj::lbListObjSelect(TObject*) {
   const int deleteMode = UserObjectFormsLink.cursorDeleteMode ? UserObjectFormsLink.cursorDeleteMode() : 0;
   btnSelect->Enabled = true;
-  // Retour is a route's reverse order; a track or a line has none.
-  const bool objectLines = ObjectPickType == 100 + kObjTrack || ObjectPickType == 100 + kObjLine;
-  btnRetour->Enabled = deleteMode != 2 && !objectLines;
+  // Retour takes the line as Select does; a route comes in reverse.
+  btnRetour->Enabled = deleteMode != 2;
   btnExport->Enabled = false;
   btnImport->Enabled = false;
   if (Visible) SetCursorPos(Left + btnSelect->Left + 50, Top + btnSelect->Top + 35);

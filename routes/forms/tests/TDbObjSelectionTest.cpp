@@ -283,8 +283,8 @@ TEST_F(TDbObjSelectionTest, AHashInANameNeverPicksAnotherObject) {
   form_->lbListObj->ItemIndex = 1;
   form_->lbListObjSelect(form_->lbListObj);
   EXPECT_TRUE(form_->btnSelect->Enabled);
-  EXPECT_FALSE(form_->btnRetour->Enabled) << "a track has no reverse order";
-  form_->btnSelectClick(form_->btnSelect);
+  EXPECT_TRUE(form_->btnRetour->Enabled) << "a highlighted line offers Retour, which takes it as Select does";
+  form_->btnRetourClick(form_->btnRetour);
   EXPECT_TRUE(IsTrackSelected(7));
   EXPECT_FALSE(IsTrackSelected(3));
 
