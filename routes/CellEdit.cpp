@@ -53,9 +53,9 @@ int Digits(const std::string& text, size_t from, size_t n, bool& ok) {
 
 uint16_t Clamp16(double v) { return static_cast<uint16_t>(std::clamp(std::floor(v), 0.0, 65535.0)); }
 
-CellEditOutcome Refused(int col, const std::string& reason) {
+CellEditOutcome Refused(int col, const std::string& reason, const std::string& kept = {}) {
   util::OutputDebugString(util::Format("route editor: column %d refused: %s", col, reason.c_str()));
-  return {false, reason};
+  return {false, reason, kept};
 }
 
 // Columns 2 and 3: degrees, minutes, thousandths and the hemisphere.
@@ -65,10 +65,14 @@ CellEditOutcome Position(WP_typ& wp, int col, const std::string& text) {
   const int degrees = latitude ? Digits(text, 2, 2, ok) : Digits(text, 1, 3, ok);
   const int minutes = Digits(text, 6, 2, ok);
   const int thousandths = Digits(text, 9, 3, ok);
-  if (!ok) return Refused(col, "position: digits expected in " + text);
+  const char* name = latitude ? "latitude" : "longitude";
+  const std::string kept = latitude ? "Enter up to 90\xB0 N or S; the waypoint keeps its position"
+                                    : "Enter up to 180\xB0 E or W; the waypoint keeps its position";
+  if (!ok) return Refused(col, util::Format("%s \"%s\" refused: digits expected", name, text.c_str()), kept);
   const double value = degrees + minutes / 60.0 + thousandths / 60000.0;
   const double limit = latitude ? 90.0 : 180.0;
-  if (value > limit) return Refused(col, util::Format("position: %.4f degrees is beyond %.0f", value, limit));
+  if (value > limit)
+    return Refused(col, util::Format("%s \"%s\" refused: beyond %.0f\xB0", name, text.c_str(), limit), kept);
   const char h = text.size() >= 14 ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[13]))) : ' ';
   const int32_t n = deg2nrm(value + 0.000008);
   if (latitude) wp.pos.y = h == 'S' ? -n : n;
@@ -79,7 +83,9 @@ CellEditOutcome Position(WP_typ& wp, int col, const std::string& text) {
 // Column 9: the radius that gives the typed rate at the leg speed.
 CellEditOutcome TurnRate(R_typ& r, WP_typ& wp, const std::string& text) {
   const double rate10 = std::floor(LeadingNumber(text) * 10 + 0.5);
-  if (!(rate10 > 0)) return Refused(9, "turn rate: must be above 0 (" + text + ")");
+  if (!(rate10 > 0))
+    return Refused(9, util::Format("turn rate \"%s\" refused: not above 0", text.c_str()),
+                   "Enter a rate above 0\xB0/min; the turn radius is kept");
   const double speed = wp.speed != 0 ? wp.speed : r.stdSpeed;  // 0.1 kn
   wp.rateOfTurn10 = static_cast<int32_t>(std::min(rate10, 2147483647.0));
   wp.turn = Clamp16(speed / (rate10 * 0.6 * kPi / 180) + 0.5);
@@ -101,7 +107,8 @@ CellEditOutcome TypedEta(int row, const std::string& text) {
   tm t{};
   if (!ok || !localtime_r(&now, &t)) {
     LegTable.etaRefRow = -1;
-    return Refused(10, "ETA: dd.  hh:mm expected in " + text);
+    return Refused(10, util::Format("ETA \"%s\" refused: dd.  hh:mm expected", text.c_str()),
+                   "No required ETA is set");
   }
   t.tm_mday = day;
   t.tm_hour = hour;
@@ -111,7 +118,8 @@ CellEditOutcome TypedEta(int row, const std::string& text) {
   const time_t eta = mktime(&t);
   if (eta == static_cast<time_t>(-1)) {
     LegTable.etaRefRow = -1;
-    return Refused(10, "ETA: no such local time " + text);
+    return Refused(10, util::Format("ETA \"%s\" refused: no such local time", text.c_str()),
+                   "No required ETA is set");
   }
   LegTable.etaReferenceTime = eta;
   LegTable.etaRefRow = row;
@@ -295,6 +303,8 @@ CellEditOutcome CommitCellEdit() {
     RecomputeRouteLegs();
     RouteSaveCountdown = kRouteSaveTicks;
   }
+  if (!outcome.stored && !outcome.kept.empty() && RouteEditorLink.refused)
+    RouteEditorLink.refused(util::Format("WP %d: %s", LegTable.editRow, outcome.refusal.c_str()), outcome.kept);
   // A typed cell of another row and changed defaults: both are stored.
   if (defaultsChanged && LegTable.editRow != 1 && r.count > 0) StoreEditedWaypoint(r, 1, 0);
   LegTable.defaultsChanged = false;

@@ -22,6 +22,9 @@ namespace kovren {
 struct CellEditOutcome {
   bool stored = false;
   std::string refusal;  // field and reason when not stored
+  // For a refusal the operator is told of: what the cell now holds (empty:
+  // nothing typed was refused, or the refusal has its own box).
+  std::string kept;
 };
 
 // Applies `text` of cell (row, col) to ActiveRoute; row is the grid row
@@ -46,7 +49,9 @@ void RecomputeRouteLegs();
 
 // The editor's commit of a waiting cell (LegTable.editRow/editCol/
 // editText): applies it, then recomputes the turn geometry of the route and
-// its arrival times. A refusal is logged with its field and reason.
+// its arrival times. A refusal is logged with its field and reason, and a
+// refused position, turn rate or ETA is told on the screen (the waypoint,
+// the text, why, and what is kept) through RouteEditorLink.refused.
 CellEditOutcome CommitCellEdit();
 
 // The route defaults of the editor's default boxes.

@@ -21,6 +21,10 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/CellEdit.h"
+#include "routes/LegTimes.h"
+#include "routes/RouteTypes.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -175,6 +179,34 @@ TEST_F(TypedEntriesTest, LeavingTheEditOrPausingChecksItToo) {
   EXPECT_EQ(Line1(), "Safety contour \"x\" refused: not a number");
   EXPECT_EQ(Settings.safety, 12);
   EXPECT_EQ(f.edSafetyContour->Text.get(), " 12 m");
+}
+
+// The route editor's leg table: a position beyond the pole, typed into a
+// waypoint's latitude cell, is refused on the message panel of the
+// started window (the editor's refusal hook as start-up installs it); the
+// waypoint keeps its position.
+TEST_F(TypedEntriesTest, ARefusedLegTableCellIsToldOnTheMessagePanel) {
+  TForm1& f = *form_;
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 5;
+  PrimaryRoute.state = 3;
+  PrimaryRoute.count = 3;
+  for (int i = 0; i < 3; ++i) PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59 + 0.1 * i)};
+  R_typ* const activeBefore = ActiveRoute;
+  ActiveRoute = &PrimaryRoute;
+  const GeoPoint before = PrimaryRoute.wp[1].pos;
+  LegTable.commitPending = true;
+  LegTable.editRow = 2;
+  LegTable.editCol = 2;
+  LegTable.editText = " 91\xB0 00.000' N";
+  CommitCellEdit();
+  EXPECT_TRUE(f.PanelMessage->Visible);
+  EXPECT_EQ(Line1(), "WP 2: latitude \" 91\xB0 00.000' N\" refused: beyond 90\xB0");
+  EXPECT_EQ(Line2(), "Enter up to 90\xB0 N or S; the waypoint keeps its position");
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, before);
+  ActiveRoute = activeBefore;
+  PrimaryRoute = R_typ{};
+  LegTable = LegTableState{};
 }
 
 }  // namespace

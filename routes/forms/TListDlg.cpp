@@ -8,6 +8,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
@@ -251,6 +252,11 @@ void TListDlg::ApplyEditedRow() {
   for (const TypedPosition* p : {&lat, &lon})
     if (p->result == TypedPositionResult::OutOfRange) {
       util::OutputDebugString(util::Format("<TListDlg> row %d: %s; not stored", row, p->reason.c_str()));
+      // The operator is told what was refused and why.
+      if (RouteEditorLink.refused)
+        RouteEditorLink.refused(
+            util::Format("%s %d refused: %s", ServesLine() ? "Point" : "WP", row, p->reason.c_str()),
+            "Enter up to 90\xB0 N or S and 180\xB0 E or W; the position is not stored");
       return;
     }
   if (lat.result != TypedPositionResult::Value || lon.result != TypedPositionResult::Value) return;

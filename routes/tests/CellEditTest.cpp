@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -198,6 +200,55 @@ TEST_F(CellEditTest, CommitStoresTheWaitingCellIntoTheEditedRouteAndRecomputes) 
   EXPECT_GT(Wp(1).rlDistance, 0) << "legs recomputed";
   EXPECT_NE(Wp(1).course, 0);
   EXPECT_FALSE(CommitCellEdit().stored) << "nothing waits";
+}
+
+// A refused position, turn rate or ETA is told on the screen: the
+// waypoint, the text and why, and what is kept; a value the Part takes by
+// its leading number (a speed "abc" is 0, the route default) and the
+// turn radius below the track-control minimum (its own box) are not.
+TEST_F(CellEditTest, ARefusedCellIsToldWithItsWaypointTextAndWhatIsKept) {
+  struct Told {
+    std::string what, kept;
+  };
+  std::vector<Told> told;
+  const auto keep = RouteEditorLink.refused;
+  RouteEditorLink.refused = [&](const std::string& w, const std::string& k) { told.push_back({w, k}); };
+  struct Case {
+    int col;
+    const char* text;
+    const char* what;  // empty: nothing is told
+    const char* kept;
+  };
+  const Case cases[] = {
+      {2, " 91\xB0 00.000' N", "WP 2: latitude \" 91\xB0 00.000' N\" refused: beyond 90\xB0",
+       "Enter up to 90\xB0 N or S; the waypoint keeps its position"},
+      {3, "181\xB0 00.000' E", "WP 2: longitude \"181\xB0 00.000' E\" refused: beyond 180\xB0",
+       "Enter up to 180\xB0 E or W; the waypoint keeps its position"},
+      {9, "0", "WP 2: turn rate \"0\" refused: not above 0", "Enter a rate above 0\xB0/min; the turn radius is kept"},
+      {10, "05.  1x:30", "WP 2: ETA \"05.  1x:30\" refused: dd.  hh:mm expected", "No required ETA is set"},
+      {6, "abc", "", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    told.clear();
+    const GeoPoint before = Wp(2).pos;
+    Wp(2).speed = 120;
+    LegTable.commitPending = true;
+    LegTable.editRow = 2;
+    LegTable.editCol = c.col;
+    LegTable.editText = c.text;
+    CommitCellEdit();
+    if (*c.what == 0) {
+      EXPECT_TRUE(told.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u) << c.text;
+    EXPECT_EQ(told[0].what, c.what);
+    EXPECT_EQ(told[0].kept, c.kept);
+    EXPECT_EQ(Wp(2).pos, before) << c.text;
+  }
+  EXPECT_EQ(Wp(2).speed, 0) << "\"abc\" is the leading number 0: the route default";
+  RouteEditorLink.refused = keep;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
@@ -181,13 +182,21 @@ TEST_F(TListDlgTest, ALongitudeBeyond180IsStoredAt179AndALatitudeBeyond90IsRefus
   EXPECT_EQ(p.lon, 179 * kDeg + 59 * kMin + 9990) << "185\xB0 00.000' E becomes 179\xB0 59.999' E";
   EXPECT_EQ(dlg_->Grid->Cells[2][2], "179\xB0 59.999' E");
 
+  std::vector<std::string> told;
+  const auto keep = RouteEditorLink.refused;
+  RouteEditorLink.refused = [&](const std::string& w, const std::string& k) { told.push_back(w + " | " + k); };
   EditCell(1, 3);
   Type("9100000N");
   EditCell(2, 3);
   Type("01000000E");
+  RouteEditorLink.refused = keep;
   PointRecord none;
   EXPECT_NE(ReadPointRecord(300, 3, none), 0) << "91\xB0 N is no latitude";
   EXPECT_EQ(drawingIndex_, 2);
+  ASSERT_FALSE(told.empty()) << "the refusal is told on the screen";
+  EXPECT_EQ(told.back(),
+            "WP 3 refused: latitude 91\xB0 00.000': beyond 90 degrees | "
+            "Enter up to 90\xB0 N or S and 180\xB0 E or W; the position is not stored");
 }
 
 TEST_F(TListDlgTest, AnArrowKeyAfterTypingStoresTheRow) {
