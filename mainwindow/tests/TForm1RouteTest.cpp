@@ -160,7 +160,10 @@ TEST_F(TForm1RouteTest, TheSecondWaypointLayoutShowsWhatTheFirstShows) {
   const std::string secondNext = panel.txCTS2X->Caption, secondRot = panel.txROT->Caption;
   panel.txCTS2X->Caption = "old";
   panel.txROT->Caption = "old";
-  for (int i = 0; i < 4; ++i) form.MonitorRoute();
+  // The 100 ms tick serves the redraw the ticks above asked for, then
+  // monitors again.
+  form.RunPendingChartRedraw();
+  form.MonitorRoute();
   EXPECT_EQ(panel.txCTS2->Caption.get(), util::Format("%05.1f \xB0", RouteMon.values.nextLegCourse));
   EXPECT_EQ(panel.txCTS2X->Caption.get(), "old");
   EXPECT_EQ(panel.txROT->Caption.get(), "old");
