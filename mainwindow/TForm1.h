@@ -354,8 +354,7 @@ class TForm1 : public vcl::TForm {
   void SecondTickSensorCountdown();
   void SecondTickAlertManager();
   void TickTargetAgeing();
-  // The AIS vessels' CPA/TCPA alerts and the notice that they are off
-  // (TargetCpaAlerts.h).
+  // The AIS vessels' CPA/TCPA alerts (TargetCpaAlerts.h).
   void TickTargetCpaAlerts();
   // Single panels and requests (TForm1SecondTickSteps.cpp).
   void WaypointWarningPanelTick();

@@ -18,6 +18,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "sensors/PeriodicOutput.h"
+#include "sensors/RouteLink.h"
 #include "sensors/RouteSentences.h"
 #include "sensors/TSetupPort.h"
 #include "sensors/TrackControlSentences.h"
@@ -218,6 +219,16 @@ void TForm1::TrackControlSecondTick() {
   const bool own = !(Settings.tc_ap_type == kRouteAdvanceAutopilot && Autopilot.state == 'T');
   if (udWheelover && udWheelover->Enabled != own) udWheelover->Enabled = own;
   if (edWheelover && edWheelover->Enabled != own) edWheelover->Enabled = own;
+  // The NP5500 has taken the new leg in track mode (route monitoring asked
+  // at the turn's end, its input confirmed): it is given the waypoint after
+  // the next one, while the route has one.
+  if (Settings.tc_ap_type == kRouteAdvanceAutopilot && Autopilot.np5500TrackStage > 1) {
+    const int to = CurrentRouteMonitorValues().activeIndex;
+    if (to < PrimaryRoute.count - 2) {
+      SendTrackControlSentence(11, 'D', static_cast<float>(to + 2));
+      Autopilot.np5500TrackStage = 0;
+    }
+  }
 }
 
 // A message the sentence input stored refreshes the NAVTEX window. The

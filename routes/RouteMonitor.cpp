@@ -337,7 +337,10 @@ void RouteMonitor::Tick() {
       if (!onTurnArc) break;
       inTurnZone = false;
       Redraw(0);
-      if (Settings.tc_ap_type == 2 && nextWaypointHandover == 0) nextWaypointHandover = 1;
+      // An NP5500 (autopilot type 2) is to be given the next waypoint but
+      // one once it reports track mode again (its input raises the stage to
+      // 2, the 1 s tick sends it and clears the stage).
+      if (Settings.tc_ap_type == 2 && Autopilot.np5500TrackStage == 0) Autopilot.np5500TrackStage = 1;
       continue;
     }
     if (SwitchWaypoint(g)) return;

@@ -76,7 +76,6 @@ class RouteMonitor {
   int32_t trackStopMark = 0;   // set when the autopilot left track mode; the track button waits for it to clear
   int holdoff = 0;
   bool courseDifferenceRaised = false;
-  int nextWaypointHandover = 0;
   int trackModeExitGrace = 0;
   // The switch test at the to-waypoint: abeam of abeamPoint when set, else
   // the wheel-over line (worked out each tick outside the turn zone).

@@ -255,6 +255,29 @@ TEST_F(AutopilotTest, NearTheRoutesEndNoWaypointBeyondItIsSent) {
   }
 }
 
+// Once the NP5500 confirmed the new leg in track mode (track stage 2), the
+// 1 s tick's track-control step gives it the waypoint after the next one
+// and ends the stage; with no such waypoint left nothing is sent and the
+// stage stays.
+TEST_F(AutopilotTest, TheSecondTickGivesTheNp5500TheNextWaypointButOneAfterATurn) {
+  Autopilot.np5500TrackStage = 1;
+  form_->TrackControlSecondTick();
+  EXPECT_EQ(pty_.Drain(200), "") << "stage 1: the autopilot has not confirmed yet";
+  Autopilot.np5500TrackStage = 2;
+  form_->TrackControlSecondTick();
+  const std::string want = "$PANZWPT,5924.000,N,01000.000,E,L,D,L,0.50,N,S*24\r\n";
+  EXPECT_EQ(pty_.Read(want.size()), want) << "waypoint 2 + 2 of five";
+  EXPECT_EQ(Autopilot.np5500TrackStage, 0);
+  form_->TrackControlSecondTick();
+  EXPECT_EQ(pty_.Drain(200), "") << "sent once";
+
+  monitor_.activeIndex = 3;
+  Autopilot.np5500TrackStage = 2;
+  form_->TrackControlSecondTick();
+  EXPECT_EQ(pty_.Drain(200), "") << "no waypoint after waypoint 4";
+  EXPECT_EQ(Autopilot.np5500TrackStage, 2);
+}
+
 TEST_F(AutopilotTest, OtherAutopilotsGetOnlyTheControlRequest) {
   Settings.tc_ap_type = 0;
   PublishOutputRoles();

@@ -172,6 +172,34 @@ TEST_F(RouteMonitorTest, PassingTheWheelOverSwitchesTheLegAndRaisesNewWaypoint) 
   EXPECT_EQ(RouteMon.toWaypoint, 2);
 }
 
+// With an NP5500 (autopilot type 2) the end of a turn asks for the next
+// waypoint but one: the autopilot's track stage becomes 1, which its input
+// raises to 2 and the 1 s tick serves. Other autopilots leave it alone; a
+// stage already running is not restarted.
+TEST_F(RouteMonitorTest, TheEndOfATurnAsksAnNp5500ForTheNextWaypointButOne) {
+  struct Case {
+    int apType;
+    int32_t stageBefore;
+    int32_t stageAfter;
+  };
+  const Case cases[] = {{2, 0, 1}, {2, 2, 2}, {0, 0, 0}, {1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.apType << " stage " << c.stageBefore);
+    SetUp();
+    Settings.tc_ap_type = c.apType;
+    Engage(onLeg_);
+    ShipAt(Offset(PrimaryRoute.wp[1].turnStart, 90, 0.01));
+    RouteMon.Tick();
+    ASSERT_TRUE(RouteMon.inTurnZone);
+    Autopilot.np5500TrackStage = c.stageBefore;
+    ShipAt(Offset(PrimaryRoute.wp[1].turnEnd, 0, 0.02));
+    RouteMon.Tick();
+    RouteMon.Tick();
+    ASSERT_FALSE(RouteMon.inTurnZone);
+    EXPECT_EQ(Autopilot.np5500TrackStage, c.stageAfter);
+  }
+}
+
 TEST_F(RouteMonitorTest, InTheFirstTicksEveryTriggerSwitchesWithoutAnAlert) {
   ShipAt(Offset(PrimaryRoute.wp[1].turnStart, 90, 0.01));
   RouteMon.Activate(1);
