@@ -215,6 +215,7 @@ void TForm1::WindPanelTick() {
 // The wheel-over distance is the operator's unless the autopilot follows
 // the route itself.
 void TForm1::TrackControlSecondTick() {
+  if (RouteMon.trackStopMark > 0) --RouteMon.trackStopMark;
   if (Settings.tc_ap_type == kNoTrackControlAutopilot) return;
   const bool own = !(Settings.tc_ap_type == kRouteAdvanceAutopilot && Autopilot.state == 'T');
   if (udWheelover && udWheelover->Enabled != own) udWheelover->Enabled = own;

@@ -216,7 +216,9 @@ bool RouteMonitor::SwitchWaypoint(const TickGeometry& g) {
     } else {
       finalWaypointPassed = true;
       waypointPassed = true;
-      trackModeExitGrace = 3;
+      // The autopilot is expected to drop out of track mode now: no
+      // track-stopped alarm for that while the mark runs down.
+      trackStopMark = kTrackModeExitGrace;
       if (alertsWanted && alarms) {
         if (Settings.tc_ap_type >= 2 && Autopilot.state == 'T') {
           alarms->ClearAlert(1562, 562);

@@ -73,10 +73,14 @@ class RouteMonitor {
   bool inTurnZone = false;
   bool onTurnArc = false;
   int engageCountdown = 0;
-  int32_t trackStopMark = 0;   // set when the autopilot left track mode; the track button waits for it to clear
+  // The track-stop mark (TrackModeExitGrace): set to 1 when the autopilot
+  // left track mode, to 3 when monitoring expects it to (final waypoint,
+  // failed engage check); counted down by the 1 s tick. While it is above 0
+  // a drop out of track mode raises no track-stopped alarm and the track
+  // button stays off.
+  int32_t trackStopMark = 0;
   int holdoff = 0;
   bool courseDifferenceRaised = false;
-  int trackModeExitGrace = 0;
   // The switch test at the to-waypoint: abeam of abeamPoint when set, else
   // the wheel-over line (worked out each tick outside the turn zone).
   GeoPoint abeamPoint;
@@ -180,6 +184,9 @@ inline constexpr int kAlertLastCourseChange = 541;
 inline constexpr int kAlertTrackEnd = 560;
 inline constexpr int kAlertCourseDifference = 563;
 inline constexpr int kAlertTrackEndWarning = 567;
+// Seconds of the track-stop mark when monitoring expects the autopilot to
+// leave track mode.
+inline constexpr int32_t kTrackModeExitGrace = 3;
 
 // Connects the alert manager's critical-point follow-up
 // (AlertLink.passCriticalPoint) to RouteMon.PassCriticalPoint.

@@ -40,7 +40,7 @@ void RouteMonitor::EngageCheck(const TickGeometry& g) {
       PrimaryRoute.changed = 1;
       Redraw(0);
     } else {
-      trackModeExitGrace = 3;
+      trackStopMark = kTrackModeExitGrace;
       if (Settings.select_wp_access) {
         engageCountdown = 0;
         engageConfirmed = hooks.askEngage ? hooks.askEngage() : false;

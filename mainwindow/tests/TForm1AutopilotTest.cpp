@@ -278,6 +278,23 @@ TEST_F(AutopilotTest, TheSecondTickGivesTheNp5500TheNextWaypointButOneAfterATurn
   EXPECT_EQ(Autopilot.np5500TrackStage, 2);
 }
 
+// The track-stop mark that route monitoring sets when it expects the
+// autopilot to leave track mode (final waypoint, failed engage check) runs
+// down one a second on the 1 s tick's track-control step; the track button
+// comes back once it is 0.
+TEST_F(AutopilotTest, TheTrackStopMarkRunsDownOnTheSecondTick) {
+  RouteLink = RouteLinkHooks{};
+  RouteMon.InstallRouteLink();
+  RouteMon.trackStopMark = kTrackModeExitGrace;
+  for (int32_t left = kTrackModeExitGrace - 1; left >= 0; --left) {
+    form_->TrackControlSecondTick();
+    EXPECT_EQ(CurrentRouteMonitorValues().trackStopMark, left);
+  }
+  form_->TrackControlSecondTick();
+  EXPECT_EQ(RouteMon.trackStopMark, 0) << "never below 0";
+  RouteMon = RouteMonitor{};
+}
+
 TEST_F(AutopilotTest, OtherAutopilotsGetOnlyTheControlRequest) {
   Settings.tc_ap_type = 0;
   PublishOutputRoles();

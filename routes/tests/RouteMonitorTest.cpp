@@ -248,7 +248,8 @@ TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgai
   EXPECT_TRUE(RouteMon.finalWaypointPassed);
   EXPECT_TRUE(RouteMon.waypointPassed);
   EXPECT_TRUE(Raised(2, kAlertFinalWaypoint));
-  EXPECT_EQ(RouteMon.trackModeExitGrace, 3);
+  RouteMon.InstallRouteLink();
+  EXPECT_EQ(CurrentRouteMonitorValues().trackStopMark, kTrackModeExitGrace) << "the autopilot input sees the exit coming";
   alarms_.ClearAlert(2, kAlertFinalWaypoint);
   // Every alert raised so far (the limit of a plain AcknowledgeAll is the
   // time the list was last copied for display, which this test never does).
@@ -423,6 +424,9 @@ TEST_F(RouteMonitorTest, TheEngageCheckAsksOrWaitsWhenOffTheLane) {
     EXPECT_EQ(RouteMon.engageCountdown, c.countdownAfter) << c.offset << c.ask;
     EXPECT_EQ(asked, c.asked) << c.offset << c.ask;
     EXPECT_EQ(RouteMon.engageConfirmed, c.asked);
+    // Off the lane the autopilot is expected to leave track mode: the
+    // track-stop mark the autopilot input reads is set.
+    EXPECT_EQ(RouteMon.trackStopMark, c.offset > 3 ? kTrackModeExitGrace : 0) << c.offset << c.ask;
   }
 }
 
