@@ -2273,8 +2273,6 @@ class TForm1 : public vcl::TForm {
   // The depth samples of the 200 ms tick for the depth graph.
   double depthSampleSum = 0;
   int32_t depthSampleCount = 0;
-  // The acknowledge key's scroll waits until then (GetTickCount64 ms).
-  uint64_t ackScrollHoldUntilMs = 0;
   // The key panels' lamp word of the present state.
   int32_t PanelLampWord();
   // Start-up of the constructor: handlers, help and test panels, fields.

@@ -204,7 +204,10 @@ void TForm1::DaylightChange(TObject* Sender) {
   sBrillValPositionChange(nullptr);
   displayBrilliance = StoredBrilliance(scheme);
   SendDisplayCommand(scheme + 2);
-  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
+  // The panel's own backlight follows the scheme; its dimmer knob goes on
+  // from there.
+  PanelDimmerLevel = scheme == kColourNight ? 100 : 200;
+  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", PanelDimmerLevel));
   brillPanelCountdown = 10;
   cachedPanelValue = -1;
 }

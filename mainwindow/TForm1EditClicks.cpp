@@ -260,18 +260,19 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   bool picked = false;
   if (mode == kObjRoute) {
     const bool fromTrack = route.number == 0 && ChartToolLink.trackToRouteOption && ChartToolLink.trackToRouteOption();
-    if (Pick(kObjectSelect + kObjRoute, pick)) {
+    if (fromTrack && Pick(kObjectPick + kObjTrack, pick)) {
+      // With the track-to-route option a route not yet stored is made from
+      // the picked past track first: a new stored route, loaded as the one
+      // edited.
+      if (ChartToolLink.trackToRoute) ChartToolLink.trackToRoute(pick.id);
+      picked = route.number != 0;
+    } else if (Pick(kObjectSelect + kObjRoute, pick)) {
       picked = true;
       route.number = static_cast<int32_t>(pick.id);
       if (const int repaired = RepairStoredWaypointNumbers(pick.id); repaired != 0) {
         MessageBox(0, util::Format("WP %d is repaired. Check route onward from this wp!", repaired), "Warning !",
                    MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
       }
-    } else if (fromTrack && Pick(kObjectPick + kObjTrack, pick)) {
-      // No route there: the picked past track becomes a new stored route,
-      // loaded as the one edited.
-      if (ChartToolLink.trackToRoute) ChartToolLink.trackToRoute(pick.id);
-      picked = route.number != 0;
     }
     TakeSelectedRoute(picked, Sender != nullptr);
   } else if (Pick(kObjectSelect + kObjLine, pick)) {

@@ -335,9 +335,10 @@ void TForm1::RefreshMainScene() {
     SetCursorPos(centre.x, centre.y);
   }
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
-  // A new frame keeps the button look while the mouse rests on a scale
-  // panel.
-  UpdateScaleStatus(zoomPanelHover);
+  // A new frame shows its own scale on the scale panels, also while the
+  // mouse rests on one (the button look offering the compilation scale
+  // comes back with the next move over the chart and onto the panel).
+  UpdateScaleStatus(false);
   WeatherPanelFollowsScale(viewScale);
 }
 

@@ -58,6 +58,7 @@
 #include "platform/win/sim/DriverSims.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/TrackRecording.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "routes/RouteOutputLink.h"
@@ -732,6 +733,64 @@ TEST_F(FrameTest, SwitchingOffEndsTheMonitoredRouteAtThePeers) {
   PrimaryRoute = routeBefore;
   RouteSentenceCountdown = -1;
   RouteLink = RouteLinkHooks{};
+}
+
+// The exit command ends the recorded track at the present position before
+// the computer is switched off (the system may end the program before the
+// window is taken down).
+TEST_F(FrameTest, TheExitEndsTheRecordedTrackAtThePresentPosition) {
+  ASSERT_TRUE(InitUserDatabase());
+  const auto shipAt = [](double lat, double lon) {
+    OwnShipState.ownLat = lat;
+    OwnShipState.ownLon = lon;
+    OwnShipState.ownSog = 8;
+    OwnShipPoint = GeoPoint{deg2nrm(lon), deg2nrm(lat)};
+  };
+  const OwnShip_typ ownBefore = OwnShipState;
+  const GeoPoint pointBefore = OwnShipPoint;
+  shipAt(59, 10);
+  TrackRecorder = TrackRecorderState{};
+  ASSERT_TRUE(CheckTrackDay(100));
+  const uint32_t track = CurrentTrackId;
+  shipAt(59.05, 10.1);
+  SetShutdownCommand("true");
+  StartupComplete = true;
+  ScriptedDialogs dialogs;
+  form_->ExitExecute(nullptr);
+  StartupComplete = false;
+  ASSERT_TRUE(form_->Exiting());
+  IdRecord record;
+  ASSERT_EQ(ReadIdRecord(kObjTrack, track, record), 0);
+  EXPECT_EQ(record.lat2, DegreesToUnits(59.05)) << "the track's end is the present position";
+  EXPECT_EQ(record.lon2, DegreesToUnits(10.1));
+  CloseUserDatabase();
+  CurrentTrackId = PreviousTrackId = 0;
+  OwnShipState = ownBefore;
+  OwnShipPoint = pointBefore;
+}
+
+// The thermal camera's sentence reads the distance and true bearing from
+// the own ship to the aim point: given while camera control is on (its
+// check box), not before.
+TEST_F(FrameTest, TheThermalCameraIsGivenTheAimPointWhileCameraControlIsOn) {
+  const OwnShip_typ ownBefore = OwnShipState;
+  OwnShipState.ownLat = 59;
+  OwnShipState.ownLon = 10;
+  OwnShipState.DisplayHeading = 90;
+  ASSERT_NE(PeriodicOutputSources.cameraTarget, nullptr) << "the main window fills the hook";
+  PublishPeriodicOutputInputs();
+  EXPECT_FALSE(TakePeriodicOutputInputs().cameraTarget) << "camera control is off";
+
+  form_->ckCamera->Checked = true;
+  ASSERT_TRUE(form_->cameraControl);
+  PublishPeriodicOutputInputs();
+  const PeriodicOutputInputs in = TakePeriodicOutputInputs();
+  ASSERT_TRUE(in.cameraTarget);
+  // Without a camera head the aim point lies half a mile ahead.
+  EXPECT_NEAR(in.cameraDistanceNm, 0.5, 0.01);
+  EXPECT_NEAR(in.cameraBearingDeg, 90, 0.5);
+  form_->ckCamera->Checked = false;
+  OwnShipState = ownBefore;
 }
 
 TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {
