@@ -85,6 +85,8 @@ class TForm1 : public vcl::TForm {
   // when `Sender` is the form).
   void FormShow(vcl::TObject* Sender);
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  // Closing is allowed: the network input test's socket is closed.
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
   // A change of the main page: the waypoint warning list for the autopilot
   // type when "Track Control" is shown, then the save of pending changes.
   void PageControl1Change(vcl::TObject* Sender);

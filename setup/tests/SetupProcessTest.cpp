@@ -30,6 +30,7 @@
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestBus.h"
+#include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
 
 namespace kovren {
@@ -103,11 +104,12 @@ TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
   struct Case {
     const char* window;
     const char* message;  // empty: no message at all
+    int status;           // a refusal is not reported as success
   } cases[] = {
-      {"Brisca", "Error !: Stop Brisca and try again!"},
-      {"Pelagrin ECS", "Error !: Stop Pelagrin ECS and try again!"},
-      {"Brisca Setup", ""},
-      {"Brisca / Pelagrin ECS Setup", ""},
+      {"Brisca", "Error !: Stop Brisca and try again!", 4},
+      {"Pelagrin ECS", "Error !: Stop Pelagrin ECS and try again!", 5},
+      {"Brisca Setup", "", 3},
+      {"Brisca / Pelagrin ECS Setup", "", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -117,13 +119,11 @@ TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
     auto code = setup.WaitExit(30s);
     ASSERT_TRUE(code.has_value()) << setup.Log();
     const std::string log = setup.Log();
+    EXPECT_EQ(*code, c.status) << log;
     if (*c.message) {
-      EXPECT_EQ(*code, 0);
       EXPECT_TRUE(Contains(log, std::string("<MessageBox> ") + c.message)) << log;
     } else {
-      // A second Setup shows nothing, but says why it ended and does not
-      // report success.
-      EXPECT_EQ(*code, 3);
+      // A second Setup shows nothing, but says why it ended.
       EXPECT_FALSE(Contains(log, "<MessageBox>")) << log;
       EXPECT_TRUE(Contains(log, "Setup: another copy of the program is running for this user")) << log;
     }
@@ -213,25 +213,64 @@ TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pelagrin.ini"));
 }
 
-// On a screen at 120 dots per inch only the resolution message shows, even
-// while the main program runs; no Setup window comes up.
+// A desktop whose text size is 120 dots per inch (Xft.dpi, as a desktop's
+// 125 % scale sets it) shows only the resolution message, even while the
+// main program runs; no Setup window comes up, and the refusal's OK ends
+// Setup with its own status. What counts is the text size, not the screen's
+// physical resolution: an X server at -dpi 100 or 120 that sets no text
+// size, or one that sets 96, lets Setup start.
 TEST_F(SetupProcessTest, WrongResolutionIsRefusedFirstUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   win::HWND brisca = Publish("Brisca");
   ASSERT_NE(brisca, 0u);
-  testing::Xvfb xvfb(1280, 1024, 30s, {"-dpi", "120"});
-  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-  Child setup({KOVREN_SETUP}, Env(&xvfb), folder_.str(), LogPath("dpi.log"));
-  // Under a real display the box waits for its OK; the refusal is on record
-  // in the diagnostic output.
-  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 60s))
-      << setup.Log();
-  EXPECT_TRUE(Contains(setup.Log(), "Wrong resolution!: Set Windows text size to 96 dpi!")) << setup.Log();
-  // Nothing else comes while the box waits: no second refusal, no window.
-  EXPECT_TRUE(testing::StaysTrue([&] { return !Contains(setup.Log(), "Stop Brisca") && RunningSetup() == 0; }, 500ms))
-      << setup.Log();
-  setup.Kill();
+  {
+    testing::Xvfb xvfb(1280, 1024, 30s);
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    ASSERT_TRUE(testing::SetDesktopResources(xvfb.display(), "Xft.dpi:\t120\n"));
+    Child setup({KOVREN_SETUP}, Env(&xvfb), folder_.str(), LogPath("dpi.log"));
+    // Under a real display the box waits for its OK; the refusal is on record
+    // in the diagnostic output.
+    ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 60s))
+        << setup.Log();
+    EXPECT_TRUE(Contains(setup.Log(), "Wrong resolution!: Set Windows text size to 96 dpi!")) << setup.Log();
+    EXPECT_TRUE(Contains(setup.Log(), "text size is 120 dots per inch")) << setup.Log();
+    // Nothing else comes while the box waits: no second refusal, no window.
+    EXPECT_TRUE(
+        testing::StaysTrue([&] { return !Contains(setup.Log(), "Stop Brisca") && RunningSetup() == 0; }, 500ms))
+        << setup.Log();
+    // The box's OK (Return on the focused box) ends Setup with the refusal's status.
+    std::optional<int> code;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          // The box sits in the middle of the screen; without a window
+          // manager the keys go to the window under the pointer.
+          testing::ClickOnScreen(xvfb.display(), 640, 512, false);
+          testing::PressKeyOnScreen(xvfb.display(), 0xff0d);  // XK_Return
+          code = setup.WaitExit(200ms);
+          return code.has_value();
+        },
+        30s))
+        << setup.Log();
+    EXPECT_EQ(*code, 2) << setup.Log();
+  }
   win::DestroyWindow(brisca);
+  // Text size 96 (or none) on servers of other physical resolutions: Setup
+  // starts.
+  struct Case {
+    const char* serverDpi;
+    const char* resources;
+  } starts[] = {{"100", ""}, {"120", ""}, {"100", "Xft.dpi:\t96\n"}};
+  for (const Case& c : starts) {
+    SCOPED_TRACE(std::string("-dpi ") + c.serverDpi + " resources \"" + c.resources + "\"");
+    testing::Xvfb xvfb(1280, 1024, 30s, {"-dpi", c.serverDpi});
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    if (*c.resources) ASSERT_TRUE(testing::SetDesktopResources(xvfb.display(), c.resources));
+    Child setup({KOVREN_SETUP}, Env(&xvfb), folder_.str(), LogPath("dpi-start.log"));
+    ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
+    EXPECT_TRUE(Contains(setup.Log(), "text size is 96 dots per inch")) << setup.Log();
+    EXPECT_FALSE(Contains(setup.Log(), "Wrong resolution!")) << setup.Log();
+    CloseAndExpectCleanExit(setup);
+  }
 }
 
 }  // namespace
