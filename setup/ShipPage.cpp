@@ -384,12 +384,11 @@ void ShipPage::MmsiChange() {
       return;
     }
   }
+  // An MMSI has nine digits: fewer are being typed, and are not stored (the
+  // first digits typed would otherwise stand as the ship's MMSI).
+  if (text.size() < 9) return;
   int64_t v = 0;
   for (char c : text) v = v * 10 + (c - '0');
-  if (v > 999999999) {
-    Refuse("MMSI", text, "nine digits at most", StoredMmsiText());
-    return;
-  }
   Model.block.mmsi = int32_t(v);
   Changed();
   Accepted();
@@ -397,7 +396,11 @@ void ShipPage::MmsiChange() {
 
 void ShipPage::ShowStoredMmsi() {
   const std::string stored = StoredMmsiText();
-  if (edMmsi->Text.get() == stored) return;
+  const std::string text = edMmsi->Text;
+  if (text == stored) return;
+  // Left with fewer than nine digits: said, as a refused entry is.
+  if (!text.empty() && text.size() < 9 && text.find_first_not_of("0123456789") == std::string::npos)
+    Refuse("MMSI", text, "nine digits", stored);
   const bool was = loading_;
   loading_ = true;
   edMmsi->Text = stored;

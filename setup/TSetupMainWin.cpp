@@ -120,8 +120,15 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   outputPage = std::make_unique<OutputPage>(*this, tsOutput);
   trackPage = std::make_unique<TrackControlPage>(*this, TabSheet5);
   shipPage = std::make_unique<ShipPage>(*this, TabSheet2);
-  TabSheet5->OnShow = [this](vcl::TObject*) { trackPage->PageShown(); };
-  TabSheet2->OnHide = [this](vcl::TObject*) { shipPage->PageHidden(); };
+  // The pages' show and hide handlers do nothing while the window is being
+  // destroyed: taking its sheets away shows the next one, whose controls
+  // may be gone already.
+  TabSheet5->OnShow = [this](vcl::TObject*) {
+    if (!IsDestroying()) trackPage->PageShown();
+  };
+  TabSheet2->OnHide = [this](vcl::TObject*) {
+    if (!IsDestroying()) shipPage->PageHidden();
+  };
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
@@ -135,6 +142,7 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
   PageControl2->OnChange = [this](vcl::TObject* s) { PageControl2Change(s); };
   TabSheet3->OnShow = [this](vcl::TObject*) {
+    if (IsDestroying()) return;
     monitorToolsPage->ShowMonitorCalibrationStatus();
     UpdateMonitorToolButtons();
   };
@@ -146,8 +154,12 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int d, vcl::TPoint p, bool& h) {
     FormMouseWheel(s, sh, d, p, h);
   };
-  TabSheet1->OnShow = [this](vcl::TObject* s) { TabSheet1Show(s); };
-  TabSheet1->OnHide = [this](vcl::TObject* s) { TabSheet1Hide(s); };
+  TabSheet1->OnShow = [this](vcl::TObject* s) {
+    if (!IsDestroying()) TabSheet1Show(s);
+  };
+  TabSheet1->OnHide = [this](vcl::TObject* s) {
+    if (!IsDestroying()) TabSheet1Hide(s);
+  };
 
   // The diagram markers start at (10, 10); the last key release lies ten
   // seconds back, so the first key release is read at once.

@@ -77,6 +77,10 @@ class TForm1 : public vcl::TForm {
   std::string localAddress;
   vcl::TTimer* Timer1;
 
+  // Whether the window is being destroyed (its pages' handlers then do
+  // nothing).
+  bool BeingDestroyed() const { return IsDestroying(); }
+
   // The modified mark: set by every handler that changes a setting.
   bool Modified = false;
   void SetModified() { Modified = true; }

@@ -132,7 +132,7 @@ inline PointerCursor CursorOnScreen(const std::string& display) {
 }
 
 // Keys typed through the XTest extension: each character of `text`
-// (letters, digits, space and "-", capitals with Shift), or with `ctrl`
+// (letters, digits, space, "-", "." and ",", capitals with Shift), or with `ctrl`
 // the first character with Control held (Ctrl+A). False when they cannot
 // be sent.
 inline bool TypeOnScreen(const std::string& display, const std::string& text, bool ctrl = false) {
@@ -160,7 +160,11 @@ inline bool TypeOnScreen(const std::string& display, const std::string& text, bo
         sent = sent && code != 0 && key(d, code, down ? 1 : 0, 0);
       };
       for (const char c : ctrl ? text.substr(0, 1) : text) {
-        const std::string name = c == ' ' ? "space" : c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(c)));
+        const std::string name = c == ' '   ? "space"
+                                 : c == '-' ? "minus"
+                                 : c == '.' ? "period"
+                                 : c == ',' ? "comma"
+                                            : std::string(1, static_cast<char>(std::tolower(c)));
         const bool shift = std::isupper(static_cast<unsigned char>(c)) != 0;
         if (ctrl) press("Control_L", true);
         if (shift) press("Shift_L", true);

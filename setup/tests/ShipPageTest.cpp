@@ -253,6 +253,15 @@ TEST_F(ShipPageTest, ARefusedEntryIsSaidStoresNothingAndTheBoxShowsTheStoredValu
   page().ed[kRowLength]->Text = "135";
   EXPECT_EQ(int(Model.block.boat_length), 135);
   EXPECT_EQ(page().lbRefusal->Caption.get(), "");
+  // Fewer than nine digits are being typed: nothing stored, and said when
+  // the box is left so.
+  page().edMmsi->Text = "1234";
+  EXPECT_EQ(int(Model.block.mmsi), 257000001);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "");
+  page().edMmsi->OnExit(page().edMmsi);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "MMSI: 1234 is not taken (nine digits); it stays 257000001.");
+  EXPECT_EQ(page().edMmsi->Text.get(), "257000001");
+  page().edMmsi->Text = "12AB";
   // Leaving the page shows every stored value.
   page().PageHidden();
   EXPECT_EQ(page().edMmsi->Text.get(), "257000001");
