@@ -367,10 +367,13 @@ TEST_F(NetworkDialogsTest, AdvancedOpensForStoredNonDefaultsAndOnRequest) {
   EXPECT_EQ(Rtz().cbRTZPort->ItemIndex, 4);
   EXPECT_EQ(Rtz().cbRRTPort->Items->Strings[3], "NAVD    (60004, IP: 239.192.0.4)");
   EXPECT_EQ(Rtz().cbRRTPort->ItemIndex, 3);
+  EXPECT_FALSE(Rtz().cbRTZPort->Visible) << "the closed part shows none of its rows";
   Press(Rtz().sbAdvanced);
   EXPECT_EQ(Rtz().Height, kRtzOpenHeight);
+  EXPECT_TRUE(Rtz().cbRTZPort->Visible && Rtz().EditChannel->Visible);
   Press(Rtz().sbAdvanced);
   EXPECT_EQ(Rtz().Height, kRtzClosedHeight);
+  EXPECT_FALSE(Rtz().cbRTZPort->Visible);
 
   // A choice in a list opens the part only once saved.
   Press(Rtz().sbAdvanced);
