@@ -410,7 +410,7 @@ class SetupStation {
   bool Settle(const testing::ScreenCapture& before) {
     testing::ScreenCapture cap;
     // Most actions change the screen; one that changes nothing settles at once.
-    testing::WaitForRegionChange(display_, before, {0, 0, 1280, 1024}, cap, std::chrono::seconds(5));
+    testing::WaitForRegionChange(display_, before, {0, 0, 1280, 1024}, cap, std::chrono::seconds(2));
     testing::ScreenCapture previous;
     return testing::SettleScreen(display_, cap, previous, std::chrono::seconds(30));
   }
@@ -454,26 +454,26 @@ TEST_F(SetupProcessTest, ConfiguresAStationThatMorvo3RunsWithUnderXvfb) {
     ASSERT_TRUE(testing::SettleScreen(display, first, previous, 60s));
     SetupStation s(display);
     ASSERT_TRUE(s.FindWindow());
-    s.Keep("setup-station/01-start.png");
+    s.Keep("setup-station-01-start.png");
 
     // Sensors: "Position 1" is GGA from COM 3 at 4800 baud.
     ASSERT_TRUE(s.Click(s.GridRow(1)));
     // Ports "----", "COM 1" ...; speeds " - - - -", 4800 ...; GNS, GGA ...
-    ASSERT_TRUE(s.Choose(s.SubPage(272 + 40, 26 + 10), 3, "setup-station/02-port-list.png")) << s.blackList();
-    ASSERT_TRUE(s.Choose(s.SubPage(8 + 45, 74 + 10), 1, "setup-station/03-baud-list.png")) << s.blackList();
-    ASSERT_TRUE(s.Choose(s.SubPage(170 + 45, 26 + 10), 1, "setup-station/04-sentence-list.png")) << s.blackList();
+    ASSERT_TRUE(s.Choose(s.SubPage(272 + 40, 26 + 10), 3, "setup-station-02-port-list.png")) << s.blackList();
+    ASSERT_TRUE(s.Choose(s.SubPage(8 + 45, 74 + 10), 1, "setup-station-03-baud-list.png")) << s.blackList();
+    ASSERT_TRUE(s.Choose(s.SubPage(170 + 45, 26 + 10), 1, "setup-station-04-sentence-list.png")) << s.blackList();
     // The alert system: "Alarm ctrl." takes ALF (the third of "Digi", ALR,
     // ALF) on COM 5.
     ASSERT_TRUE(s.Click(s.GridRow(17)));
-    ASSERT_TRUE(s.Choose(s.SubPage(272 + 40, 26 + 10), 5, "setup-station/05-alarm-port-list.png")) << s.blackList();
-    ASSERT_TRUE(s.Choose(s.SubPage(170 + 45, 26 + 10), 2, "setup-station/06-alarm-sentence-list.png"))
+    ASSERT_TRUE(s.Choose(s.SubPage(272 + 40, 26 + 10), 5, "setup-station-05-alarm-port-list.png")) << s.blackList();
+    ASSERT_TRUE(s.Choose(s.SubPage(170 + 45, 26 + 10), 2, "setup-station-06-alarm-sentence-list.png"))
         << s.blackList();
-    s.Keep("setup-station/07-inputs.png");
+    s.Keep("setup-station-07-inputs.png");
     // Outputs: RMC on COM 4 (the tick box of the RMC list's fourth entry,
     // rows of 14 pixels).
     ASSERT_TRUE(s.Click({s.Page(480 + 75, 13).first, s.Page(0, 13).second}));
     ASSERT_TRUE(s.Click(s.SubPage(8 + 200 + 11, 26 + 8 + 3 * 14)));
-    s.Keep("setup-station/08-outputs.png");
+    s.Keep("setup-station-08-outputs.png");
 
     // Ship data, name and MMSI on "Specification"; an MMSI with letters is
     // refused on the page first.
@@ -490,14 +490,14 @@ TEST_F(SetupProcessTest, ConfiguresAStationThatMorvo3RunsWithUnderXvfb) {
     ASSERT_TRUE(s.Keys("nordic star", true));
     ASSERT_TRUE(s.Click(s.Page(650 + 50, 326 + 10)));
     ASSERT_TRUE(s.Keys("12AB", true));
-    s.Keep("setup-station/09-mmsi-refused.png");
+    s.Keep("setup-station-09-mmsi-refused.png");
     ASSERT_TRUE(s.Keys("257123450", true));
-    s.Keep("setup-station/10-ship.png");
+    s.Keep("setup-station-10-ship.png");
     // Alarm limits on "Track Control": the heading difference alarm at 15.
     ASSERT_TRUE(s.Click(s.Tab(3)));
     ASSERT_TRUE(s.Click(s.Page(16 + 25, 400 + 11)));
     ASSERT_TRUE(s.Keys("15", true));
-    s.Keep("setup-station/11-track-control.png");
+    s.Keep("setup-station-11-track-control.png");
     // Esc closes Setup (no window manager gives it a close box); the close
     // saves.
     ASSERT_TRUE(testing::PressKeyOnScreen(display, SetupStation::kEscape));
@@ -548,7 +548,7 @@ TEST_F(SetupProcessTest, ConfiguresAStationThatMorvo3RunsWithUnderXvfb) {
         60s))
         << "no RMC with the GPS's position on COM4\n"
         << sent.substr(0, 2000) << morvo.Log();
-    testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), "setup-station/12-morvo3.png");
+    testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), "setup-station-12-morvo3.png");
   }
   // The GPS silent: the loss of position sensor 1 goes to the alert system.
   std::string alertOut;
