@@ -95,11 +95,11 @@ TCIMainWin::TCIMainWin(TComponent* Owner) : TForm(Owner), MinHeight(LoaderHeight
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
   KeyPreview = true;
+  FormStyle = fsStayOnTop;
   if (dravel) {
     BorderIcons = TBorderIcons();
     Position = poScreenCenter;
   } else {
-    FormStyle = fsStayOnTop;
     BorderIcons = TBorderIcons() << biSystemMenu;
   }
   SizingByProgram = true;

@@ -518,11 +518,18 @@ TEST_F(DravelProcessTest, EachLoadEndsSayingSuccessWarningsErrorsOrAbortUnderXvf
     if (c.act == Act::Ask) {
       ASSERT_TRUE(dravel.WaitForLog("<TFormCCErrorReport> The cell US4MD81M.000 cannot be brought up to date", 120s))
           << dravel.Log();
+      // The report over the loader window (which stays on top): its
+      // "Continue" shows where the processing page has no text.
+      auto darkAtContinue = [](const testing::ScreenCapture& s) {
+        int dark = 0;
+        for (int y = kLoaderTop + 10; y < kLoaderTop + 32; ++y)
+          for (int x = kLoaderLeft + 690; x < kLoaderLeft + 770; ++x) dark += (s.At(x, y) & 0xFF) < 0x80;
+        return dark > 20;
+      };
       testing::ScreenCapture cap;
-      ASSERT_TRUE(testing::WaitForScreen(
-          display, [](const testing::ScreenCapture& s) { return !s.pixels.empty(); }, cap, 30s));
-      testing::SettleScreen(display, cap, cap);
+      const bool shown = testing::WaitForScreen(display, darkAtContinue, cap, 30s);
       testing::SaveCapturePng(cap, std::string("DravelProcessTest/") + c.name + "-question.png");
+      ASSERT_TRUE(shown) << "the import error report is not over the loader window";
       ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xff0d /* XK_Return: Skip */));
     }
     if (c.act == Act::Abort) {

@@ -377,7 +377,9 @@ void TForm::applyWindowVisible() {
     d_->left = w->pos().x();
     d_->top = w->pos().y();
     if (!HeadlessPlatform()) w->raise();
-    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(w);
+    // A modal window stays above the windows it blocks, as one owned by
+    // them does; the others that stay on top go back above the rest.
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop && !f_->modal) RaiseStayOnTopWindows(w);
     f_->raisedAt = ++g_raiseCounter;
     if (!(w->windowFlags() & Qt::Tool)) w->activateWindow();
     if (f_->activeControl && f_->activeControl->CanFocus()) f_->activeControl->SetFocus();
@@ -427,7 +429,7 @@ void TForm::Show() {
 void TForm::BringToFront() {
   if (f_->window && f_->window->isVisible()) {
     if (!HeadlessPlatform()) f_->window->raise();
-    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(f_->window);
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop && !f_->modal) RaiseStayOnTopWindows(f_->window);
     f_->raisedAt = ++g_raiseCounter;
     f_->window->activateWindow();
   }
