@@ -57,7 +57,6 @@
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
-#include "mainwindow/OverlayPass.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "mainwindow/SafetyChoices.h"
@@ -103,8 +102,6 @@ namespace {
 constexpr int kInactivityLimit = 29;
 // The user-symbol sheet and the painting's working buffers.
 constexpr const char* kSymbolSheetFile = "symbols4.bmp";
-// The overlay settle counter at the end of "Load initials" (seconds).
-constexpr int32_t kStartRedrawHoldSeconds = 10;
 constexpr size_t kWorkBufferBytes = 78000;
 constexpr size_t kWorkPointCount = 750;
 // The route defaults when none is set: 10.0 kn, a lane of 0.10 NM and a
@@ -184,9 +181,6 @@ bool TForm1::RunStartupStages() {
     SplashProgress("Charts Ready");
     ReopenSavedRoutes();
     MainLoopReady = true;
-    // The overlays settle: the past track records its first point when
-    // the views have had ten seconds to come to the ship.
-    RedrawHold = kStartRedrawHoldSeconds;
     // The overview's scale from the look-ahead choice the settings gave
     // (chosen while the loop was not ready, when it could not be applied).
     UpdateOverviewScale();

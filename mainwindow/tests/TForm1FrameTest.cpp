@@ -26,7 +26,6 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
-#include "mainwindow/OverlayPass.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
@@ -1038,20 +1037,6 @@ TEST_F(StagesTest, PortThatDoesNotOpenIsToldAfterTheStartUpWentOn) {
   EXPECT_EQ(boxes[0].caption, "Serial COM");
   EXPECT_TRUE(boxes[0].startupComplete);
   SetShellMessageHandler(nullptr);
-}
-
-// "Load initials" ends with the overlays' settle count at ten seconds; the
-// steady work of the same tick counts the first second off it, and each
-// further 1 s tick one more.
-TEST_F(StagesTest, TheOverlaysSettleForTenSecondsAfterLoadInitials) {
-  RedrawHold = 0;
-  MainLoopReady = true;
-  form_->iTimers1Timer3(nullptr);
-  ASSERT_TRUE(StartupComplete);
-  EXPECT_EQ(RedrawHold, 9);
-  form_->iTimers1Timer3(nullptr);
-  EXPECT_EQ(RedrawHold, 8);
-  RedrawHold = 0;
 }
 
 // The splash tells each wanted port as it is opened, the keyboard

@@ -69,9 +69,6 @@ class UserObjectDrawingTest : public ::testing::Test {
     Form1->iTimers1Timer3(nullptr);
     ASSERT_TRUE(StartupComplete);
     Form1->iTimers1Timer3(nullptr);  // the views' hold released
-    // Ten seconds on: the overlays have settled after the start (their
-    // full passes are held until then).
-    RedrawHold = 0;
     dbObj_ = std::make_unique<TDbObj>(nullptr);
     DbObj = dbObj_.get();
     InstallUserObjectFormsHooks();
