@@ -277,8 +277,9 @@ ReadResult ReadSettingsFiles(SetupModel& m) {
   std::error_code ec;
   const bool iniExists = std::filesystem::exists(iniPath, ec);
 
-  // The main program's loader: a damaged block is never used as it stands
-  // (without Pelagrin.ini the built-in block replaces it).
+  // The main program's loader: a block whose checksum does not match is
+  // cleared for Pelagrin.ini to fill (but for the first other station's
+  // address), and without Pelagrin.ini used as read.
   const BlockLoadResult loaded = LoadSettingsBlock(m.block, SettingsBlockPath(), iniExists);
   result.blockOutcome = loaded.outcome;
   if (!loaded.report.empty()) util::OutputDebugString("<Setup> " + loaded.report);

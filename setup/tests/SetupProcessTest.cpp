@@ -155,9 +155,10 @@ TEST_F(SetupProcessTest, StartsAndItsCloseWritesABlockTheMainProgramReads) {
   EXPECT_EQ(log.find("<MessageBox>"), log.rfind("<MessageBox>")) << log;
 }
 
-// A block whose checksum is wrong, without Pelagrin.ini, is never used: the
-// validation error is shown and the close writes the built-in block.
-TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
+// A block whose checksum is wrong, without Pelagrin.ini, is used as read
+// (nothing else holds the station's settings): no validation error, and
+// the close writes its values back with a checksum of their own.
+TEST_F(SetupProcessTest, ABlockWithABadChecksumWithoutTheIniFileIsUsedAsRead) {
   SettingsBlock_typ stored{};
   stored.boat_length = 333;
   const std::string path = (folder_ / "dta4.res").string();
@@ -170,12 +171,12 @@ TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
 
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("crc.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
-  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Data file validation error!"); }, 10s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
+  EXPECT_FALSE(Contains(setup.Log(), "Data file validation error!")) << "the block as read keeps its marker";
   ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
   SettingsBlock_typ block{};
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, false).outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(int(block.boat_length), 100) << "the corrupt value was used";
+  EXPECT_EQ(int(block.boat_length), 333) << "the stored value, as read";
 }
 
 // What Setup wrote is what the main program's start-up reads: the block,
