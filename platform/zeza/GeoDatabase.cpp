@@ -143,6 +143,72 @@ HRESULT GeoDatabase::QueryInterface(const com::IID& riid, void** out) {
   return ComObject::QueryInterface(riid, out);
 }
 
+std::shared_ptr<const UpdateHistories> GeoDatabase::histories(std::shared_ptr<ChartStore>* store) const {
+  Opened o = opened();
+  if (store) *store = o.store;
+  if (!o.store) return nullptr;
+  auto generation = o.store->Generation();
+  if (!generation) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetUpdateRecords: ", generation.error()}));
+    return nullptr;
+  }
+  std::lock_guard lk(historiesLock_);
+  if (histories_.value && histories_.store == o.store && histories_.generation == *generation) return histories_.value;
+  auto read = o.store->UpdateHistory();
+  if (!read) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetUpdateRecords: ", read.error()}));
+    return nullptr;
+  }
+  histories_ = Histories{o.store, *generation, std::make_shared<const UpdateHistories>(std::move(*read))};
+  return histories_.value;
+}
+
+HRESULT GeoDatabase::GetUpdateRecords(const ObjectKey& object, std::vector<UpdateRecord>* records) {
+  if (!records) return E_POINTER;
+  records->clear();
+  std::shared_ptr<ChartStore> store;
+  auto all = histories(&store);
+  if (!store) return E_UNEXPECTED;
+  if (!all) return E_FAIL;
+  auto it = all->find({DataSetNameOf(object), LongNameOf(object)});
+  if (it == all->end()) return S_FALSE;
+  uint32_t number = 0;
+  for (const ObjectUpdate& u : it->second) {
+    UpdateRecord r;
+    r.number = ++number;
+    r.date = u.date;
+    UpdateRecordElement e;
+    e.object = object;
+    e.status = u.status;
+    if (u.before) e.classCode = u.before->classCode;
+    if (u.status != GEOSTATUS_DELETED) {
+      com::ComPtr<IGeoObject> now;
+      if (SUCCEEDED(GetObject(object, now.ReleaseAndGetAddressOf())) && now) now->GetClassCode(&e.classCode);
+    }
+    if (const auto* entry = GeoDictionary::Shared().FindClass(e.classCode)) e.acronym = entry->acronym;
+    r.elements.push_back(std::move(e));
+    records->push_back(std::move(r));
+  }
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetObjectBefore(const ObjectKey& object, uint32_t number, IGeoObject** state) {
+  if (!state) return E_POINTER;
+  *state = nullptr;
+  std::shared_ptr<ChartStore> store;
+  auto all = histories(&store);
+  if (!store) return E_UNEXPECTED;
+  if (!all) return E_FAIL;
+  const std::string dataSet = DataSetNameOf(object);
+  auto it = all->find({dataSet, LongNameOf(object)});
+  if (it == all->end() || number == 0 || number > it->second.size() || !it->second[number - 1].before)
+    return E_INVALIDARG;
+  auto made = com::MakeCom<GeoObject>(DatabaseContext{com::ComPtr<GeoDatabase>(this), store}, dataSet,
+                                      *it->second[number - 1].before);
+  *state = static_cast<IGeoObject*>(made.Detach());
+  return S_OK;
+}
+
 HRESULT GeoDatabase::GetTypeGuid(com::Guid* type) {
   if (!type) return E_POINTER;
   *type = GEODB_TYPE_DEFAULT;
