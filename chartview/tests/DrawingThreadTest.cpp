@@ -4,6 +4,7 @@
 // and copies the front scene; it never waits for a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <array>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "chartview/KernelAccess.h"
 #include "chartview/ChartCatalogueLayer.h"
@@ -217,6 +219,38 @@ TEST(DrawingThreadBoundariesTest, TheCatalogueLayerTakesTheUserMagentaAndBlackEn
     manager.RemoveView(27);
   }
   CatalogueLayerHooks().create = saved;
+}
+
+// With the information overlay shown, every frame draws both of its
+// layers once: at their drawing steps, or after the chart when no step
+// reached them.
+TEST_F(DrawingThreadTest, EachFrameDrawsBothOverlayLayersOnce) {
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }));
+  std::mutex m;
+  std::vector<int> layers;
+  view_.aioLayerHook = [&](HDC, int layer) {
+    std::lock_guard<std::mutex> g(m);
+    layers.push_back(layer);
+  };
+  view_.aioShown = true;
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const uint64_t before = view_.FramesPresented();
+    {
+      std::lock_guard<std::mutex> g(m);
+      layers.clear();
+    }
+    view_.BeginUpdate();
+    view_.EndUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > before && !view_.Drawing(); }));
+    std::lock_guard<std::mutex> g(m);
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), 0), 1);
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), 1), 1);
+  }
+  view_.aioShown = false;
+  std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing(); }));
+  view_.aioLayerHook = nullptr;
 }
 
 TEST_F(DrawingThreadTest, HeldFrameNeverBlocksViewChangesAndTheLastStateIsShown) {
