@@ -1099,6 +1099,9 @@ bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t
 // the area-alert categories whose bit is set; true without an object to
 // tell the class.
 bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
+// The drawing parameters a view starts with (32-bit integers): 14, 18,
+// 22, 65, 72, 75, 110 to 116 and 122 on; 8, 9, 17, 64 and 100 off; 10 = 2.
+void MakeDefaultDisplayParams(CMDispParams* list);
 
 // The main chart view (view id 27) while it exists; set by the main
 // window's chart initialisation. Read by the overlay on any thread.

@@ -60,7 +60,6 @@ constexpr ParamField kParamFields[] = {
     {GEODP_DATE_DEPENDENT, &DisplaySettings::dateDependent},
     {GEODP_DATE_HIGHLIGHT, &DisplaySettings::dateHighlight},
     {GEODP_UPDATE_REVIEW, &DisplaySettings::updateReview},
-    {GEODP_REVIEW_HANDOVER, &DisplaySettings::reviewHandover},
     {GEODP_REVIEW_CURRENT, &DisplaySettings::reviewCurrent},
     {GEODP_REVIEW_SUPERSEDED, &DisplaySettings::reviewSuperseded},
 };

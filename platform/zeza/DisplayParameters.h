@@ -45,17 +45,15 @@
 //       objects a manual correction added or changed
 // 128   first day of the update review period, OLE date          real    0
 // 129   end of the update review period, OLE date                real    0
-// 122   update review hand-over (1), single-object drawing only:  int     0
-//       the object's update marks are drawn, not the object
-//       itself; with 120 (and without 121) the mark of an object
-//       an update added or changed (as 127 gives it); with 120
-//       and 121 the mark of one a later update superseded (a
-//       single orange ring, lines dotted); with 121 alone the
-//       object as it stood before an update: its lines and area
-//       boundaries dotted in CHCOR and an orange cross at its
-//       position
-// 120   with 122: the object as an update left it (1)            int     0
-// 121   with 122: superseded, or a state before an update (1)    int     0
+// 120   update review, single-object drawing only (1): the        int     0
+//       object's update marks are drawn, not the object itself:
+//       the mark of an object an update added or changed (as 127
+//       gives it); with 121 the mark of one a later update
+//       superseded (a single orange ring, lines dotted)
+// 121   update review, single-object drawing only (1): without    int     0
+//       120, the object as it stood before an update: its lines
+//       and area boundaries dotted in CHCOR and an orange cross at
+//       its position
 //  85   palette: 0 day bright, 1 day black background, 2 day     int     0
 //       white background, 3 dusk, 4 night
 // 131   text group mask (bit 0 set: the mask rules text; then    int     0
@@ -74,7 +72,7 @@
 //
 // The views also pass 10, 12-14, 16-27, 31-34, 37, 39-44, 46, 49, 54, 55,
 // 57, 58, 62-64, 66, 69, 70, 72, 76-84, 86-88, 90, 91, 92, 99-102, 108,
-// 110-116, 118, 123-125, 130 and others; this presentation does
+// 110-116, 118, 122-125, 130 and others; this presentation does
 // not use them.
 //
 // The safety search's contour object takes its own parameters 1 to 6
@@ -114,7 +112,6 @@ enum GeoDisplayParam : int32_t {
   GEODP_REVIEW_LAST = 129,
   GEODP_REVIEW_CURRENT = 120,
   GEODP_REVIEW_SUPERSEDED = 121,
-  GEODP_REVIEW_HANDOVER = 122,
   GEODP_PALETTE = 85,
   GEODP_TEXT_GROUPS = 131,
   GEODP_DISPLAY_CATEGORY = 200,
@@ -153,9 +150,8 @@ struct DisplaySettings {
   bool updateReview = false;    // parameter 127: mark objects updated within 128..129
   double reviewFirst = 0;
   double reviewLast = 0;        // 0: no end
-  bool reviewHandover = false;  // parameter 122: only the update marks of a single object
-  bool reviewCurrent = false;   // parameter 120
-  bool reviewSuperseded = false;  // parameter 121
+  bool reviewCurrent = false;     // parameter 120: only the update marks of a single object
+  bool reviewSuperseded = false;  // parameter 121: superseded (with 120) or a state before
   int32_t palette = 0;          // 0..4
   uint32_t textMask = 0;        // parameter 131; bit 0 set when given
   int32_t displayCategory = GEOCAT_STANDARD;

@@ -442,7 +442,7 @@ struct Builder {
   }
 
   // The marks of a single object handed over by the update review
-  // (parameter 122): the object itself is the frame's.
+  // (parameters 120 and 121): the object itself is the frame's.
   void ReviewMarks() {
     const DisplaySettings& s = *ctx.settings;
     if (ClassOf(f.classCode).meta) return;
@@ -457,7 +457,7 @@ struct Builder {
   }
 
   void Run() {
-    if (ctx.settings->reviewHandover) {
+    if (ctx.settings->reviewCurrent || ctx.settings->reviewSuperseded) {
       ReviewMarks();
       return;
     }
