@@ -93,14 +93,22 @@ void MapView::CollectUpdatedObjects(std::vector<UpdatedObject>* list,
       //    dataset it drew); each object once.
       const zeza::LongName name = EntryLongName(e);
       if (!done.insert(name).second) continue;
-      std::vector<ObjectKey> candidates;
-      if (auto it = drawn.find(name); it != drawn.end())
-        candidates.push_back(it->second);
+      ObjectKey key;
+      const auto it = drawn.find(name);
+      if (it != drawn.end())
+        key = it->second;
       else if (EntryStatus(e) & zeza::GEOSTATUS_DELETED)
-        for (const ObjectKey& ds : dataSets) candidates.push_back(zeza::ObjectKeyOf(name, zeza::DataSetNameOf(ds)));
-      for (const ObjectKey& key : candidates) {
+        key = zeza::ObjectKeyOf(name, "");  // its dataset from its history
+      else
+        continue;
+      {
         std::vector<zeza::UpdateRecord> records;
-        if (history->GetUpdateRecords(key, &records) != S_OK) continue;
+        if (history->GetUpdateRecords(key, &records) != S_OK || records.empty() || records[0].elements.empty()) continue;
+        key = records[0].elements[0].object;
+        if (it == drawn.end() &&
+            std::none_of(dataSets.begin(), dataSets.end(),
+                         [&](const ObjectKey& ds) { return zeza::SameDataSetName(ds, key); }))
+          continue;
         com::ComPtr<zeza::IGeoObject> object;
         int32_t kind = 0;
         if (SUCCEEDED(d.database->GetObject(key, object.ReleaseAndGetAddressOf())) && object)
@@ -129,7 +137,6 @@ void MapView::CollectUpdatedObjects(std::vector<UpdatedObject>* list,
             }
           }
         }
-        break;
       }
     }
   }

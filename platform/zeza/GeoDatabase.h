@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -136,8 +137,10 @@ class GeoDatabase final
     std::shared_ptr<ChartStore> store;
     int64_t generation = -1;
     std::shared_ptr<const UpdateHistories> value;
+    std::shared_ptr<const std::map<LongName, std::string>> dataSetOf;  // first dataset of a long name
   };
-  std::shared_ptr<const UpdateHistories> histories(std::shared_ptr<ChartStore>* store) const;
+  std::shared_ptr<const UpdateHistories> histories(std::shared_ptr<ChartStore>* store,
+                                                   std::shared_ptr<const std::map<LongName, std::string>>* dataSetOf = nullptr) const;
   mutable std::mutex historiesLock_;
   mutable Histories histories_;
 };

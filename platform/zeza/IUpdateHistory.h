@@ -37,8 +37,10 @@ class IUpdateHistory : public com::IUnknown {
   static constexpr com::IID iid = com::Guid::Literal("{7E3A61C2-5B08-4F1D-9C27-4D0B8E2A6F31}");
 
   // The records that changed the object of `object` (bytes 0 to 7 its long
-  // name, 8 to 15 its dataset's name), oldest first. S_FALSE and none when
-  // no update changed it; E_FAIL when the store cannot be read.
+  // name, 8 to 15 its dataset's name, or zero: the first dataset in which
+  // updates changed an object of that long name), oldest first; each
+  // element names the object with its dataset. S_FALSE and none when no
+  // update changed it; E_FAIL when the store cannot be read.
   virtual HRESULT GetUpdateRecords(const ObjectKey& object, std::vector<UpdateRecord>* records) = 0;
   // The object as it stood before record `number` of its history, one
   // reference; E_INVALIDARG when it had no state then (an added object)

@@ -238,6 +238,10 @@ TEST(UpdateHistoryTest, RecordsAndStatesBeforeOfImportsAndCorrections) {
   EXPECT_EQ(records[0].elements[0].status, GEOSTATUS_DELETED);
   EXPECT_EQ(records[0].elements[0].acronym, "BCNSPP");
   EXPECT_NEAR(nrm2deg(at(3, 1).west), 10.62, 1e-6) << "where the deleted beacon stood";
+  // Asked by its long name alone, the deleted beacon is found in its dataset.
+  ASSERT_EQ(history->GetUpdateRecords(ObjectKeyOf(Beacon(3), ""), &records), S_OK);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].elements[0].object, key(3));
   EXPECT_EQ(history->GetUpdateRecords(key(4), &records), S_FALSE);
   EXPECT_TRUE(records.empty());
 
