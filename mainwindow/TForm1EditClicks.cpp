@@ -191,6 +191,8 @@ void TForm1::PlaceSymbol() {
   AddFixPoint(at, ToolEditing.symbol, 0, ToolEditing.symbolColour);
   // Drawn at once on both chart images and on the chart itself.
   const int symbol = ToolEditing.symbol, colour = ToolEditing.symbolColour;
+  TakeUserObjectRecord(IdBuffer);  // the fix mark just stored
+  TakeUserObjectViewState();
   for (TBitmap* image : MainChartImages())
     if (image) DrawUserSymbol(image->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
   if (MapBox && MapBox->Canvas) DrawUserSymbol(MapBox->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
@@ -402,6 +404,8 @@ void TForm1::StoreTwoPointShape() {
     StoreUserObjectSelection();
     RequestChartRedraw(0);
   }
+  TakeUserObjectRecord(IdBuffer);
+  TakeUserObjectViewState();
   for (TBitmap* image : MainChartImages())
     if (image) DrawUserObject(image->Canvas, &t.anchorGeo, 0, 0, colour, IdBuffer.type, &t.cursorGeo);
   SelectedObject = IdBuffer;
