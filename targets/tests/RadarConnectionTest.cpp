@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -15,6 +17,8 @@
 #include "platform/radar/RadarLibrary.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/win/NetworkAddresses.h"
+#include "platform/win/Registry.h"
 #include "targets/RadarManager3.h"
 #include "targets/RadarThreads.h"
 #include "testsupport/ChildProcess.h"
@@ -171,6 +175,96 @@ TEST(RadarAddressChoice, CandidatesAndNodeNames) {
     EXPECT_EQ(node.back(), '\0');
     EXPECT_EQ(std::string(node.c_str()), c.node);
   }
+}
+
+namespace {
+
+constexpr const char* kClassKey =
+    "SYSTEM\\ControlSet001\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+
+// One adapter of the network class key with its TCP/IP values (each a
+// multi-string; an empty list leaves the value out).
+void RegisterAdapter(const std::string& name, std::map<std::string, std::vector<std::string>> values) {
+  win::HKEY k = 0;
+  ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, (std::string(kClassKey) + "\\" + name).c_str(),
+                                win::KEY_ALL_ACCESS, &k),
+            0u);
+  win::RegCloseKey(k);
+  ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE,
+                                ("SYSTEM\\ControlSet001\\Services\\" + name + "\\Parameters\\Tcpip").c_str(),
+                                win::KEY_ALL_ACCESS, &k),
+            0u);
+  for (const auto& [value, strings] : values) {
+    std::string data;
+    for (const std::string& one : strings) data += one + '\0';
+    data += '\0';
+    EXPECT_EQ(win::RegSetValueEx(k, value.c_str(), win::REG_MULTI_SZ,
+                                 reinterpret_cast<const uint8_t*>(data.data()), static_cast<win::DWORD>(data.size())),
+              0u);
+  }
+  win::RegCloseKey(k);
+}
+
+// The adapters of a bridge station as the registry holds them: a static
+// radar address, a DHCP office address, a static address given twice and
+// one without a mask, the loopback and the class key's "Descriptions"
+// entry.
+void RegisterBridgeAdapters() {
+  RegisterAdapter("{A1}", {{"IPAddress", {"172.31.3.7", "0.0.0.0"}},
+                           {"SubnetMask", {"255.255.255.0", "0.0.0.0"}},
+                           {"DhcpIPAddress", {"10.9.9.9"}},
+                           {"DhcpSubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("Descriptions", {{"IPAddress", {"192.168.77.1"}}, {"SubnetMask", {"255.255.255.0"}}});
+  RegisterAdapter("{B2}", {{"IPAddress", {"0.0.0.0"}},
+                           {"SubnetMask", {"0.0.0.0"}},
+                           {"DhcpIPAddress", {"10.1.2.3"}},
+                           {"DhcpSubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("{C3}", {{"IPAddress", {"127.0.0.1"}}, {"SubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("{D4}", {{"IPAddress", {"172.31.3.7", "192.168.5.2", "192.168.6.2"}},
+                           {"SubnetMask", {"255.255.0.0", "255.255.255.0"}}});
+}
+
+}  // namespace
+
+TEST(RadarAddressCollection, RegistryAddressesComeFirstThenTheAdapters) {
+  kovren::testing::TempFolder folder{"radar-registry"};
+  ASSERT_TRUE(folder.ok());
+  util::SetProgramFolder(folder.str());
+  // No network class key: the adapters alone.
+  std::vector<IPAddressAndSubnet> adapters;
+  for (const win::AdapterAddress& a : win::GetAdapterAddresses())
+    if (std::find(adapters.begin(), adapters.end(), IPAddressAndSubnet{a.address, a.mask}) == adapters.end())
+      adapters.push_back({a.address, a.mask});
+  EXPECT_TRUE(ReadRegistryAddresses().empty());
+  EXPECT_EQ(CollectAddresses(), adapters);
+
+  RegisterBridgeAdapters();
+  const std::vector<IPAddressAndSubnet> registry = {
+      {A("172.31.3.7"), A("255.255.255.0")},  // static, so {A1}'s DHCP value is not read
+      {A("10.1.2.3"), A("255.0.0.0")},        // no static address: DHCP
+      {A("192.168.5.2"), A("255.255.255.0")}, // {D4}: 172.31.3.7 was collected; no mask for .6.2
+  };
+  EXPECT_EQ(ReadRegistryAddresses(), registry);
+  std::vector<IPAddressAndSubnet> all = registry;
+  for (const auto& a : adapters)
+    if (std::find(all.begin(), all.end(), a) == all.end()) all.push_back(a);
+  EXPECT_EQ(CollectAddresses(), all);
+  util::SetProgramFolder("");
+}
+
+TEST_F(RadarConnectionTest, TheRadarNetworkAddressOfTheRegistryIsChosen) {
+  for (const win::AdapterAddress& a : win::GetAdapterAddresses())
+    if ((a.address >> 8) == ((172u << 16) | (31u << 8) | 3u))
+      GTEST_SKIP() << "this machine has an adapter on 172.31.3";
+  RegisterBridgeAdapters();
+  auto source = Source("RADAR");
+  Make();
+  RadarManager->AttachView(RadarViewHooks{}, "10.1.2.1");
+  ASSERT_TRUE(WaitForCode(0)) << ::testing::PrintToString(Codes());
+  const IPAddressAndSubnet chosen = RadarManager->ConnectionThread()->ChosenAddress();
+  EXPECT_EQ(chosen.address, A("172.31.3.7"));
+  EXPECT_EQ(chosen.mask, A("255.255.255.0"));
+  EXPECT_EQ(std::string(RadarManager->ConnectionThread()->NodeName().c_str()), "KOVRN007");
 }
 
 TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
