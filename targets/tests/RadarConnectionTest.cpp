@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <cstdlib>
 #include <mutex>
@@ -374,6 +377,33 @@ TEST_F(RadarConnectionTest, ChoosingAnotherRadarWhileShownRestartsTheHostSearch)
   EXPECT_FALSE(RadarManager->ConnectionThread()->StartRequested);
   ASSERT_TRUE(WaitForPolls(2));
   EXPECT_TRUE(Codes().empty());
+}
+
+// The echo drawing gives way to everything else: its thread runs at the
+// lowest scheduling priority (nice 19).
+TEST_F(RadarConnectionTest, TheDrawingThreadRunsAtTheLowestPriority) {
+  auto niceThreads = [] {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      // Fields after the command's closing parenthesis: state is field 3,
+      // nice field 19.
+      std::istringstream rest(line.substr(line.rfind(')') + 2));
+      std::string field;
+      for (int f = 3; f <= 19 && rest >> field; ++f)
+        if (f == 19 && field == "19") ++n;
+    }
+    return n;
+  };
+  const int before = niceThreads();
+  Make();
+  WriteIni("10.1.2.3", "127.0.0.1");  // no network: only the threads matter here
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  EXPECT_TRUE(WaitUntil([&] { return niceThreads() == before + 1; }, 30s, 10ms)) << niceThreads();
+  RadarManager->Finish();
+  EXPECT_EQ(niceThreads(), before);
 }
 
 TEST_F(RadarConnectionTest, ShowAndHideArePostedToTheMainThread) {

@@ -117,6 +117,27 @@ TEST_F(RadarEchoTest, AnEchoAtItsPixelUprightAndRotated) {
   EXPECT_TRUE(Near(0, 49, kGreen));
 }
 
+// Adjacent samples of one sixteenth band make one echo segment, drawn with
+// the level of its first sample.
+TEST_F(RadarEchoTest, AMergedRunTakesItsFirstLevel) {
+  Turn([](int angle, std::vector<uint8_t>& s) {
+    if (angle <= 8 || angle >= 8184) {
+      s[248] = 200;
+      s[249] = 207;
+    }
+  });
+  Frame();
+  ASSERT_TRUE(m_->BuildEchoImage(view_.dc));
+  auto blended = [](int level) {
+    const uint32_t grey = kChart & 0xFF;
+    return static_cast<uint32_t>(BlendRed[grey * 256 + level]) << 16 |
+           static_cast<uint32_t>(BlendGreen[grey * 256 + level]) << 8 | BlendBlue[grey * 256 + level];
+  };
+  ASSERT_NE(blended(200), blended(207));
+  EXPECT_TRUE(Near(0, 49, blended(200)) || Near(0, 50, blended(200)));
+  EXPECT_FALSE(Near(0, 49, blended(207)) || Near(0, 50, blended(207)));
+}
+
 TEST_F(RadarEchoTest, WhatWasDrawnOverTheChartStaysOnTop) {
   Turn(NorthEcho);
   Frame([&] { view_.At(0, 49) = 0x00FFFFFF; });
