@@ -1053,7 +1053,6 @@ class TForm1 : public vcl::TForm {
   // The band level the selected lights were kept at; set when it changed
   // (the light selection is dropped).
   int lightsKeptBandLevel = 17;
-  bool selectedLightsCleared = false;
   bool zoomFrame = false;
   int zoomFramesDrawn = 0;
   int pointerX = 0, pointerY = 0;

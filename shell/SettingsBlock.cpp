@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -230,6 +231,8 @@ void BlockToSettings(const SettingsBlock_typ& b) {
     s.tcp_port[n] = b.tcp_port[n - 1];
   }
   CopyText(s.name, b.name, sizeof b.name);
+  for (size_t i = 0; i < std::size(s.ais_destinations); ++i)
+    CopyText(s.ais_destinations[i], b.ais_destinations[i], sizeof b.ais_destinations[i]);
   for (int n = 1; n <= kChartSetCount; ++n) s.chartset[n] = b.chartset[n - 1] != 0;
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < kShowFlagCount; ++i) s.show[k][i] = b.show[k][i] != 0;
@@ -260,6 +263,8 @@ void SettingsToBlock(SettingsBlock_typ& b) {
     b.tcp_port[n - 1] = s.tcp_port[n];
   }
   CopyText(b.name, s.name, sizeof s.name);
+  for (size_t i = 0; i < std::size(s.ais_destinations); ++i)
+    CopyText(b.ais_destinations[i], s.ais_destinations[i], sizeof s.ais_destinations[i]);
   for (int n = 1; n <= kChartSetCount; ++n) b.chartset[n - 1] = s.chartset[n] ? 1 : 0;
   // Only the 22 flags: the reserved bytes behind them are kept as loaded.
   for (int k = 0; k < 4; ++k)

@@ -192,7 +192,8 @@ struct alignas(4) SettingsBlock_typ {
   uint8_t targets12897[17];
   uint8_t true_radar;
   uint8_t pres_mode;
-  uint8_t targets12916[216];
+  char ais_destinations[10][21];  // the voyage data pane's destination history
+  uint8_t targets13126[6];
   // Monitor file values (start-up).
   uint8_t Screentype, BackDay, BackDusk, BackNight, Brightness, Contrast, Coltemp, ResFact;
   int32_t soundMinValue;
@@ -378,7 +379,8 @@ KOVREN_BLOCK_AT(wp_eta_curr, 12896);
 KOVREN_BLOCK_AT(targets12897, 12897);
 KOVREN_BLOCK_AT(true_radar, 12914);
 KOVREN_BLOCK_AT(pres_mode, 12915);
-KOVREN_BLOCK_AT(targets12916, 12916);
+KOVREN_BLOCK_AT(ais_destinations, 12916);
+KOVREN_BLOCK_AT(targets13126, 13126);
 KOVREN_BLOCK_AT(Screentype, 13132);
 KOVREN_BLOCK_AT(ResFact, 13139);
 KOVREN_BLOCK_AT(soundMinValue, 13140);
