@@ -607,6 +607,10 @@ TEST_F(TransferDlgTest, FiveReceivedRoutesAtMostAndClear) {
   ASSERT_EQ(dlg_->receivedRoutes.size(), 1u);
   EXPECT_EQ(dlg_->receivedRoutes[0].acceptanceStatus, 'V');
   EXPECT_NE(Log().find("Route file receive error: RTZ error: "), std::string::npos);
+  // The parser's refusal says where it stopped.
+  EXPECT_NE(Log().find("Reason: line 1, element <route>: Mandatory attribute missing: version in route"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(TransferDlgTest, ImportAndActivateAReceivedRoute) {
