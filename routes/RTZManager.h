@@ -62,16 +62,6 @@ class RTZManager {
   // importer after a successful conversion.
   std::string WarningText;
 
-  // The program's route defaults (settings wp_spd_std in 0.1 kn,
-  // wp_index_std and wp_turn_std in 0.01 NM) for a route file that gives no
-  // value of its own. Set by the settings loader at start-up.
-  struct RouteDefaults {
-    int16_t speed = 100;
-    int16_t lane = 10;
-    int16_t turn = 20;
-  };
-  RouteDefaults Defaults;
-
   // --- Files and packages -------------------------------------------------
 
   // Reads the file into the slot (a name ending in ".rtzp", in any letter
@@ -113,7 +103,7 @@ class RTZManager {
   static constexpr uint64_t kMaxPackageMemberBytes = 32ull << 20;
   // Largest plain route file LoadRTZ reads (bytes), checked before a byte
   // of it is read; a larger file, or one that is no regular file, is
-  // refused. Set by the settings loader; the default is the member cap.
+  // refused. The member cap.
   uint64_t MaxFileBytes = kMaxPackageMemberBytes;
 
   // --- Validation ---------------------------------------------------------
@@ -124,7 +114,9 @@ class RTZManager {
   // --- Conversions --------------------------------------------------------
 
   // Fills the route record from the document (which is validated first).
-  // At most 500 waypoints; a document with more is refused.
+  // At most 500 waypoints; a document with more is refused. A route file
+  // that gives no default of its own takes the program's settings
+  // wp_spd_std, wp_index_std and wp_turn_std (Pelagrin.ini [Setup]).
   bool RTZtoRTYP(R_typ* routeRecord, RtzDocument* slot = nullptr);
   // Builds a new document from the route record into the slot (its previous
   // document is freed).

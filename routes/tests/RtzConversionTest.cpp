@@ -15,6 +15,8 @@
 #include "routes/RTZAcceptor_.h"
 #include "routes/RTZManager.h"
 #include "routes/tests/RtzTestUtil.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
 
 namespace {
 
@@ -152,18 +154,28 @@ TEST_F(RtzToRouteTest, DefaultsFromTheMostFrequentValuesAndTheSettings) {
   EXPECT_EQ(r->wp[0].turn, 50);
   EXPECT_EQ(r->wp[4].turn, 100);
 
-  m_.Defaults = {77, 11, 22};
+  // A route without values of its own takes the program's route defaults
+  // as the settings file gives them; a default of 0 becomes 1.
+  const kovren::Settings_typ saved = kovren::Settings;
+  std::string folder = (std::filesystem::temp_directory_path() / "rtzsettings.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string ini = folder + "/Pelagrin.ini";
+  rtztest::WriteAll(ini, "[Setup]\r\nwp_spd_std=77\r\nwp_index_std=11\r\nwp_turn_std=22\r\n");
+  ASSERT_TRUE(kovren::ReadMainSettings(ini));
   auto bare = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->stdSpeed, 77);
   EXPECT_EQ(bare->stdLane, 11);
   EXPECT_EQ(bare->stdTurn, 22);
-  m_.Defaults = {0, 0, 0};
+  rtztest::WriteAll(ini, "[Setup]\r\nwp_spd_std=5\r\nwp_index_std=0\r\nwp_turn_std=0\r\n");
+  ASSERT_TRUE(kovren::ReadMainSettings(ini));
   auto ones = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
   ASSERT_TRUE(ones);
-  EXPECT_EQ(ones->stdSpeed, 1);
+  EXPECT_EQ(ones->stdSpeed, 5);
   EXPECT_EQ(ones->stdLane, 1);
   EXPECT_EQ(ones->stdTurn, 1);
+  kovren::Settings = saved;
+  std::filesystem::remove_all(folder);
 
   auto tmpl = Convert(Doc("D", "<defaultWaypoint radius=\"0.4\"><leg starboardXTD=\"0.2\" portsideXTD=\"0.15\" "
                                "speedMax=\"12\"/></defaultWaypoint>" +
