@@ -1920,7 +1920,8 @@ void SendPeerRouteFile(const std::string& peerIni, const std::string& file) {
 // the element and the attribute where the reader stopped and the keywords
 // the attribute takes, on the transfer window's status line and in its
 // log; an RTZ 1.2 route whose legs carry extensions, and a package with an
-// attachment beside the route, are accepted with their route names.
+// attachment beside the route, are accepted with their route names, and
+// the package's route, once announced, is imported from the received page.
 TEST_F(MorvoProcessTest, ReceivedRouteFilesAreCheckedAndARefusalSaysWhereUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   if (!InOwnNetworkNamespace()) return;
@@ -2014,6 +2015,27 @@ TEST_F(MorvoProcessTest, ReceivedRouteFilesAreCheckedAndARefusalSaysWhereUnderXv
     const std::string line = transferLog.substr(at, transferLog.find('\n', at) - at);
     EXPECT_NE(line.find(where), std::string::npos) << line;
   }
+
+  // The other station announces the package's route; the operator selects
+  // it on the received page and imports it into the route library.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        SendPeerSentence("$EIRRT,A,Packed run,26.12.30 03:00:00,,,");
+        return logged("Route accepted: Packed run");
+      },
+      30s))
+      << transferLog;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 78, 840, Area{0, 850, 960, 1024}, cap)) << "no received page\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 157, 891));
+  // "Import" is enabled by the click on the accepted route's row.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        ClickOnScreen(display, 904, 869);
+        return logged("Route 'Packed run' imported to Brisca route library");
+      },
+      30s))
+      << (util::ReadFileString(log, transferLog), transferLog) << morvo.Log();
+  testing::SaveCapturePng(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-imported.png");
   CloseAndExpectCleanExit(morvo);
 }
 
