@@ -14,7 +14,6 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
-#include "platform/util/Ticks.h"
 #include "platform/win/MessageBus.h"
 #include "routes/RtzTransferConfig_p.h"
 
@@ -104,7 +103,7 @@ bool IsRouteMarker(const std::string& text) {
 
 RTZ450Receiver::RTZ450Receiver() {
   receiveFolder = kovren::util::ProgramFolder() + "/";
-  logTruncTime_ = kovren::util::EncodeTime(16, 45, 0, 0);
+  logTruncTime_ = kovren::util::EncodeTime(16, 30, 0, 0);
   sentenceReceiver_.allowUngroupedMultiSentence = true;
   sentenceReceiver_.acceptOtherDestinations = false;
 }
@@ -131,8 +130,8 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
     if (!IsSfiLike(sfi)) return fail(Format("Error MCER-208: Illegal system_function_id value '%s'", sfi.c_str()));
     systemFunctionId_ = sfi;
 
-    // No default: the sender requires the interface too.
-    const std::string ip = ReadSetting(path, "Network", "iec_ip", "");
+    // Absent: "0.0.0.0" lets the capture choose the interface.
+    const std::string ip = ReadSetting(path, "Network", "iec_ip", "0.0.0.0");
     if (ip.empty()) return fail("Error MCER-227: Missing local_ip value");
     if (!IsValidIPv4Address(ip)) return fail("Error MCER-227b: Invalid local_ip value");
     iecIp_ = ip;
@@ -154,11 +153,12 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
       return fail(Format("Error MCER-206b: Illegal rrt_multicast_port value '%s'", rrt.c_str()));
     rrtMulticastPort_ = ToInt(rrt);
 
-    // The peer's identifier: "XXXXXX" addresses every station when sending
-    // but names no station that could send to us, so it is refused here.
+    // The peer's identifier, or "XXXXXX" (which the sender uses to address
+    // every station; as a source it is compared literally).
     const std::string dest = ReadSetting(path, "RTZ", "destination_sfi", "");
     if (dest.empty()) return fail("Error MCER-209: Missing destination_sfi value");
-    if (!IsSfiLike(dest)) return fail(Format("Error MCER-210: Illegal destination_sfi value '%s'", dest.c_str()));
+    if (!IsSfiLike(dest) && dest != "XXXXXX")
+      return fail(Format("Error MCER-210: Illegal destination_sfi value '%s'", dest.c_str()));
     destinationSfi_ = dest;
 
     const std::string device = ReadSetting(path, "RTZ", "image_device", "");
@@ -179,7 +179,7 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
       return fail(Format("Error MCER-220: max_log_lines '%s' outside 20-10000 range", lines.c_str()));
     maxLogLines_ = ToInt(lines);
 
-    const std::string trunc = ReadSetting(path, "RTZ", "log_trunc_time", kLogTruncTimeDefault);
+    const std::string trunc = ReadSetting(path, "RTZ", "log_trunc_time", "16:50");
     if (trunc.empty()) return fail("Error MCER-221: Missing log_trunc_time value");
     if (trunc.size() != 5 || ToInt(trunc.substr(0, 2)) == -1 || ToInt(trunc.substr(3, 2)) == -1)
       return fail(Format("Error MCER-222: Illegal log_trunc_time value '%s' (correct format hh:mm)", trunc.c_str()));
@@ -282,7 +282,6 @@ bool RTZ450Receiver::ProcessDatagram(int32_t port, std::span<const uint8_t> payl
       return false;
     }
     if (payload.empty()) return false;
-    ExpirePending();
     return ProcessFileDatagram(payload);
   } catch (const std::exception& e) {
     lastError_ = Format("Error MCER-901: %s", TypeName(e).c_str());
@@ -363,7 +362,6 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
     // the datagrams that actually arrive.
     pending_.push_back(rec);
   }
-  pendingSinceMs_ = kovren::util::GetTickCount64();
 
   if (rec.sequence != rec.maxSequence) return true;
   if (pending_.size() == 1) {
@@ -422,13 +420,6 @@ void RTZ450Receiver::FlushPending() {
   } catch (const std::exception& e) {
     lastError_ = Format("Error MCER-905: %s", TypeName(e).c_str());
   }
-}
-
-void RTZ450Receiver::ExpirePending() {
-  if (pending_.empty()) return;
-  if (kovren::util::GetTickCount64() - pendingSinceMs_ < pendingTimeoutMs) return;
-  SortUnique(pending_);
-  GiveUp(pending_.front().maxSequence);
 }
 
 void RTZ450Receiver::Complete() {

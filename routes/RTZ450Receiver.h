@@ -11,8 +11,8 @@
 // Outside datagrams are hostile input: every length and offset is checked
 // against the bytes received, a block may announce at most
 // kMaxSequenceNumber datagrams and hold at most twice as many (repeats
-// included), and a block that stays incomplete is given up after
-// kPendingTimeoutMs without a datagram of it. Memory grows with the
+// included); a block that stays incomplete waits until a datagram of
+// another block or a flush gives it up. Memory grows with the
 // datagrams that arrive, never with the count a datagram announces.
 // Stored files are capped in count and total size (max_received_files,
 // max_received_size_mb); a completed block past either cap is refused
@@ -39,8 +39,6 @@ class RTZ450Receiver {
   // The largest file a block may carry: 65536 datagrams (64 MiB), far
   // above any route file.
   static constexpr uint32_t kMaxSequenceNumber = 65536;
-  // A pending block is given up when no datagram of it came for this long.
-  static constexpr uint32_t kPendingTimeoutMs = 30000;
   // Defaults of the caps on the received files in receiveFolder
   // ("ReceivedRoute*", also those of earlier runs the owner has not
   // removed): how many, and how many MiB together.
@@ -51,7 +49,6 @@ class RTZ450Receiver {
 
   // Set by the owner after construction.
   kovren::win::HWND notifyWindow = 0;
-  uint32_t pendingTimeoutMs = kPendingTimeoutMs;
   std::string receiveFolder;  // with a trailing separator
 
   // Counters the owner shows and resets; each stops at INT32_MAX.
@@ -81,9 +78,6 @@ class RTZ450Receiver {
   bool ProcessDatagram(int32_t port, std::span<const uint8_t> payload, bool checksumError, int32_t dropped);
   // Stores the pending block when it is complete, else gives it up.
   void FlushPending();
-  // Gives up the pending block when it has waited pendingTimeoutMs; the
-  // owner's timer calls it (ProcessDatagram does too).
-  void ExpirePending();
   // The oldest stored file's name; false when none.
   bool TakeReceivedFile(std::string& name);
   // The oldest queued sentence of the peer (formatter 41 HBT, 115 RRT).
@@ -129,7 +123,6 @@ class RTZ450Receiver {
   uint64_t maxReceivedBytes_ = static_cast<uint64_t>(kMaxReceivedSizeMbDefault) << 20;
 
   std::vector<Record> pending_;
-  uint64_t pendingSinceMs_ = 0;  // tick of the pending block's last datagram
   std::vector<Record> finished_;
   std::deque<std::string> receivedFiles_;
   kovren::util::CritSection fileLock_;

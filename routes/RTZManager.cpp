@@ -37,6 +37,18 @@ std::string RTZManager::ScratchFolder() { return kovren::util::ProgramPath("Data
 namespace {
 // A path for a message: program text.
 std::string Shown(const std::string& nativePath) { return AnsiFromNative(nativePath); }
+
+// Where the parser stopped, for the operator: "line 14, element <leg>,
+// attribute geometryType (Loxodrome or Orthodrome): ".
+std::string ParsePlace(const xmlBContext& c) {
+  std::string place = Format("line %d", static_cast<int>(c.errorLine));
+  if (!c.errorElement.empty()) place += ", element <" + c.errorElement + ">";
+  if (!c.errorAttribute.empty()) {
+    place += ", attribute " + c.errorAttribute;
+    if (!c.errorRule.empty()) place += " (" + c.errorRule + ")";
+  }
+  return place + ": ";
+}
 }  // namespace
 
 void RTZManager::FreeRoute(RtzDocument* slot) { SlotOf(slot).reset(); }
@@ -88,11 +100,12 @@ bool RTZManager::LoadRTZ(const std::string& fileName, RtzDocument* slot) {
       return false;
     }
     doc = RTZ::RTZAcceptor_::Instance().AcceptRoute(context);
+    if (doc && package) doc->package = ReadPackage(fileName, kovren::util::FileNameOf(path));
     if (!doc) {
       std::string reason = context.message;
       for (size_t p; (p = reason.find("\r\n")) != std::string::npos;) reason.erase(p, 2);
       ErrorText = Format("RTZManager::LoadRTZ: XML parser failed to accept rtz file '%s', Reason: %s",
-                         Shown(path).c_str(), reason.c_str());
+                         Shown(path).c_str(), (ParsePlace(context) + reason).c_str());
       return false;
     }
     if (!ValidateRTZ(slot)) return false;
@@ -252,6 +265,27 @@ bool RTZManager::ZipRTZP(const std::string& package, const std::string& file) {
     ErrorText = "RTZManager::UnzipRTZP: Exception occurred";
     return false;
   }
+}
+
+std::shared_ptr<const RTZ::PackageContents> RTZManager::ReadPackage(const std::string& package,
+                                                                   const std::string& routeFile) {
+  auto contents = std::make_shared<RTZ::PackageContents>();
+  kovren::zip::UnzipLimits limits;
+  limits.maxMemberBytes = kMaxPackageMemberBytes;
+  limits.maxTotalBytes = 4 * kMaxPackageMemberBytes;
+  if (!kovren::zip::ReadRawMembers(package, contents->members, limits).ok()) return nullptr;
+  // The member unpacked last under that name is the file that was read.
+  bool found = false;
+  for (size_t i = 0; i < contents->members.size(); ++i) {
+    const std::string& name = contents->members[i].name;
+    const size_t cut = name.find_last_of("/\\");
+    if ((cut == std::string::npos ? name : name.substr(cut + 1)) == routeFile) {
+      contents->routeIndex = i;
+      found = true;
+    }
+  }
+  if (!found) return nullptr;
+  return contents;
 }
 
 int MostFrequentValueIndex(std::vector<int32_t>& values) {

@@ -25,10 +25,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/zip/ZipArchive.h"
 #include "routes/RouteTypes.h"
 #include "routes/RtzElements.h"
 
 using RtzDocument = std::unique_ptr<RTZ::route>;
+
+namespace RTZ {
+// The members of a package as they stood: the route file the document was
+// read from (at `routeIndex`, under its stored name) and every other member
+// (attachments, further route files). Saving the document as a package
+// writes them back in their order, the route member with the new text.
+struct PackageContents {
+  std::vector<kovren::zip::ZipRawMember> members;
+  size_t routeIndex = 0;
+};
+}  // namespace RTZ
 
 class RTZManager {
  public:
@@ -50,16 +62,6 @@ class RTZManager {
   // importer after a successful conversion.
   std::string WarningText;
 
-  // The program's route defaults (settings wp_spd_std in 0.1 kn,
-  // wp_index_std and wp_turn_std in 0.01 NM) for a route file that gives no
-  // value of its own. Set by the settings loader at start-up.
-  struct RouteDefaults {
-    int16_t speed = 100;
-    int16_t lane = 10;
-    int16_t turn = 20;
-  };
-  RouteDefaults Defaults;
-
   // --- Files and packages -------------------------------------------------
 
   // Reads the file into the slot (a name ending in ".rtzp", in any letter
@@ -69,8 +71,10 @@ class RTZManager {
   // invalid document stays in the slot.
   bool LoadRTZ(const std::string& fileName, RtzDocument* slot = nullptr);
   // Writes the document as a file, or as a package for a name ending in
-  // ".rtzp". The document's declaration and namespace attributes are
-  // replaced; the document stays in its slot.
+  // ".rtzp": a document read from a package is packed with that package's
+  // members, its route under the name it had there; any other as
+  // "route.rtz" alone. The document's declaration and namespace attributes
+  // are replaced; the document stays in its slot.
   bool SaveRTZ(const std::string& fileName, RtzDocument* slot = nullptr);
   // Destroys the document in the slot.
   void FreeRoute(RtzDocument* slot = nullptr);
@@ -99,7 +103,7 @@ class RTZManager {
   static constexpr uint64_t kMaxPackageMemberBytes = 32ull << 20;
   // Largest plain route file LoadRTZ reads (bytes), checked before a byte
   // of it is read; a larger file, or one that is no regular file, is
-  // refused. Set by the settings loader; the default is the member cap.
+  // refused. The member cap.
   uint64_t MaxFileBytes = kMaxPackageMemberBytes;
 
   // --- Validation ---------------------------------------------------------
@@ -110,7 +114,9 @@ class RTZManager {
   // --- Conversions --------------------------------------------------------
 
   // Fills the route record from the document (which is validated first).
-  // At most 500 waypoints; a document with more is refused.
+  // At most 500 waypoints; a document with more is refused. A route file
+  // that gives no default of its own takes the program's settings
+  // wp_spd_std, wp_index_std and wp_turn_std (Pelagrin.ini [Setup]).
   bool RTZtoRTYP(R_typ* routeRecord, RtzDocument* slot = nullptr);
   // Builds a new document from the route record into the slot (its previous
   // document is freed).
@@ -139,6 +145,13 @@ class RTZManager {
   bool ConvertToRoute(R_typ& r, const RTZ::route& doc);
   bool ConvertFromRoute(const R_typ& r, RtzDocument& target);
   bool WriteDocument(const std::string& fileName, RTZ::route& doc);
+  // As ZipRTZP, for a document read from a package: its members in their
+  // order, the route member's data taken from `file`.
+  bool ZipPackage(const std::string& package, const std::string& file, const RTZ::PackageContents& contents);
+  // The package's members as they stand, with the route member named by its
+  // base name `routeFile`; null when they cannot be read.
+  static std::shared_ptr<const RTZ::PackageContents> ReadPackage(const std::string& package,
+                                                                 const std::string& routeFile);
 };
 
 // Deletes nothing first: writes the bytes to a temporary file and renames

@@ -229,7 +229,7 @@ void ReadRouteInfoLines(RTZWpInfo& first, R_typ& r) {
 // else the most frequent among the waypoints, else the program's defaults,
 // else 1.
 void ChooseRouteDefaults(const RTZWpInfo& tmpl, const std::vector<RTZWpInfo>& records,
-                         const RTZManager::RouteDefaults& program, FieldFitter& fit, R_typ& r) {
+                         FieldFitter& fit, R_typ& r) {
   int64_t defaultTurn = tmpl.radius;
   int64_t defaultLane = std::min(tmpl.portsideXtd, tmpl.starboardXtd);
   int64_t defaultSpeed = std::min(tmpl.speedMax, tmpl.speedMin);
@@ -247,9 +247,10 @@ void ChooseRouteDefaults(const RTZWpInfo& tmpl, const std::vector<RTZWpInfo>& re
   if (defaultLane == 0)
     defaultLane = mostFrequent([](const RTZWpInfo& x) { return std::min(x.starboardXtd, x.portsideXtd); });
   if (defaultSpeed == 0) defaultSpeed = mostFrequent([](const RTZWpInfo& x) { return SelectLegSpeed(x); });
-  if (defaultTurn == 0) defaultTurn = program.turn;
-  if (defaultLane == 0) defaultLane = program.lane;
-  if (defaultSpeed == 0) defaultSpeed = program.speed;
+  // The program's own route defaults.
+  if (defaultTurn == 0) defaultTurn = kovren::Settings.wp_turn_std;
+  if (defaultLane == 0) defaultLane = kovren::Settings.wp_index_std;
+  if (defaultSpeed == 0) defaultSpeed = kovren::Settings.wp_spd_std;
   if (defaultTurn == 0) defaultTurn = 1;
   if (defaultLane == 0) defaultLane = 1;
   if (defaultSpeed == 0) defaultSpeed = 1;
@@ -564,7 +565,7 @@ bool RTZManager::ConvertToRoute(R_typ& r, const RTZ::route& doc) {
   FieldFitter fit{WarningText};
   SplitRouteName(kovren::util::Trim(*doc.routeInfo->routeName), r);
   ReadRouteInfoLines(records.front(), r);
-  ChooseRouteDefaults(tmpl, records, Defaults, fit, r);
+  ChooseRouteDefaults(tmpl, records, fit, r);
   FillWaypoints(records, fit, r);
   return true;
 }

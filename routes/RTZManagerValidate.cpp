@@ -1,5 +1,4 @@
 // RTZManager: validation of a parsed document.
-#include <set>
 #include <functional>
 
 #include "platform/util/Text.h"
@@ -211,18 +210,9 @@ bool RTZManager::ValidateDocument(const RTZ::route* doc) {
   }
   if (wps.WaypointCount() < 2) return fail("RTZManager::ValidateRTZ: <waypoints> too few <waypoint> entries");
 
-  std::set<std::string> ids;
   for (size_t n = 1; n <= wps.WaypointCount(); ++n) {
     ErrorText = WaypointError(wps.GetWaypoint(n - 1), static_cast<int>(n));
     if (!ErrorText.empty()) break;
-    // Schedule items name their waypoint by id: a repeated id would attach
-    // them to the wrong one.
-    const std::string& id = *wps.GetWaypoint(n - 1)->id;
-    const std::string key = id.find_first_not_of('0') == std::string::npos ? "0" : id.substr(id.find_first_not_of('0'));
-    if (!ids.insert(key).second) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d repeats id '%s'", static_cast<int>(n), id.c_str());
-      break;
-    }
   }
   if (!ErrorText.empty()) return false;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -79,6 +80,30 @@ std::string AsTextLines(std::string_view text) {
   return out;
 }
 
+std::string Printed(const RTZ::route& doc) {
+  xmlBStringBuffer printed;
+  doc.Print(printed, nullptr, nullptr, 0);
+  return printed.Text();
+}
+
+// Every extensions element of the tree, in document order.
+void CollectExtensions(xmlBBase& e, std::vector<RTZ::ExtensionsType*>& out) {
+  if (auto* x = dynamic_cast<RTZ::ExtensionsType*>(&e)) {
+    out.push_back(x);
+    return;
+  }
+  auto* element = dynamic_cast<xmlBElement*>(&e);
+  if (!element) return;
+  for (const xmlb::ChildSpec& c : element->spec().children) {
+    if (c.kind == xmlb::ChildKind::Single) {
+      if (xmlBBase* child = c.get(e)) CollectExtensions(*child, out);
+    } else if (c.kind == xmlb::ChildKind::List) {
+      xmlBListBase* list = c.list(e);
+      for (size_t i = 0; i < list->Count(); ++i) CollectExtensions(*list->At(i), out);
+    }
+  }
+}
+
 }  // namespace
 
 bool SaveTextFileAnsi(const std::string& path, std::string_view text) {
@@ -111,6 +136,28 @@ std::string RTZManager::UnescapeText(std::string_view text) {
   return s;
 }
 
+bool RTZManager::ZipPackage(const std::string& package, const std::string& file,
+                            const RTZ::PackageContents& contents) {
+  try {
+    ErrorText.clear();
+    std::vector<kovren::zip::ZipEntry> entries;
+    for (size_t i = 0; i < contents.members.size(); ++i) {
+      if (i == contents.routeIndex)
+        entries.push_back({{file, contents.members[i].name}, nullptr});
+      else
+        entries.push_back({{}, &contents.members[i]});
+    }
+    const kovren::zip::ZipStatus r = kovren::zip::ZipEntries(package, entries, 6);
+    if (r.ok()) return true;
+    ErrorText = Format("RTZManager::ZipRTZP: Zip failed for '%s', Error code: %d", AnsiFromNative(package).c_str(),
+                       r.code);
+    return false;
+  } catch (...) {
+    ErrorText = "RTZManager::UnzipRTZP: Exception occurred";
+    return false;
+  }
+}
+
 bool RTZManager::SaveRTZ(const std::string& fileName, RtzDocument* slot) {
   RtzDocument& doc = SlotOf(slot);
   try {
@@ -136,8 +183,16 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   const bool package = IsPackageName(fileName);
   std::string target = fileName;
   const std::string scratch = ScratchFolder();
+  // A document read from a package goes back under the name it had there.
+  const RTZ::PackageContents* contents = package ? doc.package.get() : nullptr;
+  std::string member = "route.rtz";
+  if (contents) {
+    member = contents->members[contents->routeIndex].name;
+    const size_t cut = member.find_last_of("/\\");
+    if (cut != std::string::npos) member.erase(0, cut + 1);
+  }
   if (package) {
-    target = scratch + "route.rtz";
+    target = scratch + member;
     if (!PrepareScratchFolder()) return false;
   }
 
@@ -158,13 +213,30 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
     ReplaceAll(*t, "\"", "&quot;");
     ReplaceAll(*t, "<", "&lt;");
   });
-  xmlBStringBuffer printed;
-  doc.Print(printed, nullptr, nullptr, 0);
-  std::string text = printed.Text();
+  // Extension contents go into the file as the document holds them: Tidy
+  // would re-flow their text (it collapses runs of blanks). While Tidy runs
+  // each stands behind a mark that occurs nowhere else in the document.
+  std::vector<RTZ::ExtensionsType*> extensions;
+  CollectExtensions(doc, extensions);
+  std::string text = Printed(doc);
+  std::string mark = "rtz-extension-";
+  while (text.find(mark) != std::string::npos) mark += "x";
+  std::vector<std::string> held;
+  for (RTZ::ExtensionsType* x : extensions) {
+    if (!x->content) continue;
+    held.push_back(std::move(*x->content));
+    x->content = mark + std::to_string(held.size() - 1) + ".";
+  }
+  text = Printed(doc);
+  for (size_t i = 0, k = 0; i < extensions.size(); ++i)
+    if (extensions[i]->content) extensions[i]->content = held[k++];
   // Values read from files of older writers may still carry the HTML
   // letter entities, which XML does not define; they become the letters.
-  for (const Letter& l : kLetters) ReplaceAll(text, l.entity, std::string(1, l.ansi));
-  text = rtz::EncodeDocumentText(text);
+  auto withLetters = [](std::string t) {
+    for (const Letter& l : kLetters) ReplaceAll(t, l.entity, std::string(1, l.ansi));
+    return t;
+  };
+  text = rtz::EncodeDocumentText(withLetters(std::move(text)));
   ReplaceAll(text, kLineBreakRef, kLineBreakMark);
 
   std::unique_ptr<std::remove_pointer_t<TidyDoc>, TidyDocDeleter> tdoc(tidyCreate());
@@ -212,6 +284,8 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   ReplaceAll(out, "></calculated>", " />");
   ReplaceAll(out, "></schedules>", " />");
   ReplaceAll(out, "\r ", "\r\n");
+  for (size_t i = 0; i < held.size(); ++i)
+    ReplaceAll(out, mark + std::to_string(i) + ".", rtz::EncodeDocumentText(withLetters(held[i])));
   if (schema->schemaSpellings) {
     using namespace RTZ::Spelling;
     ReplaceAll(out, Format("<%s", kScheduleElement), Format("<%s", kScheduleElementSchema));
@@ -222,7 +296,7 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   if (!SaveTextFileAnsi(target, out))
     return fail(Format("RTZManager::SaveRTZ: Failed to save filename '%s'", AnsiFromNative(target).c_str()));
   if (package) {
-    if (!ZipRTZP(fileName, target))
+    if (!(contents ? ZipPackage(fileName, target, *contents) : ZipRTZP(fileName, target)))
       return fail(Format("RTZManager::SaveRTZ: Failed to zip filename '%s', Reason: %s",
                          AnsiFromNative(target).c_str(), ErrorText.c_str()));
     if (FolderExists(scratch) && !CleanTempDir(scratch))

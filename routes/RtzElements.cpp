@@ -19,8 +19,9 @@ enum : int {
 };
 
 constexpr ChildSpec kExtensionsContent[] = {RawContent<&ExtensionsType::content>("extensions")};
-constexpr ElementSpec kExtensionsSpec{B, kExtensions, "extensions", "ExtensionsType", "ExtensionsType",
-                                      {}, {}, kExtensionsContent, true};
+constexpr ElementSpec kExtensionsSpec{B,     kExtensions, "extensions", "ExtensionsType", "ExtensionsType",
+                                      {},    {},          kExtensionsContent, true, nullptr, true, nullptr,
+                                      true,  false,       nullptr, &MemberOf<&ExtensionsType::otherNamespaces>};
 
 constexpr AttrSpec kPositionAttrs[] = {Text<&GM_PointType::lat>("lat", R),
                                        Text<&GM_PointType::lon>("lon", R)};
@@ -38,7 +39,9 @@ constexpr AttrSpec kLegAttrs[] = {
     Text<&L::legReport>("legReport"), Text<&L::legInfo>("legInfo"),
     Text<&L::legNote1>("legNote1"), Text<&L::legNote2>("legNote2"),
 };
-constexpr ElementSpec kLegSpec{B, kLeg, "leg", "LegType", "LegType", kLegAttrs, {}, {}, true};
+constexpr ChildSpec kLegChildren[] = {Single<&L::extensions>("extensions", kExtensions, O)};
+constexpr ElementSpec kLegSpec{B,    kLeg,  "leg",    "LegType", "LegType", kLegAttrs, {}, kLegChildren, true,
+                               nullptr, true, nullptr, true,   false,     nullptr,   nullptr, true};
 
 using DW = DefaultWaypointType;
 constexpr AttrSpec kDefaultWaypointAttrs[] = {Text<&DW::radius>("radius")};

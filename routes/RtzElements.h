@@ -16,11 +16,17 @@
 
 namespace RTZ {
 
-// "extensions": the raw text between the tags, not set when empty.
+// What the package a document was read from held (RTZManager.h).
+struct PackageContents;
+
+// "extensions": the raw text between the tags, not set when empty. The
+// namespace declarations on its own tag are kept, raw, for the prefixes the
+// content may use.
 class ExtensionsType : public xmlBElement {
  public:
   ExtensionsType();
   XMLB_TEXT(content, SetContent)
+  std::vector<std::string> otherNamespaces;
 };
 
 // "position" (type name "GM_PointType"): degrees as text.
@@ -34,8 +40,8 @@ class GM_PointType : public xmlBElement {
 // Geometry type codes of a leg.
 enum GeometryType : int32_t { kGeometryNone = 0, kLoxodrome = 1, kOrthodrome = 2 };
 
-// "leg": every attribute optional; a leg is always printed as an empty
-// element.
+// "leg": every attribute optional; printed as an empty element unless it
+// holds extensions (RTZ 1.2 gives a leg some).
 class LegType : public xmlBElement {
  public:
   LegType();
@@ -55,6 +61,7 @@ class LegType : public xmlBElement {
   XMLB_TEXT(legInfo, SetLegInfo)
   XMLB_TEXT(legNote1, SetLegNote1)
   XMLB_TEXT(legNote2, SetLegNote2)
+  XMLB_CHILD(ExtensionsType, extensions, SetExtensions)
 };
 
 // "defaultWaypoint".
@@ -201,6 +208,10 @@ class route : public xmlBElement {
   XMLB_CHILD(WaypointsType, waypoints, SetWaypoints)    // required, second
   XMLB_CHILD(SchedulesType, schedules, SetSchedules)
   XMLB_CHILD(ExtensionsType, extensions, SetExtensions)
+  // Set by the loader for a document read from a package (.rtzp): the
+  // package's members, so that it is packed again as it came. Not part of
+  // the XML tree (copies do not carry it).
+  std::shared_ptr<const PackageContents> package;
 
  protected:
   explicit route(const xmlb::ElementSpec& spec) : xmlBElement(spec) {}

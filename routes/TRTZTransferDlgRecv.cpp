@@ -82,8 +82,6 @@ void TRTZTransferDlg::TimerRecvBin1SecTimer(TObject*) {
       SetReceiveStatus("Remote unit heartbeat timeout", true);
     }
   }
-  // A block the peer left incomplete is given up in time.
-  g_rtz_receiver->ExpirePending();
 }
 
 bool TRTZTransferDlg::OpenInput(int32_t mode, const std::string& fileName) {

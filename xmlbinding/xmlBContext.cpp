@@ -31,7 +31,13 @@ void xmlBContext::ResetError() {
   errorPosition = -1;
   errorFlag = 0;
   message.clear();
+  errorLine = 0;
+  errorElement.clear();
+  errorAttribute.clear();
+  errorRule.clear();
   depth_ = 0;
+  elements_.clear();
+  attribute_ = nullptr;
 }
 
 void xmlBContext::Error(std::string_view text) {
@@ -39,6 +45,12 @@ void xmlBContext::Error(std::string_view text) {
   message.assign(text.substr(0, kMaxMessage));
   errorPosition = GetPos();
   errorFlag = 1;
+  errorLine = 1;
+  for (int32_t i = 0; i < errorPosition && i < InputLength(); ++i)
+    if (CharAt(i) == '\n') ++errorLine;
+  for (auto it = elements_.rbegin(); it != elements_.rend() && errorElement.empty(); ++it)
+    if (*it) errorElement = *it;
+  if (attribute_) errorAttribute = attribute_;
   int64_t from = std::max<int64_t>(0, static_cast<int64_t>(errorPosition) - kContext);
   int64_t to = std::min<int64_t>(static_cast<int64_t>(errorPosition) + kContext, InputLength());
   const int64_t l = static_cast<int64_t>(message.size());
@@ -200,13 +212,21 @@ bool xmlBContext::MatchTag(std::string_view name) {
   return false;
 }
 
-bool xmlBContext::EnterElement() {
+bool xmlBContext::EnterElement(const char* name) {
   if (depth_ >= kMaxNestingDepth) {
     Error("Maximum nesting depth exceeded");
     return false;
   }
   ++depth_;
+  elements_.push_back(name);
+  attribute_ = nullptr;
   return true;
+}
+
+void xmlBContext::LeaveElement() {
+  --depth_;
+  if (!elements_.empty()) elements_.pop_back();
+  attribute_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xmlbinding/xmlBBuffer.h"
 
@@ -33,6 +34,15 @@ class xmlBContext {
   // characters on each side of the error position with "^" in front of
   // the character at that position.
   std::string message;
+  // Where the first error stood, for readers that report it: the line of
+  // the error position (1-based; 0 while there is no error), the element
+  // being read and the attribute whose value was being read (each empty
+  // when there was none), and what that attribute accepts when the binding
+  // knows it (the keywords of an enumeration).
+  int32_t errorLine = 0;
+  std::string errorElement;
+  std::string errorAttribute;
+  std::string errorRule;
 
   // Deepest element nesting a document may have. Only the configuration
   // document's groups nest without a bound of their own; real documents
@@ -103,11 +113,13 @@ class xmlBContext {
   // ">", "<" or a byte above 0x7F after it); else false, position unchanged.
   bool MatchTag(std::string_view name);
 
-  // Element nesting, counted by the create-and-parse operations. Entering
-  // past kMaxNestingDepth is an error ("Maximum nesting depth exceeded")
-  // and gives false.
-  bool EnterElement();
-  void LeaveElement() { --depth_; }
+  // Element nesting, counted by the create-and-parse operations with the
+  // element's name. Entering past kMaxNestingDepth is an error ("Maximum
+  // nesting depth exceeded") and gives false.
+  bool EnterElement(const char* name = nullptr);
+  void LeaveElement();
+  // The attribute whose value is being read (null: none).
+  void SetAttribute(const char* name) { attribute_ = name; }
 
   // True for "A"-"Z", "a"-"z", "0"-"9".
   static bool IsAlnum(char c) {
@@ -122,6 +134,8 @@ class xmlBContext {
 
  private:
   int depth_ = 0;
+  std::vector<const char*> elements_;
+  const char* attribute_ = nullptr;
 };
 
 // The context over one in-memory document.

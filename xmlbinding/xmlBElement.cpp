@@ -153,9 +153,13 @@ void CloseEmptyTag(xmlBContext& c) {
     c.ErrorF("Char expected: %c\n", '>');
 }
 
-bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child) {
+// The start tag of a list item under its name or its second spelling;
+// `alias` tells which one was met (its end tag is then the alias's too).
+bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child, bool& alias) {
+  alias = false;
   if (c.MatchTag(ElementStartTagOf(child.name))) return true;
-  return child.alias && c.MatchTag(ElementStartTagOf(child.alias));
+  alias = child.alias && c.MatchTag(ElementStartTagOf(child.alias));
+  return alias;
 }
 
 // A child that holds only text or a number.
@@ -198,6 +202,28 @@ bool HasRawContent(const ElementSpec& s) {
   return false;
 }
 
+// True when one of the element's children is there to be printed.
+bool HoldsChildren(const ElementSpec& s, const xmlBBase& e) {
+  for (const ChildSpec& child : s.children) {
+    switch (child.kind) {
+      case ChildKind::Single:
+        if (child.flag ? *child.flag(e) : child.get(e) != nullptr) return true;
+        break;
+      case ChildKind::List:
+        if (child.list(e)->Count() > 0) return true;
+        break;
+      case ChildKind::Text:
+      case ChildKind::RawContent:
+        if (child.text(e)->has_value()) return true;
+        break;
+      case ChildKind::Integer:
+        if (*child.integer(e) != 0) return true;
+        break;
+    }
+  }
+  return false;
+}
+
 bool ShouldPrint(const AttrSpec& a, const xmlBBase& e) {
   if (a.flag) return *a.flag(e);
   if (a.use == Use::Required) return true;
@@ -227,6 +253,22 @@ void PrintValue(const AttrSpec& a, const xmlBBase& e, const Binding& binding, xm
   }
 }
 
+// "Loxodrome or Orthodrome": the keywords of an enumeration, codes 1 up.
+std::string EnumRule(const Binding& binding, int enumId) {
+  std::vector<std::string> words;
+  for (int32_t code = 1; code < 64; ++code) {
+    const char* word = binding.enumText(enumId, code);
+    if (!word || !*word) break;
+    words.emplace_back(word);
+  }
+  std::string rule;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) rule += i + 1 == words.size() ? " or " : ", ";
+    rule += words[i];
+  }
+  return rule;
+}
+
 }  // namespace
 
 namespace xmlb {
@@ -235,7 +277,8 @@ std::unique_ptr<xmlBBase> CreateAndParse(const Binding& binding, int classIndex,
                                          xmlBContext& context, const char* endTag, int reserved) {
   std::unique_ptr<xmlBBase> e = binding.create(classIndex);
   if (!e) return nullptr;
-  if (!context.EnterElement()) return nullptr;
+  auto* element = dynamic_cast<xmlBElement*>(e.get());
+  if (!context.EnterElement(element ? element->spec().element : nullptr)) return nullptr;
   e->Parse(context, endTag, reserved);
   context.LeaveElement();
   if (context.errorFlag) return nullptr;
@@ -352,6 +395,7 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
       return;
     }
     seen |= uint64_t{1} << i;
+    c.SetAttribute(a.name);
     const char q = OpenElementQuote(c);
     if (c.errorFlag) return;
     switch (a.kind) {
@@ -373,6 +417,12 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
     if (a.flag) *a.flag(*this) = true;
     if (c.errorFlag) return;
     CloseElementQuote(c, q);
+    if (c.errorFlag) {
+      // A keyword that is none of the enumeration's: say which it takes.
+      if (a.kind == xmlb::AttrKind::Enum && binding.enumText) c.errorRule = EnumRule(binding, a.enumId);
+      return;
+    }
+    c.SetAttribute(nullptr);
     c.SkipBlanks();
     if (c.errorFlag) return;
   }
@@ -406,7 +456,7 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
   c.SkipBlanks();
   if (c.errorFlag) return;
   const std::string end =
-      ((s.typeValue || s.rootAlias) && endTag) ? std::string(endTag) : ElementEndTagOf(s.element);
+      endTag ? std::string(endTag) : ElementEndTagOf(s.element);
   if (!c.MatchString(end)) c.ErrorF("String expected: %s\n", end.c_str());
 }
 
@@ -414,24 +464,7 @@ void xmlBElement::ParseContent(xmlBContext& c) {
   const ElementSpec& s = *spec_;
   const Binding& binding = *s.binding;
   if (s.children.empty()) {
-    // Extensions (RTZ 1.2 gives a leg some) are skipped whatever they hold.
     c.SkipBlanks();
-    while (!c.errorFlag && c.MatchTag("<extensions")) {
-      c.SkipTo('>');
-      if (c.errorFlag) return;
-      const bool empty = c.CharAt(c.GetPos() - 1) == '/';
-      c.Advance();
-      if (!empty) {
-        const int32_t end = MatchingEndTag(c, "extensions");
-        if (end < 0) {
-          c.Error("String expected: </extensions>");
-          return;
-        }
-        c.SetPos(end);
-        c.ReadUntil("</extensions>", false);
-      }
-      c.SkipBlanks();
-    }
     return;
   }
   for (const ChildSpec& child : s.children) {
@@ -455,8 +488,11 @@ void xmlBElement::ParseContent(xmlBContext& c) {
         for (;;) {
           c.SkipBlanks();
           if (c.errorFlag) return;
-          if (!MatchTagOrAlias(c, child)) break;
-          std::unique_ptr<xmlBBase> e = CreateAndParse(binding, child.classIndex, c, nullptr, 0);
+          bool alias = false;
+          if (!MatchTagOrAlias(c, child, alias)) break;
+          const std::string aliasEnd = alias ? ElementEndTagOf(child.alias) : std::string();
+          std::unique_ptr<xmlBBase> e =
+              CreateAndParse(binding, child.classIndex, c, alias ? aliasEnd.c_str() : nullptr, 0);
           if (c.errorFlag) return;
           list->Add(this, std::move(e));
           ++parsed;
@@ -527,7 +563,7 @@ void xmlBElement::Print(xmlBBuffer& buf, const char* startTag, const char* endTa
       buf.PutString(declaration);
       if (lines) buf.NewLine();
     }
-  if (s.children.empty()) {
+  if (s.children.empty() || (s.emptyTagWhenBare && !HoldsChildren(s, *this))) {
     buf.PutString("/>");
     if (lines) buf.NewLine();
     return;

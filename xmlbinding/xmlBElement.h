@@ -136,6 +136,9 @@ struct ElementSpec {
   // it does not name, each as its raw text, and prints them back after its
   // own attributes: content kept raw (extensions) may use their prefixes.
   std::vector<std::string>* (*otherNamespaces)(const xmlBBase&) = nullptr;
+  // An element with optional children that is printed in the empty form
+  // ("/>") while it holds none of them.
+  bool emptyTagWhenBare = false;
 };
 
 // What the generic code needs of a binding.

@@ -220,7 +220,83 @@ ZipStatus AddFile(zipFile zf, const ZipItem& item, const std::string& name, int 
   return status;
 }
 
+// Copies a member's compressed bytes into the archive as they stand.
+ZipStatus AddRaw(zipFile zf, const ZipRawMember& m) {
+  zip_fileinfo zi{};
+  zi.dosDate = m.dosDate;
+  zi.internal_fa = m.internalAttributes;
+  zi.external_fa = m.externalAttributes;
+  const int zip64 = (m.size >= 0xFFFFFFFFull || m.data.size() >= 0xFFFFFFFFull) ? 1 : 0;
+  if (zipOpenNewFileInZip4_64(zf, m.name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, m.method, m.level, 1,
+                              -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, m.versionMadeBy,
+                              m.encrypted ? 1 : 0, zip64) != ZIP_OK)
+    return Fail(ZipCannotWrite, "Cannot add '" + m.name + "'");
+  bool ok = true;
+  for (size_t done = 0; ok && done < m.data.size();) {
+    const size_t n = std::min<size_t>(m.data.size() - done, 1u << 20);
+    ok = zipWriteInFileInZip(zf, m.data.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
+    done += n;
+  }
+  if (zipCloseFileInZipRaw64(zf, m.size, m.crc) != ZIP_OK) ok = false;
+  return ok ? ZipStatus{} : Fail(ZipCannotWrite, "Cannot add '" + m.name + "'");
+}
+
 }  // namespace
+
+ZipStatus ReadRawMembers(const std::string& archivePath, std::vector<ZipRawMember>& members,
+                         const UnzipLimits& limits) {
+  members.clear();
+  UnzHandle uf;
+  if (auto s = OpenArchive(archivePath, uf); !s.ok()) return s;
+  ZipStatus refusal;
+  uint64_t total = 0;
+  auto status = ForEachMember(uf.get(), archivePath, [&](const std::string& name, const unz_file_info64& info) {
+    if (IsFolderEntry(name, info) && !IsLink(info)) return true;
+    const std::string where = "Member '" + name + "' of '" + archivePath + "'";
+    total += info.compressed_size;
+    if (info.uncompressed_size > limits.maxMemberBytes || info.compressed_size > limits.maxMemberBytes ||
+        total > limits.maxTotalBytes) {
+      refusal = Fail(ZipTooLarge, where + " refused: it exceeds the size cap");
+      return false;
+    }
+    ZipRawMember m;
+    m.name = name;
+    m.crc = static_cast<uint32_t>(info.crc);
+    m.size = info.uncompressed_size;
+    m.dosDate = static_cast<uint32_t>(info.dosDate);
+    m.internalAttributes = static_cast<uint32_t>(info.internal_fa);
+    m.externalAttributes = static_cast<uint32_t>(info.external_fa);
+    m.versionMadeBy = static_cast<uint32_t>(info.version);
+    m.encrypted = (info.flag & 1) != 0;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(uf.get(), &method, &level, 1) != UNZ_OK) {
+      refusal = Fail(ZipNotAnArchive, "Cannot read " + where);
+      return false;
+    }
+    m.method = method;
+    m.level = level;
+    m.data.reserve(static_cast<size_t>(info.compressed_size));
+    std::vector<char> buf(kChunk);
+    for (;;) {
+      const int n = unzReadCurrentFile(uf.get(), buf.data(), static_cast<unsigned>(buf.size()));
+      if (n == 0) break;
+      if (n < 0 || m.data.size() + static_cast<size_t>(n) > info.compressed_size) {
+        refusal = Fail(ZipNotAnArchive, "Damaged data in " + where);
+        break;
+      }
+      m.data.append(buf.data(), static_cast<size_t>(n));
+    }
+    unzCloseCurrentFile(uf.get());
+    if (refusal.ok() && m.data.size() != info.compressed_size)
+      refusal = Fail(ZipNotAnArchive, "Wrong length of " + where);
+    if (!refusal.ok()) return false;
+    members.push_back(std::move(m));
+    return true;
+  });
+  if (status.ok()) status = refusal;
+  if (!status.ok()) members.clear();
+  return status;
+}
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   size_t p = 0, n = 0;
@@ -246,19 +322,29 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 }
 
 ZipStatus ZipFiles(const std::string& archivePath, const std::vector<ZipItem>& items, int level) {
-  if (items.empty()) return Fail(ZipBadArgument, "Nothing to pack into '" + archivePath + "'");
+  std::vector<ZipEntry> entries;
+  entries.reserve(items.size());
+  for (const auto& item : items) entries.push_back(ZipEntry{item, nullptr});
+  return ZipEntries(archivePath, entries, level);
+}
+
+ZipStatus ZipEntries(const std::string& archivePath, const std::vector<ZipEntry>& entries, int level) {
+  if (entries.empty()) return Fail(ZipBadArgument, "Nothing to pack into '" + archivePath + "'");
   if (level < 0 || level > 9) return Fail(ZipBadArgument, "Compression level " + std::to_string(level));
-  for (const auto& item : items)
-    if ((item.name.empty() ? util::FileNameOf(item.path) : item.name).empty())
-      return Fail(ZipBadArgument, "No member name for '" + item.path + "'");
+  auto nameOf = [](const ZipEntry& e) {
+    if (e.raw) return e.raw->name;
+    return e.file.name.empty() ? util::FileNameOf(e.file.path) : e.file.name;
+  };
+  for (const auto& e : entries)
+    if (nameOf(e).empty()) return Fail(ZipBadArgument, "No member name for '" + e.file.path + "'");
 
   const std::string tmp = archivePath + ".zip~";
   std::remove(tmp.c_str());
   zipFile zf = zipOpen64(tmp.c_str(), APPEND_STATUS_CREATE);
   if (!zf) return Fail(ZipCannotWrite, "Cannot create '" + archivePath + "'");
   ZipStatus status;
-  for (const auto& item : items) {
-    status = AddFile(zf, item, item.name.empty() ? util::FileNameOf(item.path) : item.name, level);
+  for (const auto& e : entries) {
+    status = e.raw ? AddRaw(zf, *e.raw) : AddFile(zf, e.file, nameOf(e), level);
     if (!status.ok()) break;
   }
   if (zipClose(zf, nullptr) != ZIP_OK && status.ok()) status = Fail(ZipCannotWrite, "Cannot write '" + archivePath + "'");

@@ -101,6 +101,39 @@ ZipStatus UnzipMemberFromMemory(std::string_view archive, const std::string& mem
 ZipStatus ZipMemberToMemory(const std::string& memberName, std::string_view data, std::string& archive,
                             int level = 6);
 
+// A member as it stands in its archive, for packing it into another archive
+// unchanged without unpacking it: its stored name, its compressed bytes with
+// their method, CRC and uncompressed size, its time and attributes.
+struct ZipRawMember {
+  std::string name;
+  int method = 0;
+  int level = 0;          // the compression level its header records
+  uint32_t crc = 0;
+  uint64_t size = 0;      // uncompressed
+  std::string data;       // the compressed bytes
+  uint32_t dosDate = 0;
+  uint32_t internalAttributes = 0;
+  uint32_t externalAttributes = 0;
+  uint32_t versionMadeBy = 0;
+  bool encrypted = false;
+};
+
+// Every file member of the archive (folder entries skipped), in archive
+// order, as it stands. Links are copied as the members they are; nothing is
+// written to disk. The caps apply to the compressed and the declared sizes.
+ZipStatus ReadRawMembers(const std::string& archivePath, std::vector<ZipRawMember>& members,
+                         const UnzipLimits& limits = {});
+
+// One member of an archive to pack: a file (`raw` null) or a member copied
+// as it stands.
+struct ZipEntry {
+  ZipItem file;
+  const ZipRawMember* raw = nullptr;
+};
+
+// As ZipFiles, with the entries in the order given.
+ZipStatus ZipEntries(const std::string& archivePath, const std::vector<ZipEntry>& entries, int level = 6);
+
 // Windows-style wildcard match of a name ('*', '?', ASCII letters folded).
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -48,7 +49,9 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "routes/RTZ450Sender.h"
 #include "routes/UserDatabase.h"
+#include "platform/zip/ZipArchive.h"
 #include "tools/EncUsage.h"
 #include "weather/WeatherRequest.h"
 #include "chartview/KernelAccess.h"
@@ -1880,6 +1883,159 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
       60s))
       << alarmOut << morvo.Log();
   EXPECT_TRUE(logged("Remote unit present again"));
+  CloseAndExpectCleanExit(morvo);
+}
+
+// Route files of the other station (EI0002) to this one (EI0001), sent as
+// that station's transfer window sends them: the datagrams of one file
+// each to the file group of the transfer's port on loopback.
+void SendPeerRouteFile(const std::string& peerIni, const std::string& file) {
+  RTZ450Sender sender;
+  ASSERT_TRUE(sender.LoadConfig(peerIni)) << sender.TakeLastError();
+  std::string group;
+  int32_t port = 0;
+  ASSERT_TRUE(sender.GetMulticastGroup(group) && sender.GetMulticastPort(port));
+  ASSERT_TRUE(sender.PrepareFile(file)) << sender.TakeLastError();
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  in_addr local{};
+  local.s_addr = htonl(INADDR_LOOPBACK);
+  ::setsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local);
+  unsigned char ttl = 1;
+  ::setsockopt(s, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, group.c_str(), &to.sin_addr);
+  udp_packet packet;
+  bool completed = false;
+  while (sender.NextDatagram(packet, completed))
+    ASSERT_EQ(::sendto(s, packet.data, packet.length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), packet.length);
+  ::close(s);
+  EXPECT_TRUE(completed);
+}
+
+// A route file the other station sends is checked on arrival. One the
+// route reader refuses is listed with the reason, which names the line,
+// the element and the attribute where the reader stopped and the keywords
+// the attribute takes, on the transfer window's status line and in its
+// log; an RTZ 1.2 route whose legs carry extensions, and a package with an
+// attachment beside the route, are accepted with their route names, and
+// the package's route, once announced, is imported from the received page.
+TEST_F(MorvoProcessTest, ReceivedRouteFilesAreCheckedAndARefusalSaysWhereUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!InOwnNetworkNamespace()) return;
+  MakeDemo();
+  WriteText("Network.ini", kRouteTransferIni);
+  WriteText("peer.ini",
+            "[Network]\r\nsystem_function_id=EI0002\r\niec_ip=127.0.0.1\r\n"
+            "[RTZ]\r\nmulticast_port=60024\r\ndestination_sfi=EI0001\r\nimage_device=1\r\nimage_channel=1\r\n");
+  WriteText("refused.rtz",
+            "<?xml version=\"1.0\"?>\n<route version=\"1.0\">\n<routeInfo routeName=\"Refused\"/>\n<waypoints>\n"
+            "<waypoint id=\"1\"><position lat=\"59.9\" lon=\"10.7\"/></waypoint>\n"
+            "<waypoint id=\"2\"><position lat=\"59.8\" lon=\"10.6\"/>\n<leg geometryType=\"GreatCircle\"/>"
+            "</waypoint></waypoints></route>\n");
+  const std::string legExtension =
+      "<extensions><extension manufacturer=\"Other ECDIS\" name=\"leg\" version=\"1.0\">"
+      "<oe:corridor left=\"0.2\" right=\"0.3\"/></extension></extensions>";
+  const std::string route12 =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<route xmlns=\"http://www.cirm.org/RTZ/1/2\" xmlns:oe=\"urn:example:other-ecdis\" version=\"1.2\">\n"
+      "<routeInfo routeName=\"Corridor run\"/>\n<waypoints>\n"
+      "<waypoint id=\"1\"><position lat=\"59.9\" lon=\"10.7\"/></waypoint>\n"
+      "<waypoint id=\"2\"><position lat=\"59.8\" lon=\"10.6\"/><leg speedMax=\"8.0\">" + legExtension +
+      "</leg></waypoint>\n"
+      "<waypoint id=\"3\"><position lat=\"59.7\" lon=\"10.5\"/><leg>" + legExtension + "</leg></waypoint>\n"
+      "</waypoints>\n</route>\n";
+  WriteText("corridor.rtz", route12);
+  WriteText("Packed run.rtz", std::regex_replace(route12, std::regex("Corridor run"), "Packed run"));
+  WriteText("notes.txt", "Pilot boards at the fairway buoy\r\n");
+  ASSERT_TRUE(zip::ZipFiles((folder_ / "packed.rtzp").string(),
+                            {{(folder_ / "notes.txt").string(), "notes.txt"},
+                             {(folder_ / "Packed run.rtz").string(), "Packed run.rtz"}})
+                  .ok());
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-receive.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string log = (folder_ / "Log" / "rtz_transfer.log").string();
+  auto logged = [&](const std::string& text) {
+    std::string s;
+    util::ReadFileString(log, s);
+    return s.find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return logged("Route receiver starting"); }, 60s)) << morvo.Log();
+  ScreenCapture without;
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, without)) << morvo.Log();
+  // The transfer window, shown from the tool pages' "Data" page (as in the
+  // test of its button above).
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ScreenCapture shown;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 26 * kButtonWidth + kButtonWidth / 2, 18, Area{980, 36, 1280, 1024}, shown))
+      << "no tool pages\n" << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChange(display, 1159, 49, Area{980, 60, 1280, 1024}, shown))
+      << "no \"Data\" page\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 980 + 4 + 60, 64 + 2 + 12));
+  win::HWND dialog = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = win::FindWindow("TRTZTransferDlg", nullptr)) != 0 && win::IsWindowVisible(dialog); }, 30s))
+      << morvo.Log();
+
+  // The capture opens a few seconds after the start: the refused file is
+  // sent again until one copy arrived.
+  const std::string where =
+      "Reason: line 7, element <leg>, attribute geometryType (Loxodrome or Orthodrome): Char expected: \"";
+  const bool heard = WaitUntil(
+      [&] {
+        SendPeerRouteFile((folder_ / "peer.ini").string(), (folder_ / "refused.rtz").string());
+        return logged("Route file receive error: RTZ error: ");
+      },
+      60s);
+  if (!heard && logged("VQE-RECV")) GTEST_SKIP() << "live capture of the loopback adapter needs CAP_NET_RAW";
+  std::string transferLog;
+  util::ReadFileString(log, transferLog);
+  ASSERT_TRUE(heard) << transferLog << morvo.Log();
+  EXPECT_TRUE(logged("Route file receive error: RTZ error: RTZManager::LoadRTZ: XML parser failed to accept rtz file '"))
+      << transferLog;
+  EXPECT_TRUE(logged(where)) << transferLog;
+  EXPECT_TRUE(logged("geometryType=\"^GreatCircle")) << transferLog;
+  // The window's "Log" page shows it (kept as a picture).
+  ScreenCapture cap;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 429, 840, Area{0, 850, 960, 1024}, cap)) << "no \"Log\" page\n" << morvo.Log();
+  testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-refused.png");
+
+  SendPeerRouteFile((folder_ / "peer.ini").string(), (folder_ / "corridor.rtz").string());
+  EXPECT_TRUE(WaitUntil([&] { return logged("Route file received: Corridor run"); }, 30s)) << transferLog;
+  SendPeerRouteFile((folder_ / "peer.ini").string(), (folder_ / "packed.rtzp").string());
+  EXPECT_TRUE(WaitUntil([&] { return logged("Route file received: Packed run"); }, 30s)) << transferLog;
+  util::ReadFileString(log, transferLog);
+  // Only the refused file is refused.
+  for (size_t at = transferLog.find("Route file receive error"); at != std::string::npos;
+       at = transferLog.find("Route file receive error", at + 1)) {
+    const std::string line = transferLog.substr(at, transferLog.find('\n', at) - at);
+    EXPECT_NE(line.find(where), std::string::npos) << line;
+  }
+
+  // The other station announces the package's route; the operator selects
+  // it on the received page and imports it into the route library.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        SendPeerSentence("$EIRRT,A,Packed run,26.12.30 03:00:00,,,");
+        return logged("Route accepted: Packed run");
+      },
+      30s))
+      << transferLog;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 78, 840, Area{0, 850, 960, 1024}, cap)) << "no received page\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 157, 891));
+  // "Import" is enabled by the click on the accepted route's row.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        ClickOnScreen(display, 904, 869);
+        return logged("Route 'Packed run' imported to Brisca route library");
+      },
+      30s))
+      << (util::ReadFileString(log, transferLog), transferLog) << morvo.Log();
+  testing::SaveCapturePng(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-imported.png");
   CloseAndExpectCleanExit(morvo);
 }
 

@@ -172,10 +172,11 @@ TEST_F(RTZManagerFilesTest, BadEncodingsAreRefusedWithTheParserMessage) {
   } cases[] = {
       // UTF-16 without its mark: the first NUL ends the text.
       {kovren::util::Utf16ToBytes(kovren::util::AnsiToUtf16(kRoute), kovren::util::ByteOrder::LittleEndian, false),
-       "String expected: <route\n"},
-      {std::string("\x00\x00\xFE\xFF<route", 9), "Unexpected end of file"},
-      {"\r\n<?xml version=\"1.0\"?>\r\n<ro\r\nute", "String expected: <route\n"},
-      {std::string(5000, '\xFF'), "Unexpected end of file"},
+       "line 1: String expected: <route\n"},
+      {std::string("\x00\x00\xFE\xFF<route", 9), "line 1: Unexpected end of file"},
+      // The place comes first: the line of the error.
+      {"\r\n<?xml version=\"1.0\"?>\r\n<ro\r\nute", "line 3: String expected: <route\n"},
+      {std::string(5000, '\xFF'), "line 1: Unexpected end of file"},
   };
   for (const auto& k : cases) {
     WriteAll(Path("bad.rtz"), k.bytes);

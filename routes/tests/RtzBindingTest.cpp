@@ -126,18 +126,13 @@ TEST(RtzBindingTest, ErrorTexts) {
 
 // Attributes as XML lets them be written: blanks on either side of "=",
 // either quote; names that begin alike ("xmlns", "xmlns:xsi") are told
-// apart by their whole name. Extensions inside a leg (RTZ 1.2) are skipped
-// whatever they hold.
-TEST(RtzBindingTest, BlanksAroundEqualsAndLegExtensionsAreAccepted) {
+// apart by their whole name.
+TEST(RtzBindingTest, BlanksAroundEqualsAreAccepted) {
   Parsed p = ParseRoute(Doc("xmlns = 'a' version\n=\t\"1.2\" xmlns:xsi ='x'",
                             "<routeInfo routeName ='r' routeAuthor= \"me\"/>"
                             "<waypoints><waypoint id ='1'><position lat = '1' lon='2'/>"
-                            "<leg speedMax = '8'><extensions><extension manufacturer='m' name='n'>"
-                            "<leg x='1'/><any><deeper/></any><extensions><x/></extensions></extension>"
-                            "</extensions></leg>"
-                            "<extensions><extension manufacturer='m' name='w'><extensions a='1'>"
-                            "<extensions/><y/></extensions></extension></extensions></waypoint>"
-                            "<waypoint id='2'><position lat='3' lon='4'/><leg><extensions/></leg></waypoint>"
+                            "<leg speedMax = '8'/></waypoint>"
+                            "<waypoint id='2'><position lat='3' lon='4'/></waypoint>"
                             "</waypoints>"));
   ASSERT_TRUE(p.root) << p.error;
   EXPECT_EQ(*p.root->version, "1.2");
@@ -149,11 +144,88 @@ TEST(RtzBindingTest, BlanksAroundEqualsAndLegExtensionsAreAccepted) {
   EXPECT_EQ(*w->id, "1");
   EXPECT_EQ(*w->position->lat, "1");
   EXPECT_EQ(*w->leg->speedMax, "8");
-  EXPECT_TRUE(p.root->waypoints->GetWaypoint(1)->leg);
-  // Extensions nested in extensions are kept whole.
+}
+
+// RTZ 1.2 gives a leg extensions: they are kept as written (extensions
+// nested in them included) and printed back inside the leg, which is
+// printed in the empty form only while it holds none. Any other child of a
+// leg still ends its content. The namespace declarations of an extensions
+// tag stay with it.
+TEST(RtzBindingTest, LegExtensionsAreKeptAndPrintedBack) {
+  Parsed p = ParseRoute(Doc("version='1.2'",
+                            "<routeInfo routeName='r'/>"
+                            "<waypoints><waypoint id='1'><position lat='1' lon='2'/>"
+                            "<leg speedMax='8'><extensions xmlns:v='urn:v'><extension manufacturer='m' name='n'>"
+                            "<v:leg x='1'/><any><deeper/></any><extensions><x/></extensions></extension>"
+                            "</extensions></leg>"
+                            "<extensions><extension manufacturer='m' name='w'><extensions a='1'>"
+                            "<extensions/><y/></extensions></extension></extensions></waypoint>"
+                            "<waypoint id='2'><position lat='3' lon='4'/><leg><extensions/></leg></waypoint>"
+                            "</waypoints>"));
+  ASSERT_TRUE(p.root) << p.error;
+  const RTZ::WaypointType* w = p.root->waypoints->GetWaypoint(0);
+  ASSERT_TRUE(w->leg->extensions);
+  EXPECT_EQ(*w->leg->extensions->content,
+            "<extension manufacturer='m' name='n'><v:leg x='1'/><any><deeper/></any><extensions><x/></extensions>"
+            "</extension>");
+  EXPECT_EQ(Print(*w->leg),
+            "<leg\n speedMax=\"8\"\n>\n<extensions xmlns:v='urn:v'\n><extension manufacturer='m' name='n'>"
+            "<v:leg x='1'/><any><deeper/></any><extensions><x/></extensions></extension></extensions>\n</leg>\n");
   ASSERT_TRUE(w->extensions);
   EXPECT_EQ(*w->extensions->content,
             "<extension manufacturer='m' name='w'><extensions a='1'><extensions/><y/></extensions></extension>");
+  // An empty extensions element is kept as one; a leg without extensions
+  // is an empty element.
+  const RTZ::LegType& second = *p.root->waypoints->GetWaypoint(1)->leg;
+  ASSERT_TRUE(second.extensions);
+  EXPECT_FALSE(second.extensions->content);
+  EXPECT_EQ(Print(second), "<leg\n>\n<extensions></extensions>\n</leg>\n");
+  RTZ::LegType bare;
+  bare.SetSpeedMin(std::string("5"));
+  EXPECT_EQ(Print(bare), "<leg\n speedMin=\"5\"\n/>\n");
+  // A copy carries them.
+  std::unique_ptr<xmlBBase> copy(w->leg->DeepClone(nullptr));
+  EXPECT_EQ(Print(*copy), Print(*w->leg));
+
+  Parsed other = ParseRoute(Doc("version='1.2'", "<routeInfo routeName='r'/><waypoints><waypoint id='1'>"
+                                                 "<position lat='1' lon='2'/><leg><note/></leg>"));
+  EXPECT_FALSE(other.root);
+  EXPECT_TRUE(StartsWith(other.error, "String expected: </leg>\n")) << other.error;
+  Parsed position = ParseRoute(Doc("version='1.2'", "<routeInfo routeName='r'/><waypoints><waypoint id='1'>"
+                                                    "<position lat='1' lon='2'><extensions/></position>"));
+  EXPECT_FALSE(position.root);
+  EXPECT_TRUE(StartsWith(position.error, "String expected: </position>\n")) << position.error;
+}
+
+// The context records where its first error stood: the line, the element
+// being read, the attribute whose value was being read and, for a keyword
+// attribute, the keywords it takes.
+TEST(RtzBindingTest, TheFirstErrorNamesItsPlace) {
+  struct Case {
+    std::string text;
+    int line;
+    const char* element;
+    const char* attribute;
+    const char* rule;
+  } cases[] = {
+      {Doc("version='1.0'", "\n<routeInfo routeName='r'/>\n<waypoints>\n<waypoint id='1'>"
+                            "<position lat='1' lon='2'/>\n<leg geometryType=\"GreatCircle\"/>"),
+       6, "leg", "geometryType", "Loxodrome or Orthodrome"},
+      {Doc("version='1.0'", "\n<routeInfo routeName='r'/>\n<waypoints><waypoint>"), 4, "waypoint", "", ""},
+      {Doc("version='1.0'", "<routeInfo routeName='r' routeName='s'/>"), 2, "routeInfo", "", ""},
+      {Doc("version='1.0'", "<routeInfo routeName=r/>"), 2, "routeInfo", "routeName", ""},
+      {"<?xml version=\"1.0\"?>\n\n<routes version='1'/>", 3, "", "", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    xmlBStringContext c;
+    c.AppendInput(k.text);
+    EXPECT_FALSE(A().AcceptRoute(c));
+    EXPECT_EQ(c.errorLine, k.line) << c.message;
+    EXPECT_EQ(c.errorElement, k.element);
+    EXPECT_EQ(c.errorAttribute, k.attribute);
+    EXPECT_EQ(c.errorRule, k.rule);
+  }
 }
 
 TEST(RtzBindingTest, ValuesStayRawAndFormsAreAccepted) {

@@ -6,12 +6,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/util/Text.h"
+#include "platform/zip/ZipArchive.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RTZAcceptor_.h"
 #include "routes/RTZManager.h"
 #include "routes/tests/RtzTestUtil.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
 
 namespace {
 
@@ -118,6 +123,26 @@ TEST_F(RtzToRouteTest, SchedulesStaysAndSpeeds) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r->wp[i].dangerFlags, 1);
 }
 
+// Two waypoints with one id: the route keeps both, and the schedule items
+// for that id apply to the later one only.
+TEST_F(RtzToRouteTest, ScheduleItemsOfARepeatedIdGoToTheLaterWaypoint) {
+  const std::string wps = Wp(1, 60, 5) + Wp(3, 60.1, 5) + Wp(3, 60.2, 5) + Wp(4, 60.3, 5);
+  const std::string sched =
+      "<schedules><schedule id=\"1\"><manual>"
+      "<sheduleElement waypointId=\"3\" stay=\"00.01:00\" speed=\"11\"/>"
+      "</manual></schedule></schedules>";
+  auto r = Convert(Doc("Twice", wps, sched));
+  ASSERT_TRUE(r) << m_.ErrorText;
+  ASSERT_EQ(r->count, 4);
+  EXPECT_EQ(r->wp[1].delay, 0);
+  EXPECT_EQ(r->wp[2].delay, 60);
+  // The manual speed is the speed of the leg that ends at the later
+  // waypoint 3, stored on the waypoint before it; only one leg has a speed.
+  EXPECT_EQ(r->wp[0].speed, 0);
+  EXPECT_EQ(r->wp[1].speed == 0 ? r->stdSpeed : r->wp[1].speed, 110);
+  EXPECT_EQ(r->stdSpeed, 110);
+}
+
 TEST_F(RtzToRouteTest, DefaultsFromTheMostFrequentValuesAndTheSettings) {
   const std::string radii = Wp(1, 60, 5, "radius=\"0.50\"") + Wp(2, 60.1, 5, "radius=\"0.50\"") +
                             Wp(3, 60.2, 5, "radius=\"0.30\"") + Wp(4, 60.3, 5, "radius=\"0.30\"") +
@@ -129,18 +154,28 @@ TEST_F(RtzToRouteTest, DefaultsFromTheMostFrequentValuesAndTheSettings) {
   EXPECT_EQ(r->wp[0].turn, 50);
   EXPECT_EQ(r->wp[4].turn, 100);
 
-  m_.Defaults = {77, 11, 22};
+  // A route without values of its own takes the program's route defaults
+  // as the settings file gives them; a default of 0 becomes 1.
+  const kovren::Settings_typ saved = kovren::Settings;
+  std::string folder = (std::filesystem::temp_directory_path() / "rtzsettings.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string ini = folder + "/Pelagrin.ini";
+  rtztest::WriteAll(ini, "[Setup]\r\nwp_spd_std=77\r\nwp_index_std=11\r\nwp_turn_std=22\r\n");
+  ASSERT_TRUE(kovren::ReadMainSettings(ini));
   auto bare = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->stdSpeed, 77);
   EXPECT_EQ(bare->stdLane, 11);
   EXPECT_EQ(bare->stdTurn, 22);
-  m_.Defaults = {0, 0, 0};
+  rtztest::WriteAll(ini, "[Setup]\r\nwp_spd_std=5\r\nwp_index_std=0\r\nwp_turn_std=0\r\n");
+  ASSERT_TRUE(kovren::ReadMainSettings(ini));
   auto ones = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
   ASSERT_TRUE(ones);
-  EXPECT_EQ(ones->stdSpeed, 1);
+  EXPECT_EQ(ones->stdSpeed, 5);
   EXPECT_EQ(ones->stdLane, 1);
   EXPECT_EQ(ones->stdTurn, 1);
+  kovren::Settings = saved;
+  std::filesystem::remove_all(folder);
 
   auto tmpl = Convert(Doc("D", "<defaultWaypoint radius=\"0.4\"><leg starboardXTD=\"0.2\" portsideXTD=\"0.15\" "
                                "speedMax=\"12\"/></defaultWaypoint>" +
@@ -538,3 +573,173 @@ TEST_F(RoundTripTest, FilesSavedAgainValidateAgainstTheirOwnSchemaVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared test data's RTZ schemas; empty when they are not there.
+std::filesystem::path SchemaFolder() {
+  const char* override = std::getenv("KOVREN_TESTDATA");
+  const std::filesystem::path schemas = std::filesystem::path(override ? override : KOVREN_TESTDATA_DIR) / "rtz";
+  return std::filesystem::exists(schemas / "rtz-1.2.xsd") ? schemas : std::filesystem::path();
+}
+
+// The content of every extensions element of the tree, in document order.
+void CollectExtensions(const xmlBBase& e, std::vector<std::string>& out) {
+  if (const auto* x = dynamic_cast<const RTZ::ExtensionsType*>(&e)) {
+    out.push_back(x->content.value_or(""));
+    return;
+  }
+  const auto* element = dynamic_cast<const xmlBElement*>(&e);
+  if (!element) return;
+  for (const xmlb::ChildSpec& c : element->spec().children) {
+    if (c.kind == xmlb::ChildKind::Single) {
+      if (const xmlBBase* child = c.get(e)) CollectExtensions(*child, out);
+    } else if (c.kind == xmlb::ChildKind::List) {
+      const xmlBListBase* list = c.list(e);
+      for (size_t i = 0; i < list->Count(); ++i) CollectExtensions(*list->At(i), out);
+    }
+  }
+}
+
+// An RTZ 1.2 route valid for its schema with extensions wherever 1.2 allows
+// them, four of them on legs (the default waypoint's and three waypoints').
+std::string Route12WithExtensions() {
+  auto ext = [](const char* name, const char* inner) {
+    return std::string("<extensions><extension manufacturer=\"Other ECDIS\" name=\"") + name +
+           "\" version=\"1.0\">" + inner + "</extension></extensions>";
+  };
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<route xmlns=\"http://www.cirm.org/RTZ/1/2\" xmlns:oe=\"urn:example:other-ecdis\" version=\"1.2\">\n"
+             "  <routeInfo routeName=\"Harbour run\">") +
+         ext("info", "<oe:vessel draught=\"7.5\">Keep  two  spaces</oe:vessel>") +
+         "</routeInfo>\n"
+         "  <waypoints>\n"
+         "    <defaultWaypoint radius=\"0.5\"><leg portsideXTD=\"0.1\" starboardXTD=\"0.1\">" +
+         ext("defaultLeg", "<oe:ukc min=\"2.0\"/>") +
+         "</leg></defaultWaypoint>\n"
+         "    <waypoint id=\"1\" revision=\"1\" name=\"Pier\"><position lat=\"59.9\" lon=\"10.7\"/>" +
+         ext("wp", "<oe:pilot board=\"true\"/>") +
+         "</waypoint>\n"
+         "    <waypoint id=\"2\" revision=\"1\"><position lat=\"59.8\" lon=\"10.6\"/>"
+         "<leg speedMax=\"8.0\">" +
+         ext("leg", "<oe:corridor left=\"0.2\" right=\"0.3\"/><oe:note>VTS channel 12</oe:note>") +
+         "</leg></waypoint>\n"
+         "    <waypoint id=\"3\" revision=\"2\"><position lat=\"59.7\" lon=\"10.5\"/>"
+         "<leg geometryType=\"Orthodrome\">" +
+         ext("leg", "<oe:corridor left=\"0.4\" right=\"0.4\"/>") +
+         "</leg></waypoint>\n"
+         "    <waypoint id=\"4\" revision=\"1\"><position lat=\"59.6\" lon=\"10.4\"/>"
+         "<leg>" +
+         ext("leg", "<oe:speedLimit kn=\"10\"/>") +
+         "</leg></waypoint>\n"
+         "  " +
+         ext("waypoints", "<oe:source>planning station</oe:source>") +
+         "\n  </waypoints>\n"
+         "  <schedules><schedule id=\"1\"><manual>"
+         "<scheduleElement waypointId=\"2\" speed=\"8.0\">" +
+         ext("item", "<oe:eta window=\"PT5M\"/>") +
+         "</scheduleElement></manual></schedule></schedules>\n"
+         "</route>\n";
+}
+
+bool SchemaValid(const std::filesystem::path& schemas, const char* schema, const std::string& file) {
+  const std::string cmd = "xmllint --noout --schema '" + (schemas / schema).string() + "' '" + file + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+}  // namespace
+
+// A 1.2 route read and saved again keeps every extension, those of its
+// legs included, as the file held them (their text unchanged, byte for
+// byte), and stays valid for its schema.
+TEST_F(RoundTripTest, A12RouteKeepsItsLegExtensionsThroughLoadAndSave) {
+  const std::string in = Path("harbour-run.rtz");
+  rtztest::WriteAll(in, Route12WithExtensions());
+  const std::filesystem::path schemas = SchemaFolder();
+  const bool xmllint = !schemas.empty() && std::system("command -v xmllint >/dev/null") == 0;
+  if (xmllint) ASSERT_TRUE(SchemaValid(schemas, "rtz-1.2.xsd", in)) << "the fixture itself";
+
+  ASSERT_TRUE(m_.LoadRTZ(in)) << m_.ErrorText;
+  std::vector<std::string> before;
+  CollectExtensions(*m_.Route, before);
+  ASSERT_EQ(before.size(), 8u);
+  const std::string out = Path("saved-again.rtz");
+  ASSERT_TRUE(m_.SaveRTZ(out)) << m_.ErrorText;
+  const std::string bytes = rtztest::ReadAll(out);
+  for (const char* kept : {"<oe:ukc min=\"2.0\"", "<oe:corridor left=\"0.2\" right=\"0.3\"", "VTS channel 12",
+                           "<oe:corridor left=\"0.4\"", "<oe:speedLimit kn=\"10\"", "Keep  two  spaces"})
+    EXPECT_NE(bytes.find(kept), std::string::npos) << kept << "\n" << bytes;
+
+  RtzDocument back;
+  ASSERT_TRUE(m_.LoadRTZ(out, &back)) << m_.ErrorText;
+  std::vector<std::string> after;
+  CollectExtensions(*back, after);
+  EXPECT_EQ(after, before);
+  ASSERT_TRUE(back->waypoints->GetWaypoint(2)->leg->extensions);
+  if (!xmllint) GTEST_SKIP() << "no RTZ schemas or no xmllint: the saved file was not validated";
+  EXPECT_TRUE(SchemaValid(schemas, "rtz-1.2.xsd", out)) << bytes;
+}
+
+// A package read and saved again as a package holds what it held: its
+// route member under its own name with the route written again, and every
+// other member (attachments, a second route file) byte for byte, in order.
+TEST_F(RoundTripTest, APackageKeepsItsAttachmentsAndItsMemberName) {
+  namespace zip = kovren::zip;
+  const std::string routeFile = Path("Harbour run.rtz");
+  rtztest::WriteAll(routeFile, Route12WithExtensions());
+  std::string picture = "\x89PNG\r\n\x1a\n";
+  for (int i = 0; i < 3000; ++i) picture.push_back(static_cast<char>(i * 7));
+  rtztest::WriteAll(Path("chart.png"), picture);
+  rtztest::WriteAll(Path("readme.txt"), "Passage plan notes\r\n");
+  rtztest::WriteAll(Path("other.rtz"), "<not a route/>");
+  const std::string package = Path("harbour.rtzp");
+  ASSERT_TRUE(zip::ZipFiles(package, {{Path("readme.txt"), "notes/readme.txt"},
+                                      {routeFile, "routes/Harbour run.rtz"},
+                                      {Path("chart.png"), "chart.png"},
+                                      {Path("other.rtz"), "zz/other.rtz"}})
+                  .ok());
+
+  ASSERT_TRUE(m_.LoadRTZ(package)) << m_.ErrorText;
+  EXPECT_EQ(m_.GetRouteName(), "Harbour run");
+  m_.Route->routeInfo->SetRouteAuthor(std::string("Bridge"));
+  // Saved over the package it came from, and under another name.
+  for (const std::string& target : {package, Path("copy.RTZP")}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(m_.SaveRTZ(target)) << m_.ErrorText;
+    std::vector<zip::ZipMember> members;
+    ASSERT_TRUE(zip::ListZip(target, members).ok());
+    std::vector<std::string> names;
+    for (const auto& member : members) names.push_back(member.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"notes/readme.txt", "routes/Harbour run.rtz", "chart.png",
+                                               "zz/other.rtz"}));
+    const std::string archive = rtztest::ReadAll(target);
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"chart.png", picture},
+                                      {"readme.txt", "Passage plan notes\r\n"},
+                                      {"other.rtz", "<not a route/>"}}) {
+      std::string data;
+      ASSERT_TRUE(zip::UnzipMemberFromMemory(archive, name, data).ok()) << name;
+      EXPECT_EQ(data, bytes) << name;
+    }
+    RtzDocument back;
+    ASSERT_TRUE(m_.LoadRTZ(target, &back)) << m_.ErrorText;
+    EXPECT_EQ(*back->routeInfo->routeAuthor, "Bridge");
+    std::vector<std::string> before, after;
+    CollectExtensions(*m_.Route, before);
+    CollectExtensions(*back, after);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(std::filesystem::exists(RTZManager::ScratchFolder()));
+  }
+  // Saved as a plain file, it is the route alone; a route the program
+  // makes goes into a package as "route.rtz" alone.
+  ASSERT_TRUE(m_.SaveRTZ(Path("plain.rtz"))) << m_.ErrorText;
+  EXPECT_EQ(rtztest::ReadAll(Path("plain.rtz")).rfind("<?xml", 0), 0u);
+  R_typ r;
+  ASSERT_TRUE(m_.RTZtoRTYP(&r)) << m_.ErrorText;
+  ASSERT_TRUE(m_.RTYPtoRTZ(&r)) << m_.ErrorText;
+  ASSERT_TRUE(m_.SaveRTZ(Path("made.rtzp"))) << m_.ErrorText;
+  std::vector<zip::ZipMember> members;
+  ASSERT_TRUE(zip::ListZip(Path("made.rtzp"), members).ok());
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, "route.rtz");
+}

@@ -166,14 +166,13 @@ TEST_F(TransferTest, SettingsChecks) {
     const char* senderError;    // nullptr: accepted
     const char* receiverError;  // nullptr: accepted
   } cases[] = {
-      {"destination_sfi=EI0002", "destination_sfi=XXXXXX", nullptr,
-       "Error MCER-210: Illegal destination_sfi value 'XXXXXX'"},
+      {"destination_sfi=EI0002", "destination_sfi=XXXXXX", nullptr, nullptr},
       {"destination_sfi=EI0002", "destination_sfi=XXXXX", "Error MCET-210: Illegal destination_sfi value 'XXXXX'",
        "Error MCER-210: Illegal destination_sfi value 'XXXXX'"},
       {"destination_sfi=EI0002", "destination_sfi=AB12CD", "Error MCET-210: Illegal destination_sfi value 'AB12CD'",
        "Error MCER-210: Illegal destination_sfi value 'AB12CD'"},
-      {"iec_ip=127.0.0.1\r\n", "", "Error MCET-227: Please configure IEC 61162-450 network settings",
-       "Error MCER-227: Missing local_ip value"},
+      // Absent, the receiver takes "0.0.0.0"; the sender has no default.
+      {"iec_ip=127.0.0.1\r\n", "", "Error MCET-227: Please configure IEC 61162-450 network settings", nullptr},
       {"iec_ip=127.0.0.1", "iec_ip=", "Error MCET-227: Please configure IEC 61162-450 network settings",
        "Error MCER-227: Missing local_ip value"},
       {"iec_ip=127.0.0.1", "iec_ip=1.2.3", "Error MCET-230: local_ip '1.2.3' is not a valid IP address",
@@ -306,17 +305,33 @@ TEST_F(TransferTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(error.rfind("Error MCER-951: ", 0), 0u) << error;
 }
 
-TEST_F(TransferTest, PendingBlocksTimeOut) {
+// An incomplete block waits until a datagram of another block or a flush
+// gives it up; nothing gives it up in between.
+TEST_F(TransferTest, PendingBlocksWaitWithoutATimeOut) {
   WriteAll(Path("f.rtz"), File(3000));
   auto d = Prepare(Path("f.rtz"));
   Feed(d[0]);
-  receiver_.ExpirePending();
-  EXPECT_EQ(receiver_.PendingCount(), 1u);
-  receiver_.pendingTimeoutMs = 0;
-  kovren::util::Sleep(2);
-  receiver_.ExpirePending();
-  EXPECT_EQ(receiver_.PendingCount(), 0u);
-  EXPECT_EQ(receiver_.udpDroppedPackets, 2);
+  Feed(d[1]);
+  // Report channel traffic in between leaves the block alone.
+  receiver_.ProcessDatagram(60007, {}, false, 0);
+  Feed(d[1]);
+  EXPECT_EQ(receiver_.PendingCount(), 3u);
+  Feed(d[2]);
+  EXPECT_EQ(Received().size(), 1u);
+  EXPECT_EQ(receiver_.udpDroppedPackets, 0);
+
+  // A receiver configured for "XXXXXX" as its peer loads, with the
+  // interface left to the capture when iec_ip is absent.
+  std::string ini = kPeerIni;
+  ini.replace(ini.find("destination_sfi=EI0001"), 22, "destination_sfi=XXXXXX");
+  ini.replace(ini.find("iec_ip=127.0.0.1\r\n"), 18, "");
+  WriteAll(Path("x.ini"), ini);
+  RTZ450Receiver r;
+  ASSERT_TRUE(r.LoadConfig(Path("x.ini")));
+  std::string ip;
+  r.GetIecIp(ip);
+  EXPECT_EQ(ip, "0.0.0.0");
+  EXPECT_EQ(r.destinationSfi(), "XXXXXX");
 }
 
 // Datagrams that break the format, and hostile ones whose lengths point

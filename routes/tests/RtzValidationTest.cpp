@@ -143,10 +143,10 @@ TEST_F(RtzValidateTest, DocumentChecksAndMessages) {
       {Route("", "<defaultWaypoint><leg portsideXTD='-1'/></defaultWaypoint>" + two),
        p + "<defaultWaypoint> <leg> invalid portsideXTD '-1'"},
       {Route("", Wp("1") + Wp("x")), p + "<waypoint> 2 invalid id 'x'"},
-      // Repeated waypoint ids ("7" and "07" are the same number).
-      {Route("", Wp("7") + Wp("8") + Wp("7")), p + "<waypoint> 3 repeats id '7'"},
-      {Route("", Wp("7") + Wp("07")), p + "<waypoint> 2 repeats id '07'"},
-      {Route("", Wp("0") + Wp("00")), p + "<waypoint> 2 repeats id '00'"},
+      // Repeated waypoint ids pass (the conversion gives their schedule
+      // items to the later waypoint).
+      {Route("", Wp("7") + Wp("8") + Wp("7")), ""},
+      {Route("", Wp("7") + Wp("07")), ""},
       // The change history: a decimal in 1.0, text from 1.1 on.
       {Route("routeChangesHistory='2.5'", two), ""},
       {Route("routeChangesHistory='Moved WP 3, pilot request'", two, "", "<?xml version=\"1.0\"?>", "1.1"), ""},

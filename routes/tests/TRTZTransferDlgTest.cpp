@@ -4,6 +4,7 @@
 // row objects and buttons, the import, and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -531,6 +532,78 @@ TEST_F(TransferDlgTest, ReportsOnSentRoutesMatchByKindNameVersionAndWaypoint) {
   EXPECT_FALSE(dlg_->sendQueue[0].sent);
 }
 
+// The pacing of one file and the queue: a datagram skipped on the
+// simulator page is not sent but the file still counts as sent; a queued
+// route whose file is gone is passed over without a word; and a route
+// whose last datagram is out is finished and announced before the next
+// queued one is prepared, even when a send tick comes in between.
+TEST_F(TransferDlgTest, SkippedDatagramsGoneFilesAndTheNextFileWaitsForTheAnnouncement) {
+  LoadBothSides();
+  SendTick(3);
+  ASSERT_TRUE(dlg_->fileOutputOpen && dlg_->sentenceOutputOpen) << Log();
+  // Runs the pacing tick until the file is finished; the datagrams that
+  // went out on the output.
+  auto pace = [&] {
+    int sent = 0;
+    for (int i = 0; i < 200 && dlg_->TimerSendBin->Enabled; ++i) {
+      dlg_->TimerSendBinTimer(nullptr);
+      if (!dlg_->datagramSent) ++sent;
+      util::MainThread::Drain();
+    }
+    return sent;
+  };
+  FillRoute(PrimaryRoute, 5, "Skipped first", 30);
+  for (const bool skipFirst : {false, true}) {
+    SCOPED_TRACE(skipFirst);
+    dlg_->cbSkipPacket1->Checked = skipFirst;
+    ASSERT_TRUE(dlg_->SendRoute(&PrimaryRoute, false, 0));
+    SendTick();
+    const int prepared = g_rtz_sender->DatagramCount();
+    ASSERT_GT(prepared, 2) << Log();
+    EXPECT_EQ(pace(), skipFirst ? prepared - 1 : prepared);
+    EXPECT_EQ(dlg_->sentRoutes.front().name, "5 Skipped first");
+  }
+  EXPECT_EQ(LogCount("Route file sent: '5 Skipped first'"), 2u);
+  dlg_->cbSkipPacket1->Checked = false;
+
+  // A queued file deleted before its turn.
+  FillRoute(PrimaryRoute, 6, "Gone", 3);
+  ASSERT_TRUE(dlg_->SendRoute(&PrimaryRoute, false, 0));
+  FillRoute(SecondaryRoute, 7, "First after", 30);
+  ASSERT_TRUE(dlg_->SendRoute(&SecondaryRoute, false, 0));
+  FillRoute(PrimaryRoute, 8, "Second after", 3);
+  ASSERT_TRUE(dlg_->SendRoute(&PrimaryRoute, false, 0));
+  std::filesystem::remove(dlg_->sendQueue.front().fileName);
+  const std::string before = Log();
+  SendTick();  // passes over the gone file
+  EXPECT_FALSE(dlg_->TimerSendBin->Enabled);
+  EXPECT_EQ(Log(), before);
+  SendTick();
+  ASSERT_TRUE(dlg_->TimerSendBin->Enabled);
+  EXPECT_EQ(dlg_->currentRoute.name, "7 First after");
+  // Every datagram of "First after" out, the pacing tick not yet through:
+  // a send tick leaves the queued route waiting.
+  for (int i = 0; i < 200 && g_rtz_sender->IsSending(); ++i) {
+    dlg_->TimerSendBinTimer(nullptr);
+    util::MainThread::Drain();
+  }
+  ASSERT_FALSE(g_rtz_sender->IsSending());
+  SendTick();
+  EXPECT_EQ(dlg_->currentRoute.name, "7 First after");
+  EXPECT_EQ(dlg_->sendQueue.size(), 1u);
+  pace();
+  EXPECT_EQ(dlg_->sentRoutes.front().name, "7 First after");
+  std::vector<std::string> q = QueuedSentences();
+  EXPECT_NE(std::find(q.begin(), q.end(), "$EIRRT,A,7 First after," + dlg_->sentRoutes.front().version + ",,,"), q.end())
+      << testing::PrintToString(q);
+  SendTick();
+  EXPECT_EQ(dlg_->currentRoute.name, "8 Second after");
+  pace();
+  EXPECT_EQ(dlg_->sentRoutes.front().name, "8 Second after");
+  EXPECT_EQ(LogCount("Route file sent: "), 4u) << Log();
+  EXPECT_EQ(Log().find("Gone"), std::string::npos);
+}
+
 TEST_F(TransferDlgTest, GridTextsAndRowObjects) {
   struct Case {
     RouteTransferRoute entry;
@@ -607,6 +680,10 @@ TEST_F(TransferDlgTest, FiveReceivedRoutesAtMostAndClear) {
   ASSERT_EQ(dlg_->receivedRoutes.size(), 1u);
   EXPECT_EQ(dlg_->receivedRoutes[0].acceptanceStatus, 'V');
   EXPECT_NE(Log().find("Route file receive error: RTZ error: "), std::string::npos);
+  // The parser's refusal says where it stopped.
+  EXPECT_NE(Log().find("Reason: line 1, element <route>: Mandatory attribute missing: version in route"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(TransferDlgTest, ImportAndActivateAReceivedRoute) {

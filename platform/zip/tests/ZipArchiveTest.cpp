@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kovren::zip;
@@ -322,3 +323,87 @@ TEST_F(ZipArchiveTest, DamagedArchiveInMemoryGivesAnErrorNeverACrash) {
   EXPECT_FALSE(s.ok());
   EXPECT_TRUE(out.empty());
 }
+
+namespace {
+
+// Members read as they stand and packed again keep their names, order,
+// data, methods, CRCs and attributes (a link stays a link), with a file
+// packed between them; the caps refuse an oversized member.
+TEST_F(ZipArchiveTest, RawMembersArePackedAgainUnchanged) {
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big.push_back(static_cast<char>('a' + i % 7));
+  MakeZip(Path("in.zip"), {{"docs/readme.txt", "Read me\r\n"}, {"route.rtz", "<old/>"}});
+  // A stored member, a deflated one and a link made on Unix.
+  {
+    zipFile zf = zipOpen64(Path("in.zip").c_str(), APPEND_STATUS_ADDINZIP);
+    ASSERT_NE(zf, nullptr);
+    const struct {
+      const char* name;
+      std::string data;
+      int level;
+      unsigned long external;
+    } more[] = {{"stored.bin", std::string("\0\1\2\3", 4), 0, 0},
+                {"big.txt", big, 9, 0},
+                {"link", "target", 6, (0120777ul << 16)}};
+    for (const auto& m : more) {
+      zip_fileinfo zi{};
+      zi.external_fa = m.external;
+      ASSERT_EQ(zipOpenNewFileInZip4_64(zf, m.name, &zi, nullptr, 0, nullptr, 0, nullptr, m.level == 0 ? 0 : Z_DEFLATED,
+                                        m.level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                        3u << 8, 0, 0),
+                ZIP_OK);
+      ASSERT_EQ(zipWriteInFileInZip(zf, m.data.data(), static_cast<unsigned>(m.data.size())), ZIP_OK);
+      ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  }
+  std::vector<ZipRawMember> raw;
+  ASSERT_TRUE(ReadRawMembers(Path("in.zip"), raw).ok());
+  ASSERT_EQ(raw.size(), 5u);
+  EXPECT_EQ(raw[2].method, 0);
+  EXPECT_EQ(raw[3].method, Z_DEFLATED);
+  EXPECT_LT(raw[3].data.size(), big.size());
+
+  WriteAll(Path("new.rtz"), "<route version=\"1.0\"/>");
+  std::vector<ZipEntry> entries;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i].name == "route.rtz")
+      entries.push_back({{Path("new.rtz"), "route.rtz"}, nullptr});
+    else
+      entries.push_back({{}, &raw[i]});
+  }
+  ASSERT_TRUE(ZipEntries(Path("out.zip"), entries).ok());
+  std::vector<ZipMember> before, after;
+  ASSERT_TRUE(ListZip(Path("in.zip"), before).ok());
+  ASSERT_TRUE(ListZip(Path("out.zip"), after).ok());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(after[i].name);
+    EXPECT_EQ(after[i].name, before[i].name);
+    EXPECT_EQ(after[i].isLink, before[i].isLink);
+    if (after[i].name == "route.rtz") continue;
+    EXPECT_EQ(after[i].crc, before[i].crc);
+    EXPECT_EQ(after[i].size, before[i].size);
+    EXPECT_EQ(after[i].compressedSize, before[i].compressedSize);
+  }
+  const std::string archive = ReadAll(Path("out.zip"));
+  for (const auto& [name, data] : {std::pair<std::string, std::string>{"readme.txt", "Read me\r\n"},
+                                   {"stored.bin", std::string("\0\1\2\3", 4)},
+                                   {"big.txt", big},
+                                   {"route.rtz", "<route version=\"1.0\"/>"}}) {
+    std::string out;
+    ASSERT_TRUE(UnzipMemberFromMemory(archive, name, out).ok()) << name;
+    EXPECT_EQ(out, data) << name;
+  }
+  // The link is still refused when unpacking.
+  EXPECT_EQ(UnzipFiles(Path("out.zip"), "link", Path("x")).code, ZipUnsafeMember);
+
+  UnzipLimits small;
+  small.maxMemberBytes = 1000;
+  EXPECT_EQ(ReadRawMembers(Path("in.zip"), raw, small).code, ZipTooLarge);
+  EXPECT_TRUE(raw.empty());
+  WriteAll(Path("junk.zip"), "PK\3\4 not really");
+  EXPECT_EQ(ReadRawMembers(Path("junk.zip"), raw).code, ZipNotAnArchive);
+}
+
+}  // namespace

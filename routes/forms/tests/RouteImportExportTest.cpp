@@ -534,9 +534,10 @@ TEST_F(RouteExportTest, ClampedValuesAreShownAndTheRouteStored) {
 TEST_F(RouteExportTest, FailedImportsSayWhyAndStoreNothing) {
   auto form = std::make_unique<TDbObj>(nullptr);
   const std::string bad = Data("bad.rtz");
-  std::ofstream(bad) << "<?xml version=\"1.0\"?><route version=\"1.0\"><routeInfo routeName=\"x\"/><waypoints>"
-                        "<waypoint id=\"1\"><position lat=\"1\" lon=\"2\"/></waypoint>"
-                        "<waypoint id=\"1\"><position lat=\"3\" lon=\"4\"/></waypoint></waypoints></route>";
+  std::ofstream(bad) << "<?xml version=\"1.0\"?>\n<route version=\"1.0\">\n<routeInfo routeName=\"x\"/>\n<waypoints>\n"
+                        "<waypoint id=\"1\"><position lat=\"1\" lon=\"2\"/></waypoint>\n"
+                        "<waypoint id=\"2\"><position lat=\"3\" lon=\"4\"/>\n<leg geometryType=\"GreatCircle\"/>"
+                        "</waypoint></waypoints></route>";
   ScriptedDialogs dialogs;
   EXPECT_FALSE(form->ImportRtzRoute(bad));
   EXPECT_FALSE(form->ImportRtzRoute(Data("missing.rtz")));
@@ -545,7 +546,13 @@ TEST_F(RouteExportTest, FailedImportsSayWhyAndStoreNothing) {
     EXPECT_EQ(r.caption, "Import failed");
     EXPECT_EQ(r.text.rfind("File load failed\nReason:RTZManager::", 0), 0u) << r.text;
   }
-  EXPECT_NE(dialogs.Requests[0].text.find("repeats id '1'"), std::string::npos);
+  // A refusal of the parser names the place and the rule: the line, the
+  // element and the attribute, and the keywords the attribute takes.
+  EXPECT_NE(dialogs.Requests[0].text.find(
+                "Reason: line 7, element <leg>, attribute geometryType (Loxodrome or Orthodrome): Char expected: \""),
+            std::string::npos)
+      << dialogs.Requests[0].text;
+  EXPECT_NE(dialogs.Requests[0].text.find("geometryType=\"^GreatCircle"), std::string::npos);
 }
 
 }  // namespace
