@@ -111,7 +111,11 @@ class WeatherDLManager {
   WeatherFileInfo InfoFor(const WeatherRequestProduct& p, const WeatherSub_Product& s) const;
   bool WriteInfo(WeatherFileInfo& info, const std::string& baseName);
   std::string InfoPathOf(const WeatherFileInfo& info) const;
-  bool EraseData(const std::string& fileName, bool& loaded);
+  // What became of a listed forecast's data: erased, not erased, left as
+  // the loaded forecast (kernel 500 and later), a database folder that
+  // could not be removed.
+  enum class Erase { Done, Failed, Loaded, FolderStays };
+  Erase EraseData(const std::string& fileName);
 };
 
 // The process-wide manager (null while the weather download is off).
