@@ -381,41 +381,52 @@ TEST_F(WeatherDLManagerTest, ForecastListDeletions) {
   EXPECT_FALSE(fs::exists(dir / "Weather/winfo/2026-01-01T00-00-00_F.winfo"));
 }
 
-// Data that cannot be deleted: the document and the entry go all the same
-// and the failure is reported, by "Delete" and by "Delete Old Files".
+// Data that cannot be deleted (here a non-empty folder where a GRIB file is
+// named, which no user can remove as a file): below 500 the document and
+// the entry go all the same and the failure is reported, by "Delete" and by
+// "Delete Old Files". From 500 a database folder that cannot be removed
+// keeps its entry on "Delete"; "Delete Old Files" removes the document and
+// the entry and reports the failure.
 TEST_F(WeatherDLManagerTest, DataThatCannotBeDeletedLeaveTheListWithTheFailure) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only folder";
-  KernelVersion v(450);
-  WeatherDLManager m;
-  Wire(m);
-  ASSERT_EQ(m.Init(), S_OK);
-  fs::create_directories(dir / "Weather/winfo");
-  fs::create_directories(dir / "Weather/locked");
-  for (const char* base : {"2026-01-01T00-00-00_A", "2026-01-01T00-00-00_B"}) {
-    WeatherFileInfo i;
-    i.FileName = m.WeatherFolder + "/locked/" + base + ".prognosis.grb";
-    i.SendTime = util::Now() - 20;
-    i.Name = base;
-    std::ofstream(i.FileName) << "g";
-    ASSERT_TRUE(i.SaveXmlFile((dir / "Weather/winfo" / (std::string(base) + ".winfo")).string()));
+  struct Case {
+    int version;
+    const char* suffix;     // of the data's name: a GRIB file, or none for a database folder
+    size_t afterDelete;     // entries left after "Delete" of the first
+  };
+  const Case cases[] = {{450, ".prognosis.grb", 1}, {500, "", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    KernelVersion v(c.version);
+    fs::remove_all(dir / "Weather");
+    WeatherDLManager m;
+    Wire(m);
+    ASSERT_EQ(m.Init(), S_OK);
+    fs::create_directories(dir / "Weather/winfo");
+    std::vector<fs::path> data;
+    for (const char* base : {"2026-01-01T00-00-00_A", "2026-01-01T00-00-00_B"}) {
+      WeatherFileInfo i;
+      i.FileName = m.WeatherFolder + "/WeatherGeoDBs/" + base + c.suffix;
+      i.SendTime = util::Now() - 20;
+      i.Name = base;
+      // A folder holding a non-empty folder: neither goes.
+      fs::create_directories(fs::path(i.FileName) / "inner");
+      std::ofstream(fs::path(i.FileName) / "inner" / "part") << "g";
+      data.emplace_back(i.FileName);
+      ASSERT_TRUE(i.SaveXmlFile((dir / "Weather/winfo" / (std::string(base) + ".winfo")).string()));
+    }
+    ASSERT_EQ(m.LoadInfoFiles(), S_OK);
+    ASSERT_EQ(m.ForecastFiles.size(), 2u);
+    EXPECT_EQ(m.DeleteWeatherFile(0), E_FAIL);
+    EXPECT_EQ(m.LastError, "Failed to erase weather data file!");
+    EXPECT_EQ(m.ForecastFiles.size(), c.afterDelete);
+    int32_t deleted = -1;
+    EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), E_FAIL);
+    EXPECT_EQ(m.LastError, "Failed to delete one or more files.");
+    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(m.ForecastFiles.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "Weather/winfo"));
+    for (const fs::path& d : data) EXPECT_TRUE(fs::exists(d / "inner" / "part")) << d;
   }
-  fs::permissions(dir / "Weather/locked", fs::perms::owner_read | fs::perms::owner_exec);
-  struct Unlock {
-    fs::path p;
-    ~Unlock() { fs::permissions(p, fs::perms::owner_all); }
-  } unlock{dir / "Weather/locked"};
-  ASSERT_EQ(m.LoadInfoFiles(), S_OK);
-  ASSERT_EQ(m.ForecastFiles.size(), 2u);
-  EXPECT_EQ(m.DeleteWeatherFile(0), E_FAIL);
-  EXPECT_EQ(m.LastError, "Failed to erase weather data file!");
-  EXPECT_EQ(m.ForecastFiles.size(), 1u);
-  int32_t deleted = -1;
-  EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), E_FAIL);
-  EXPECT_EQ(m.LastError, "Failed to delete one or more files.");
-  EXPECT_EQ(deleted, 0);
-  EXPECT_TRUE(m.ForecastFiles.empty());
-  EXPECT_TRUE(fs::is_empty(dir / "Weather/winfo"));
-  EXPECT_TRUE(fs::exists(dir / "Weather/locked/2026-01-01T00-00-00_A.prognosis.grb"));
 }
 
 // "Delete Old Files" passes over the loaded forecast from kernel 500 on;
