@@ -305,7 +305,8 @@ TEST_F(WeatherDLManagerTest, EventSinkAnswers) {
     std::vector<com::Variant> args = c.args;
     com::DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<uint32_t>(args.size()), 0};
     com::Variant result;
-    EXPECT_EQ(sink.Invoke(c.id, com::IID{}, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr), c.expected);
+    EXPECT_EQ(sink.Delegate()->Invoke(c.id, com::IID{}, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+              c.expected);
   }
   // Event 1: the name of the proposal in the chosen folder, else the
   // program folder; an empty proposal is "Request.xml".
@@ -318,13 +319,29 @@ TEST_F(WeatherDLManagerTest, EventSinkAnswers) {
   EXPECT_EQ(util::Utf16ToAnsi(path), dir.str() + "/Order7.xml");
   EXPECT_EQ(sink.InvokeEvent(4, &arg, 1), S_OK);
   EXPECT_EQ(util::Utf16ToAnsi(path), m.WeatherFolder + "/Received");
-  // Counting never frees it; other interfaces are refused.
+  // The control sees the delegate: it answers IUnknown, IDispatch and the
+  // event interface on the sink's count, refuses others; counting down to
+  // 0 never frees the sink.
+  com::IDispatch* face = sink.Delegate();
   void* out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(sink.QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out), E_NOINTERFACE);
+  EXPECT_EQ(face->QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   const uint32_t refs = sink.refs();
-  sink.AddRef();
-  EXPECT_EQ(sink.Release(), refs);
+  for (const com::IID& iid : {com::IUnknown::iid, com::IDispatch::iid, zeza::DIID_IDCAMControlEvents}) {
+    out = nullptr;
+    EXPECT_EQ(face->QueryInterface(iid, &out), S_OK);
+    EXPECT_EQ(out, static_cast<void*>(face));
+    EXPECT_EQ(sink.refs(), refs + 1);
+    EXPECT_EQ(face->Release(), refs);
+  }
+  uint32_t typeInfos = 7;
+  EXPECT_EQ(face->GetTypeInfoCount(&typeInfos), S_OK);
+  EXPECT_EQ(typeInfos, 0u);
+  while (sink.refs() > 0) face->Release();
+  EXPECT_EQ(face->AddRef(), 1u);
+  EXPECT_EQ(face->Release(), 0u);
+  EXPECT_NE(sink.cookie(), 0u) << "still connected";
+  for (uint32_t i = 0; i < refs; ++i) face->AddRef();
   // After the disconnection has begun, events change nothing.
   sink.Detach();
   path.clear();
