@@ -121,6 +121,15 @@ bool WeatherDLManager::WriteInfo(WeatherFileInfo& info, const std::string& baseN
   return true;
 }
 
+// A write whose appending to the lists throws counts as a failed write.
+bool WeatherDLManager::WriteInfoGuarded(WeatherFileInfo& info, const std::string& baseName) {
+  try {
+    return WriteInfo(info, baseName);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 HRESULT WeatherDLManager::CreateInfoFromRequest42() {
   if (!Usable()) return NotReady();
   try {
@@ -176,7 +185,7 @@ HRESULT WeatherDLManager::CreateInfoFromRequest45() {
       files.erase(std::next(newest).base());
       WeatherFileInfo info = InfoFor(p, *s);
       info.FileName = f.FileName;
-      if (!WriteInfo(info, f.BaseName)) {
+      if (!WriteInfoGuarded(info, f.BaseName)) {
         LastError = "Failed to generate .winfo file xml data for downloaded model.";
         break;
       }
@@ -212,7 +221,7 @@ HRESULT WeatherDLManager::CreateInfoFromRequest50() {
       }
     }
     info.FileName = folder;
-    if (!WriteInfo(info, SentRequest.Id)) {
+    if (!WriteInfoGuarded(info, SentRequest.Id)) {
       LastError = "Failed to generate .winfo file xml data for downloaded model.";
       return E_FAIL;
     }

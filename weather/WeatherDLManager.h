@@ -111,6 +111,7 @@ class WeatherDLManager {
   HRESULT PollData(const std::string& peeked, bool& keepPolling);
   WeatherFileInfo InfoFor(const WeatherRequestProduct& p, const WeatherSub_Product& s) const;
   bool WriteInfo(WeatherFileInfo& info, const std::string& baseName);
+  bool WriteInfoGuarded(WeatherFileInfo& info, const std::string& baseName);
   std::string InfoPathOf(const WeatherFileInfo& info) const;
   // What became of a listed forecast's data: erased, not erased, left as
   // the loaded forecast (kernel 500 and later), a database folder that

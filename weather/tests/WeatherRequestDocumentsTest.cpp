@@ -412,7 +412,9 @@ TEST(WeatherDeliveryNamesTest, StampModelAndSuffixes) {
   EXPECT_EQ(model, "GFS");
   EXPECT_DOUBLE_EQ(stamp, At(2017, 12, 6, 12, 0, 0));
   EXPECT_FALSE(ParseDeliveryName("2017-12-06T12-00-00_", model, stamp));  // 21 characters
-  EXPECT_FALSE(ParseDeliveryName("2017-13-06T12-00-00_GFS", model, stamp));
+  model.clear();
+  EXPECT_FALSE(ParseDeliveryName("2017-13-06T12-00-00_ECMWF", model, stamp));
+  EXPECT_EQ(model, "ECMWF") << "a stamp that does not convert still names its model";
 }
 
 }  // namespace
