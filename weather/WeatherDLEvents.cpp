@@ -13,42 +13,6 @@ namespace kovren {
 namespace fs = std::filesystem;
 using Sink = WeatherDLManager::DCAMControlEventsSink;
 
-HRESULT Sink::QueryInterface(const com::IID& riid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (riid != com::IUnknown::iid && riid != com::IDispatch::iid && riid != zeza::DIID_IDCAMControlEvents)
-    return E_NOINTERFACE;
-  AddRef();
-  *out = static_cast<com::IDispatch*>(this);
-  return S_OK;
-}
-
-HRESULT Sink::GetTypeInfoCount(uint32_t* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-
-HRESULT Sink::GetTypeInfo(uint32_t, com::LCID, com::ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT Sink::GetIDsOfNames(const com::IID&, const char16_t**, uint32_t, com::LCID, com::DISPID*) {
-  return E_NOTIMPL;
-}
-
-HRESULT Sink::Invoke(com::DISPID id, const com::IID&, com::LCID, uint16_t, com::DISPPARAMS* params,
-                     com::Variant* result, com::EXCEPINFO*, uint32_t*) {
-  const uint32_t n = params && params->rgvarg ? params->cArgs : 0;
-  std::vector<com::Variant> args(n);
-  for (uint32_t i = 0; i < n; ++i) args[i].Copy(params->rgvarg[n - 1 - i]);
-  const HRESULT hr = InvokeEvent(id, n ? args.data() : nullptr, n);
-  if (result && (hr == S_OK || hr == com::DISP_E_MEMBERNOTFOUND || hr == com::DISP_E_PARAMNOTFOUND ||
-                 hr == DISP_E_TYPEMISMATCH))
-    *result = com::Variant::Of<VT_I4>(hr);
-  return hr;
-}
-
 HRESULT Sink::InvokeEvent(com::DISPID id, com::Variant* args, uint32_t count) {
   if (!owner_) return S_OK;
   if (id != 2 && !args) return com::DISP_E_PARAMNOTFOUND;
@@ -105,7 +69,7 @@ HRESULT Sink::Advise() {
     return hr;
   com::ComPtr<com::IConnectionPoint> held;
   held.Attach(point);
-  return held->Advise(static_cast<com::IDispatch*>(this), &cookie_);
+  return held->Advise(Delegate(), &cookie_);
 }
 
 HRESULT Sink::Unadvise() {

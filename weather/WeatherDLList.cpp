@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
 // True when `path` lies inside `folder` (both made absolute and normal).
 bool Inside(const std::string& path, const std::string& folder) {
   std::error_code ec;
@@ -126,6 +121,15 @@ bool WeatherDLManager::WriteInfo(WeatherFileInfo& info, const std::string& baseN
   return true;
 }
 
+// A write whose appending to the lists throws counts as a failed write.
+bool WeatherDLManager::WriteInfoGuarded(WeatherFileInfo& info, const std::string& baseName) {
+  try {
+    return WriteInfo(info, baseName);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 HRESULT WeatherDLManager::CreateInfoFromRequest42() {
   if (!Usable()) return NotReady();
   try {
@@ -181,7 +185,7 @@ HRESULT WeatherDLManager::CreateInfoFromRequest45() {
       files.erase(std::next(newest).base());
       WeatherFileInfo info = InfoFor(p, *s);
       info.FileName = f.FileName;
-      if (!WriteInfo(info, f.BaseName)) {
+      if (!WriteInfoGuarded(info, f.BaseName)) {
         LastError = "Failed to generate .winfo file xml data for downloaded model.";
         break;
       }
@@ -217,7 +221,7 @@ HRESULT WeatherDLManager::CreateInfoFromRequest50() {
       }
     }
     info.FileName = folder;
-    if (!WriteInfo(info, SentRequest.Id)) {
+    if (!WriteInfoGuarded(info, SentRequest.Id)) {
       LastError = "Failed to generate .winfo file xml data for downloaded model.";
       return E_FAIL;
     }
@@ -257,21 +261,17 @@ std::string WeatherDLManager::InfoPathOf(const WeatherFileInfo& info) const {
   return PathOf("winfo/" + name + ".winfo");
 }
 
-// Deletes the data of a listed forecast; false when it stays. Only what
-// lies inside the weather folder is ever deleted: a ".winfo" document
-// naming anything else counts as not erased.
-bool WeatherDLManager::EraseData(const std::string& fileName, bool& loaded) {
-  loaded = false;
-  if (!Inside(fileName, WeatherFolder)) return false;
+// Deletes the data of a listed forecast. Only what lies inside the weather
+// folder is ever deleted: a ".winfo" document naming anything else counts
+// as not erased.
+WeatherDLManager::Erase WeatherDLManager::EraseData(const std::string& fileName) {
+  if (!Inside(fileName, WeatherFolder)) return Erase::Failed;
   std::error_code ec;
-  if (ChartKernelVersion() < 500) return fs::remove(fileName, ec) && !ec;
+  if (ChartKernelVersion() < 500) return fs::remove(fileName, ec) && !ec ? Erase::Done : Erase::Failed;
   const std::string shown = hooks.loadedForecast ? hooks.loadedForecast() : std::string();
-  if (!shown.empty() && shown == fileName) {
-    loaded = true;
-    return false;
-  }
-  if (IsDeliveryName(fileName)) return fs::remove(fileName, ec) && !ec;
-  return RemoveFolder(fileName) == 0;
+  if (!shown.empty() && shown == fileName) return Erase::Loaded;
+  if (IsDeliveryName(fileName)) return fs::remove(fileName, ec) && !ec ? Erase::Done : Erase::Failed;
+  return RemoveFolder(fileName) == 0 ? Erase::Done : Erase::FolderStays;
 }
 
 HRESULT WeatherDLManager::DeleteWeatherFile(uint32_t position) {
@@ -288,21 +288,21 @@ HRESULT WeatherDLManager::DeleteWeatherFile(uint32_t position) {
     const std::string fileName = ForecastFiles[position].FileName;
     auto entry = std::find_if(ForecastFiles.begin(), ForecastFiles.end(),
                               [&](const WeatherFileInfo& i) { return i.FileName == fileName; });
-    bool loaded = false;
-    const bool erased = EraseData(fileName, loaded);
-    if (loaded) {
+    const Erase erased = EraseData(fileName);
+    if (erased == Erase::Loaded) {
       LastError = "Cannot delete the currently loaded weather data file.";
       return E_FAIL;
     }
-    if (!erased && Exists(fileName)) {
-      // The data stay, so do the document and the entry.
+    if (erased == Erase::FolderStays) {
+      // The database folder could not be removed: the entry stays.
       LastError = "Failed to erase weather data file!";
       return E_FAIL;
     }
+    // The document and the entry go, whatever became of the data.
     std::error_code ec;
     const bool infoGone = fs::remove(InfoPathOf(*entry), ec) && !ec;
     ForecastFiles.erase(entry);
-    if (!erased) {
+    if (erased != Erase::Done) {
       LastError = "Failed to erase weather data file!";
       return E_FAIL;
     }
@@ -333,28 +333,14 @@ HRESULT WeatherDLManager::DeleteOldWeatherFiles(double maxAgeDays, int32_t& dele
         ++i;
         continue;
       }
-      // The loaded forecast stays at every kernel version (erasing it
-      // below 500 would pull the data from under the overlay).
-      const std::string shown = hooks.loadedForecast ? hooks.loadedForecast() : std::string();
-      if (!shown.empty() && shown == info.FileName) {
-        ++i;
-        continue;
-      }
-      bool loaded = false;
-      const bool erased = EraseData(info.FileName, loaded);
-      if (loaded) {
-        ++i;
-        continue;
-      }
-      if (!erased && Exists(info.FileName)) {
-        // The data stay, so do the document and the entry.
-        failed = true;
+      const Erase erased = EraseData(info.FileName);
+      if (erased == Erase::Loaded) {  // kernel 500 and later: the loaded forecast stays
         ++i;
         continue;
       }
       std::error_code ec;
       const bool infoGone = fs::remove(InfoPathOf(info), ec) && !ec;
-      if (erased && infoGone) ++deleted;
+      if (erased == Erase::Done && infoGone) ++deleted;
       else failed = true;
       if (infoGone) ForecastFiles.erase(ForecastFiles.begin() + static_cast<std::ptrdiff_t>(i));
       else ++i;

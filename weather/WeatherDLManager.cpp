@@ -296,11 +296,15 @@ HRESULT WeatherDLManager::CancelRequest() {
 // ---------------------------------------------------------------------------
 // Polling
 
+// The control's text itself goes back to it unchanged: the reader works on
+// the 8-bit copy without the control's marker.
 bool WeatherDLManager::ParseSub(const std::string& controlText) {
-  return SubRequest.ParseXml(ControlText(controlText));
+  std::string text = ControlText(controlText);
+  return SubRequest.ParseXml(text);
 }
 bool WeatherDLManager::ParseData(const std::string& controlText) {
-  return DataRequest.ParseXml(ControlText(controlText));
+  std::string text = ControlText(controlText);
+  return DataRequest.ParseXml(text);
 }
 
 HRESULT WeatherDLManager::TimerMethod(bool& keepPolling) {

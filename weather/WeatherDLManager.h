@@ -23,6 +23,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Dispatch.h"
 #include "platform/zeza/DataCentreControl.h"
+#include "weather/EventDispatcher.h"
 #include "weather/WeatherDLConfig.h"
 #include "weather/WeatherForecastFiles.h"
 #include "weather/WeatherRequest.h"
@@ -110,8 +111,13 @@ class WeatherDLManager {
   HRESULT PollData(const std::string& peeked, bool& keepPolling);
   WeatherFileInfo InfoFor(const WeatherRequestProduct& p, const WeatherSub_Product& s) const;
   bool WriteInfo(WeatherFileInfo& info, const std::string& baseName);
+  bool WriteInfoGuarded(WeatherFileInfo& info, const std::string& baseName);
   std::string InfoPathOf(const WeatherFileInfo& info) const;
-  bool EraseData(const std::string& fileName, bool& loaded);
+  // What became of a listed forecast's data: erased, not erased, left as
+  // the loaded forecast (kernel 500 and later), a database folder that
+  // could not be removed.
+  enum class Erase { Done, Failed, Loaded, FolderStays };
+  Erase EraseData(const std::string& fileName);
 };
 
 // The process-wide manager (null while the weather download is off).
@@ -121,31 +127,19 @@ extern WeatherDLManager* WeatherDLManagerInstance;
 // request file path (event 1), the send and receive folders (3, 4) and
 // passes a saved request file on to the panel (5). Owned by the manager;
 // reference counting never frees it.
-class WeatherDLManager::DCAMControlEventsSink : public com::IDispatch {
+class WeatherDLManager::DCAMControlEventsSink final
+    : public TKovrenEventDispatcher<WeatherDLManager::DCAMControlEventsSink, &zeza::DIID_IDCAMControlEvents,
+                                    TFakeComponentBase> {
  public:
   DCAMControlEventsSink(WeatherDLManager* owner, com::ComPtr<zeza::IDCAMControl> control)
       : owner_(owner), control_(std::move(control)) {}
-  virtual ~DCAMControlEventsSink() = default;
+  ~DCAMControlEventsSink() = default;
 
-  HRESULT QueryInterface(const com::IID& riid, void** out) override;
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override { return --refs_; }
-  HRESULT GetTypeInfoCount(uint32_t* count) override;
-  HRESULT GetTypeInfo(uint32_t, com::LCID, com::ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(const com::IID&, const char16_t**, uint32_t, com::LCID, com::DISPID*) override;
-  // Reverses the arguments into declaration order, copies them and calls
-  // InvokeEvent; a result variant gets the outcome as VT_I4 for S_OK and
-  // the DISP_E_ answers.
-  HRESULT Invoke(com::DISPID id, const com::IID& riid, com::LCID lcid, uint16_t flags,
-                 com::DISPPARAMS* params, com::Variant* result, com::EXCEPINFO*, uint32_t*) override;
-  // args[0] is the first declared argument; null without arguments.
-  HRESULT InvokeEvent(com::DISPID id, com::Variant* args, uint32_t count);
+  HRESULT InvokeEvent(com::DISPID id, com::Variant* args, uint32_t count) override;
 
   HRESULT Advise();
   HRESULT Unadvise();
   void Detach() { owner_ = nullptr; }
-  uint32_t cookie() const { return cookie_; }
-  uint32_t refs() const { return refs_; }
 
  private:
   HRESULT OnGetRequestFilePath(std::u16string* path);
@@ -153,8 +147,6 @@ class WeatherDLManager::DCAMControlEventsSink : public com::IDispatch {
 
   WeatherDLManager* owner_;
   com::ComPtr<zeza::IDCAMControl> control_;
-  uint32_t refs_ = 0;
-  uint32_t cookie_ = 0;
 };
 
 }  // namespace kovren

@@ -151,6 +151,7 @@ bool IsDeliveryName(std::string_view fileName) {
 
 bool ParseDeliveryName(std::string_view baseName, std::string& model, util::TDateTime& stamp) {
   if (baseName.size() < 22) return false;
+  model = std::string(baseName.substr(20));
   int year1, year2, month, day, hour, minute, second;
   if (!TwoDigits(baseName, 0, year1) || !TwoDigits(baseName, 2, year2) ||
       !TwoDigits(baseName, 5, month) || !TwoDigits(baseName, 8, day) ||
@@ -161,7 +162,6 @@ bool ParseDeliveryName(std::string_view baseName, std::string& model, util::TDat
   if (!util::TryEncodeDate(year1 * 100 + year2, month, day, date)) return false;
   if (!util::TryEncodeTime(hour, minute, second, 0, time)) return false;
   stamp = util::ComposeDateTime(date, time);
-  model = std::string(baseName.substr(20));
   return true;
 }
 

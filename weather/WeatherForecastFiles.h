@@ -69,7 +69,8 @@ std::string DeliveryBaseName(std::string_view fileName);
 // True when the name holds either suffix (case-sensitive, anywhere).
 bool IsDeliveryName(std::string_view fileName);
 // Model and stamp time of a base name: false for one shorter than 22
-// characters or whose stamp is no valid date and time.
+// characters (model untouched) or whose stamp is no valid date and time
+// (the model is taken all the same).
 bool ParseDeliveryName(std::string_view baseName, std::string& model, util::TDateTime& stamp);
 
 }  // namespace kovren

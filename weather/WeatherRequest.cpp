@@ -22,7 +22,20 @@ bool SecondLayout() { return ChartKernelVersion() >= 405; }
 
 const WeatherxmlFactory& Factory() { return WeatherxmlAcceptor_::Instance().factory(); }
 
-std::string TextOf(const xmlBText& t) { return t ? weatherdoc::Unescape(*t) : std::string(); }
+// Attribute values are held and written as they stand in the documents.
+std::string TextOf(const xmlBText& t) { return t ? *t : std::string(); }
+
+// Every occurrence of `from` in `text` replaced by `to`.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+}
+
+// The printed request with CR LF after every ">".
+std::string LineAfterEveryTag(std::string text) {
+  ReplaceAll(text, ">", ">\r\n");
+  return text;
+}
 
 // Fills the identity and the send time the first build gives a request.
 bool Complete(std::string& id, util::TDateTime& sendTime, bool utc) {
@@ -115,16 +128,16 @@ bool PrintSecondLayout(const SecondLayoutValues& v, std::string& out) {
   root->HasAdmin = false;
   sr->SetType(std::string("Weather"));
   sr->SetSendTime(RequestTimeText(v.sendTime));
-  sr->SetId(weatherdoc::Escape(v.id));
+  sr->SetId(std::string(v.id));
   if ((sr->HasPercentage = v.percentage >= 0)) sr->Percentage = v.percentage;
-  if (!v.error.empty()) sr->SetError(weatherdoc::Escape(v.error));
+  if (!v.error.empty()) sr->SetError(std::string(v.error));
   if ((sr->HasState = v.state >= 0)) sr->State = v.state;
   if ((sr->HasScheduledTime = v.scheduledTime > -1.0)) sr->SetScheduledTime(RequestTimeText(v.scheduledTime));
   if ((sr->HasStartDate = v.startDate > -1.0)) sr->SetStartDate(RequestTimeText(v.startDate));
   if ((sr->HasRequestID = v.requestId >= 0)) sr->RequestID = v.requestId;
   if ((sr->HasHistoricalDate = v.historicalDate > -1.0))
     sr->SetHistoricalDate(RequestTimeText(v.historicalDate));
-  if ((sr->HasFormat = v.format.has_value())) sr->SetFormat(weatherdoc::Escape(*v.format));
+  if ((sr->HasFormat = v.format.has_value())) sr->SetFormat(std::string(*v.format));
   if (v.products) {
     Weather_Req_SentRequest_New* target = sr.get();
     AddProducts<Weather_Req_Product>(
@@ -133,16 +146,19 @@ bool PrintSecondLayout(const SecondLayoutValues& v, std::string& out) {
   }
   root->AddSentRequest(std::move(sr));
   xmlBStringBuffer buffer;
-  // The document's root goes by its outside name.
-  root->Print(buffer, "<DCAM_Requests", "</DCAM_Requests>", 0);
-  out = weatherdoc::TagsPerLine(buffer.View());
+  root->Print(buffer, nullptr, nullptr, 0);
+  // Outside the program the root is named "DCAM_Requests".
+  std::string text = buffer.Text();
+  ReplaceAll(text, "DataCenter_Requests", "DCAM_Requests");
+  out = LineAfterEveryTag(std::move(text));
   return true;
 }
 
 // The first SentRequest of a second-layout document; null when the text is
-// none.
-std::unique_ptr<Weather_Req_Main_New> ReadSecondLayout(std::string_view text) {
+// none. The text's "DCAM_Requests" become "DataCenter_Requests" first.
+std::unique_ptr<Weather_Req_Main_New> ReadSecondLayout(std::string& text) {
   if (text.empty()) return nullptr;
+  ReplaceAll(text, "DCAM_Requests", "DataCenter_Requests");
   xmlBStringContext context;
   context.AppendInput(text);
   auto root = WeatherxmlAcceptor_::Instance().AcceptDataCenterRequests(context);
@@ -178,20 +194,24 @@ std::string RequestTimeText(util::TDateTime t) {
 
 util::TDateTime ParseRequestTime(std::string_view text) {
   if (text.size() < 19) return -1.0;
-  auto field = [&text](size_t first, size_t count, int& out) {
+  // A field that is no decimal number takes its default.
+  auto field = [&text](size_t first, size_t count, int fallback) {
+    std::string_view f = text.substr(first, count);
+    bool negative = false;
+    if (!f.empty() && (f.front() == '-' || f.front() == '+')) {
+      negative = f.front() == '-';
+      f.remove_prefix(1);
+    }
+    if (f.empty()) return fallback;
     int v = 0;
-    for (size_t i = first; i < first + count; ++i) {
-      const char c = text[i];
-      if (c < '0' || c > '9') return false;
+    for (const char c : f) {
+      if (c < '0' || c > '9') return fallback;
       v = v * 10 + (c - '0');
     }
-    out = v;
-    return true;
+    return negative ? -v : v;
   };
-  int y, mo, d, h, mi, s;
-  if (!field(0, 4, y) || !field(5, 2, mo) || !field(8, 2, d) || !field(11, 2, h) ||
-      !field(14, 2, mi) || !field(17, 2, s))
-    return -1.0;
+  const int y = field(0, 4, 1899), mo = field(5, 2, 12), d = field(8, 2, 31);
+  const int h = field(11, 2, 23), mi = field(14, 2, 59), s = field(17, 2, 58);
   util::TDateTime date, time;
   if (!util::TryEncodeDate(y, mo, d, date) || !util::TryEncodeTime(h, mi, s, 0, time)) return -1.0;
   return util::ComposeDateTime(date, time);
@@ -211,7 +231,7 @@ bool WeatherSubRequest::BuildXmlLayout1(std::string& out) {
     root->SetHeader(std::string(kRequestDeclaration) + "\n");
     if ((root->HasDCAM_State = State >= 0)) root->DCAM_State = State;
     if ((root->HasPercentage = Percentage >= 0)) root->Percentage = Percentage;
-    if (!Error.empty()) root->SetError(weatherdoc::Escape(Error));
+    if (!Error.empty()) root->SetError(std::string(Error));
     root->SetXmlnsXsi(std::string(kSchemaInstance));
     root->SetNoNamespaceSchemaLocation(std::string("SubscriptionRequest.xsd"));
     xmlBStringBuffer buffer;
@@ -237,8 +257,13 @@ bool WeatherSubRequest::BuildXmlLayout2(std::string& out) {
   });
 }
 
-bool WeatherSubRequest::ParseXml(std::string_view text) {
+bool WeatherSubRequest::ParseXml(std::string& text) {
   return SecondLayout() ? ParseXmlLayout2(text) : ParseXmlLayout1(text);
+}
+
+bool WeatherSubRequest::ParseXml(std::string_view text) {
+  std::string copy(text);
+  return ParseXml(copy);
 }
 
 bool WeatherSubRequest::ParseXmlLayout1(std::string_view text) {
@@ -255,7 +280,7 @@ bool WeatherSubRequest::ParseXmlLayout1(std::string_view text) {
   });
 }
 
-bool WeatherSubRequest::ParseXmlLayout2(std::string_view text) {
+bool WeatherSubRequest::ParseXmlLayout2(std::string& text) {
   return Guard([&] {
     auto root = ReadSecondLayout(text);
     if (!root) return false;
@@ -314,12 +339,12 @@ bool WeatherRequest::BuildXmlLayout1(std::string& out) {
     root->SetNoNamespaceSchemaLocation(std::string("Request.xsd"));
     if ((sr->HasPercentage = Percentage >= 0)) sr->Percentage = Percentage;
     if ((sr->HasRequestID = RequestID >= 0)) sr->RequestID = RequestID;
-    if (!Error.empty()) sr->SetError(weatherdoc::Escape(Error));
+    if (!Error.empty()) sr->SetError(std::string(Error));
     if ((sr->HasDCAM_State = State >= 0)) sr->DCAM_State = State;
     if (!ToOle(SendTime, sr->SendTime)) return false;
     sr->HasStartDate = StartDate > -1.0 && ToOle(StartDate, sr->StartDate);
     sr->HasScheduledTime = ScheduledTime > -1.0 && ToOle(ScheduledTime, sr->ScheduledTime);
-    sr->SetId(weatherdoc::Escape(Id));
+    sr->SetId(std::string(Id));
     Weather_Req_SentRequest* target = sr.get();
     AddProducts<Weather_Req_SentProduct>(
         Products, [] { return Factory().NewWeather_Req_SentProduct(); },
@@ -329,7 +354,7 @@ bool WeatherRequest::BuildXmlLayout1(std::string& out) {
     xmlBBase::Adopt(root.get(), raw);
     xmlBStringBuffer buffer;
     root->Print(buffer, nullptr, nullptr, 0);
-    out = weatherdoc::TagsPerLine(buffer.View());
+    out = LineAfterEveryTag(buffer.Text());
     return true;
   });
 }
@@ -353,8 +378,13 @@ bool WeatherRequest::BuildXmlLayout2(std::string& out) {
   });
 }
 
-bool WeatherRequest::ParseXml(std::string_view text) {
+bool WeatherRequest::ParseXml(std::string& text) {
   return SecondLayout() ? ParseXmlLayout2(text) : ParseXmlLayout1(text);
+}
+
+bool WeatherRequest::ParseXml(std::string_view text) {
+  std::string copy(text);
+  return ParseXml(copy);
 }
 
 bool WeatherRequest::ParseXmlLayout1(std::string_view text) {
@@ -385,7 +415,7 @@ bool WeatherRequest::ParseXmlLayout1(std::string_view text) {
   });
 }
 
-bool WeatherRequest::ParseXmlLayout2(std::string_view text) {
+bool WeatherRequest::ParseXmlLayout2(std::string& text) {
   Reset();
   return Guard([&] {
     auto root = ReadSecondLayout(text);

@@ -10,10 +10,12 @@
 // "yyyy-mm-ddThh:nn:ssZ"); from 500 data are delivered as "cm93v3" by
 // default.
 //
-// Documents are built structurally: values are escaped, the root of the
-// second layout is printed under its outside name, and line breaks (CR LF)
-// stand only between tags. Readers take values with their character
-// references decoded and accept either root name.
+// Attribute values are written as held and read as they stand. The
+// second layout's root "DataCenter_Requests" is named "DCAM_Requests" in
+// the text: the builder replaces every "DataCenter_Requests" of the printed
+// text, the readers every "DCAM_Requests" of the text they are given (the
+// caller's text keeps that change). The builders put CR LF after every ">"
+// of the printed text (not in the first layout's subscription request).
 //
 // None values: -1 for integers, -1.0 for times, the empty text. Times are
 // program date-times (OLE date scale). Main thread only.
@@ -45,9 +47,12 @@ struct WeatherSubRequest {
   bool BuildXmlLayout1(std::string& out);
   bool BuildXmlLayout2(std::string& out);
   // Reads a status document; false (record unchanged) when it is not one.
+  // The second layout rewrites `text` (see above); the string_view form
+  // reads a copy.
+  bool ParseXml(std::string& text);
   bool ParseXml(std::string_view text);
   bool ParseXmlLayout1(std::string_view text);
-  bool ParseXmlLayout2(std::string_view text);
+  bool ParseXmlLayout2(std::string& text);
   bool SaveXmlFile(const std::string& path);
   bool LoadXmlFile(const std::string& path);
 };
@@ -80,10 +85,12 @@ struct WeatherRequest {
   bool BuildXml(std::string& out);
   bool BuildXmlLayout1(std::string& out);
   bool BuildXmlLayout2(std::string& out);
-  // The record is reset first, also when the text is refused.
+  // The record is reset first, also when the text is refused. The second
+  // layout rewrites `text` as WeatherSubRequest::ParseXml does.
+  bool ParseXml(std::string& text);
   bool ParseXml(std::string_view text);
   bool ParseXmlLayout1(std::string_view text);
-  bool ParseXmlLayout2(std::string_view text);
+  bool ParseXmlLayout2(std::string& text);
   bool SaveXmlFile(const std::string& path);
   bool LoadXmlFile(const std::string& path);
 };
@@ -91,9 +98,10 @@ struct WeatherRequest {
 // "yyyy-mm-ddThh:nn:ssZ" of a time.
 std::string RequestTimeText(util::TDateTime t);
 // Reads that form by position (year 1-4, month 6-7, day 9-10, hour 12-13,
-// minute 15-16, second 18-19; separators and what follows ignored): -1.0
-// for a text shorter than 19 characters, a field that is not all digits,
-// or a date or time that does not exist.
+// minute 15-16, second 18-19; separators and what follows ignored). A
+// field that is no decimal number takes its default (year 1899, month 12,
+// day 31, hour 23, minute 59, second 58). -1.0 for a text shorter than 19
+// characters or a date or time that does not exist.
 util::TDateTime ParseRequestTime(std::string_view text);
 
 // A new identity: braced upper-case GUID of 38 characters (empty when

@@ -1,10 +1,9 @@
 #include "xmlbinding/SWRoutingElement.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "platform/util/DebugOutput.h"
 
 using namespace SWRouting;
 using namespace SWRouting::engine;
@@ -432,8 +431,8 @@ xmlBBase* Element::DeepClone(xmlBBase* target) const {
   if (!target) {
     made = Acceptor().CreateEmpty(s.classIndex);
     if (!made) {
-      kovren::util::OutputDebugString(std::string("Warning!!! Cannot allocate an instance of ") +
-                                      s.className);
+      std::fputs((std::string("Warning!!! Cannot allocate an instance of ") + s.className + "\n").c_str(),
+                 stdout);
       return nullptr;
     }
     target = made.get();

@@ -122,7 +122,7 @@ void TWeatherDlg2::ShowRequestState(bool justSent) {
 void TWeatherDlg2::RequestFileSaved(const std::string& fileName, const std::string& folder) {
   requestFileName = fileName;
   requestFolder = RequestWithSlash(folder);
-  if (PageControlData->ActivePage == TabDataReqActive && !WDAlblReqFileInfo->Visible) {
+  if (sbtData->Down && PageControlData->ActivePage == TabDataReqActive && !WDAlblReqFileInfo->Visible) {
     WDAlblReqFileInfo->Caption = "Request file '" + requestFileName + "' was saved to '" + requestFolder + "'.";
     WDAlblReqFileInfo->Visible = true;
   }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "chartview/KernelAccess.h"
+#include "platform/com/ComObject.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -303,7 +305,8 @@ TEST_F(WeatherDLManagerTest, EventSinkAnswers) {
     std::vector<com::Variant> args = c.args;
     com::DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<uint32_t>(args.size()), 0};
     com::Variant result;
-    EXPECT_EQ(sink.Invoke(c.id, com::IID{}, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr), c.expected);
+    EXPECT_EQ(sink.Delegate()->Invoke(c.id, com::IID{}, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+              c.expected);
   }
   // Event 1: the name of the proposal in the chosen folder, else the
   // program folder; an empty proposal is "Request.xml".
@@ -316,13 +319,29 @@ TEST_F(WeatherDLManagerTest, EventSinkAnswers) {
   EXPECT_EQ(util::Utf16ToAnsi(path), dir.str() + "/Order7.xml");
   EXPECT_EQ(sink.InvokeEvent(4, &arg, 1), S_OK);
   EXPECT_EQ(util::Utf16ToAnsi(path), m.WeatherFolder + "/Received");
-  // Counting never frees it; other interfaces are refused.
+  // The control sees the delegate: it answers IUnknown, IDispatch and the
+  // event interface on the sink's count, refuses others; counting down to
+  // 0 never frees the sink.
+  com::IDispatch* face = sink.Delegate();
   void* out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(sink.QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out), E_NOINTERFACE);
+  EXPECT_EQ(face->QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   const uint32_t refs = sink.refs();
-  sink.AddRef();
-  EXPECT_EQ(sink.Release(), refs);
+  for (const com::IID& iid : {com::IUnknown::iid, com::IDispatch::iid, zeza::DIID_IDCAMControlEvents}) {
+    out = nullptr;
+    EXPECT_EQ(face->QueryInterface(iid, &out), S_OK);
+    EXPECT_EQ(out, static_cast<void*>(face));
+    EXPECT_EQ(sink.refs(), refs + 1);
+    EXPECT_EQ(face->Release(), refs);
+  }
+  uint32_t typeInfos = 7;
+  EXPECT_EQ(face->GetTypeInfoCount(&typeInfos), S_OK);
+  EXPECT_EQ(typeInfos, 0u);
+  while (sink.refs() > 0) face->Release();
+  EXPECT_EQ(face->AddRef(), 1u);
+  EXPECT_EQ(face->Release(), 0u);
+  EXPECT_NE(sink.cookie(), 0u) << "still connected";
+  for (uint32_t i = 0; i < refs; ++i) face->AddRef();
   // After the disconnection has begun, events change nothing.
   sink.Detach();
   path.clear();
@@ -352,8 +371,10 @@ TEST_F(WeatherDLManagerTest, ForecastListDeletions) {
   add("2026-01-01T00-00-00_C", -1, true);  // no send time: old
   add("2026-01-01T00-00-00_D", 13, true);
   add("2026-01-01T00-00-00_E", 1, false);  // data already gone
-  add("2026-01-01T00-00-00_F", 30, false, (dir / "outside.grb").string());  // names a file outside
-  std::ofstream(dir / "outside.grb") << "keep";
+  // names a file outside the weather folder; its document is named after it
+  const fs::path outside = dir / "2026-01-01T00-00-00_F.prognosis.grb";
+  add("2026-01-01T00-00-00_F", 30, false, outside.string());
+  std::ofstream(outside) << "keep";
   std::ofstream(dir / "Weather/winfo/broken.winfo") << "<Weather_File_Info";
   m.Close();
   ASSERT_EQ(m.Init(), S_OK);
@@ -366,20 +387,69 @@ TEST_F(WeatherDLManagerTest, ForecastListDeletions) {
   EXPECT_EQ(m.LastError, "Failed to erase weather data file!");
   EXPECT_EQ(m.ForecastFiles.size(), 5u);
   int32_t deleted = -1;
-  EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), E_FAIL);  // F cannot go
+  EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), E_FAIL);  // F's data cannot go
   EXPECT_EQ(m.LastError, "Failed to delete one or more files.");
   EXPECT_EQ(deleted, 3);  // A, B and C, consecutive in the list
-  ASSERT_EQ(m.ForecastFiles.size(), 2u);
+  ASSERT_EQ(m.ForecastFiles.size(), 1u);
   EXPECT_EQ(m.ForecastFiles[0].Name, "2026-01-01T00-00-00_D");
-  EXPECT_EQ(m.ForecastFiles[1].Name, "2026-01-01T00-00-00_F");
-  EXPECT_TRUE(fs::exists(dir / "outside.grb"));
-  EXPECT_TRUE(fs::exists(dir / "Weather/winfo/2026-01-01T00-00-00_F.winfo"));
+  // A document naming data outside the weather folder: the data are never
+  // touched; the document and the entry go, the failure is reported.
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(dir / "Weather/winfo/2026-01-01T00-00-00_F.winfo"));
 }
 
-// "Delete Old Files" keeps the loaded forecast below kernel 500 as well
-// as from 500 (below 500 it used to be erased under the overlay).
-TEST_F(WeatherDLManagerTest, DeleteOldKeepsTheLoadedForecastAtEveryVersion) {
-  for (int version : {402, 500}) {
+// Data that cannot be deleted (here a non-empty folder where a GRIB file is
+// named, which no user can remove as a file): below 500 the document and
+// the entry go all the same and the failure is reported, by "Delete" and by
+// "Delete Old Files". From 500 a database folder that cannot be removed
+// keeps its entry on "Delete"; "Delete Old Files" removes the document and
+// the entry and reports the failure.
+TEST_F(WeatherDLManagerTest, DataThatCannotBeDeletedLeaveTheListWithTheFailure) {
+  struct Case {
+    int version;
+    const char* suffix;     // of the data's name: a GRIB file, or none for a database folder
+    size_t afterDelete;     // entries left after "Delete" of the first
+  };
+  const Case cases[] = {{450, ".prognosis.grb", 1}, {500, "", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    KernelVersion v(c.version);
+    fs::remove_all(dir / "Weather");
+    WeatherDLManager m;
+    Wire(m);
+    ASSERT_EQ(m.Init(), S_OK);
+    fs::create_directories(dir / "Weather/winfo");
+    std::vector<fs::path> data;
+    for (const char* base : {"2026-01-01T00-00-00_A", "2026-01-01T00-00-00_B"}) {
+      WeatherFileInfo i;
+      i.FileName = m.WeatherFolder + "/WeatherGeoDBs/" + base + c.suffix;
+      i.SendTime = util::Now() - 20;
+      i.Name = base;
+      // A folder holding a non-empty folder: neither goes.
+      fs::create_directories(fs::path(i.FileName) / "inner");
+      std::ofstream(fs::path(i.FileName) / "inner" / "part") << "g";
+      data.emplace_back(i.FileName);
+      ASSERT_TRUE(i.SaveXmlFile((dir / "Weather/winfo" / (std::string(base) + ".winfo")).string()));
+    }
+    ASSERT_EQ(m.LoadInfoFiles(), S_OK);
+    ASSERT_EQ(m.ForecastFiles.size(), 2u);
+    EXPECT_EQ(m.DeleteWeatherFile(0), E_FAIL);
+    EXPECT_EQ(m.LastError, "Failed to erase weather data file!");
+    EXPECT_EQ(m.ForecastFiles.size(), c.afterDelete);
+    int32_t deleted = -1;
+    EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), E_FAIL);
+    EXPECT_EQ(m.LastError, "Failed to delete one or more files.");
+    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(m.ForecastFiles.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "Weather/winfo"));
+    for (const fs::path& d : data) EXPECT_TRUE(fs::exists(d / "inner" / "part")) << d;
+  }
+}
+
+// "Delete Old Files" passes over the loaded forecast from kernel 500 on;
+// below 500 it deletes it as any other (the overlay holds its data read).
+TEST_F(WeatherDLManagerTest, DeleteOldPassesOverTheLoadedForecastFromVersion500) {
+  for (int version : {402, 499, 500}) {
     SCOPED_TRACE(version);
     KernelVersion v(version);
     WeatherDLManager m;
@@ -399,10 +469,16 @@ TEST_F(WeatherDLManagerTest, DeleteOldKeepsTheLoadedForecastAtEveryVersion) {
     loaded = m.WeatherFolder + "/2026-01-01T00-00-00_A.prognosis.grb";
     int32_t deleted = 0;
     EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), S_OK) << m.LastError;
-    EXPECT_EQ(deleted, 1);
-    EXPECT_TRUE(fs::exists(loaded));
-    ASSERT_EQ(m.ForecastFiles.size(), 1u);
-    EXPECT_EQ(m.ForecastFiles[0].FileName, loaded);
+    if (version >= 500) {
+      EXPECT_EQ(deleted, 1);
+      EXPECT_TRUE(fs::exists(loaded));
+      ASSERT_EQ(m.ForecastFiles.size(), 1u);
+      EXPECT_EQ(m.ForecastFiles[0].FileName, loaded);
+    } else {
+      EXPECT_EQ(deleted, 2);
+      EXPECT_FALSE(fs::exists(loaded));
+      EXPECT_TRUE(m.ForecastFiles.empty());
+    }
     fs::remove(loaded);
     fs::remove_all(dir / "Weather/winfo");
     loaded.clear();
@@ -534,6 +610,161 @@ TEST_F(WeatherDLManagerTest, WeatherCentreRepliesImportedOneByOne) {
   ASSERT_EQ(set.QueryValues({&r, 1}), S_OK);
   ASSERT_FALSE(r.value.isEmpty());
   EXPECT_NEAR(r.value.Get<VT_R8>().value_or(0), 101020.0, 1.0);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A data-centre control that answers from a script: the status documents
+// PeekResponse hands out one by one, and a record of every SendRequest and
+// GetResponse.
+class ScriptedControl : public com::ComObject<zeza::IDCAMControl, com::IConnectionPointContainer> {
+ public:
+  explicit ScriptedControl(int version) : version_(version), events_(zeza::DIID_IDCAMControlEvents) {}
+
+  struct Peek {
+    HRESULT hr;
+    std::string text;  // without the control's marker
+  };
+  struct Get {
+    std::string text;
+    std::string folder;  // "-" for none
+  };
+  std::vector<Peek> peeks;
+  std::vector<std::string> sent;
+  std::vector<Get> gets;
+  std::string deliver;  // a file name put into a data delivery's folder
+
+  HRESULT FindConnectionPoint(const com::IID& riid, com::IConnectionPoint** out) override {
+    *out = riid == zeza::DIID_IDCAMControlEvents ? &events_ : nullptr;
+    return *out ? S_OK : com::CONNECT_E_NOCONNECTION;
+  }
+  HRESULT Initialize(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    return S_OK;
+  }
+  HRESULT SetConfiguration(const std::string&) override { return S_OK; }
+  HRESULT GetConfiguration(std::string& document) override {
+    return zeza::CreateDataCentreControl(version_)->GetConfiguration(document);
+  }
+  HRESULT SendRequest(const std::string& document) override {
+    sent.push_back(document);
+    return S_OK;
+  }
+  HRESULT PeekResponse(std::string& document) override {
+    if (peeks.empty()) return S_FALSE;
+    const Peek p = peeks.front();
+    peeks.erase(peeks.begin());
+    if (p.hr == S_OK) document = Marked(p.text);
+    return p.hr;
+  }
+  HRESULT GetResponse(std::string& document, const std::string* folder) override {
+    gets.push_back({document, folder ? *folder : "-"});
+    if (folder && !deliver.empty() && folder->find("Subscription") == std::string::npos) {
+      fs::create_directories(*folder);
+      std::ofstream(fs::path(*folder) / deliver) << "GRIB";
+    }
+    return S_OK;
+  }
+  HRESULT ImportResponseFile(const std::string&) override { return S_OK; }
+  HRESULT ResumeRequest() override { return S_OK; }
+
+  std::string Marked(const std::string& text) const {
+    return version_ >= 405 ? std::string(1, zeza::kDataCentreTextMarker) + text : text;
+  }
+
+ private:
+  int version_;
+  com::ConnectionPoint events_;
+};
+
+// One poll of TimerMethod per case against the scripted control: what a
+// status document, an unreadable one or none gives, and the calls that
+// follow a completed request at each kernel version.
+TEST_F(WeatherDLManagerTest, PollsAnswerEachStatusAsTheControlReportsIt) {
+  struct Case {
+    const char* what;
+    int version;
+    bool subscription;
+    int percentage;      // of the status document; -1: no Percentage attribute
+    const char* status;  // instead of a status document of the request sent ("" none)
+    HRESULT peekResult;
+    HRESULT result;
+    bool keepPolling;
+    const char* lastError;
+    std::vector<std::string> getFolders;  // below the weather folder; "-" none, "" the folder itself
+  };
+  const Case cases[] = {
+      {"nothing new", 450, false, 0, "", S_FALSE, S_FALSE, true, "", {}},
+      {"no Percentage", 450, false, -1, "", S_OK, S_OK, true, "", {}},
+      {"99 percent", 450, false, 99, "", S_OK, S_OK, true, "", {}},
+      {"another request", 450, false, 100, "other", S_OK, S_FALSE, true, "", {}},
+      {"unreadable data status", 450, false, 0, "<DCAM_Requests><SentRequest", S_OK, E_FAIL, false,
+       "Error parsing respone peek.", {"-"}},
+      {"unreadable subscription status", 450, true, 0, "<DCAM_Requests>", S_OK, E_FAIL, false,
+       "Error parsing response peek.", {"-"}},
+      {"subscription at 40", 450, true, 40, "", S_OK, S_OK, true, "", {}},
+      {"subscription complete", 450, true, 100, "", S_OK, S_OK, false, "", {"Subscription"}},
+      {"complete at 450: delivery only", 450, false, 100, "", S_OK, S_OK, false, "", {""}},
+      {"complete at 404: and the subscription", 404, false, 100, "", S_OK, S_OK, false, "", {"", "Subscription"}},
+      {"a failing peek", 450, false, 0, "", E_FAIL, E_FAIL, false, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KernelVersion v(c.version);
+    fs::remove_all(dir / "Weather/winfo");
+    std::vector<fs::path> leftovers;
+    for (const auto& e : fs::directory_iterator(dir / "Weather"))
+      if (e.is_regular_file()) leftovers.push_back(e.path());
+    for (const char* stored : {"Weather/DCAM/Stored_Req.xml", "Weather/DCAM/Stored_SubReq.xml"})
+      leftovers.push_back(dir / stored);
+    for (const fs::path& p : leftovers) fs::remove(p);
+    auto control = com::MakeCom<ScriptedControl>(c.version);
+    ScriptedControl* script = control.get();
+    script->deliver = "2099-12-18T06-00-00_GFS.prognosis.grb";
+    WeatherDLManager m;
+    Wire(m);
+    m.hooks.createControl = [control] { return com::ComPtr<zeza::IDCAMControl>(control); };
+    ASSERT_EQ(m.Init(), S_OK) << m.LastError;
+    ASSERT_EQ(c.subscription ? m.RequestSubscription() : m.RequestData(Order({Product(12, {1})})), S_OK);
+    EXPECT_EQ(c.subscription ? m.RequestData(Order({Product(12, {1})})) : m.RequestSubscription(), kErrorBusy);
+    EXPECT_EQ(script->sent.size(), 1u) << "the refused request sends nothing";
+    std::string status = c.status;
+    if (status.empty() || status == "other") {
+      if (c.subscription) {
+        WeatherSubRequest s = m.SubRequest;
+        s.Percentage = c.percentage;
+        ASSERT_TRUE(s.BuildXml(status));
+      } else {
+        WeatherRequest r = m.SentRequest;
+        r.Percentage = c.percentage;
+        if (status == "other") r.Id = "{00000000-0000-4000-8000-000000000000}";
+        ASSERT_TRUE(r.BuildXml(status));
+      }
+    }
+    script->peeks.push_back({c.peekResult, status});
+    m.LastError.clear();
+    bool keep = !c.keepPolling;
+    EXPECT_EQ(m.TimerMethod(keep), c.result) << m.LastError;
+    EXPECT_EQ(keep, c.keepPolling);
+    if (*c.lastError) EXPECT_EQ(m.LastError, c.lastError);
+    if (c.result == S_OK) EXPECT_EQ(m.LastError, "");
+    ASSERT_EQ(script->gets.size(), c.getFolders.size());
+    for (size_t i = 0; i < c.getFolders.size(); ++i) {
+      const std::string& f = c.getFolders[i];
+      EXPECT_EQ(script->gets[i].folder, f == "-" ? "-" : f.empty() ? m.WeatherFolder : m.PathOf(f)) << i;
+    }
+    // The first call gets the control's text as it came, marker and all.
+    if (!c.getFolders.empty()) EXPECT_EQ(script->gets[0].text, script->Marked(status));
+    if (c.getFolders.size() == 2) {
+      EXPECT_NE(script->gets[1].text.find("<Subscription "), std::string::npos) << script->gets[1].text;
+    }
+    const bool delivered = !c.subscription && c.result == S_OK && !c.keepPolling;
+    EXPECT_EQ(m.NewFiles.size(), delivered ? 1u : 0u);
+    if (!c.subscription && c.peekResult == S_OK && !*c.status) EXPECT_EQ(m.DataRequest.Percentage, c.percentage);
+  }
 }
 
 }  // namespace

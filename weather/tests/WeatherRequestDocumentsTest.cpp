@@ -25,7 +25,9 @@ constexpr const char* kDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\" standal
 constexpr const char* kId = "{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
 
 util::TDateTime At(int y, int mo, int d, int h, int mi, int s) {
-  return util::EncodeDate(y, mo, d) + util::EncodeTime(h, mi, s, 0);
+  // Composed as the date scale has it: before 1899-12-30 the time of day
+  // counts away from zero.
+  return util::ComposeDateTime(util::EncodeDate(y, mo, d), util::EncodeTime(h, mi, s, 0));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -153,11 +155,29 @@ TEST(WeatherRequestDocumentsTest, DataRequestLayoutsByteForByte) {
   }
 }
 
-TEST(WeatherRequestDocumentsTest, ValuesAreEscapedAndSurviveAStoredRestart) {
+// Values go out as they are held: in the second layout every
+// "DataCenter_Requests" of the text becomes "DCAM_Requests" and every ">"
+// is followed by CR LF, inside a value too; the first layout's data request
+// takes only the line breaks. A stored request reads back as it was built.
+TEST(WeatherRequestDocumentsTest, ValuesAsHeldAndSurviveAStoredRestart) {
   testing::TempFolder dir;
-  for (int version : {402, 450, 500}) {
-    SCOPED_TRACE(version);
-    KernelVersion v(version);
+  const std::string error = "Quota &quot;exceeded&quot; <DataCenter_Requests> & more";
+  struct Case {
+    int version;
+    std::string written;  // the Error attribute as it stands in the text
+    std::string readBack;
+  };
+  const Case cases[] = {
+      {402, "Quota &quot;exceeded&quot; <DataCenter_Requests>\r\n & more",
+       "Quota &quot;exceeded&quot; <DataCenter_Requests>\r\n & more"},
+      {450, "Quota &quot;exceeded&quot; <DCAM_Requests>\r\n & more",
+       "Quota &quot;exceeded&quot; <DataCenter_Requests>\r\n & more"},
+      {500, "Quota &quot;exceeded&quot; <DCAM_Requests>\r\n & more",
+       "Quota &quot;exceeded&quot; <DataCenter_Requests>\r\n & more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    KernelVersion v(c.version);
     WeatherRequest r;
     r.Id = kId;
     r.SendTime = At(2017, 3, 5, 14, 7, 9);
@@ -165,18 +185,16 @@ TEST(WeatherRequestDocumentsTest, ValuesAreEscapedAndSurviveAStoredRestart) {
     r.RequestID = 7;
     r.State = 2;
     r.ScheduledTime = At(2017, 3, 6, 0, 0, 0);
-    r.Error = "Quota \"exceeded\" <DataCenter_Requests> & more > less";
+    r.Error = error;
     r.Products.push_back(MakeProduct(12, {1}));
     std::string text;
     ASSERT_TRUE(r.BuildXml(text));
-    // The error's words stay as they are, and no line breaks inside it.
-    EXPECT_NE(text.find("Quota &quot;exceeded&quot; &lt;DataCenter_Requests&gt; &amp; more &gt; less"),
-              std::string::npos);
+    EXPECT_NE(text.find("Error=\"" + c.written + "\""), std::string::npos) << text;
     const std::string path = (dir / "Stored_Req.xml").string();
     ASSERT_TRUE(r.SaveXmlFile(path));
     WeatherRequest back;
     ASSERT_TRUE(back.LoadXmlFile(path));
-    EXPECT_EQ(back.Error, r.Error);
+    EXPECT_EQ(back.Error, c.readBack);
     EXPECT_EQ(back.Id, r.Id);
     EXPECT_EQ(back.Percentage, 40);
     EXPECT_EQ(back.RequestID, 7);
@@ -189,11 +207,12 @@ TEST(WeatherRequestDocumentsTest, ValuesAreEscapedAndSurviveAStoredRestart) {
     s.Id = kId;
     s.SendTime = r.SendTime;
     s.Percentage = 10;
-    s.Error = r.Error;
+    s.Error = "a > b & c";
     ASSERT_TRUE(s.SaveXmlFile((dir / "Stored_SubReq.xml").string()));
     WeatherSubRequest sback;
     ASSERT_TRUE(sback.LoadXmlFile((dir / "Stored_SubReq.xml").string()));
-    EXPECT_EQ(sback.Error, s.Error);
+    // The first layout's subscription request has no line breaks to add.
+    EXPECT_EQ(sback.Error, c.version < 405 ? "a > b & c" : "a >\r\n b & c");
     EXPECT_EQ(sback.Percentage, 10);
   }
 }
@@ -208,9 +227,13 @@ TEST(WeatherRequestDocumentsTest, SecondLayoutReaders) {
     SCOPED_TRACE(root);
     const std::string text = std::string("\xEF<?xml version='1.0'?><") + root + "><SentRequest" + body +
                              "</" + root + ">";
+    // The reader names the root "DataCenter_Requests" in the caller's text.
+    std::string given = text.substr(1);
     WeatherSubRequest s;
     s.Percentage = 50;
-    ASSERT_TRUE(s.ParseXml(text.substr(1)));
+    ASSERT_TRUE(s.ParseXml(given));
+    EXPECT_EQ(given.find("DCAM_Requests"), std::string::npos);
+    EXPECT_EQ(given.rfind("</DataCenter_Requests>"), given.size() - 22);
     EXPECT_EQ(s.Percentage, -1);  // absent: still running
     EXPECT_EQ(s.State, 3);
     EXPECT_EQ(s.Id, kId);
@@ -259,7 +282,7 @@ TEST(WeatherRequestDocumentsTest, FirstLayoutSubscriptionReaderTouchesOnlyWhatIt
   ASSERT_TRUE(s.ParseXml("<Subscription DCAM_State='4' Error='a &amp; b'/>"));
   EXPECT_EQ(s.State, 4);
   EXPECT_EQ(s.Percentage, 10);
-  EXPECT_EQ(s.Error, "a & b");
+  EXPECT_EQ(s.Error, "a &amp; b");  // as it stands
   EXPECT_EQ(s.Id, kId);
   EXPECT_FALSE(s.ParseXml("<DCAM_Requests/>"));
 }
@@ -276,9 +299,10 @@ TEST(ParseRequestTimeTest, PositionsAndRefusals) {
       {"2017-13-05T14:07:09Z", -1.0},   // month 13
       {"2017-02-30T14:07:09Z", -1.0},   // no such day
       {"2017-03-05T24:00:00Z", -1.0},   // no such hour
-      {"abcd-03-05T14:07:09Z", -1.0},   // malformed, not a default year
-      {"2017-03-05T14:07:xx", -1.0},    // malformed, not a default second
-      {"2017-03-05T14:07:-1", -1.0},
+      {"abcd-03-05T14:07:09Z", At(1899, 3, 5, 14, 7, 9)},   // the default year
+      {"2017-03-05T14:07:xx", At(2017, 3, 5, 14, 7, 58)},    // the default second
+      {"2017-xx-yyTaa:bb:cc", At(2017, 12, 31, 23, 59, 58)},  // every other default
+      {"2017-03-05T14:07:-1", -1.0},                         // a number, but no second
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -388,7 +412,9 @@ TEST(WeatherDeliveryNamesTest, StampModelAndSuffixes) {
   EXPECT_EQ(model, "GFS");
   EXPECT_DOUBLE_EQ(stamp, At(2017, 12, 6, 12, 0, 0));
   EXPECT_FALSE(ParseDeliveryName("2017-12-06T12-00-00_", model, stamp));  // 21 characters
-  EXPECT_FALSE(ParseDeliveryName("2017-13-06T12-00-00_GFS", model, stamp));
+  model.clear();
+  EXPECT_FALSE(ParseDeliveryName("2017-13-06T12-00-00_ECMWF", model, stamp));
+  EXPECT_EQ(model, "ECMWF") << "a stamp that does not convert still names its model";
 }
 
 }  // namespace

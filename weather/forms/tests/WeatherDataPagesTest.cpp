@@ -784,6 +784,49 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
 }
 
 
+// The control's event 5 (a request file saved) always updates the
+// remembered file and folder; the line on the request page is written only
+// while the Data pages are open on that page and the line is not shown yet.
+TEST_F(WeatherDataPagesTest, SavedRequestFileEventWritesTheLineOnlyOnTheOpenRequestPage) {
+  ScopedKernel kernel(450);
+  StartAll(450);
+  download_->hooks.requestFileSaved = [this](const std::string& name, const std::string& folder) {
+    dlg_->RequestFileSaved(name, folder);
+  };
+  OpenData();
+  struct Case {
+    const char* what;
+    bool dataDown;
+    bool onRequestPage;
+    bool lineShown;
+    bool lineWritten;
+  };
+  const Case cases[] = {
+      {"open on the request page", true, true, false, true},
+      {"Data pages closed", false, true, false, false},
+      {"another page", true, false, false, false},
+      {"line already shown", true, true, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = (dir_ / ("out" + std::to_string(++n))).string();
+    const std::string name = "Order" + std::to_string(n) + ".xml";
+    dlg_->sbtData->Down = c.dataDown;
+    dlg_->PageControlData->ActivePage = c.onRequestPage ? dlg_->TabDataReqActive : dlg_->TabDataLoad;
+    dlg_->WDAlblReqFileInfo->Visible = c.lineShown;
+    dlg_->WDAlblReqFileInfo->Caption = "before";
+    std::vector<com::Variant> args = {com::Variant::Text(folder + "/" + name), com::Variant::Text("unused")};
+    ASSERT_EQ(download_->EventSink->InvokeEvent(5, args.data(), 2), S_OK);
+    EXPECT_EQ(dlg_->requestFileName, name);
+    EXPECT_EQ(dlg_->requestFolder, folder + "/");
+    EXPECT_EQ(dlg_->WDAlblReqFileInfo->Visible, c.lineShown || c.lineWritten);
+    EXPECT_EQ(dlg_->WDAlblReqFileInfo->Caption.get(),
+              c.lineWritten ? "Request file '" + name + "' was saved to '" + folder + "/'." : std::string("before"));
+  }
+}
+
+
 // A request left pending at the last exit: the Data pages open on the
 // request page ("is pending"), "Continue Download" polls it to its end;
 // "Cancel Download" of another one returns to the file list.
