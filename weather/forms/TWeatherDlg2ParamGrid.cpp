@@ -290,7 +290,10 @@ void TWeatherDlg2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 void TWeatherDlg2::cmbCursorInfoChange(TObject*) { cursorInfoMode = cmbCursorInfo->ItemIndex; }
 
 void TWeatherDlg2::OnForecastLoaded() {
-  if (Visible) ShowForecastState();
+  // Hidden, the panel reports the new forecast (and rebuilds the route
+  // weather) when it is shown next.
+  if (!Visible) return;
+  ShowForecastState();
   UpdateRouteWeather();
   if ((!route1Points.empty() || !route2Points.empty()) && hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
 }
