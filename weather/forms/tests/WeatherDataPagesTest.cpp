@@ -431,6 +431,12 @@ TEST_F(WeatherOrderPageTest, ChoicesEstimateAndMessages) {
   dlg_->CheckDownloadArea(visible_);
   EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Zoom out to a minimum of 1:500 000 to download weather data");
   EXPECT_FALSE(dlg_->WDSbtnStart->Enabled);
+  // No main chart view (the program's hook then answers 0): nothing to
+  // zoom out of.
+  scale_ = 0;
+  dlg_->CheckDownloadArea(visible_);
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Estimated Size: 62 kb");
+  EXPECT_TRUE(dlg_->WDSbtnStart->Enabled);
   scale_ = 1000000;
 
   // The screen outside the model: no area.
