@@ -1,5 +1,9 @@
 #include "weather/TGribLoadThread.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <exception>
 
 #include "platform/util/DebugOutput.h"
@@ -22,6 +26,9 @@ TGribLoadThread* TGribLoadThread::StartLoad(WeatherManager2* manager, win::HWND 
 }
 
 void TGribLoadThread::Execute() {
+  // Below normal, so the reading of a large forecast does not slow the
+  // sensors and the chart.
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLoadThreadNice);
   WeatherLoadState state;
   try {
     state = manager_->ReadForecast(fileName_);

@@ -19,6 +19,9 @@ class WeatherManager2;
 
 inline constexpr win::UINT WM_WEATHER_LOADED = win::WM_USER + 27;  // 1051
 
+// The load thread's scheduling priority (nice value): one step below normal.
+inline constexpr int kLoadThreadNice = 10;
+
 class TGribLoadThread : public util::TThread {
  public:
   // Main thread. Null when a load runs already (nothing started) or the

@@ -307,24 +307,24 @@ HRESULT TWAlarmCondition::LoadFromIni(const std::string& path) {
     const int32_t count = ini.ReadInteger(kAlarmSection, "NumSets", -1);
     if (count <= 0) return S_OK;
     Sets.clear();
-    UnreadLines.clear();
     for (int32_t i = 0; i < count; ++i) {
       const std::string key = "Set" + std::to_string(i);
       // Read beyond the platform's 2047 characters so an over-long line is
-      // kept whole (and refused by the set parser).
+      // refused whole by the set parser rather than read cut.
       const std::string line =
           util::GetPrivateProfileString(kAlarmSection, key, "", 1 << 16, path);
       if (line.empty()) {
-        Log(path + " [" + kAlarmSection + "] " + key + ": missing or empty, skipped");
-        continue;
+        Log(path + " [" + kAlarmSection + "] " + key + ": missing or empty; reading ends with " +
+            std::to_string(Sets.size()) + " of " + std::to_string(count) + " sets");
+        break;
       }
       TWAlarmSet set;
       set.Owner = this;
       std::string why;
       if (!set.ParseIniText(line, &why)) {
-        Log(path + " [" + kAlarmSection + "] " + key + ": " + why + "; kept unchanged");
-        UnreadLines.push_back(line);
-        continue;
+        Log(path + " [" + kAlarmSection + "] " + key + ": " + why + "; reading ends with " +
+            std::to_string(Sets.size()) + " of " + std::to_string(count) + " sets");
+        break;
       }
       set.CheckAvailable();
       Sets.push_back(std::move(set));
@@ -339,16 +339,12 @@ HRESULT TWAlarmCondition::LoadFromIni(const std::string& path) {
 HRESULT TWAlarmCondition::SaveToIni(const std::string& path) const {
   try {
     util::TIniFile ini(path);
-    const int32_t before = ini.ReadInteger(kAlarmSection, "NumSets", 0);
-    int32_t written = 0;
-    auto put = [&](const std::string& line) {
-      ini.WriteString(kAlarmSection, "Set" + std::to_string(written), line);
-      ++written;
-    };
-    for (const TWAlarmSet& s : Sets) put(s.GetIniText());
-    for (const std::string& line : UnreadLines) put(line);
-    ini.WriteInteger(kAlarmSection, "NumSets", written);
-    for (int32_t i = written; i < before; ++i) ini.DeleteKey(kAlarmSection, "Set" + std::to_string(i));
+    // Keys of earlier saves beyond the count stay; reading stops at the count.
+    ini.WriteInteger(kAlarmSection, "NumSets", static_cast<int32_t>(Sets.size()));
+    for (size_t i = 0; i < Sets.size(); ++i) {
+      const std::string line = Sets[i].GetIniText();
+      if (!line.empty()) ini.WriteString(kAlarmSection, "Set" + std::to_string(i), line);
+    }
     return S_OK;
   } catch (const std::exception& e) {
     Log(path + ": " + e.what());

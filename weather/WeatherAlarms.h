@@ -4,12 +4,11 @@
 // "Alarm Conditions" section of Weather.ini, and the weather units and
 // conversions.
 //
-// Weather.ini reading keeps everything: a set line that cannot be read is
-// logged with its key and reason, skipped, and kept as it was so the next
-// save writes it back; a missing key is skipped and the reading goes on to
-// the count. Saving writes one key per set (a set without terms as "1;" or
-// "0;") and a count equal to the keys written, and removes keys of earlier
-// saves beyond it.
+// Weather.ini reading stops at the first missing, empty or unreadable set
+// line (logged with its key and reason); the sets before it stay. Saving
+// writes the count and one key per set (a set without terms as "1;" or
+// "0;", so that it reads back); keys of earlier saves beyond the count stay
+// in the file untouched.
 //
 // Threads: main thread; the availability check after a forecast load runs
 // where the manager swaps its new state in (main thread).
@@ -86,8 +85,6 @@ class TWAlarmCondition {
   std::vector<TWAttribute> Parameters;
   std::vector<TWAttribute> AvailableParameters;
   bool ActiveSetsDropped = false;
-  // Set lines that could not be read, written back unchanged after the sets.
-  std::vector<std::string> UnreadLines;
 
   // path: the Weather.ini file. S_OK or E_UNEXPECTED.
   HRESULT LoadFromIni(const std::string& path);

@@ -296,7 +296,8 @@ class WeatherManager2 {
 
   int32_t itemCount_ = 0;
   std::vector<int32_t> itemTypes_;
-  double firstTime_ = 0, lastTime_ = 0, displayTime_ = 0, timeOffset_ = 0;
+  // The display time starts at the smallest normal double: no time yet.
+  double firstTime_ = 0, lastTime_ = 0, displayTime_ = 2.2250738585072014e-308, timeOffset_ = 0;
   bool dataLoaded_ = false, noCyclonesInEffect_ = false;
   std::string forecastFile_, cycloneFile_, forecastError_, cycloneError_;
   std::string alarmText_;

@@ -61,6 +61,10 @@ TEST(WeatherPanelLink, TheDataPagesTakeTheSchemesColours) {
   InstallProgramHandlers();
   ASSERT_NE(WeatherDlg2, nullptr);
   ASSERT_TRUE(static_cast<bool>(WeatherDlg2->hooks.schemeColours));
+  // No chart view yet: the scale the order page tests against 1:500 000
+  // reads 0, which the page takes as no view rather than zoomed in.
+  ASSERT_TRUE(static_cast<bool>(WeatherDlg2->hooks.mainChartScale));
+  EXPECT_EQ(WeatherDlg2->hooks.mainChartScale(), 0.0);
   const WeatherSchemeColours dayDefaults;
   ApplyColourScheme(kColourDay, false, ChartColours{});
   WeatherSchemeColours c = WeatherDlg2->hooks.schemeColours();

@@ -74,6 +74,12 @@ TWeatherDlg2::TWeatherDlg2(TComponent* Owner) : TForm(Owner) {
   BorderStyle = bsSizeToolWin;
   BorderIcons = TBorderIcons() << biSystemMenu;
   KeyPreview = true;
+  // The window colour 25 darker in each of red, green and blue (the grid's
+  // drawing takes the window colour itself).
+  const uint32_t window = ColorToRGB(clWindow);
+  auto darker = [](uint32_t v) { return v >= 25 ? v - 25 : 0u; };
+  alarmRowColour = static_cast<TColor>(darker(window & 0xFF) | darker((window >> 8) & 0xFF) << 8 |
+                                       darker((window >> 16) & 0xFF) << 16);
   Width = kWeatherPanelCompactWidth;
   Height = kWeatherPanelHeight;
   legendFolder = util::ProgramPath("Weatherlegend\\");

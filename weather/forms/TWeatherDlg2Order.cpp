@@ -37,8 +37,13 @@ int OrderChosenId(TComboBox* list, int none) {
 
 bool OrderHasMainWindow(const WeatherPanelHooks& h) { return h.mainWindowExists && h.mainWindowExists(); }
 
-// The main chart is zoomed in beyond 1:500 000.
-bool ZoomedInTooFar(const WeatherPanelHooks& h) { return h.mainChartScale && h.mainChartScale() < 500000.0; }
+// The main chart is zoomed in beyond 1:500 000 (a scale of 0: there is no
+// main chart view).
+bool ZoomedInTooFar(const WeatherPanelHooks& h) {
+  if (!h.mainChartScale) return false;
+  const double scale = h.mainChartScale();
+  return scale > 0 && scale < 500000.0;
+}
 
 std::string OrderCountText(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -8,9 +8,9 @@
 // written to a temporary file and renamed.
 //
 // The finished load (message 1051) is already in the weather manager when
-// the message arrives (the manager swaps it in on the main thread first):
-// the route weather is rebuilt on every message, the panel's state report
-// only while the panel is visible (a hidden panel reports when it opens).
+// the message arrives (the manager swaps it in on the main thread first).
+// Only a visible panel reacts: its state report, then the route weather; a
+// hidden panel reports and rebuilds the route weather when it is shown.
 #include "weather/forms/TWeatherDlg2.h"
 
 #include <algorithm>
@@ -290,7 +290,10 @@ void TWeatherDlg2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 void TWeatherDlg2::cmbCursorInfoChange(TObject*) { cursorInfoMode = cmbCursorInfo->ItemIndex; }
 
 void TWeatherDlg2::OnForecastLoaded() {
-  if (Visible) ShowForecastState();
+  // Hidden, the panel reports the new forecast (and rebuilds the route
+  // weather) when it is shown next.
+  if (!Visible) return;
+  ShowForecastState();
   UpdateRouteWeather();
   if ((!route1Points.empty() || !route2Points.empty()) && hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
 }

@@ -11,6 +11,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "platform/util/DateTime.h"
+#include "weather/WeatherDLConfig.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/forms/TWeatherDlg2.h"
 
@@ -93,8 +94,10 @@ void TWeatherDlg2::ShowRequestState(bool justSent) {
   if (dl->Config.ProtocolType == 5) {
     WDAbtnLoadContinue->Caption = "Load Reply Files";
     WDAbtnLoadContinue->Enabled = true;
-    // The mailbox the request goes to is the configuration's.
-    const std::string mailbox = dl->Config.SmtpMailAddress;
+    // The data centre's request mailbox as the installation gives it (the
+    // default of the mail transport's address; a changed setting does not
+    // change the text).
+    const std::string mailbox = ReadDataCentreAddresses().mailAddress;
     const std::string ending =
         "'.  Complete the download process by importing the reply files received using the 'Load Reply Files' "
         "button.";
@@ -243,15 +246,9 @@ void TWeatherDlg2::WDLRbtnSelectClick(TObject*) {
   if (!dl || !dl->Initialized) return;
   PageControlData->ActivePage = TabDataReqActive;
   const std::string folder = RequestWithSlash(WDLRaxdDirectory->Path());
-  // The operator's selection, in list order; every file when none is
-  // selected.
-  std::vector<std::string> files, all;
-  for (int i = 0; i < WDLRlsbFiles->Items->Count; ++i) {
-    const std::string name = WDLRlsbFiles->Items->Strings[i];
-    all.push_back(name);
-    if (WDLRlsbFiles->Selected[i]) files.push_back(name);
-  }
-  if (files.empty()) files = all;
+  // Every listed file in list order; the list's selection plays no part.
+  std::vector<std::string> files;
+  for (int i = 0; i < WDLRlsbFiles->Items->Count; ++i) files.push_back(WDLRlsbFiles->Items->Strings[i]);
   bool finished = false;
   for (const std::string& name : files) {
     const HRESULT hr = dl->ContinueRequest(folder + name);

@@ -109,9 +109,6 @@ void TWeatherDlg2::UpdateRouteWeather() {
   if (!m || !m->IsDataLoaded()) return;
   TDateTime first = 0, last = 0;
   if (m->GetFirstTime(&first) < 0 || m->GetLastTime(&last) < 0) return;
-  // A data set whose items give no times keeps the empty range (first
-  // above last): nothing to sample.
-  if (!(first <= last)) return;
   const TDateTime end = std::min(last, first + kRouteWeatherMaxDays);
   bool sampled = false;
   route1Points = SampledRoute(1, first, end, &sampled);

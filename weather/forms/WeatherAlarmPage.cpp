@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/util/Text.h"
-#include "platform/util/TypedRefusal.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -81,40 +80,19 @@ bool ParseAlarmValueText(const std::string& text, double* value) {
   return true;
 }
 
-namespace {
-
-// The kinds whose threshold has a range: the lowest and the highest
-// (infinity: none).
-struct AlarmValueRange {
-  int32_t valueId;
-  double lowest, highest;
-};
-constexpr AlarmValueRange kAlarmValueRanges[] = {
-    {5, 0, HUGE_VAL},  {15, 0, HUGE_VAL}, {18, 0, HUGE_VAL}, {25, 0, HUGE_VAL},
-    {28, 0, HUGE_VAL}, {21, 0, 100},      {32, 0, 100},
-};
-
-}  // namespace
-
-AlarmValueRefusal CheckAlarmValue(int32_t valueId, double value, const std::string& unit) {
-  for (const AlarmValueRange& r : kAlarmValueRanges) {
-    if (r.valueId != valueId) continue;
-    const util::TypedCheck check{"", r.lowest, r.highest,
-                                 [&unit](double v) { return AlarmValueText(v) + (unit.empty() ? "" : " " + unit); }};
-    return {util::TypedRefusalReason(check, value), util::TypedRangeText(check)};
-  }
-  return {};
-}
-
 double LimitAlarmValue(int32_t valueId, double v) {
   switch (valueId) {
-    case 14: case 24:
+    case 5: case 15: case 18: case 25: case 28:  // pressure, speeds, precipitation, heights, periods
+      return v < 0 ? 0 : v;
+    case 14: case 24:  // directions
       for (int i = 0; i < 10 && v >= 360; ++i) v -= 360;
       for (int i = 0; i < 10 && v < 0; ++i) v += 360;
       if (v >= 360) return 359.9;
       if (v < 0) return 0;
       return v;
-    default:
+    case 21: case 32:  // ice concentration, cloud cover
+      return v < 0 ? 0 : v > 100 ? 100 : v;
+    default:  // temperatures, sea level deviation
       return v;
   }
 }
@@ -212,7 +190,7 @@ void TWeatherAlarmPage::BuildEditor(TComponent* owner) {
   WApnlBottom = new TPanel(owner);
   WApnlBottom->Parent = WApnlRight;
   WApnlBottom->Align = alBottom;
-  WApnlBottom->Height = 122;  // the editor and two lines for a refusal
+  WApnlBottom->Height = 90;
   WApnlBottom->BevelOuter = bvNone;
   WAcmbCondParam = new TComboBox(owner);
   WAcmbCondParam->Parent = WApnlBottom;
@@ -241,11 +219,6 @@ void TWeatherAlarmPage::BuildEditor(TComponent* owner) {
   WAlblCondUnit->Parent = WApnlBottom;
   WAlblCondUnit->SetBounds(4, 62, 150, 20);
   WAbtnCondOk = AlarmPlainButton(owner, WApnlBottom, "Set", 160, 58);
-  WAlblRefused = new TLabel(owner);
-  WAlblRefused->Parent = WApnlBottom;
-  WAlblRefused->SetBounds(4, 88, 256, 32);
-  WAlblRefused->Font->Color = clRed;
-  WAlblRefused->Caption = "";
 
   WAcmbCondParam->OnChange = Bind(this, &TWeatherAlarmPage::WAcmbCondParamChange);
   WAchbCondAllParams->OnClick = Bind(this, &TWeatherAlarmPage::WAchbCondAllParamsClick);
@@ -387,7 +360,6 @@ void TWeatherAlarmPage::HideValueControls() {
 void TWeatherAlarmPage::FillConditionEditor(const TWAlarmTerm* term) {
   WeatherManager2* m = Manager();
   if (!m) return;
-  WAlblRefused->Caption = "";
   filling_ = true;
   const bool forecast = !m->alarms.AvailableParameters.empty();
   const bool all = !forecast || (term && !term->Available);
@@ -629,47 +601,9 @@ void TWeatherAlarmPage::WAclbSetsClickCheck(TObject*) {
 
 // ---- storing a term ---------------------------------------------------------------------
 
-bool TWeatherAlarmPage::RefuseConditionValue() {
-  const int p = WAcmbCondParam->ItemIndex;
-  double v = 0;
-  if (p < 0 || p >= static_cast<int>(listedParams_.size()) || !ParseAlarmValueText(WAedtCondValue->Text, &v))
-    return false;  // the button is not enabled then
-  const TWAttribute& param = listedParams_[static_cast<size_t>(p)];
-  int32_t unit = 0;
-  if (conditionUnitCodes.size() == 1) unit = conditionUnitCodes[0];
-  const int u = WAcmbCondUnit->ItemIndex;
-  if (conditionUnitCodes.size() >= 2 && u >= 0 && u < static_cast<int>(conditionUnitCodes.size()))
-    unit = conditionUnitCodes[static_cast<size_t>(u)];
-  const AlarmValueRefusal refusal = CheckAlarmValue(param.ValueId, v, TWAlarmCondition::GetUnitName(unit, true));
-  if (refusal.reason.empty()) {
-    WAlblRefused->Caption = "";
-    return false;
-  }
-  const std::string typed = util::Trim(WAedtCondValue->Text.get());
-  // Editing a term: its threshold stays and the box shows it again.
-  const TWAlarmTerm* editing = nullptr;
-  WeatherManager2* m = Manager();
-  const int s = WAclbSets->ItemIndex, t = WAlstTerms->ItemIndex;
-  if (m && !WAsbtAddTerm->Down && s >= 0 && t >= 0 && s < static_cast<int>(m->alarms.Sets.size()) &&
-      t < static_cast<int>(m->alarms.Sets[static_cast<size_t>(s)].Terms.size()))
-    editing = &m->alarms.Sets[static_cast<size_t>(s)].Terms[static_cast<size_t>(t)];
-  std::string instead = "Enter " + refusal.range + "; ";
-  if (editing) {
-    instead += AlarmValueText(editing->Value) + " kept";
-    filling_ = true;
-    WAedtCondValue->Text = AlarmValueText(editing->Value);
-    filling_ = false;
-  } else {
-    instead += "nothing added";
-  }
-  WAlblRefused->Caption = param.Name + " \"" + typed + "\" refused: " + refusal.reason + "\r\n" + instead;
-  return true;
-}
-
 void TWeatherAlarmPage::WAbtnCondOkClick(TObject*) {
   WeatherManager2* m = Manager();
   if (!m) return;
-  if (RefuseConditionValue()) return;
   TWAlarmCondition& alarms = m->alarms;
   if (WAsbtAddTerm->Down) {
     if (WAclbSets->ItemIndex < 0) {

@@ -1,9 +1,8 @@
 // The alarm page of the weather panel: the operator lists, adds, edits,
 // switches on and off and deletes the weather alarm sets and their terms.
-// Every change goes straight into the weather manager's alarm condition;
-// a threshold outside its kind's range is refused on the page (red, under
-// the editor) and nothing is stored;
-// a change that concerns an enabled set rebuilds the manager's alarm
+// Every change goes straight into the weather manager's alarm condition
+// (a threshold is brought into its kind's range as it is stored); a
+// change that concerns an enabled set rebuilds the manager's alarm
 // condition text and redraws the overlay at once, then the panel's route
 // weather follows (hooks.alarmsChanged). Leaving the page (Leave) writes
 // Weather.ini. Nothing here asks for confirmation.
@@ -52,18 +51,10 @@ class TWinControl;
 // The threshold as the operator typed it: "." or "," as decimal point,
 // blanks around allowed. False when it is no finite number.
 bool ParseAlarmValueText(const std::string& text, double* value);
-// Why a threshold is refused, empty when it is taken: pressure, speeds,
-// precipitation, heights and periods are 0 or more, ice concentration and
-// cloud cover 0 to 100; directions, temperatures and sea level take any
-// number. `name` and `unit` (short unit name) go into the message.
-struct AlarmValueRefusal {
-  std::string reason;  // "above 100 %"; empty: taken
-  std::string range;   // "0 % to 100 %"
-};
-AlarmValueRefusal CheckAlarmValue(int32_t valueId, double value, const std::string& unit);
-// A threshold taken brought into the range of its value kind: directions
-// into [0, 360) by at most ten turns (359.9 or 0 beyond), other kinds as
-// they are (CheckAlarmValue refused the rest).
+// A threshold brought into the range of its value kind: pressure, speeds,
+// precipitation, heights and periods not below 0; directions into [0, 360)
+// by at most ten turns (359.9 or 0 beyond); ice concentration and cloud
+// cover 0 to 100; temperatures and sea level as they are.
 double LimitAlarmValue(int32_t valueId, double value);
 // "0.###" with "." as decimal point.
 std::string AlarmValueText(double value);
@@ -103,9 +94,6 @@ class TWeatherAlarmPage {
   vcl::TComboBox* WAcmbCondUnit;
   vcl::TLabel* WAlblCondUnit;
   vcl::TButton* WAbtnCondOk;
-  // Why the last threshold was refused and what to enter (two lines, red);
-  // empty once a term is stored or the editor is filled anew.
-  vcl::TLabel* WAlblRefused;
   // Unit codes parallel to WAcmbCondUnit's entries.
   std::vector<int32_t> conditionUnitCodes;
 
@@ -144,9 +132,6 @@ class TWeatherAlarmPage {
   WeatherManager2* Manager() const;
   void Build(vcl::TComponent* owner, vcl::TWinControl* sheet);
   void BuildEditor(vcl::TComponent* owner);
-  // A threshold outside its kind's range: the refusal shown, an edited
-  // term's threshold back in the box; true when refused.
-  bool RefuseConditionValue();
   // Entry i's tick and greyed look.
   void MarkSetEntry(int i, bool ticked, bool greyed);
   bool SetEntryTicked(int i) const;

@@ -63,7 +63,8 @@ struct WeatherPanelHooks {
   std::function<void()> endAreaPick;
   std::function<bool()> areaPickActive;
   // The geographic rectangle the main chart view shows; its scale
-  // denominator and centre. Unset: no main chart view.
+  // denominator (0 while there is no main chart view) and centre. Unset:
+  // no main chart view.
   std::function<GeoRect()> visibleChartArea;
   std::function<double()> mainChartScale;
   std::function<bool(GeoPoint*)> mainViewCentre;

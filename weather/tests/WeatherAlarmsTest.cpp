@@ -9,6 +9,7 @@
 #include "platform/util/IniFile.h"
 #include "testsupport/TempFolder.h"
 #include "weather/WeatherAlarms.h"
+#include "weather/WeatherManager2.h"
 
 namespace kovren {
 namespace {
@@ -133,30 +134,59 @@ class WeatherIniTest : public ::testing::Test {
   std::string path_ = (dir_ / "Weather.ini").string();
 };
 
-TEST_F(WeatherIniTest, BadAndMissingLinesAreSkippedAndKeptForTheNextSave) {
-  TWAlarmCondition c;
-  ASSERT_EQ(c.LoadFromIni(Ini("NumSets=5\n"
-                              "Set0=1;4,15,1,20.000000,32;\n"
-                              "Set2=1;4,16,1,20.000000,32;\n"
-                              "Set3=1;\n"
-                              "Set4=0;10,25,2,4.000000,1024;\n")),
-            S_OK);
-  // Set1 missing and Set2 malformed: the sets after them still load.
-  ASSERT_EQ(c.Sets.size(), 3u);
-  EXPECT_EQ(c.Sets[1].Terms.size(), 0u);
-  EXPECT_FALSE(c.Sets[2].Enabled);
-  ASSERT_EQ(c.UnreadLines.size(), 1u);
+// Reading stops at the first missing, empty or unreadable set line; the
+// sets before it stay, and the save writes what was read without touching
+// the keys past its count.
+TEST_F(WeatherIniTest, ReadingStopsAtTheFirstMissingOrUnreadableSetLine) {
+  struct Case {
+    const char* body;
+    size_t sets;
+  } cases[] = {
+      // The key of index 1 missing: only the first set.
+      {"NumSets=3\nSet0=1;4,15,1,20.000000,32;\nSet2=1;10,25,1,4.000000,1024;\n", 1},
+      {"NumSets=3\nSet0=1;4,15,1,20.000000,32;\nSet1=\nSet2=1;10,25,1,4.000000,1024;\n", 1},
+      // A term naming no parameter, and a first field that is no flag.
+      {"NumSets=3\nSet0=1;4,15,1,20.000000,32;\nSet1=1;4,16,1,20.000000,32;\n"
+       "Set2=1;10,25,1,4.000000,1024;\n", 1},
+      {"NumSets=2\nSet0=-1;4,15,1,20.000000,32;\nSet1=1;10,25,1,4.000000,1024;\n", 0},
+      {"NumSets=2\nSet0=x;\nSet1=1;10,25,1,4.000000,1024;\n", 0},
+      // A set without terms reads (and is written back as "1;").
+      {"NumSets=3\nSet0=1;4,15,1,20.000000,32;\nSet1=1;\nSet2=0;10,25,2,4.000000,1024;\n", 3},
+  };
+  for (const Case& k : cases) {
+    TWAlarmCondition c;
+    EXPECT_EQ(c.LoadFromIni(Ini(k.body)), S_OK) << k.body;
+    EXPECT_EQ(c.Sets.size(), k.sets) << k.body;
+  }
 
-  ASSERT_EQ(c.SaveToIni(path_), S_OK);
+  // Through the weather manager, as the program builds it on its
+  // Weather.ini: the constructor reads, the destructor saves.
+  Ini("NumSets=3\n"
+      "Set0=1;4,15,1,20.000000,32;\n"
+      "Set1=1;4,16,1,20.000000,32;\n"
+      "Set2=0;10,25,2,4.000000,1024;\n");
+  {
+    WeatherManager2 m(path_);
+    ASSERT_EQ(m.alarms.Sets.size(), 1u);
+    EXPECT_TRUE(m.alarms.Sets[0].Enabled);
+    EXPECT_EQ(m.alarms.Sets[0].Terms.size(), 1u);
+  }
+  util::TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadInteger("Alarm Conditions", "NumSets", -1), 1);
+  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set0", ""), "1;4,15,1,20.000000,32;");
+  // The keys past the count stay as they were.
+  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set1", ""), "1;4,16,1,20.000000,32;");
+  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set2", ""), "0;10,25,2,4.000000,1024;");
+  // A set without terms is written as its flag, so it reads back.
+  {
+    WeatherManager2 m(path_);
+    m.alarms.Sets.push_back({&m.alarms, {}, true, true});
+  }
   TWAlarmCondition again;
   ASSERT_EQ(again.LoadFromIni(path_), S_OK);
-  EXPECT_EQ(again.Sets.size(), 3u);
-  EXPECT_EQ(again.UnreadLines, c.UnreadLines);  // the bad line survives the save
-  util::TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadInteger("Alarm Conditions", "NumSets", -1), 4);
-  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set1", ""), "1;");  // a set without terms has a key
-  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set3", ""), "1;4,16,1,20.000000,32;");
-  EXPECT_FALSE(ini.ValueExists("Alarm Conditions", "Set4"));  // keys and count agree
+  ASSERT_EQ(again.Sets.size(), 2u);
+  EXPECT_TRUE(again.Sets[1].Terms.empty());
+  EXPECT_TRUE(again.Sets[1].Enabled);
 }
 
 TEST_F(WeatherIniTest, CountAndFileEdges) {

@@ -3,14 +3,21 @@
 // overlay snapshot under concurrent loads.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
@@ -160,6 +167,8 @@ TEST_F(WeatherManagerTest, DisplayTimeAndOffset) {
   WeatherManager2 m(Path("Weather.ini"));
   TDateTime t = 0;
   EXPECT_EQ(m.GetDisplayTime(&t), E_ABORT);
+  // No time yet: the smallest normal double.
+  EXPECT_EQ(m.GetDisplayVariantTime(), DBL_MIN);
   m.CreateComponents(Hooks());
   ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
   EXPECT_EQ(m.GetDisplayTime(nullptr), E_INVALIDARG);
@@ -258,6 +267,35 @@ TEST_F(WeatherManagerTest, LoadThreadSwapsOnTheMainThreadBeforeItsMessage) {
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
   EXPECT_GE(refreshes_, 1);
   win::DestroyWindow(window);
+}
+
+// The load thread runs below normal priority: the diagnostic line of a
+// failing load is written on the load thread, which reads its own nice
+// value there.
+TEST_F(WeatherManagerTest, LoadThreadRunsBelowNormalPriority) {
+  WeatherManager2 m(Path("Weather.ini"));
+  m.CreateComponents(Hooks());
+  // A run under nice starts higher; the thread cannot go below it.
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  std::mutex mutex;
+  int loadThreadNice = -100;
+  const std::thread::id mainThread = std::this_thread::get_id();
+  util::SetDebugOutputHook([&](std::string_view line) {
+    if (std::this_thread::get_id() == mainThread || line.find("absent.grb") == std::string_view::npos) return;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    std::lock_guard lock(mutex);
+    loadThreadNice = nice;
+  });
+  ASSERT_NE(TGribLoadThread::StartLoad(&m, 0, Path("absent.grb")), nullptr);
+  const bool ended = Serve([&] { return !m.IsLoading(); });
+  util::SetDebugOutputHook(nullptr);
+  ASSERT_TRUE(ended);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(loadThreadNice, std::max(base, kLoadThreadNice));
+  EXPECT_EQ(m.ForecastError(), "File is not found.");
+  // The main thread keeps its own priority.
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), base);
 }
 
 TEST_F(WeatherManagerTest, DrawingThreadSeesWholeSnapshotsWhileLoadsAndChangesRun) {

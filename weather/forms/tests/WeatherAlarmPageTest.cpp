@@ -170,7 +170,8 @@ TEST_F(AlarmPageTest, OnlyTheLoadedParametersAreOfferedUntilAllowMissingIsTicked
 }
 
 TEST_F(AlarmPageTest, StoredValuesAreBroughtIntoTheirParametersRange) {
-  // Directions wrap by whole turns; the ends of the other ranges are taken.
+  // Directions wrap by whole turns; a value beyond the end of its kind's
+  // range is stored as that end; temperatures and sea level as typed.
   struct Case {
     const char* param;
     const char* text;
@@ -181,6 +182,10 @@ TEST_F(AlarmPageTest, StoredValuesAreBroughtIntoTheirParametersRange) {
       {"Wind Direction", "370", -1, 10},   {"Wind Direction", "-30", -1, 330},
       {"Wind Direction", "3700", -1, 100}, {"Wind Direction", "4000", -1, 359.9},
       {"Cloud Cover", "100", -1, 100},     {"Ice Consentration", "0", -1, 0},
+      {"Cloud Cover", "120", -1, 100},     {"Ice Consentration", "-4", -1, 0},
+      {"Pressure", "-3", 0, 0},            {"Wind Speed", " -0,5 ", 1, 0},
+      {"Swell Waves Period", "-1", -1, 0}, {"Swell Waves Height", "-2", 0, 0},
+      {"Precipitation", "-1", 0, 0},       {"Current Speed", "-1", 0, 0},
       {"Wind Speed", "5,7", 3, 5},         {"Wind Speed", "5.7", 1, 5.7},
       {"Pressure", "0", 0, 0},             {"Temperature", "-12.5", 0, -12.5},
       {"Swell Waves Period", "0", -1, 0},  {"Sea Level Deviation", "-0.75", 0, -0.75},
@@ -194,56 +199,6 @@ TEST_F(AlarmPageTest, StoredValuesAreBroughtIntoTheirParametersRange) {
     ASSERT_EQ(manager->alarms.Sets.size(), 1u);
     ASSERT_EQ(manager->alarms.Sets[0].Terms.size(), 1u);
     EXPECT_DOUBLE_EQ(manager->alarms.Sets[0].Terms[0].Value, c.stored);
-  }
-}
-
-// A threshold outside its kind's range is refused under the editor with
-// the parameter, the text, the reason and the range: a new term is not
-// added (no set made either), an edited term keeps its threshold and the
-// box shows it again. The next threshold taken clears the message.
-TEST_F(AlarmPageTest, AThresholdOutsideItsRangeIsRefusedAndNothingStored) {
-  struct Case {
-    const char* param;
-    const char* text;
-    int unit;  // index in the unit list, -1 the only one
-    const char* refused;
-  };
-  const Case cases[] = {
-      {"Cloud Cover", "120", -1, "Cloud Cover \"120\" refused: above 100 %\r\nEnter 0 % to 100 %; "},
-      {"Ice Consentration", "-4", -1, "Ice Consentration \"-4\" refused: below 0 %\r\nEnter 0 % to 100 %; "},
-      {"Pressure", "-3", 0, "Pressure \"-3\" refused: below 0 hPa\r\nEnter 0 hPa or more; "},
-      {"Wind Speed", " -0,5 ", 1, "Wind Speed \"-0,5\" refused: below 0 kn\r\nEnter 0 kn or more; "},
-      {"Swell Waves Period", "-1", -1, "Swell Waves Period \"-1\" refused: below 0 s\r\nEnter 0 s or more; "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.param) + " " + c.text);
-    // A new term.
-    Make();
-    LoadAllParameters();
-    page->Open();
-    Toggle(page->WAsbtAddSet);
-    Store(c.param, true, c.text, c.unit);
-    EXPECT_TRUE(manager->alarms.Sets.empty());
-    EXPECT_EQ(page->WAlblRefused->Caption.get(), std::string(c.refused) + "nothing added");
-    EXPECT_EQ(page->WAedtCondValue->Text.get(), c.text);  // the operator's text to mend
-    Store(c.param, true, "1", c.unit);
-    ASSERT_EQ(manager->alarms.Sets.size(), 1u);
-    EXPECT_DOUBLE_EQ(manager->alarms.Sets[0].Terms[0].Value, 1);
-    EXPECT_EQ(page->WAlblRefused->Caption.get(), "");
-
-    // Editing the stored term.
-    Toggle(page->WAsbtAddSet);
-    page->WAclbSets->ItemIndex = 0;
-    page->WAclbSetsClick(page->WAclbSets);
-    page->WAclbSetsDblClick(page->WAclbSets);
-    page->WAlstTerms->ItemIndex = 0;
-    page->WAlstTermsClick(page->WAlstTerms);
-    page->WAlstTermsDblClick(page->WAlstTerms);
-    ASSERT_TRUE(page->WAsbtEditTerm->Down);
-    Store(c.param, true, c.text, c.unit);
-    EXPECT_DOUBLE_EQ(manager->alarms.Sets[0].Terms[0].Value, 1);
-    EXPECT_EQ(page->WAlblRefused->Caption.get(), std::string(c.refused) + "1 kept");
-    EXPECT_EQ(page->WAedtCondValue->Text.get(), "1");
   }
 }
 

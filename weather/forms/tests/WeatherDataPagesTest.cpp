@@ -17,6 +17,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/win/Registry.h"
 #include "platform/zeza/CoordText.h"
 #include "platform/zeza/Geodesy.h"
 #include "weather/WeatherDLManager.h"
@@ -431,6 +432,12 @@ TEST_F(WeatherOrderPageTest, ChoicesEstimateAndMessages) {
   dlg_->CheckDownloadArea(visible_);
   EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Zoom out to a minimum of 1:500 000 to download weather data");
   EXPECT_FALSE(dlg_->WDSbtnStart->Enabled);
+  // No main chart view (the program's hook then answers 0): nothing to
+  // zoom out of.
+  scale_ = 0;
+  dlg_->CheckDownloadArea(visible_);
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Estimated Size: 62 kb");
+  EXPECT_TRUE(dlg_->WDSbtnStart->Enabled);
   scale_ = 1000000;
 
   // The screen outside the model: no area.
@@ -697,15 +704,16 @@ TEST_F(WeatherDataPagesTest, TransportPageReadsAndSavesBothForms) {
 
 
 // Request files by e-mail: the save-request folder, the request page's
-// texts with the configured mailbox and the saved file's line, the reply
-// files listed from a folder and imported in list order: all of them when
-// none is selected (a stray file fails the import), else only the selected
-// ones, which finish the request.
-TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedReplies) {
+// texts with the data centre's mailbox as the installation gives it (not
+// the changed mail setting) and the saved file's line, the reply files
+// listed from a folder and imported in list order, every one of them
+// whatever is selected (a stray file fails the import until it is gone).
+TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheListedReplies) {
   ScopedKernel kernel(450);
   StartAll(450);
+  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "MailAddress", "orders@centre.invalid"), 0);
   download_->Config.ProtocolType = 5;
-  download_->Config.SmtpMailAddress = "orders@centre.invalid";
+  download_->Config.SmtpMailAddress = "relay@ship.invalid";
   ASSERT_EQ(download_->SetConfig(), S_OK) << download_->LastError;
   download_->hooks.requestFolder = [this] { return dlg_->requestFolder; };
   download_->hooks.requestFileSaved = [this](const std::string& name, const std::string& folder) {
@@ -767,13 +775,22 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
   dlg_->WDLRaxdDirectoryChange(dlg_->WDLRaxdDirectory);
   ASSERT_EQ(dlg_->WDLRlsbFiles->Items->Count, static_cast<int>(replies.size()) + 1);
   EXPECT_EQ(dlg_->WDLRlsbFiles->Items->Strings[0], "a-stray.dat");
+  // The replies selected, the stray file not: every listed file is handed
+  // over all the same, the stray one first.
+  for (int i = 1; i < dlg_->WDLRlsbFiles->Items->Count; ++i) dlg_->WDLRlsbFiles->Selected[i] = true;
   dlg_->WDLRbtnSelect->Click();
   EXPECT_EQ(DataPage(), dlg_->TabDataReqActive);
   EXPECT_NE(Message(), "") << "the stray file fails the import";
   EXPECT_TRUE(download_->RequestPending);
 
+  // Without the stray file, and only one reply selected: all are imported.
+  fs::remove(inbox / "a-stray.dat");
   dlg_->WDAbtnLoadContinue->Click();
-  for (int i = 1; i < dlg_->WDLRlsbFiles->Items->Count; ++i) dlg_->WDLRlsbFiles->Selected[i] = true;
+  ASSERT_EQ(static_cast<int>(dlg_->WDLRlsbFiles->Items->Count), static_cast<int>(replies.size()) + 1)
+      << "the list is as it was left until the folder changes";
+  dlg_->WDLRaxdDirectoryChange(dlg_->WDLRaxdDirectory);
+  ASSERT_EQ(dlg_->WDLRlsbFiles->Items->Count, static_cast<int>(replies.size()));
+  for (int i = 0; i < dlg_->WDLRlsbFiles->Items->Count; ++i) dlg_->WDLRlsbFiles->Selected[i] = i == 0;
   dlg_->WDLRbtnSelect->Click();
   // A reply at 90 percent or more leaves the rest to the timer.
   if (dlg_->DLTimer->Enabled) PollToTheEnd();

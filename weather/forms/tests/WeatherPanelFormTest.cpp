@@ -4,6 +4,8 @@
 // closing.
 #include <gtest/gtest.h>
 
+#include "platform/util/IniFile.h"
+
 #include <functional>
 #include <string>
 
@@ -45,6 +47,24 @@ TEST_F(WeatherPanelFormTest, PageSizesSitOnTheBottomEdge) {
     EXPECT_EQ(dlg_->Height, c.height);
     EXPECT_EQ(dlg_->Top, ScreenHeight() - c.height);
   }
+}
+
+// The members the constructor gives values: the grid's colours (the alarm
+// row the window colour 25 darker in each component), the cursor
+// information mode, the model's area limit.
+TEST_F(WeatherPanelFormTest, TheConstructorsValues) {
+  MakePanel();
+  const COLORREF window = ColorToRGB(clWindow);
+  auto darker = [](unsigned v) { return v >= 25 ? v - 25 : 0u; };
+  EXPECT_EQ(static_cast<COLORREF>(dlg_->alarmRowColour),
+            darker(window & 0xFF) | darker((window >> 8) & 0xFF) << 8 | darker((window >> 16) & 0xFF) << 16);
+  EXPECT_EQ(dlg_->alarmTextColour, clRed);
+  EXPECT_EQ(static_cast<COLORREF>(dlg_->readoutTextColour), 0x008000u);
+  EXPECT_EQ(dlg_->cursorInfoMode, 1);
+  EXPECT_EQ(dlg_->cmbCursorInfo->ItemIndex, 1);
+  EXPECT_EQ(dlg_->modelMaxArea, 400.0);
+  EXPECT_EQ(dlg_->Caption.get(), "Weather");
+  EXPECT_TRUE(dlg_->KeyPreview);
 }
 
 TEST_F(WeatherPanelFormTest, LeftEdgeFollowsTheSideToolBarAndMainPanel) {
@@ -366,6 +386,33 @@ TEST_F(WeatherPanelFormTest, EveryControlOfTheAlarmPageLiesWithinTheScreen) {
   for (TControl* c : std::initializer_list<TControl*>{page->WAsbtAddSet, page->WAbtnDeleteSet, page->WAbtnCondOk,
                                                       page->WAcmbCondParam})
     EXPECT_TRUE(c->Visible) << c->Caption.get();
+}
+
+// Through the panel: a threshold beyond its kind's range is stored as the
+// end of that range, and leaving the page with its button writes it.
+TEST_F(WeatherPanelFormTest, AThresholdIsStoredWithinItsRangeAndWrittenWhenThePageIsLeft) {
+  MakePanel();
+  LoadForecast();
+  dlg_->Show();
+  Press(dlg_->sbtAlarms);
+  TWeatherAlarmPage* page = dlg_->alarmPage.get();
+  Press(page->WAsbtAddSet);
+  const int p = page->WAcmbCondParam->Items->IndexOf("Cloud Cover");
+  ASSERT_GE(p, 0);
+  page->WAcmbCondParam->ItemIndex = p;
+  page->WAcmbCondParamChange(page->WAcmbCondParam);
+  page->WArbtCondAbove->Checked = true;
+  page->WAedtCondValue->Text = "120";
+  page->ConditionEdited(page->WAedtCondValue);
+  ASSERT_TRUE(page->WAbtnCondOk->Enabled);
+  page->WAbtnCondOkClick(page->WAbtnCondOk);
+  ASSERT_EQ(manager_->alarms.Sets.size(), 1u);
+  EXPECT_EQ(manager_->alarms.Sets[0].Terms[0].Value, 100);
+  EXPECT_EQ(page->WAclbSets->Items->Strings[0].get(), "Cloud Cover above 100 %");
+  Press(page->WAsbtAddSet);
+  Press(dlg_->sbtAlarms);
+  util::TIniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadString("Alarm Conditions", "Set0", ""), "0;12,32,1,100.000000,16384;");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TJPEGImage.h"
+#include "platform/win/MessageBus.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "routes/LegTimes.h"
 #include "platform/zeza/Geodesy.h"
@@ -451,20 +452,40 @@ TEST_F(WeatherPanelGraphTest, TheCursorInformationChoiceIsTheModeTheMainWindowRe
   }
 }
 
-TEST_F(WeatherPanelGraphTest, ALoadFinishedWhileThePanelIsHiddenIsInAndTheRoutesFollow) {
+// Message 1051 while the panel is hidden changes nothing of the panel: its
+// route weather is rebuilt when it is shown next (the state report), and
+// while it is shown the message reports the new forecast at once.
+TEST_F(WeatherPanelGraphTest, ALoadFinishedWhileThePanelIsHiddenIsReportedWhenItIsShown) {
   ASSERT_FALSE(dlg->Visible);
   dlg->route1Points.push_back(TWRoutePoint{});  // stale points of no route
   ASSERT_NE(TGribLoadThread::StartLoad(manager.get(), dlg->Handle, forecast), nullptr);
   ASSERT_TRUE(testing::PumpUntil([&] { return manager->IsDataLoaded() && !manager->IsLoading(); }, 30000));
-  testing::PumpFor(100);
-  EXPECT_TRUE(dlg->route1Points.empty()) << "the route weather was rebuilt on the message";
+  // The message comes after the state is in: one more pass hands it over.
+  bool handled = false;
+  win::HWND probe = win::CreateMessageWindow([&](win::UINT, win::WPARAM, win::LPARAM) -> win::LRESULT {
+    handled = true;
+    return 0;
+  });
+  win::PostMessage(probe, win::WM_USER + 1, 0, 0);
+  ASSERT_TRUE(testing::PumpUntil([&] { return handled; }, 30000));
+  win::DestroyWindow(probe);
+  EXPECT_EQ(dlg->route1Points.size(), 1u) << "nothing done while hidden";
   EXPECT_FALSE(dlg->Visible);
-  EXPECT_EQ(dlg->Width.get(), kWeatherPanelCompactWidth);
 
-  // Shown later, the panel reports the forecast that is in.
+  // Shown later, the panel reports the forecast that is in and rebuilds
+  // the route weather.
   dlg->Show();
   EXPECT_TRUE(dlg->sbtTimeline->Enabled);
   EXPECT_TRUE(manager->IsOverlayShown());
+  EXPECT_TRUE(dlg->route1Points.empty());
+
+  // Shown, the message reports at once: the panel is back at its compact
+  // size from a wide page, with the route weather rebuilt.
+  dlg->SetPanelSize(kWeatherPanelLegendWidth, kWeatherPanelHeight);
+  dlg->route1Points.push_back(TWRoutePoint{});
+  ASSERT_NE(TGribLoadThread::StartLoad(manager.get(), dlg->Handle, forecast), nullptr);
+  ASSERT_TRUE(testing::PumpUntil([&] { return dlg->route1Points.empty(); }, 30000));
+  EXPECT_EQ(dlg->Width.get(), kWeatherPanelCompactWidth);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // alarm page opened and left through the panel's "Alarms" button.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -207,6 +208,24 @@ TEST_F(WeatherPanelRoutesTest, RouteWeatherCoversTheFirstTenDaysOfALongForecast)
 
   // A route that can no longer be sampled empties its list.
   PrimaryRoute.count = 0;
+  dlg->UpdateRouteWeather();
+  EXPECT_TRUE(dlg->route1Points.empty());
+
+  // A forecast whose items give no times (its range stays first above
+  // last): there is nothing to sample, and the points of the forecast
+  // before go with their alarm states.
+  MakeRoute(PrimaryRoute, "North", 7, 4);
+  dlg->UpdateRouteWeather();
+  ASSERT_FALSE(dlg->route1Points.empty());
+  WeatherLoadState none;
+  none.itemsRead = true;
+  none.itemCount = 1;
+  none.itemTypes = {4};
+  none.firstTime = DBL_MAX;
+  none.lastTime = DBL_MIN;
+  ASSERT_TRUE(m.BeginLoad());
+  m.ApplyLoad(none, false);
+  ASSERT_TRUE(m.IsDataLoaded());
   dlg->UpdateRouteWeather();
   EXPECT_TRUE(dlg->route1Points.empty());
 }
