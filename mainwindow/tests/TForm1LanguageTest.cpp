@@ -204,17 +204,29 @@ TEST_F(LanguageWindowTest, MissingKeysKeepThePreviousTextsAndLiteralDefaultsShow
   EXPECT_EQ(form_->pnF1Help->Height.get(), 697);
 }
 
-TEST_F(LanguageWindowTest, ArpaHintsAreRebuiltNotGrown) {
-  form_->arpaSourceName[0] = "Radar S";
+// The ARPA buttons' hints begin with the radar target inputs' descriptions
+// from the settings file; a file without the key keeps the hint as it
+// stands, so the description comes in front once more.
+class ArpaHintLanguageTest : public LanguageWindowTest {
+ protected:
+  std::string ProgramIni() const override {
+    return LanguageWindowTest::ProgramIni() + "[NmeaPort]\r\nsensor_txt_8=Radar S\r\nsensor_txt_9=Radar X\r\n";
+  }
+};
+
+TEST_F(ArpaHintLanguageTest, HintsBeginWithTheTargetSourcesDescription) {
   WriteProgramFile("partial.lng", "[Other]\r\nx=y\r\n");
   form_->cmbLanguage->Items->Add("partial");
   Choose("english");
-  const std::string text = util::TIniFile(Path("english")).ReadString("ToolBar", "h14", "?");
-  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + text);
+  const util::TIniFile english(Path("english"));
+  const std::string first = english.ReadString("ToolBar", "h14", "?");
+  const std::string second = english.ReadString("ToolBar", "h15", "?");
+  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + first);
+  EXPECT_EQ(form_->Arpa2Btn->Hint.get(), "Radar X" + second);
   Choose("partial");
-  Choose("partial");
-  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + text);
-  EXPECT_EQ(form_->Arpa1Btn2->Hint.get(), "Radar S" + text);
+  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar SRadar S" + first);
+  EXPECT_EQ(form_->Arpa1Btn2->Hint.get(), "Radar SRadar S" + first);
+  EXPECT_EQ(form_->Arpa2Btn2->Hint.get(), "Radar XRadar X" + second);
 }
 
 // No entry chosen (a list emptied or never selected): the English file.
