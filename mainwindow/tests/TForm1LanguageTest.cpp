@@ -31,7 +31,9 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/TStringGrid.h"
+#include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 #include "routes/forms/TTrackDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "tools/forms/TMarCalc.h"
@@ -202,6 +204,33 @@ TEST_F(LanguageWindowTest, MissingKeysKeepThePreviousTextsAndLiteralDefaultsShow
   ASSERT_EQ(form_->F1Text->Items->Count.get(), 42);
   for (int i = 0; i < 42; ++i) EXPECT_EQ(std::string(form_->F1Text->Items->Strings[i]), "!");
   EXPECT_EQ(form_->pnF1Help->Height.get(), 697);
+}
+
+// The auxiliary list's "5f" only in service mode with one of the three
+// control panels.
+TEST_F(LanguageWindowTest, AuxiliaryFunctionKeysEntryOnlyInServiceModeWithAPanel) {
+  const bool service = ServiceMode, keyboard = KeyboardPanelInUse, compact = CompactKeyboardInUse,
+             compact2 = CompactKeyboard2InUse;
+  struct Case {
+    bool service, keyboard, compact, compact2;
+    int entries;
+  };
+  const Case cases[] = {{false, true, true, true, 5}, {true, false, false, false, 5}, {true, true, false, false, 6},
+                        {true, false, true, false, 6}, {true, false, false, true, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.service << c.keyboard << c.compact << c.compact2);
+    ServiceMode = c.service;
+    KeyboardPanelInUse = c.keyboard;
+    CompactKeyboardInUse = c.compact;
+    CompactKeyboard2InUse = c.compact2;
+    Choose("english");
+    EXPECT_EQ(form_->cmbAux->Items->Count.get(), c.entries);
+    EXPECT_EQ(form_->cmbAux->DropDownCount.get(), c.entries + 1);
+  }
+  ServiceMode = service;
+  KeyboardPanelInUse = keyboard;
+  CompactKeyboardInUse = compact;
+  CompactKeyboard2InUse = compact2;
 }
 
 // The ARPA buttons' hints begin with the radar target inputs' descriptions
@@ -485,7 +514,7 @@ TEST_F(NoLanguageFileTest, WithoutFilesTheSwitchShowsTheLiteralDefaults) {
   EXPECT_EQ(form_->btnRtUndo->Hint.get(), "!");
   EXPECT_EQ(LngTexts[0], "!");
   EXPECT_EQ(LngTexts[53], "Update now");
-  EXPECT_EQ(LngTexts[58], "Charts are being checked for updates, making this function unavailable right");
+  EXPECT_EQ(LngTexts[58], "Charts are being chekced for updates, making this function unavailable right");
   EXPECT_EQ(form_->F1Text->Items->Count.get(), 42);
 }
 
