@@ -69,8 +69,7 @@ const std::vector<SettingRow>& Table() {
        "Use plain boundaries in S52"},
       {23, "shallow_pattern", kMapConfigBool, 0, 1, 4, {}, "16", "shallow pattern",
        "Show shallow pattern inside safety contour"},
-      // The hint's "lag/lon" reads "lat/lon" on screen.
-      {10, "grid_lines", kMapConfigBool, 0, 0, 0, {}, "17", "lat/long grid", "Show lat/lon grid lines on chart"},
+      {10, "grid_lines", kMapConfigBool, 0, 0, 0, {}, "17", "lat/long grid", "Show lag/lon grid lines on chart"},
       {15, "scale_min", kMapConfigBool, 0, 2, 65, {}, "18", "scale min",
        "Hide specified chart objects when zoomed out"},
       {22, "unknown_shown", kMapConfigBool, 0, 3, 21010, {{1, 54}, {1, 55}}, "19", "unknown",

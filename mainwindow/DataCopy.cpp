@@ -22,9 +22,9 @@ int DataFunctionOfItem(int index, int itemCount) {
 std::vector<std::string> DataFunctionItems(const DataFunctionTexts& texts, bool secondSet,
                                            std::string_view secondName, bool thirdSet, std::string_view thirdName) {
   std::vector<std::string> items = {texts.toFile, texts.fromFile};
+  // A station's name counts when it sorts after a single blank (by bytes).
   const auto station = [](std::string_view name, const std::string& fallback) {
-    const std::string trimmed = util::Trim(name);
-    return trimmed.empty() ? fallback : "to " + std::string(name);
+    return name > std::string_view(" ") ? "to " + std::string(name) : fallback;
   };
   if (secondSet) {
     items.push_back(station(secondName, texts.toSecond));

@@ -2476,9 +2476,6 @@ class TForm1 : public vcl::TForm {
   vcl::TComboBox* cmbLanguage = nullptr;
   vcl::TGroupBox* gbF1 = nullptr;
   vcl::TListBox* F1Text = nullptr;
-  // The names of the first and second ARPA target sources; each ARPA
-  // button's hint is the name followed by its text from the language file.
-  std::string arpaSourceName[2];
   // The controls the language switch could not find in the last switch
   // ("Window.control [section] key").
   std::vector<std::string> languageSkipped;
@@ -2527,10 +2524,6 @@ class TForm1 : public vcl::TForm {
   bool LanguageCondition(LngCondition condition) const;
   // After the file: the ETA speed button and the harbour mode's contour.
   void ApplyLanguageAfterFile();
-  // The ARPA buttons' texts from the language file, without the source
-  // name (so the name never repeats when a key is missing).
-  std::string arpaHintBase_[2];
-  bool arpaHintBaseSet_ = false;
 
   friend struct TForm1TickTable;
   friend struct TForm1SecondTickTable;  // the 1 s tick's steps

@@ -21,6 +21,8 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ChartNotices.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/DrawingBasics.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "routes/TWpDlg.h"
 #include "platform/util/DateTime.h"
@@ -94,7 +96,13 @@ void TForm1::InstallNoticeActions() {
     return true;
   });
   m.SetAction(14, [this] {
-    SetRelativeVectors(false);
+    // True vectors: the "Relative COG vectors" box goes off with them.
+    if (ckAisRelCrs) {
+      ckAisRelCrs->Checked = false;
+      ckAisRelCrsClick(nullptr);
+    } else {
+      SetRelativeVectors(false);
+    }
     DrawOverlays(false);
     return true;
   });
@@ -205,7 +213,8 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
     in.viewingRangeHint =
         ViewingRangeHint(CurrentMapConfig->GetDouble(kCfgDateDepStart), CurrentMapConfig->GetDouble(kCfgDateDepStop));
   ShowChartNotices(m, in);
-  const int size = std::max(12, static_cast<int>(3.1 * ScreenWidth / 320.0));
+  // 3.1 mm of the screen, as the other overlay texts are sized.
+  const int size = std::max(1, Trunc(ChartDisplay.pixelsPerMm * 3.1));
   const PanelColourPair& pair = CurrentColourScheme.panels[kNoticePair];
   // The notices are drawn into the chart picture, beyond the controls'
   // legibility rule: their text keeps its contrast to the notice's back.

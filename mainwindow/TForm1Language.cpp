@@ -261,8 +261,8 @@ void TForm1::cmbLanguageChange(TObject*) {
   // The object information window on screen takes its new texts (its
   // picture button's caption among them).
   if (QueryDlg && QueryDlg->Visible) QueryDlg->FormShow(nullptr);
-  // The route generator's keyboard follows the language.
-  if (CRoutesDlg) CRoutesDlg->SpeedButtonKeyClick(nullptr);
+  // A shown route generator's keyboard follows the language.
+  if (CRoutesDlg && CRoutesDlg->Visible) CRoutesDlg->SpeedButtonKeyClick(nullptr);
 }
 
 bool TForm1::LanguageCondition(LngCondition condition) const {
@@ -295,17 +295,14 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       RadarBtn2->ImageIndex = RadarBtn->ImageIndex.get();
       return;
     case kLngStepArpaHints: {
-      // The hint is the source name and the file's text; the text without
-      // the name is kept, so a missing key never repeats the name.
+      // The hint is the target source's description followed by the
+      // file's text, whose default is the hint as it stands.
       TToolButton* buttons[2][2] = {{Arpa1Btn, Arpa1Btn2}, {Arpa2Btn, Arpa2Btn2}};
-      if (!arpaHintBaseSet_) {
-        arpaHintBase_[0] = Arpa1Btn->Hint;
-        arpaHintBase_[1] = Arpa2Btn->Hint;
-        arpaHintBaseSet_ = true;
-      }
+      const int sources[2] = {kEntryRadarTargets1, kEntryRadarTargets2};
       for (int i = 0; i < 2; ++i) {
-        arpaHintBase_[i] = file.ReadString("ToolBar", i == 0 ? "h14" : "h15", arpaHintBase_[i]);
-        for (TToolButton* b : buttons[i]) b->Hint = arpaSourceName[i] + arpaHintBase_[i];
+        const std::string hint = std::string(Settings.sensor[sources[i]].txt) +
+                                 file.ReadString("ToolBar", i == 0 ? "h14" : "h15", buttons[i][0]->Hint.get());
+        for (TToolButton* b : buttons[i]) b->Hint = hint;
       }
       return;
     }

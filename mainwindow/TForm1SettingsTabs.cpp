@@ -338,7 +338,9 @@ void TForm1::ckCameraClick(TObject*) {
 
 void TForm1::LoadAuxMenuTexts(const util::TIniFile* lng) {
   cmbAux->Items->Clear();
-  const bool withFunctionKeys = ServiceMode && (KeyboardPanelInUse || CompactKeyboardInUse);
+  // Service mode with one of the three control panels.
+  const bool withFunctionKeys =
+      ServiceMode && (KeyboardPanelInUse || CompactKeyboardInUse || CompactKeyboard2InUse);
   for (const AuxItem& item : kAuxItems) {
     if (item.key && std::string(item.key) == "5f" && !withFunctionKeys) continue;
     // From a language file a missing key shows "!".

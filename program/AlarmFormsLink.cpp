@@ -3,11 +3,13 @@
 #include "alerts/forms/AlarmFormsLink.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
+#include "chartview/MapView.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -20,6 +22,15 @@ namespace {
 AlertColourPair Pair(const PanelColourPair& p) { return {p.text, p.background}; }
 
 }  // namespace
+
+void ApplyDangerHighlightToMainView(bool render) {
+  if (!Form1 || !Form1->mainView()) return;
+  const bool panelHidden = !Form1->WpPanel || !Form1->WpPanel->Visible;
+  const bool dialogListsRoute = AlarmDlg && AlarmDlg->Visible && AlarmDlg->page != 0;
+  const int32_t route = (Settings.routeHighlightSwitch && panelHidden) || dialogListsRoute ? Settings.route_highlight : 0;
+  Form1->mainView()->SetHighlightMode(Settings.agnd_highlight, route);
+  if (render) Form1->RequestChartRedraw(0);
+}
 
 void InstallAlarmFormsHooks() {
   AlarmFormsHooks& h = AlarmFormsLink;

@@ -10,4 +10,11 @@ namespace kovren {
 
 void InstallAlarmFormsHooks();
 
+// The two danger-highlight words to the main view, as the danger highlight
+// dialog and the user settings load hand them on: the route word goes with
+// them while routes are always highlighted and the course deviation panel
+// is hidden, or while the anti-grounding alert dialog lists route-check
+// results; otherwise none. With `render` asks for a chart render too.
+void ApplyDangerHighlightToMainView(bool render);
+
 }  // namespace kovren

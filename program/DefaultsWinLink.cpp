@@ -1,5 +1,7 @@
 #include "program/DefaultsWinLink.h"
 
+#include "program/AlarmFormsLink.h"
+
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TCm93Update.h"
@@ -14,6 +16,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "mainwindow/RouteEditing.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
@@ -38,12 +41,10 @@ void InstallDefaultsWinHooks() {
   h.setInt1Magnification = [](int tenths) {
     if (Form1) Form1->xFactorInt1 = tenths;
   };
-  h.applyHighlightMode = [] {
-    if (Form1) Form1->ApplyLookAheadHighlight();
-  };
+  h.applyHighlightMode = [] { ApplyDangerHighlightToMainView(false); };
   // The default command.
   h.leaveScreenTest = [] {
-    if (Form1 && Form1->pnScreenTest && Form1->pnScreenTest->Visible) Form1->LeaveScreenTestMode();
+    if (Form1 && ScreenTestMode) Form1->LeaveScreenTestMode();
   };
   h.setS52Magnification = [](int tenths) {
     if (Form1) Form1->xFactorS52 = tenths;
@@ -71,7 +72,7 @@ void InstallDefaultsWinHooks() {
   h.finishRoute = [] {
     if (Form1) Form1->RtOkExecute(nullptr);
   };
-  h.lineBeingEdited = [] { return Form1 && Form1->LineBar && Form1->LineBar->Visible; };
+  h.lineBeingEdited = [] { return RouteEdit.lineToolMode > 0; };
   h.finishLine = [] {
     if (Form1) Form1->LiOkExecute(nullptr);
   };
@@ -85,6 +86,11 @@ void InstallDefaultsWinHooks() {
     for (vcl::TToolButton* b : {Form1->RouteBtn, Form1->RouteBtn2})
       if (b) b->Down = true;
     const auto id = static_cast<uint32_t>(Settings.last_sel_r1_route);
+    // In the direction it was taken in: the route bar's direction flag
+    // and the first waypoint's flag take the stored tour flag.
+    const uint8_t forward = Settings.last_sel_r1_wptour ? 1 : 0;
+    RouteDirectionForward = forward;
+    PrimaryRoute.wp[0].forward = forward;
     const auto& load = Form1->routeBarHooks.loadStoredRoute;
     if (!load || !load(PrimaryRoute, id)) return;
     PrimaryRoute.number = Settings.last_sel_r1_route;

@@ -254,9 +254,7 @@ static void InstallDisplayConfigHooks() {
     DngHighlightDlgHooks& d = DngHighlightDlg->hooks;
     d.mainWindowExists = h.mainWindowExists;
     d.startApplyCountdown = h.startApplyCountdown;
-    d.lookAheadChanged = [] {
-      if (Form1) Form1->ApplyLookAheadHighlight();
-    };
+    d.lookAheadChanged = [] { ApplyDangerHighlightToMainView(true); };
     d.updateNotices = [] {
       if (Form1) Form1->UpdateRouteHighlightNotice();
     };

@@ -277,8 +277,10 @@ void TWpDlg::ApplyLanguage(const util::TIniFile& languageFile) {
   for (int i = 0; i < 8; ++i)
     Grid->Cells[columns[i]][0] = languageFile.ReadString("WpDlg", std::to_string(11 + i), Grid->Cells[columns[i]][0].get());
   Grid->Cells[9][0] = "ROT";
+  // A shown editor takes its keypad and its table in the new texts.
+  if (!Visible) return;
   btnKbd->Click();
-  if (Visible) FillLegTable();
+  FillLegTable();
 }
 
 void TWpDlg::WndProc(TMessage& Message) {

@@ -308,11 +308,11 @@ void NetworkInputManager::DrainPackets() {
   while (thread_->TakePacket(slot_.get(), lost)) {
     const pcap_packet& p = *slot_;
     const int32_t length = static_cast<int32_t>(p.payloadLength);
-    // A datagram without a UDP checksum (field 0) is legal in IPv4: only a
-    // wrong checksum is an error. A malformed frame has no payload and is
-    // counted as a header error.
+    // The network's devices send their datagrams with a UDP checksum: a
+    // datagram without one counts as a checksum error, as a wrong one does.
+    // A malformed frame has no payload and is counted as a header error.
     receiver_.ParseDatagram(static_cast<int32_t>(p.port), p.frame + p.payloadOffset, length, lost,
-                            p.checksumError != 0, nullptr);
+                            p.noChecksum != 0 || p.checksumError != 0, nullptr);
   }
 }
 

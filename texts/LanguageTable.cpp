@@ -506,7 +506,7 @@ void SharedTexts(Rows& r) {
       .Message("5", 55, "Charts are being updated. All chart related functions are unavailable.")
       .Message("6", 56, "Anti grounding alarm is disabled!")
       .Message("7", 57, "The chart update will begin shortly, please wait.")
-      .Message("8", 58, "Charts are being checked for updates, making this function unavailable right")
+      .Message("8", 58, "Charts are being chekced for updates, making this function unavailable right")
       .Message("9", 59, "now. Please try again in a couple of minutes.");
 
   r.Section("Notice", kMain);

@@ -86,6 +86,7 @@ TViewGroupsDlg::TViewGroupsDlg(TComponent* Owner) : TForm(Owner) {
   GroupTree->Align = alClient;
   GroupTree->ReadOnly = true;
   GroupTree->ShowHint = true;
+  GroupTree->Indent = 19;
   GroupTree->OnMouseDown = Bind(this, &TViewGroupsDlg::GroupTreeMouseDown);
   GroupTree->OnMouseMove = Bind(this, &TViewGroupsDlg::GroupTreeMouseMove);
   OnShow = Bind(this, &TViewGroupsDlg::FormShow);

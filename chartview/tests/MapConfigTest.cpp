@@ -78,7 +78,7 @@ TEST(MapConfigTest, ANewTableHoldsTheDefaultsInTableOrder) {
     EXPECT_EQ(v.intValue, 0);
   }
   EXPECT_EQ(c.GetCaption(kCfgGridLines), "lat/long grid");
-  EXPECT_EQ(c.GetHint(kCfgGridLines), "Show lat/lon grid lines on chart");
+  EXPECT_EQ(c.GetHint(kCfgGridLines), "Show lag/lon grid lines on chart");
   EXPECT_EQ(c.GetCaption(kCfgBerthNumber), "berth numbers");
   // Ids outside the table read as nothing and are not stored.
   c.SetBool(34, true);

@@ -359,5 +359,26 @@ TEST_F(VendorChartNoticesTest, NoticesStandClearOfTheAlertCounters) {
   AlarmManagerInstance->ClearAlert(1257, 257);
 }
 
+// The "Relative vectors" notice: drawn in the size the screen gives 3.1 mm
+// of text; a click on it sets true vectors and takes the "Relative COG
+// vectors" box off with them.
+TEST_F(VendorChartNoticesTest, RelativeVectorsNoticeClickTakesTheBoxOff) {
+  form_->ckAisRelCrs->Checked = true;
+  ASSERT_TRUE(KovNoticeStates.relativeVectors);
+  TBitmap picture;
+  picture.SetSize(form_->MapBox->Width, form_->MapBox->Height);
+  Place(30000);  // an overlay pass over a frame of the view
+  form_->DrawChartNotices(picture.Canvas, false);
+  EXPECT_EQ(Notices().fontSize, static_cast<int>(view_->pixelsPerMetreX * 0.001 * 3.1));
+  const KovNotice* n = Notices().Find(14);
+  ASSERT_NE(n, nullptr);
+  ASSERT_TRUE(n->visible);
+  EXPECT_TRUE(Notices().Click((n->rect.Left + n->rect.Right) / 2, (n->rect.Top + n->rect.Bottom) / 2));
+  EXPECT_FALSE(form_->ckAisRelCrs->Checked);
+  EXPECT_FALSE(Settings.targets_show_relcrs);
+  EXPECT_FALSE(KovNoticeStates.relativeVectors);
+  KovNoticeStates = TKovNoticeStates{};
+}
+
 }  // namespace
 }  // namespace kovren

@@ -31,7 +31,9 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/TStringGrid.h"
+#include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 #include "routes/forms/TTrackDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "tools/forms/TMarCalc.h"
@@ -204,17 +206,56 @@ TEST_F(LanguageWindowTest, MissingKeysKeepThePreviousTextsAndLiteralDefaultsShow
   EXPECT_EQ(form_->pnF1Help->Height.get(), 697);
 }
 
-TEST_F(LanguageWindowTest, ArpaHintsAreRebuiltNotGrown) {
-  form_->arpaSourceName[0] = "Radar S";
+// The auxiliary list's "5f" only in service mode with one of the three
+// control panels.
+TEST_F(LanguageWindowTest, AuxiliaryFunctionKeysEntryOnlyInServiceModeWithAPanel) {
+  const bool service = ServiceMode, keyboard = KeyboardPanelInUse, compact = CompactKeyboardInUse,
+             compact2 = CompactKeyboard2InUse;
+  struct Case {
+    bool service, keyboard, compact, compact2;
+    int entries;
+  };
+  const Case cases[] = {{false, true, true, true, 5}, {true, false, false, false, 5}, {true, true, false, false, 6},
+                        {true, false, true, false, 6}, {true, false, false, true, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.service << c.keyboard << c.compact << c.compact2);
+    ServiceMode = c.service;
+    KeyboardPanelInUse = c.keyboard;
+    CompactKeyboardInUse = c.compact;
+    CompactKeyboard2InUse = c.compact2;
+    Choose("english");
+    EXPECT_EQ(form_->cmbAux->Items->Count.get(), c.entries);
+    EXPECT_EQ(form_->cmbAux->DropDownCount.get(), c.entries + 1);
+  }
+  ServiceMode = service;
+  KeyboardPanelInUse = keyboard;
+  CompactKeyboardInUse = compact;
+  CompactKeyboard2InUse = compact2;
+}
+
+// The ARPA buttons' hints begin with the radar target inputs' descriptions
+// from the settings file; a file without the key keeps the hint as it
+// stands, so the description comes in front once more.
+class ArpaHintLanguageTest : public LanguageWindowTest {
+ protected:
+  std::string ProgramIni() const override {
+    return LanguageWindowTest::ProgramIni() + "[NmeaPort]\r\nsensor_txt_8=Radar S\r\nsensor_txt_9=Radar X\r\n";
+  }
+};
+
+TEST_F(ArpaHintLanguageTest, HintsBeginWithTheTargetSourcesDescription) {
   WriteProgramFile("partial.lng", "[Other]\r\nx=y\r\n");
   form_->cmbLanguage->Items->Add("partial");
   Choose("english");
-  const std::string text = util::TIniFile(Path("english")).ReadString("ToolBar", "h14", "?");
-  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + text);
+  const util::TIniFile english(Path("english"));
+  const std::string first = english.ReadString("ToolBar", "h14", "?");
+  const std::string second = english.ReadString("ToolBar", "h15", "?");
+  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + first);
+  EXPECT_EQ(form_->Arpa2Btn->Hint.get(), "Radar X" + second);
   Choose("partial");
-  Choose("partial");
-  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar S" + text);
-  EXPECT_EQ(form_->Arpa1Btn2->Hint.get(), "Radar S" + text);
+  EXPECT_EQ(form_->Arpa1Btn->Hint.get(), "Radar SRadar S" + first);
+  EXPECT_EQ(form_->Arpa1Btn2->Hint.get(), "Radar SRadar S" + first);
+  EXPECT_EQ(form_->Arpa2Btn2->Hint.get(), "Radar XRadar X" + second);
 }
 
 // No entry chosen (a list emptied or never selected): the English file.
@@ -473,7 +514,7 @@ TEST_F(NoLanguageFileTest, WithoutFilesTheSwitchShowsTheLiteralDefaults) {
   EXPECT_EQ(form_->btnRtUndo->Hint.get(), "!");
   EXPECT_EQ(LngTexts[0], "!");
   EXPECT_EQ(LngTexts[53], "Update now");
-  EXPECT_EQ(LngTexts[58], "Charts are being checked for updates, making this function unavailable right");
+  EXPECT_EQ(LngTexts[58], "Charts are being chekced for updates, making this function unavailable right");
   EXPECT_EQ(form_->F1Text->Items->Count.get(), 42);
 }
 

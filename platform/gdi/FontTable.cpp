@@ -47,9 +47,10 @@ constexpr std::array<Entry, 24> kTable = {{
     {"Arial Narrow", "Liberation Sans Narrow", kNarrow, 0, 100, false},
     // A heavy condensed display face without a packaged twin: the narrow
     // sans at bold weight, condensed further to the face's width (the
-    // chart legend's name column, 123 px wide, holds "Magnetic variation"
-    // at 20 px: 62 % of the narrow sans bold).
-    {"Haettenschweiler", "", kNarrow, 700, 62, false},
+    // chart legend's name column, 123 px wide with a 2 px margin, holds
+    // "Magnetic variation" at 20 px, drawn letter by letter without
+    // ligatures or kerning: 57 % of the narrow sans bold).
+    {"Haettenschweiler", "", kNarrow, 700, 57, false},
     {"MS Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},  // 8, 10, 12 points
     {"Microsoft Sans Serif", "MS Sans Serif", kSans, 0, 100, false, 10, 16},
     {"MS Shell Dlg", "MS Sans Serif", kSans, 0, 100, false, 10, 16},

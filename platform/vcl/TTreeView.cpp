@@ -286,7 +286,9 @@ TTreeView::TTreeView(TComponent* AOwner)
       ShowButtons([this] { return TreeOf(d_.get())->itemsExpandable(); },
                   [this](const bool& v) { TreeOf(d_.get())->setItemsExpandable(v); }),
       RowSelect([this] { return TreeOf(d_.get())->allColumnsShowFocus(); },
-                [this](const bool& v) { TreeOf(d_.get())->setAllColumnsShowFocus(v); }) {
+                [this](const bool& v) { TreeOf(d_.get())->setAllColumnsShowFocus(v); }),
+      Indent([this] { return TreeOf(d_.get())->indentation(); },
+             [this](const int& v) { TreeOf(d_.get())->setIndentation(v); }) {
   d_->focusable = true;
   d_->color = clWindow;
   d_->bgRoles = {QPalette::Base};

@@ -133,6 +133,8 @@ class TTreeView : public TWinControl {
   ComputedProperty<bool> ShowRoot;
   ComputedProperty<bool> ShowButtons;
   ComputedProperty<bool> RowSelect;
+  // Pixels each level is indented by.
+  ComputedProperty<int> Indent;
   Property<bool> HideSelection{true};
   Property<bool> AutoExpand{false};
   TTVChangedEvent OnChange;

@@ -88,6 +88,8 @@ class ObjectListLinkTest : public ::testing::Test {
   void TearDown() override {
     MainLoopReady = false;
     Settings.last_sel_r1_route = 0;
+    Settings.last_sel_r1_wptour = false;
+    RouteDirectionForward = 1;
     PrimaryRoute = R_typ{};
     DbObj = nullptr;
     ListDlg = nullptr;
@@ -344,6 +346,26 @@ TEST_F(ObjectListLinkTest, DefaultSettingsSelectRoute1AgainFromTheRouteItLastHel
     EXPECT_EQ(PrimaryRoute.count, c.count);
     EXPECT_EQ(PrimaryRoute.state, c.count > 0 ? 1 : 0);
     EXPECT_EQ(Form1->RouteBtn->Down.get(), c.last != 0);
+  }
+
+  // It comes back in the direction it was taken in: the route bar's
+  // direction and route 1's first waypoint say so, and the waypoints run
+  // that way.
+  for (const bool forward : {false, true}) {
+    SCOPED_TRACE(forward ? "forward" : "reversed");
+    PrimaryRoute = R_typ{};
+    ASSERT_TRUE(DbObj->LoadStoredRoute(PrimaryRoute, 45, forward, false).found);
+    EXPECT_EQ(Settings.last_sel_r1_wptour, forward);
+    const GeoPoint first = PrimaryRoute.wp[0].pos;
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    RouteDirectionForward = forward ? 0 : 1;
+    defaults->btnSetDefaultClick(nullptr);
+    ASSERT_EQ(PrimaryRoute.count, 3);
+    EXPECT_EQ(RouteDirectionForward, forward ? 1 : 0);
+    EXPECT_EQ(PrimaryRoute.wp[0].forward, forward ? 1 : 0);
+    EXPECT_EQ(PrimaryRoute.wp[0].pos.x, first.x);
+    EXPECT_EQ(PrimaryRoute.wp[0].pos.y, first.y);
   }
 
   // The query tool goes up with the calculator's "Select EP for DR", which

@@ -539,10 +539,12 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
   loadStart_ = -1;
   result.truncated = truncated;
   if (truncated) TellTruncated(route, id);
-  // Route 1's stored route is kept for the default settings, which select
-  // it again (a temporary route is not one to come back to).
+  // Route 1's stored route and its direction are kept for the default
+  // settings, which select it again (a temporary route is not one to come
+  // back to).
   if (&route == &PrimaryRoute && id != 0 && id != kTemporaryRouteNumber) {
     Settings.last_sel_r1_route = static_cast<int32_t>(id);
+    Settings.last_sel_r1_wptour = forward;
   }
   return result;
 }

@@ -556,7 +556,10 @@ TEST_F(TWpDlgGridTest, LanguageTexts) {
   EXPECT_EQ(dlg_->Grid->Cells[10][0], "ETA lokal");
   EXPECT_EQ(dlg_->Grid->Cells[12][0], "Merknad");
   EXPECT_EQ(dlg_->Grid->Cells[5][0], "Course");
-  EXPECT_TRUE(dlg_->iKeyBoard1->Visible) << "the language loading shows the keypad";
+  EXPECT_FALSE(dlg_->iKeyBoard1->Visible) << "a hidden editor's keypad stays as it was";
+  dlg_->Show();
+  dlg_->ApplyLanguage(util::TIniFile(path));
+  EXPECT_TRUE(dlg_->iKeyBoard1->Visible) << "the language loading shows a shown editor's keypad";
 }
 
 bool HasColour(TWpDlg& dlg, TBitmap& image, const TRect& r, TColor colour) {

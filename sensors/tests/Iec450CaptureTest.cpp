@@ -77,7 +77,7 @@ TEST(UdpFrames, ChecksumAndPadding) {
   UdpFrameInfo info = ParseUdpFrame(f.data(), f.size());
   EXPECT_TRUE(info.valid);
   EXPECT_TRUE(info.checksumError);
-  // No checksum (field 0) is legal in IPv4 and no error.
+  // No checksum (field 0) is flagged apart from a wrong one.
   const Frame none = UdpFrame("UdPbC", 60001, kNavGroup, false);
   info = ParseUdpFrame(none.data(), none.size());
   EXPECT_TRUE(info.noChecksum);

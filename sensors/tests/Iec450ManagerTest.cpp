@@ -433,9 +433,9 @@ TEST_F(ManagerTest, ReplayedFileReachesTheSentenceInput) {
   ASSERT_TRUE(WaitUntil([&] { return CaptionCount("Input disconnected") == 1; }));
   EXPECT_EQ(CaptionCount("Input connected"), 1u);
   const error_counters c = Counters();
-  EXPECT_EQ(c[kNoErrorForwarded], 2);  // the datagram without checksum is accepted
+  EXPECT_EQ(c[kNoErrorForwarded], 1);
   EXPECT_EQ(c[kNoErrorIgnored], 1);
-  EXPECT_EQ(c[kUdpChecksumError], 1);
+  EXPECT_EQ(c[kUdpChecksumError], 2);  // the wrong checksum and the missing one
   EXPECT_EQ(c[kUdpHeaderError], 1);  // the fragment
   EXPECT_EQ(c[kUdpInputBufferOverflow], 0);
   EXPECT_TRUE(manager->Receiver().QueueHasData(0));

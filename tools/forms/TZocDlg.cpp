@@ -111,10 +111,13 @@ void TZocDlg::FormResize(TObject*) {
   sgZoc->ColWidths[wide.fixedCol] = wide.fixedWidth;
   sgZoc->ColWidths[wide.fixedCol == 3 ? 4 : 3] = std::max(rest, 1);
   const int least = sgZoc->DefaultRowHeight;
+  // Each text is measured in the width it is drawn in: the cell less 2
+  // pixels on either side (a line that fits the whole column may break
+  // there, and the row would cut it).
   for (int r = 0; r < kZocRows; ++r) {
     int tallest = 0;
     for (int c = 0; c < kZocCols; ++c)
-      tallest = std::max(tallest, TextHeightWrapped(sgZoc->Cells[c][r], sgZoc->ColWidths[c]));
+      tallest = std::max(tallest, TextHeightWrapped(sgZoc->Cells[c][r], sgZoc->ColWidths[c] - 2 * kZocCellInset));
     sgZoc->RowHeights[r] = std::max(tallest + kZocRowSlack, least);
   }
   // The whole width of the window less 8 pixels, from the panel's left
@@ -128,7 +131,7 @@ void TZocDlg::sgZocDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawS
   TCanvas* c = sgZoc->Canvas;
   c->Brush->Color = Color;
   c->FillRect(Rect);
-  TRect text{Rect.Left + kZocCellInset, Rect.Top + kZocCellInset, Rect.Right, Rect.Bottom};
+  TRect text{Rect.Left + kZocCellInset, Rect.Top + kZocCellInset, Rect.Right - kZocCellInset, Rect.Bottom};
   c->TextRect(text, sgZoc->Cells[ACol][ARow], TTextFormat() << tfWordBreak << tfNoPrefix);
 }
 

@@ -106,6 +106,11 @@ TEST_F(ViewGroupsDlgTest, ShowsTheSelectableGroupsOfTheCurrentPreset) {
   ASSERT_NE(NodeOf(27070), nullptr);
   EXPECT_EQ(NodeOf(27070)->ImageIndex.get(), 1);
   EXPECT_EQ(TViewGroupsDlg::FindDescription(dlg_->WorkingTree, 27070), "27070 Light");
+  // Each level stands 19 pixels right of its parent.
+  int parentX = 0, childX = 0, y = 0;
+  ASSERT_TRUE(PointOn(NodeOf(1000), htOnIcon, &parentX, &y));
+  ASSERT_TRUE(PointOn(NodeOf(1200), htOnIcon, &childX, &y));
+  EXPECT_EQ(childX - parentX, 19);
 }
 
 TEST_F(ViewGroupsDlgTest, AClickOnAPictureSwitchesTheGroupAndSyncsTheSettings) {

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TFont.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TStringGrid.h"
 
 namespace kovren {
 namespace {
@@ -132,6 +135,19 @@ TEST_F(LegendFormTest, CaptionsAndLayoutAtCreation) {
   EXPECT_EQ(legend_->Grid->Cells[0][6], "Quality");
   EXPECT_EQ(legend_->Grid->Cells[0][17], "Brisca software");
   EXPECT_FALSE(legend_->pickReport);
+}
+
+// Every caption of the first column is whole in its 123 pixels, after the
+// grid's 2-pixel margin, in the legend's own font.
+TEST_F(LegendFormTest, CaptionsAreWholeInTheirColumn) {
+  legend_->Show();
+  vcl::TCanvas* canvas = legend_->Grid->Canvas;
+  canvas->Font->Assign(legend_->Grid->Font);
+  for (int r = 0; r < legend_->Grid->RowCount; ++r) {
+    const std::string caption = legend_->Grid->Cells[0][r];
+    EXPECT_LE(canvas->TextWidth(caption) + 2, legend_->Grid->ColWidths[0]) << caption;
+  }
+  legend_->Hide();
 }
 
 TEST_F(LegendFormTest, OneRowHidesTheTabsThreeShowThemWithTheReferenceCellChosen) {

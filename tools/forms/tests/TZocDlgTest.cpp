@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/Messages.h"
@@ -168,6 +170,31 @@ TEST_F(TZocDlgTest, WideColumnsFollowTheWindowWidth) {
     EXPECT_EQ(dlg->sgZoc->ColWidths[other],
               dlg->sgZoc->Width.get() - 240 - c.fixedWidth - ::GetSystemMetrics(SM_CXVSCROLL) - 6);
     EXPECT_EQ(dlg->sgZoc->ColWidths[0], 40);
+  }
+}
+
+// A body cell's text is drawn word-wrapped from 2 pixels inside its left
+// and top edges and 2 pixels clear of its right edge: at every window
+// width each row holds its cells' texts whole, wrapped as they are drawn.
+TEST_F(TZocDlgTest, EveryRowHoldsItsTextsWrappedAsDrawn) {
+  auto bitmap = std::make_unique<vcl::TBitmap>();
+  bitmap->SetSize(8, 8);
+  vcl::TCanvas* canvas = bitmap->Canvas;
+  canvas->Font->Name = "Haettenschweiler";
+  canvas->Font->Size = 15;
+  dlg->Show();
+  for (int width = 560; width <= 1300; width += 7) {
+    SCOPED_TRACE(width);
+    dlg->Width = width;
+    dlg->FormResize(nullptr);
+    for (int r = 1; r < kZocRows; ++r)
+      for (int c = 1; c < kZocCols; ++c) {
+        vcl::TRect box{0, 0, dlg->sgZoc->ColWidths[c] - 4, 0};
+        const int needed = canvas->TextRect(box, dlg->sgZoc->Cells[c][r], vcl::TTextFormat()
+                                                                              << vcl::tfCalcRect << vcl::tfWordBreak
+                                                                              << vcl::tfNoPrefix);
+        ASSERT_LE(needed + 2, dlg->sgZoc->RowHeights[r]) << "row " << r << ", column " << c;
+      }
   }
 }
 
