@@ -27,6 +27,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren::testing {
 
@@ -90,7 +91,8 @@ class StartedWindowTest : public ::testing::Test {
     ASSERT_NE(form_->mainView(), nullptr);
   }
 
-  // The main view at (lat, lon) and `scale`, with the window's scale level.
+  // The main view at (lat, lon) and `scale`, with the window's scale level;
+  // on a shown window, drawn there.
   void CentreMainView(double lat = 59.0, double lon = 10.6, int scale = 50000, int level = 8) {
     MapView* view = form_->mainView();
     view->BeginUpdate();
@@ -99,6 +101,22 @@ class StartedWindowTest : public ::testing::Test {
     view->SetScale(scale, 0);
     view->EndUpdate(false);
     form_->scaleLevel = level;
+    if (ShowsWindow()) WaitForMainFrame();
+  }
+
+  // Waits until the main view has drawn the frame of its state now at the
+  // window's size, asked for as the window's paint asks for it (the views
+  // are held until the start-up's next tick, and offscreen no paint comes
+  // while the test runs): the chart picture a test makes next copies that
+  // frame. (Before a frame of the window's size the copy would leave the
+  // last picture in place, with what was drawn over it.)
+  void WaitForMainFrame() {
+    MapView* view = form_->mainView();
+    vcl::TBitmap scratch;
+    scratch.PixelFormat = vcl::pf32bit;
+    scratch.SetSize(1, 1);
+    view->Paint(scratch.Canvas->Handle);
+    EXPECT_TRUE(WaitForViewFrame(view)) << "no frame of the main view";
   }
 
   void StopWindow() {

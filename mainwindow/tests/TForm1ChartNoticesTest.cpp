@@ -18,13 +18,12 @@
 #include "chartview/NoticeManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "charts/S63Manager.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/DateTime.h"
-#include "platform/util/MainThread.h"
-#include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -36,6 +35,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -60,6 +60,13 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     if (HasFatalFailure()) return;
     view_ = form_->mainView();
     presMode_ = Settings.pres_mode;
+    // The ticks run only when the test calls them: the window's own timers
+    // would take the state a test sets back to what the program keeps
+    // meanwhile (the 1 s tick moves a route period's dates to the route,
+    // the own ship to its sensors), and take a frame before the test looks
+    // at what asked for it.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
   }
   void TearDown() override {
     Settings.pres_mode = presMode_;
@@ -74,34 +81,14 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
-    const uint64_t frames = view_->FramesPresented();
     const uint64_t before = form_->chartNoticeUpdates;
     view_->EndUpdate(false);
-    // With the window's own 100 ms timer off, the view may still present
-    // a frame that was being drawn before the move: the wait ends once a
-    // new frame came and no other followed for 300 ms. With the timer on,
-    // it ends at the first new frame (the timer would take the redraw the
-    // frame asks for while the test waited on).
-    const bool timerOn = form_->iTimers1->TimerEnabled[1];
-    const uint64_t start = util::GetTickCount64();
-    uint64_t last = frames, lastChange = start;
-    while (util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      vcl::Application->ProcessMessages();
-      util::Sleep(10);
-      const uint64_t now = util::GetTickCount64(), presented = view_->FramesPresented();
-      if (presented != last) {
-        last = presented;
-        lastChange = now;
-        if (timerOn) break;
-      } else if (last != frames && now - lastChange >= 300) {
-        break;
-      }
-    }
-    // The window's own timer may have taken the frame while the loop
-    // processed messages (on a busy machine it often does); else the tick
-    // called here takes it.
-    if (!timerOn || form_->chartNoticeUpdates == before) form_->iTimers1Timer1(nullptr);
+    // The frame of the move in front (a frame drawn before the move, which
+    // the view may still present meanwhile, is not the one).
+    ASSERT_TRUE(testing::WaitForViewFrame(view_)) << "no frame of the move";
+    // The 100 ms tick takes it: its notification is raised under the swap
+    // that put it in front.
+    if (ChartEvents.mainViewFrameReady.load()) form_->iTimers1Timer1(nullptr);
     ASSERT_GT(form_->chartNoticeUpdates, before) << "a frame was taken";
   }
   bool AlertActive(int id) const {
@@ -126,10 +113,6 @@ class VendorChartNoticesTest : public ChartNoticesWindowTest {
 // and both alerts are cleared.
 TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
-  // The 100 ms tick runs only when the test calls it: the window's own
-  // timer could take an older frame (one drawn before the move) while the
-  // test waits for the frame of the move.
-  form_->iTimers1->TimerEnabled[1] = false;
   struct Case {
     const char* what;
     int presMode;
@@ -175,10 +158,6 @@ class S63ChartNoticesTest : public ChartNoticesWindowTest {
 // long one stays. The notice over the chart carries the text.
 TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
   const std::string tail = " MUST NOT be used for Primary NAVIGATION";
-  // The 100 ms tick runs only when the test calls it: the window's own
-  // timer would run the redraw the notice change asks for before the test
-  // looks at it.
-  form_->iTimers1->TimerEnabled[1] = false;
   Install({"XX5DEMO1"});
   Place(30000);
   EXPECT_TRUE(KovNoticeStates.encNotUpToDate);

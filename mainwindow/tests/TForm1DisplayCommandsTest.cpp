@@ -207,15 +207,9 @@ class DisplayCommandsTest : public testing::StartedWindowTest {
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
-    const uint64_t frames = view_->FramesPresented();
     view_->EndUpdate(false);
     // The scene at that scale is drawn.
-    const uint64_t start = util::GetTickCount64();
-    while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      Application->ProcessMessages();
-      util::Sleep(10);
-    }
+    ASSERT_TRUE(testing::WaitForViewFrame(view_)) << "no frame at that scale";
   }
   // Whether the display port has received `frame` (within `ms`).
   bool Received(const std::vector<uint8_t>& frame, uint32_t ms = 3000) {
