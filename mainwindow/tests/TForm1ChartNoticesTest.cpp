@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/HighlightNotices.h"
@@ -24,6 +26,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -136,6 +139,50 @@ TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
     EXPECT_EQ(AlertActive(1027), c.alert1027);
     EXPECT_EQ(KovNoticeStates.nonEncData, c.status == kChartStatusNonEnc);
   }
+}
+
+// Each new view the chart shows (a move, a zoom, another colour scheme) is
+// told once in the debug output when its scene is shown: not while the
+// chart still shows a scene drawn before the change, and not again for a
+// redraw of the same view.
+TEST_F(VendorChartNoticesTest, EachNewViewTheChartShowsIsToldOnceInTheDebugOutput) {
+  std::vector<std::string> told;
+  util::SetDebugOutputHook([&told](std::string_view text) {
+    if (text.find("<TForm1::RefreshMainScene> the chart shows ") == 0) told.emplace_back(text);
+  });
+  const auto takeFrame = [&] {
+    ASSERT_TRUE(testing::WaitForViewFrame(view_));
+    ChartEvents.mainViewFrameReady = true;
+    form_->iTimers1Timer1(nullptr);
+  };
+  Place(30000);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("<TForm1::RefreshMainScene> the chart shows 1:30000 at 59.09000 10.65000, 0.0 degrees, day"),
+            0u)
+      << told[0];
+  // The same view drawn again.
+  view_->Refresh();
+  takeFrame();
+  EXPECT_EQ(told.size(), 1u) << told.back();
+  // A zoom: the scene in front is the one from before until the new one
+  // comes.
+  view_->BeginUpdate();
+  view_->SetScale(45000, 0);
+  view_->EndUpdate(false);
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  if (!view_->FrontSceneCurrent()) EXPECT_EQ(told.size(), 1u) << told.back();
+  takeFrame();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].find(" 1:45000 at "), std::string::npos) << told[1];
+  // Another colour scheme: the chart drawn in it.
+  form_->SetColourMode(kColourNight);
+  takeFrame();
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_NE(told[2].find(" 1:45000 at "), std::string::npos) << told[2];
+  EXPECT_NE(told[2].find(", night"), std::string::npos) << told[2];
+  util::SetDebugOutputHook(nullptr);
+  form_->SetColourMode(kColourDay);
 }
 
 class S63ChartNoticesTest : public ChartNoticesWindowTest {
