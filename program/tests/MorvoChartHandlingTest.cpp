@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +48,9 @@ constexpr ScreenRect kChartBelowAlerts{0, kChartTop + 60, kChartWidth, 1024 - 40
 constexpr ScreenRect kScaleField{1078 + 46, 4, 1278 - 3, 32};
 // The colour and orientation choosers over the overview chart.
 constexpr int kColourChooserX = 1058, kChooserY = 50;
+// Where the colour chooser's list opens: under the chooser, over the
+// overview chart.
+constexpr ScreenRect kChooserList{kColourChooserX - 30, kChooserY + 12, kColourChooserX + 30, kChooserY + 60};
 // A blank place of the data panel: a click there gives the window the
 // keyboard and does nothing else.
 constexpr int kBlankX = 1150, kBlankY = 400;
@@ -62,16 +64,17 @@ uint32_t Rgb(uint32_t p) { return p & 0xFFFFFF; }
 
 // How well `after` shows `before` moved by (dx, dy): the share of the
 // pixels of `before` that differ from a neighbour (edges, text; the sea's
-// even colour would match anywhere) found again at the moved place. 0 when
-// too few such pixels overlap.
-double ShiftMatch(const ScreenCapture& before, const ScreenCapture& after, int dx, int dy) {
+// even colour would match anywhere) found again at the moved place, within
+// `area` (the chart panel unless given). 0 when too few such pixels
+// overlap.
+double ShiftMatch(const ScreenCapture& before, const ScreenCapture& after, int dx, int dy, const ScreenRect& area = kChart) {
   constexpr int kMargin = 60;  // the chart's own marks in its corners stay put
+  const int x0 = area.x0 + kMargin, x1 = area.x1 - kMargin, y0 = area.y0 + kMargin, y1 = area.y1 - kMargin;
   int edges = 0, same = 0;
-  for (int y = kChartTop + kMargin; y < 1024 - kMargin; y += 2)
-    for (int x = kMargin; x < kChartWidth - kMargin; x += 2) {
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
       const int x2 = x + dx, y2 = y + dy;
-      if (x2 < kMargin || x2 >= kChartWidth - kMargin || y2 < kChartTop + kMargin || y2 >= 1024 - kMargin)
-        continue;
+      if (x2 < x0 || x2 >= x1 || y2 < y0 || y2 >= y1) continue;
       const uint32_t p = Rgb(before.At(x, y));
       if (p == Rgb(before.At(x + 1, y)) && p == Rgb(before.At(x, y + 1))) continue;
       ++edges;
@@ -159,6 +162,9 @@ class MorvoChartHandlingTest : public ::testing::Test {
     // A ship at rest in the chart's waters: its first fix centres the chart.
     feeder_ = std::make_unique<testing::SentenceFeeder>(
         com1_, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"), 200);
+    // The chart drawn at the ship (its scene may take a minute on a busy
+    // machine), the ship's sign on it.
+    ASSERT_TRUE(testing::WaitForChartAtFirstFix(*morvo_)) << "the chart never showed the first fix\n" << morvo_->Log();
     ScreenCapture cap;
     ASSERT_TRUE(testing::WaitForScreen(
         display_, [](const ScreenCapture& c) { return !testing::OwnShipSigns(c).empty(); }, cap, 60s))
@@ -214,6 +220,14 @@ class MorvoChartHandlingTest : public ::testing::Test {
     return cap;
   }
   ScreenCapture Screen() const { return CaptureScreen(display_, 1280, 1024); }
+  // A click on the colour chooser over the overview chart, and the wait
+  // until its list has opened under it (the keys go to the list then).
+  void OpenColourChooser(const ScreenCapture& before) {
+    ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
+    ScreenCapture cap;
+    ASSERT_TRUE(testing::WaitForRegionChange(display_, before, kChooserList, cap, 60s)) << "the chooser's list did not open";
+    ASSERT_TRUE(testing::SettleRegion(display_, kChooserList, cap, 300ms, 30s));
+  }
   void Keep(const ScreenCapture& cap, const std::string& name) const {
     testing::SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/MorvoChartHandlingTest/" + name + ".ppm");
   }
@@ -242,7 +256,9 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
   for (const auto& a : arrows) {
     SCOPED_TRACE(a.name);
     const ScreenCapture before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, a.key));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the move\n" << morvo_->Log();
     // Until the picture is no longer the one before (the own ship's sign
     // may blink meanwhile), then until it holds still.
     ScreenCapture after;
@@ -267,7 +283,9 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
   for (unsigned button : {5u, 4u}) {
     SCOPED_TRACE(button == 5 ? "wheel towards the operator" : "wheel away");
     const ScreenCapture before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(ClickOnScreen(display_, kChartWidth / 2, 530, true, button));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the zoom\n" << morvo_->Log();
     const ScreenCapture after = AfterChange(before, kChart);
     EXPECT_GT(TextDifference(FieldText(before), FieldText(after)), 0.05) << "the scale field kept its scale";
     EXPECT_LT(ShiftMatch(before, after, 0, 0), 0.9) << "the picture kept its scale";
@@ -286,7 +304,9 @@ TEST_F(MorvoChartHandlingTest, TheScaleFieldShowsThePictureScaleWhileThePointerR
   ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
   for (unsigned long key : {kPageDown, kPageDown}) {
     before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, key));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the zoom\n" << morvo_->Log();
     AfterChange(before, kChart);
   }
   ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 30s));
@@ -308,10 +328,12 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
   for (const char* scheme : {"dusk", "night"}) {
     SCOPED_TRACE(scheme);
     const ScreenCapture before = Screen();
-    ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
-    std::this_thread::sleep_for(500ms);
+    OpenColourChooser(before);
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, kDown));
     ASSERT_TRUE(PressKeyOnScreen(display_, kReturn));
+    ASSERT_TRUE(morvo_->WaitForLog(std::string(" degrees, ") + scheme + "\n", 180s, from))
+        << "the chart never showed the scheme\n" << morvo_->Log();
     const ScreenCapture after = AfterChange(before, kChart);
     Keep(after, scheme);
     const double now = MeanBrightness(after, sea);
@@ -320,9 +342,10 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
     last = now;
   }
   const ScreenCapture before = Screen();
-  ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
-  std::this_thread::sleep_for(500ms);
+  OpenColourChooser(before);
+  const size_t from = morvo_->LogSize();
   for (unsigned long key : {kUp, kUp, kReturn}) ASSERT_TRUE(PressKeyOnScreen(display_, key));
+  ASSERT_TRUE(morvo_->WaitForLog(" degrees, day\n", 180s, from)) << "the chart never showed the day scheme\n" << morvo_->Log();
   const ScreenCapture after = AfterChange(before, kChart);
   EXPECT_NEAR(MeanBrightness(after, sea), day, 2) << "day again";
 }
@@ -333,7 +356,9 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
 // the focus scroll them and leave the chart alone.
 TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb) {
   const ScreenRect query{0, 1024 - 212, kChartWidth, 1024};
-  const ScreenRect chartAbove{0, kChartTop, kChartWidth, 1024 - 230};
+  // The chart above the query window, below its top band (the alert line
+  // there blinks).
+  const ScreenRect chartAbove{0, kChartBelowAlerts.y0, kChartWidth, 1024 - 230};
   ScreenCapture cap = Screen();
   const auto signs = testing::OwnShipSigns(cap);
   ASSERT_FALSE(signs.empty());
@@ -351,7 +376,7 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
     ASSERT_TRUE(testing::PointAtChart(display_, lightX - 40, lightY + 40 + 10 * attempt));
     const ScreenCapture before = Screen();
     ASSERT_TRUE(testing::ClickOnChart(display_, lightX, lightY));
-    queried = testing::WaitForRegionChange(display_, before, query, shown, 5s);
+    queried = testing::WaitForRegionChange(display_, before, query, shown, 30s);
   }
   if (!queried) Keep(Screen(), "no-query");
   ASSERT_TRUE(queried) << "no query window";
@@ -367,9 +392,14 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
   Keep(wheeled, "query-wheeled");
   EXPECT_FALSE(testing::RegionChanged(chart, wheeled, chartAbove)) << "the wheel reached the chart";
 
-  // A click on a row gives the window the keys (and marks the row's
-  // object on the chart); then End, Home and Down move the rows.
+  // A click on a row gives the window the keys and marks the row's object
+  // on the chart, which moves to bring the whole object into view (the
+  // depth area around the islet reaches under the window); then End, Home
+  // and Down move the rows.
+  const size_t beforeRow = morvo_->LogSize();
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100));
+  ASSERT_TRUE(testing::WaitForChartView(*morvo_, beforeRow)) << "the chart never showed the row's object\n"
+                                                             << morvo_->Log();
   ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 30s));
   const ScreenCapture marked = Screen();
   for (unsigned long key : {kEnd, kHome, kDown}) {
@@ -377,9 +407,13 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
     const ScreenCapture was = Screen();
     ASSERT_TRUE(PressKeyOnScreen(display_, key));
     const ScreenCapture now = AfterChange(was, query);
-    // (The marked object may blink: the chart counts as left alone while
-    // it has not moved.)
-    EXPECT_GT(ShiftMatch(marked, now, 0, 0), 0.8) << "the key moved the chart";
+    // (The marked object may blink: the chart above the window counts as
+    // left alone while it has not moved.)
+    EXPECT_GT(ShiftMatch(marked, now, 0, 0, chartAbove), 0.8) << "the key moved the chart";
+    if (HasFailure()) {
+      Keep(marked, "query-marked");
+      Keep(now, "query-key-" + std::to_string(key));
+    }
   }
 }
 

@@ -34,6 +34,29 @@ inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds t
   return morvo.WaitForLog(kMorvoStartUpComplete, timeout);
 }
 
+// What the program writes once its chart shows a new view (a move, a zoom,
+// a turn, another colour scheme, the first fix): the scene of the view as
+// it now is has come from the drawing thread and is shown. The chart is
+// drawn at the lowest priority: on a busy machine that can take a minute.
+inline constexpr const char* kMorvoChartShows = "<TForm1::RefreshMainScene> the chart shows ";
+inline constexpr const char* kMorvoFirstFix = "<TForm1::TakeFirstScaleAtOwnShip> the first fix";
+
+// Waits until the chart shows a new view told after the first `from`
+// characters of the program's output (LogSize before the key, the click or
+// the fix that changes the view), for at most `timeout`.
+inline bool WaitForChartView(ChildProcess& morvo, size_t from,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(180)) {
+  return morvo.WaitForLog(kMorvoChartShows, timeout, from);
+}
+
+// Waits until the chart shows the own ship's first fix: the views went to
+// it and the scene drawn there is shown.
+inline bool WaitForChartAtFirstFix(ChildProcess& morvo,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(180)) {
+  if (!morvo.WaitForLog(kMorvoFirstFix, timeout)) return false;
+  return WaitForChartView(morvo, morvo.Log().find(kMorvoFirstFix), timeout);
+}
+
 // The station's FTP server and remote view server of the program folder
 // `folder` on ports the kernel handed out (Platform.ini [StationExchange]),
 // in place of the fixed 21 and 2006 that the programs of parallel tests
