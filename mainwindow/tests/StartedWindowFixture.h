@@ -1,8 +1,9 @@
 // The started main window the painting tests draw on (offscreen): a fresh
 // program folder with a configured ship and the symbol sheet, the process
 // state the window reads reset, the window made, shown and taken through
-// the start-up's first tick; by default its main view centred at 59 N
-// 10.6 E at 1:50,000 (scale level 8). Fixtures derive from it and add
+// the start-up's first tick, its own timers then off (a test runs the
+// ticks it needs); by default its main view centred at 59 N 10.6 E at
+// 1:50,000 (scale level 8) and drawn. Fixtures derive from it and add
 // their own state before and after: their program folder (a chart folder),
 // its settings files and the process state before the start, the form
 // between its making and its showing.
@@ -18,6 +19,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -82,6 +84,13 @@ class StartedWindowTest : public ::testing::Test {
     MainLoopReady = true;
     form_->iTimers1Timer3(nullptr);
     ASSERT_TRUE(StartupComplete);
+    // The window's own timers held: a test runs the ticks it needs itself.
+    // (The ticks of the clock would come at whatever step a test has
+    // reached, on a busy machine at many, and take back or count on what
+    // the test has just set.) Each timer keeps its own switch, which the
+    // window reads as the main loop's state.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
   }
 
   // The start-up's next 1 s tick, which releases the views' hold from the
@@ -100,8 +109,10 @@ class StartedWindowTest : public ::testing::Test {
     view->CenterAt(&centre);
     view->SetScale(scale, 0);
     view->EndUpdate(false);
-    form_->scaleLevel = level;
     if (ShowsWindow()) WaitForMainFrame();
+    // After the frame: a frame the window takes sets the level from its
+    // scale.
+    form_->scaleLevel = level;
   }
 
   // Waits until the main view has drawn the frame of its state now at the

@@ -870,14 +870,13 @@ TEST_F(TForm1KeysTest, PanelsWhileTheMonitorShowsAnotherPicture) {
 TEST_F(TForm1KeysTest, TheThreadTimerPollsThePanel) {
   const bool tools = form_->ToolBtn->Down;
   Sim<win::sim::TfkbSimQueueCommand>("TfkbSimQueueCommand")(32u << 16);
+  // The thread timers run again (the window's timers are held in tests),
+  // with the 20 ms one on.
+  form_->iThreadTimers1->Enabled = true;
   form_->iThreadTimers1->TimerEnabled[1] = true;
-  const uint64_t start = util::GetTickCount64();
-  while (form_->ToolBtn->Down == tools && util::GetTickCount64() - start < 30000) {
-    Application->ProcessMessages();
-    util::Sleep(10);
-  }
+  EXPECT_TRUE(testing::PumpWindowUntil([&] { return form_->ToolBtn->Down != tools; }));
   form_->iThreadTimers1->TimerEnabled[1] = false;
-  EXPECT_NE(form_->ToolBtn->Down.get(), tools);
+  form_->iThreadTimers1->Enabled = false;
 }
 
 TEST_F(TForm1KeysTest, KeyPanelKeysAndLamps) {
