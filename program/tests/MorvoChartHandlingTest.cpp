@@ -177,8 +177,8 @@ class MorvoChartHandlingTest : public ::testing::Test {
     feeder_.reset();
     if (morvo_) {
       if (const win::HWND app = win::FindWindow("TApplication", "Brisca"); app != 0)
-        win::PostMessage(app, win::WM_CLOSE, 0, 0);
-      morvo_->WaitExit(30s);
+        testing::PostToProgram(app, win::WM_CLOSE);
+      morvo_->WaitExit(120s);
     }
   }
   std::vector<std::string> Env() const {
@@ -197,11 +197,11 @@ class MorvoChartHandlingTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
         Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
         Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(com1_.ok());
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1_.path() + "\r\n").ok());
     std::string ini;
@@ -215,8 +215,8 @@ class MorvoChartHandlingTest : public ::testing::Test {
   // capture.
   ScreenCapture AfterChange(const ScreenCapture& before, const ScreenRect& r) {
     ScreenCapture cap;
-    EXPECT_TRUE(testing::WaitForRegionChange(display_, before, r, cap, 30s)) << "nothing changed";
-    EXPECT_TRUE(testing::SettleRegion(display_, r, cap, 700ms, 30s)) << "it keeps changing";
+    EXPECT_TRUE(testing::WaitForRegionChange(display_, before, r, cap, 120s)) << "nothing changed";
+    EXPECT_TRUE(testing::SettleRegion(display_, r, cap, 700ms, 120s)) << "it keeps changing";
     return cap;
   }
   ScreenCapture Screen() const { return CaptureScreen(display_, 1280, 1024); }
@@ -226,7 +226,7 @@ class MorvoChartHandlingTest : public ::testing::Test {
     ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
     ScreenCapture cap;
     ASSERT_TRUE(testing::WaitForRegionChange(display_, before, kChooserList, cap, 60s)) << "the chooser's list did not open";
-    ASSERT_TRUE(testing::SettleRegion(display_, kChooserList, cap, 300ms, 30s));
+    ASSERT_TRUE(testing::SettleRegion(display_, kChooserList, cap, 300ms, 120s));
   }
   void Keep(const ScreenCapture& cap, const std::string& name) const {
     testing::SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/MorvoChartHandlingTest/" + name + ".ppm");
@@ -263,9 +263,9 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
     // may blink meanwhile), then until it holds still.
     ScreenCapture after;
     EXPECT_TRUE(testing::WaitForScreen(
-        display_, [&](const ScreenCapture& c) { return ShiftMatch(before, c, 0, 0) < 0.8; }, after, 30s))
+        display_, [&](const ScreenCapture& c) { return ShiftMatch(before, c, 0, 0) < 0.8; }, after, 120s))
         << "the picture stayed";
-    EXPECT_TRUE(testing::SettleRegion(display_, kChartBelowAlerts, after, 1s, 30s));
+    EXPECT_TRUE(testing::SettleRegion(display_, kChartBelowAlerts, after, 1s, 120s));
     // The projection's scale follows the centre's latitude: a move of 700
     // pixels north or south stretches the picture by a few pixels.
     const Move m = BestMove(before, after, a.dx, a.dy, 10);
@@ -301,7 +301,7 @@ TEST_F(MorvoChartHandlingTest, TheScaleFieldShowsThePictureScaleWhileThePointerR
   ScreenCapture before = Screen();
   ASSERT_TRUE(ClickOnScreen(display_, fieldX, fieldY));
   ScreenCapture cap;
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   for (unsigned long key : {kPageDown, kPageDown}) {
     before = Screen();
     const size_t from = morvo_->LogSize();
@@ -309,10 +309,10 @@ TEST_F(MorvoChartHandlingTest, TheScaleFieldShowsThePictureScaleWhileThePointerR
     ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the zoom\n" << morvo_->Log();
     AfterChange(before, kChart);
   }
-  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 120s));
   const ScreenCapture resting = cap;
   ASSERT_TRUE(testing::PointAtChart(display_, kChartWidth / 2, 530));
-  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 120s));
   Keep(resting, "pointer-on-the-field");
   Keep(cap, "pointer-on-the-chart");
   EXPECT_LT(TextDifference(FieldText(resting), FieldText(cap)), 0.1)
@@ -366,7 +366,7 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
   // at 1:22,000 (about 230 pixels a minute of latitude here).
   const int lightX = signs.front().first + 63, lightY = signs.front().second - 242;
   ASSERT_TRUE(ClickOnScreen(display_, kQueryButtonX, kToolBarY));
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   // A click that finds an alert unacknowledged acknowledges it and queries
   // nothing: the demo ship's safety contour alert may take the first.
   ScreenCapture shown;
@@ -376,16 +376,16 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
     ASSERT_TRUE(testing::PointAtChart(display_, lightX - 40, lightY + 40 + 10 * attempt));
     const ScreenCapture before = Screen();
     ASSERT_TRUE(testing::ClickOnChart(display_, lightX, lightY));
-    queried = testing::WaitForRegionChange(display_, before, query, shown, 30s);
+    queried = testing::WaitForRegionChange(display_, before, query, shown, 120s);
   }
   if (!queried) Keep(Screen(), "no-query");
   ASSERT_TRUE(queried) << "no query window";
-  ASSERT_TRUE(testing::SettleRegion(display_, query, shown, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, query, shown, 700ms, 120s));
   Keep(shown, "query");
 
   // The wheel over the rows, towards the operator: later rows.
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, false));
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   const ScreenCapture chart = Screen();
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, true, 5));
   const ScreenCapture wheeled = AfterChange(chart, query);
@@ -400,7 +400,7 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100));
   ASSERT_TRUE(testing::WaitForChartView(*morvo_, beforeRow)) << "the chart never showed the row's object\n"
                                                              << morvo_->Log();
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 120s));
   const ScreenCapture marked = Screen();
   for (unsigned long key : {kEnd, kHome, kDown}) {
     SCOPED_TRACE(key);

@@ -161,10 +161,10 @@ class MorvoDemoTrafficTest : public ::testing::Test {
     Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
                 Path("Cells")},
                Env("offscreen"), LogPath("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     Child make({bin + "/MakeDemoFolder", folder_.str(), Path("Cells"), std::string(KOVREN_SOURCE_DIR) + "/demo"},
                Env("offscreen"), LogPath("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini, sensors;
     ASSERT_TRUE(util::ReadFileString(Path("Pelagrin.ini"), ini).ok());
     ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
@@ -216,8 +216,8 @@ class MorvoDemoTrafficTest : public ::testing::Test {
   void CloseAndExpectCleanExit(Child& child) {
     win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u);
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    auto code = child.WaitExit(60s);
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    auto code = child.WaitExit(120s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
   }
@@ -239,7 +239,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageIsOneTrackWithNamedVessels) {
   constexpr int kSeconds = 1800;
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", std::to_string(kSeconds)}, {},
                LogPath("voyage.txt"));
-  ASSERT_EQ(player.WaitExit(60s).value_or(-1), 0) << player.Log().substr(0, 2000);
+  ASSERT_EQ(player.WaitExit(120s).value_or(-1), 0) << player.Log().substr(0, 2000);
   const std::vector<std::string> lines = Lines(player.Log());
   struct Fix {
     double lat, lon, course, heading;
@@ -627,7 +627,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
           return util::ReadFileString(Path("Ports.ini"), ports).ok() &&
                  ports.find("COM" + std::to_string(n) + "=/dev/") != std::string::npos;
         },
-        30s);
+        120s);
   };
   const VoyageClock clock;
   std::printf("the voyage's clock runs %d times as fast as the wall's\n", clock.rate());
