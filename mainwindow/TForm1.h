@@ -454,6 +454,15 @@ class TForm1 : public vcl::TForm {
   uint64_t ownShipUpdates = 0;
   // Frames of the main view copied to the chart panel.
   uint64_t mainScenesShown = 0;
+  // The view the chart panel shows since its scene came (centre, scale,
+  // rotation and colour scheme; NoteMainViewShown).
+  struct ShownView {
+    GeoPoint centre{0, 0};
+    int32_t scale = 0;
+    double rotation = 0;
+    int colourMode = -1;
+    bool operator==(const ShownView&) const = default;
+  } mainViewShown;
   const OwnShipCadence& ownShipCadence() const { return ownShipCadence_; }
   // The chart initialisation of stage 1: the alert manager, the chart
   // manager with the chosen chart sets and the three views, held by their
@@ -2574,6 +2583,7 @@ class TForm1 : public vcl::TForm {
   // TForm1AreaAlerts.cpp: the anti-grounding lists to the alert manager.
   void HandOverAreaResults(MapView* view);
   void RefreshMainScene();
+  void NoteMainViewShown();
   // The main scene refresh at once when a frame is ready and the last one
   // is at least a tick old (else the tick takes the frame).
   void TakeReadyMainFrame();

@@ -13,6 +13,7 @@
 #include "mainwindow/ToolCommands.h"
 #include <cmath>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TCheckBox.h"
@@ -109,7 +110,10 @@ void TForm1::RouteBarIdleClose() {
     routeBarIdle = kRouteBarIdleCloseSeconds;
     return;
   }
-  if (routeBarIdle > 0 && --routeBarIdle == 0) RtOkExecute(nullptr);
+  if (routeBarIdle > 0 && --routeBarIdle == 0) {
+    util::OutputDebugString("<TForm1::RouteBarIdleClose> a minute without use: the route bar is finished");
+    RtOkExecute(nullptr);
+  }
 }
 
 void TForm1::RouteBarStates() {
@@ -181,9 +185,21 @@ void TForm1::WeatherRoutingButtonState(bool listShown, bool generator) {
     return;
   }
   const R_typ& r = *ActiveRoute;
+  const bool wasEnabled = btnSWRouting->Enabled;
+  const int wasImage = btnSWRouting->Tag;
   btnSWRouting->Enabled = !listShown && r.state == 1 && !r.joined && !generator;
   const bool hasRoute = btnSWRouting->Enabled && SWRoutingMgr->HasRoute(SWRoutingMgr->currentSlot());
   btnSWRouting->Tag = hasRoute ? kWeatherRouteImage : kNoWeatherRouteImage;
+  // What a click on the button now opens goes to the debug output, once
+  // a change.
+  if (btnSWRouting->Enabled == wasEnabled && btnSWRouting->Tag == wasImage) return;
+  const int route = ActiveRoute == &SecondaryRoute ? 2 : 1;
+  util::OutputDebugString(
+      !btnSWRouting->Enabled
+          ? util::Format("<TForm1::WeatherRoutingButtonState> \"WR\" is off for route %d", route)
+      : hasRoute ? util::Format("<TForm1::WeatherRoutingButtonState> \"WR\" opens route %d's weather routing result",
+                                route)
+                 : util::Format("<TForm1::WeatherRoutingButtonState> \"WR\" opens the request page for route %d", route));
 }
 
 void TForm1::SymbolBarStates() {

@@ -331,6 +331,7 @@ void TForm1::RefreshMainScene() {
   }
   UpdateChartNotices();
   ShowNewMainFrame();
+  NoteMainViewShown();
   if (centreCursorRequest) {
     centreCursorRequest = false;
     const TPoint centre = MapPanel->ClientToScreen(TPoint(MapPanel->Width >> 1, MapPanel->Height >> 1));
@@ -342,6 +343,26 @@ void TForm1::RefreshMainScene() {
   // comes back with the next move over the chart and onto the panel).
   UpdateScaleStatus(false);
   WeatherPanelFollowsScale(viewScale);
+}
+
+// A scene that shows the main view as it now is and shows another view
+// than the chart did (a zoom, a pan, a turn, a colour scheme, the first fix)
+// is written to the debug output: the chart's answer to the change. A
+// scene drawn before a later change of the view answers nothing yet, and a
+// redraw of the same view (new dangers, notices) is no new view.
+void TForm1::NoteMainViewShown() {
+  MapView* view = mainView();
+  Scene::Key key;
+  if (!view->FrontSceneCurrent() || !view->FrontSceneState(&key, nullptr, nullptr)) return;
+  const ShownView shown{key.centre, key.scale, key.rotation, CurrentColourMode};
+  if (shown == mainViewShown) return;
+  mainViewShown = shown;
+  static constexpr const char* kSchemes[] = {"day", "dusk", "night"};
+  util::OutputDebugString(util::Format("<TForm1::RefreshMainScene> the chart shows 1:%d at %.5f %.5f, %.1f degrees, %s",
+                                       static_cast<int>(key.scale), nrm2deg(key.centre.y), nrm2deg(key.centre.x),
+                                       key.rotation,
+                                       CurrentColourMode >= 0 && CurrentColourMode <= 2 ? kSchemes[CurrentColourMode]
+                                                                                        : "another scheme"));
 }
 
 void TForm1::ServeColourSchemeChange() {

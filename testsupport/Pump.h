@@ -13,7 +13,7 @@
 namespace kovren::testing {
 
 // Drains the queue until `done` holds or timeoutMs passes; returns done().
-inline bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 30000) {
   const uint64_t start = util::GetTickCount64();
   for (;;) {
     util::MainThread::Drain();

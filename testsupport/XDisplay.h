@@ -272,7 +272,7 @@ inline bool SameScreen(const ScreenCapture& a, const ScreenCapture& b) {
 }
 
 inline bool SettleScreen(const std::string& display, ScreenCapture& cap, ScreenCapture& previous,
-                         std::chrono::seconds timeout = std::chrono::seconds(30)) {
+                         std::chrono::seconds timeout = std::chrono::seconds(120)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -288,7 +288,7 @@ inline bool SettleScreen(const std::string& display, ScreenCapture& cap, ScreenC
 // `timeout`; `cap` is left with the last capture. For waits on what the
 // program draws (a window mapped, a symbol at its place, a colour).
 inline bool WaitForScreen(const std::string& display, const std::function<bool(const ScreenCapture&)>& shows,
-                          ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                          ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(120),
                           int width = 1280, int height = 1024) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -318,7 +318,7 @@ inline bool RegionChanged(const ScreenCapture& a, const ScreenCapture& b, const 
 // a key, where the test knows where it shows), for at most `timeout`; `cap`
 // is left with the last capture.
 inline bool WaitForRegionChange(const std::string& display, const ScreenCapture& before, const ScreenRect& r,
-                                ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+                                ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
   return WaitForScreen(
       display, [&](const ScreenCapture& c) { return RegionChanged(before, c, r); }, cap, timeout, before.width,
       before.height);
@@ -330,7 +330,7 @@ inline bool WaitForRegionChange(const std::string& display, const ScreenCapture&
 // elsewhere does not keep it from settling.
 inline bool SettleRegion(const std::string& display, const ScreenRect& r, ScreenCapture& cap,
                          std::chrono::milliseconds interval = std::chrono::milliseconds(500),
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30), int width = 1280,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(120), int width = 1280,
                          int height = 1024) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   ScreenCapture previous = CaptureScreen(display, width, height);

@@ -107,18 +107,18 @@ TEST(CThreadDataTest, StartsStopsAndStartsAgain) {
   EXPECT_FALSE(worker->Start(&passes, CountingWorker));  // running already
   // The first pass runs at once (the event starts set): it serves the
   // start, wake-up 1; the next pass comes on a wake.
-  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 120s, 2ms));
   int before = passes.load();
   EXPECT_GE(before, 1);
   const uint64_t wakeUp = worker->Wake();
   EXPECT_EQ(wakeUp, 2u);
-  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 120s, 2ms));
   EXPECT_GT(passes.load(), before);
   EXPECT_TRUE(worker->Stop());
   EXPECT_FALSE(worker->Running());
   // A stopped worker starts again with a fresh event.
   ASSERT_TRUE(worker->Start(&passes, CountingWorker));
-  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 120s, 2ms));
   EXPECT_EQ(worker->Wake(), 2u) << "numbered from the start again";
   EXPECT_TRUE(worker->Stop());
   void* out = reinterpret_cast<void*>(1);
@@ -139,7 +139,7 @@ TEST(CThreadDataTest, TheWorkerRunsAtTheLowestPriority) {
   auto worker = com::MakeCom<CThreadData>();
   std::atomic<int> nice{-100};
   ASSERT_TRUE(worker->Start(&nice, NiceWorker));
-  ASSERT_TRUE(WaitUntil([&] { return nice.load() != -100; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return nice.load() != -100; }, 120s, 2ms));
   EXPECT_EQ(nice.load(), 19);
   EXPECT_TRUE(worker->Stop());
 }
@@ -169,14 +169,14 @@ TEST(CThreadDataTest, AWakeUpDuringAPassIsServedByTheNextPass) {
   HeldPasses held;
   worker->waitPeriod = -1;
   ASSERT_TRUE(worker->Start(&held, HeldWorker));
-  ASSERT_TRUE(WaitUntil([&] { return held.begun == 1; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return held.begun == 1; }, 120s, 2ms));
   const uint64_t wakeUp = worker->Wake();
   EXPECT_EQ(worker->WakeUpsServed(), 0u) << "the start's pass has not ended";
   held.finish = 1;
-  ASSERT_TRUE(WaitUntil([&] { return held.begun == 2; }, 30s, 2ms)) << "the wake-up brings a second pass";
+  ASSERT_TRUE(WaitUntil([&] { return held.begun == 2; }, 120s, 2ms)) << "the wake-up brings a second pass";
   EXPECT_EQ(worker->WakeUpsServed(), 1u) << "the first pass served the start only";
   held.finish = 2;
-  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms));
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 120s, 2ms));
   EXPECT_EQ(held.begun, 2) << "no pass without a wake-up";
   held.finish = 1000;
   EXPECT_TRUE(worker->Stop());

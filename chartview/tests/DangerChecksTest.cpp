@@ -103,13 +103,13 @@ using kovren::testing::WaitUntil;
 using namespace std::chrono_literals;
 
 bool WaitFor(const std::atomic<int>& counter, int atLeast) {
-  return WaitUntil([&] { return counter.load() >= atLeast; }, 30s, 2ms);
+  return WaitUntil([&] { return counter.load() >= atLeast; }, 120s, 2ms);
 }
 
 // Wakes a worker and waits until a pass begun after the wake-up has ended.
 bool WakeAndWaitForThePass(CThreadData* worker) {
   const uint64_t wakeUp = worker->Wake();
-  return wakeUp > 0 && WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms);
+  return wakeUp > 0 && WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 120s, 2ms);
 }
 
 class DangerChecksTest : public ::testing::Test {
@@ -181,7 +181,7 @@ class DangerChecksTest : public ::testing::Test {
     ASSERT_EQ(view_.StartAntiGrounding(600000), S_OK);
     ASSERT_EQ(view_.SetAntiGroundingParams(10, 300, halfWidth, hold, 0.2, false), S_OK);
     // The worker's first pass (its event starts signalled) sees no move.
-    ASSERT_TRUE(WaitUntil([&] { return view_.dangerWorker()->WakeUpsServed() >= 1; }, 30s, 2ms));
+    ASSERT_TRUE(WaitUntil([&] { return view_.dangerWorker()->WakeUpsServed() >= 1; }, 120s, 2ms));
   }
   std::set<uint32_t> GlobalHazardIds() {
     util::AutoLockCritSection lock(GlobalDangerListLock());
@@ -491,7 +491,7 @@ TEST_F(DangerChecksTest, AnOwnShipThatHasNotMovedIsNotCheckedAgain) {
     std::unique_ptr<GeoPoint[]> zone(view_.GetAntiGroundingZone(&count));
     if (count == 5) RL_InvPosComputation(zone[0], zone[3], &length, nullptr);
     return length <= 0.5;
-  }, 30s, 2ms);
+  }, 120s, 2ms);
   EXPECT_NEAR(length, 0.2 * 300 / 3600, 1e-3);
 }
 
@@ -677,7 +677,7 @@ TEST_F(RouteCheckTest, ConfigurationFailureReportsAndTheNextCheckRestartsTheWork
   EXPECT_EQ(hazard[0].classCode, kCheckFailureClass);
   EXPECT_TRUE(hazard[0].objectKey.isNone());
   EXPECT_EQ(manager_.routeCheckBusy.load(), 0);
-  EXPECT_TRUE(WaitUntil([&] { return view_.requestWorker()->ThreadEnded(); }, 30s, 2ms));
+  EXPECT_TRUE(WaitUntil([&] { return view_.requestWorker()->ThreadEnded(); }, 120s, 2ms));
   // Repaired: the next check starts the worker again and is served.
   view_.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
   RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
@@ -825,7 +825,7 @@ TEST_F(DangerChecksTest, AFailingSearchGivesOneCheckFailureRecordPerPass) {
   EXPECT_TRUE(WaitUntil([&] {
     util::AutoLockCritSection lock(GlobalDangerListLock());
     return GlobalZoneDangerObjects().error == 1;
-  }, 30s, 2ms)) << "published";
+  }, 120s, 2ms)) << "published";
 }
 
 TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {

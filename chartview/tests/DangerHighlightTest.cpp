@@ -469,7 +469,7 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   ASSERT_TRUE(view_.StartBackgroundDraw() || view_.BackgroundDrawRunning());
   view_.SignalStart();
   view_.Refresh();
-  WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 60s, 2ms);
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 120s, 2ms));
   ASSERT_GT(view_.FramesPresented(), 0u);
   auto zone = Zone(10.035, 59.035, 10.065, 59.065, {30});
   {
@@ -490,7 +490,7 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   const uint64_t presented = view_.FramesPresented();
   view_.SetOwnShip(HighlightDeg(10.05, 59.02), 0, 5, false, 0);
   view_.Refresh();
-  WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 60s, 2ms);
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 120s, 2ms));
   paint(marked);
   marked.SavePng("highlight-window.png");
   EXPECT_TRUE(view_.highlightDrawn());
@@ -511,10 +511,10 @@ TEST_F(DangerHighlightTest, FramesOfTheDrawingThreadMarkTheRouteZones) {
     view_.SetHighlightMode(-1, mode);
     // A frame begun before the change is let finish first: only a frame
     // begun after it shows the new mode.
-    ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing(); }, 60s, 2ms));
+    ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing(); }, 120s, 2ms));
     const uint64_t presented = view_.FramesPresented();
     view_.Refresh();
-    WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 60s, 2ms);
+    ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 120s, 2ms));
     ASSERT_GT(view_.FramesPresented(), presented);
     SaveDC(f.dc());
     SetMapMode(f.dc(), MM_TEXT);
@@ -754,7 +754,7 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
   view_.StartBackgroundDraw();
   view_.SignalStart();
   view_.Refresh();
-  WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 60s, 2ms);
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 120s, 2ms));
   ASSERT_GT(view_.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
   const GeoPoint at = HighlightDeg(10.05, 59.05);
@@ -797,7 +797,7 @@ TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
   view.StartBackgroundDraw();
   view.SignalStart();
   view.Refresh();
-  WaitUntil([&] { return view.FramesPresented() > 0 && !view.Drawing(); }, 60s, 2ms);
+  ASSERT_TRUE(WaitUntil([&] { return view.FramesPresented() > 0 && !view.Drawing(); }, 120s, 2ms));
   ASSERT_GT(view.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
   const GeoPoint at = HighlightDeg(-76.43, 38.93);

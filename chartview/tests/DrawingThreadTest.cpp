@@ -29,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 template <class Pred>
-bool WaitUntil(Pred pred, int ms = 30000) {
+bool WaitUntil(Pred pred, int ms = 120000) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (Clock::now() > end) return false;

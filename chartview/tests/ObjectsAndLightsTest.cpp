@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -267,32 +269,43 @@ class RefusingSymbology final : public com::ComObject<zeza::IGeoSymbology, zeza:
   HRESULT GetName(std::u16string* n) override { *n = u"S52"; return S_OK; }
 };
 
+// The view's report lines (the drawing thread reports through the same
+// callback, so the list is kept under a lock).
+std::mutex LoggedLinesLock;
 std::vector<std::string> LoggedLines;
 int CollectLine(int code, int, MapView*, int, const std::string& text) {
+  std::lock_guard<std::mutex> lock(LoggedLinesLock);
   if (code == 3) LoggedLines.push_back(text);
   return 0;
+}
+std::vector<std::string> TakeLoggedLines() {
+  std::lock_guard<std::mutex> lock(LoggedLinesLock);
+  return std::exchange(LoggedLines, {});
 }
 
 TEST_F(ViewObjectsTest, ARefusedObjectListIsLoggedUnderTheOperationWithTheKernelsResult) {
   auto refusing = com::MakeCom<RefusingSymbology>();
   ASSERT_EQ(view_.AddSymbology(static_cast<zeza::IGeoSymbology*>(refusing.get())), S_OK);
-  LoggedLines.clear();
+  TakeLoggedLines();
   view_.callback = &CollectLine;
   auto logged = [](const std::string& start) {
-    return std::any_of(LoggedLines.begin(), LoggedLines.end(),
-                       [&](const std::string& l) { return l.starts_with(start) && l.find("Result=0x80041234") != std::string::npos; });
+    const std::vector<std::string> lines = TakeLoggedLines();
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.starts_with(start) && l.find("Result=0x80041234") != std::string::npos;
+    });
+    return ::testing::AssertionResult(found) << ::testing::PrintToString(lines);
   };
   // The light list still succeeds, empty.
   std::vector<LightSectorRecord> records(kLightCapacity);
   std::vector<GeoPoint> positions(kLightCapacity);
   std::vector<std::string> names;
   int count = -1, nameCount = -1;
+  TakeLoggedLines();
   EXPECT_TRUE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
   EXPECT_EQ(count, 0);
-  EXPECT_TRUE(logged("<MapView->GetLights> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
-  LoggedLines.clear();
+  EXPECT_TRUE(logged("<MapView->GetLights> GetVisibleObjectsExt FAILED (Array size=1 "));
   EXPECT_TRUE(ClassesAt(GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, 6).empty());
-  EXPECT_TRUE(logged("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=1 ")) << ::testing::PrintToString(LoggedLines);
+  EXPECT_TRUE(logged("<MapView->SearchObjects> GetVisibleObjectsExt FAILED (Array size=1 "));
   view_.callback = nullptr;
 }
 

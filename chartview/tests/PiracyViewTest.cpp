@@ -25,7 +25,7 @@ std::string SamplePiracyCell() {
 }
 
 template <class Pred>
-bool WaitUntil(Pred pred, int ms = 30000) {
+bool WaitUntil(Pred pred, int ms = 120000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -52,21 +52,10 @@ class PiracyViewTest : public ::testing::Test {
     manager_.RemoveView(27);
     manager_.UnInit();
   }
-  // Waits until no frame has been presented for 200 ms.
+  // Waits until the view shows its state as it now is and draws no frame
+  // (the drawing thread is back waiting for a request).
   void WaitIdle() {
-    uint64_t seen = view_.FramesPresented();
-    auto quietSince = std::chrono::steady_clock::now();
-    const auto end = quietSince + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      const uint64_t now = view_.FramesPresented();
-      if (now != seen) {
-        seen = now;
-        quietSince = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(200)) {
-        return;
-      }
-    }
+    EXPECT_TRUE(WaitUntil([&] { return view_.FrontSceneCurrent() && !view_.Drawing(); })) << "the view never came to rest";
   }
   // Sets the filter, redraws and answers how many incidents a frame let
   // through (the count runs over every frame since the update bracket).
@@ -103,7 +92,7 @@ class PiracyViewTest : public ::testing::Test {
   std::vector<TMapPiracy> PickAt(double lon, double lat, bool expectSome = true) {
     GeoPoint p{deg2nrm(lon), deg2nrm(lat)};
     std::vector<ObjectKey> keys;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     do {
       keys.clear();
       view_.GetObjectsNear(&p, 10, nullptr, &keys);

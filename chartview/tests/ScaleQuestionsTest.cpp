@@ -19,7 +19,7 @@ namespace kovren {
 namespace {
 
 template <class Pred>
-bool WaitForScaleQuestion(Pred pred, int ms = 30000) {
+bool WaitForScaleQuestion(Pred pred, int ms = 120000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;

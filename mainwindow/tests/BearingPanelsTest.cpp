@@ -75,14 +75,8 @@ class BearingPanelsTest : public testing::StartedWindowTest {
   // shows a finished picture.
   void ShowNewFrame() {
     MapView* view = form_->mainView();
-    const uint64_t frames = view->FramesPresented();
     view->Refresh();
-    const uint64_t start = util::GetTickCount64();
-    while ((view->FramesPresented() == frames || view->Drawing()) && util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      vcl::Application->ProcessMessages();
-      util::Sleep(10);
-    }
+    WaitForMainFrame();
     form_->ShowNewMainFrame();
   }
   // Bearing on, then the panel cycled to its set bearing and range.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chartview/HighlightNotices.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/ChartCursor.h"
@@ -229,15 +230,16 @@ TEST_F(ChartCursorWindowTest, TheTickPutsTheCursorOnTheChart) {
 }
 
 // A chart notice along the top: over it the chart's own cursor applies,
-// beside it in the same band the top edge's.
+// beside it in the same band the top edge's. The notice is one the chart
+// shows ("No ENC available"), laid out by the chart picture's pass.
 TEST_F(ChartCursorWindowTest, TopBandOverANotice) {
-  NoticeManager& m = Notices();
-  m.HideAll();
-  const int32_t key = m.Notices().front().key;
-  m.Show(key);
-  m.Layout(form_->MapPanel->Width, 14, std::vector<int>(m.Notices().size(), 80));
-  const KovNotice* n = m.Find(key);
-  ASSERT_TRUE(n && n->rect.Width() > 0);
+  Tick();  // the frame of the centred view
+  const TKovNoticeStates states = KovNoticeStates;
+  KovNoticeStates.noEnc = true;
+  form_->RequestChartRedraw(0);
+  Tick();
+  const KovNotice* n = Notices().Find(1);
+  ASSERT_TRUE(n && n->visible && n->rect.Width() > 0);
   ASSERT_LT(n->rect.Top + 2, 20);
   const int y = n->rect.Top + 2;
   MoveTo((n->rect.Left + n->rect.Right) / 2, y);
@@ -245,7 +247,7 @@ TEST_F(ChartCursorWindowTest, TopBandOverANotice) {
   EXPECT_EQ(Tick(), kCursorChart) << "over the notice";
   MoveTo(n->rect.Right + 20, y);
   EXPECT_EQ(Tick(), kCursorEdgeN) << "beside it";
-  m.HideAll();
+  KovNoticeStates = states;
 }
 
 // The program's edge cursors are registered arrows whose hot spot lies

@@ -121,14 +121,8 @@ class InfoOverlayWindowTest : public testing::StartedWindowTest {
   // from a frame of the view's present size, scale and palette.
   void ShowNewFrame() {
     MapView* view = form_->mainView();
-    const uint64_t frames = view->FramesPresented();
     view->Refresh();
-    const uint64_t start = util::GetTickCount64();
-    while ((view->FramesPresented() == frames || view->Drawing()) && util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      Application->ProcessMessages();
-      util::Sleep(10);
-    }
+    WaitForMainFrame();
     form_->ShowNewMainFrame();
   }
   TBitmap* Chart() { return form_->chartPicture()->chartBitmap(); }

@@ -1,8 +1,9 @@
 // The started main window the painting tests draw on (offscreen): a fresh
 // program folder with a configured ship and the symbol sheet, the process
 // state the window reads reset, the window made, shown and taken through
-// the start-up's first tick; by default its main view centred at 59 N
-// 10.6 E at 1:50,000 (scale level 8). Fixtures derive from it and add
+// the start-up's first tick, its own timers then off (a test runs the
+// ticks it needs); by default its main view centred at 59 N 10.6 E at
+// 1:50,000 (scale level 8) and drawn. Fixtures derive from it and add
 // their own state before and after: their program folder (a chart folder),
 // its settings files and the process state before the start, the form
 // between its making and its showing.
@@ -18,6 +19,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -27,6 +29,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren::testing {
 
@@ -81,6 +84,13 @@ class StartedWindowTest : public ::testing::Test {
     MainLoopReady = true;
     form_->iTimers1Timer3(nullptr);
     ASSERT_TRUE(StartupComplete);
+    // The window's own timers held: a test runs the ticks it needs itself.
+    // (The ticks of the clock would come at whatever step a test has
+    // reached, on a busy machine at many, and take back or count on what
+    // the test has just set.) Each timer keeps its own switch, which the
+    // window reads as the main loop's state.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
   }
 
   // The start-up's next 1 s tick, which releases the views' hold from the
@@ -90,7 +100,8 @@ class StartedWindowTest : public ::testing::Test {
     ASSERT_NE(form_->mainView(), nullptr);
   }
 
-  // The main view at (lat, lon) and `scale`, with the window's scale level.
+  // The main view at (lat, lon) and `scale`, with the window's scale level;
+  // on a shown window, drawn there.
   void CentreMainView(double lat = 59.0, double lon = 10.6, int scale = 50000, int level = 8) {
     MapView* view = form_->mainView();
     view->BeginUpdate();
@@ -98,7 +109,25 @@ class StartedWindowTest : public ::testing::Test {
     view->CenterAt(&centre);
     view->SetScale(scale, 0);
     view->EndUpdate(false);
+    if (ShowsWindow()) WaitForMainFrame();
+    // After the frame: a frame the window takes sets the level from its
+    // scale.
     form_->scaleLevel = level;
+  }
+
+  // Waits until the main view has drawn the frame of its state now at the
+  // window's size, asked for as the window's paint asks for it (the views
+  // are held until the start-up's next tick, and offscreen no paint comes
+  // while the test runs): the chart picture a test makes next copies that
+  // frame. (Before a frame of the window's size the copy would leave the
+  // last picture in place, with what was drawn over it.)
+  void WaitForMainFrame() {
+    MapView* view = form_->mainView();
+    vcl::TBitmap scratch;
+    scratch.PixelFormat = vcl::pf32bit;
+    scratch.SetSize(1, 1);
+    view->Paint(scratch.Canvas->Handle);
+    EXPECT_TRUE(WaitForViewFrame(view)) << "no frame of the main view";
   }
 
   void StopWindow() {

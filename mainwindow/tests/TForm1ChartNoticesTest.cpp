@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/HighlightNotices.h"
@@ -18,13 +20,13 @@
 #include "chartview/NoticeManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "charts/S63Manager.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ChartNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/DateTime.h"
-#include "platform/util/MainThread.h"
-#include "platform/util/Ticks.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -36,6 +38,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -60,6 +63,13 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     if (HasFatalFailure()) return;
     view_ = form_->mainView();
     presMode_ = Settings.pres_mode;
+    // The ticks run only when the test calls them: the window's own timers
+    // would take the state a test sets back to what the program keeps
+    // meanwhile (the 1 s tick moves a route period's dates to the route,
+    // the own ship to its sensors), and take a frame before the test looks
+    // at what asked for it.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
   }
   void TearDown() override {
     Settings.pres_mode = presMode_;
@@ -74,34 +84,14 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
-    const uint64_t frames = view_->FramesPresented();
     const uint64_t before = form_->chartNoticeUpdates;
     view_->EndUpdate(false);
-    // With the window's own 100 ms timer off, the view may still present
-    // a frame that was being drawn before the move: the wait ends once a
-    // new frame came and no other followed for 300 ms. With the timer on,
-    // it ends at the first new frame (the timer would take the redraw the
-    // frame asks for while the test waited on).
-    const bool timerOn = form_->iTimers1->TimerEnabled[1];
-    const uint64_t start = util::GetTickCount64();
-    uint64_t last = frames, lastChange = start;
-    while (util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      vcl::Application->ProcessMessages();
-      util::Sleep(10);
-      const uint64_t now = util::GetTickCount64(), presented = view_->FramesPresented();
-      if (presented != last) {
-        last = presented;
-        lastChange = now;
-        if (timerOn) break;
-      } else if (last != frames && now - lastChange >= 300) {
-        break;
-      }
-    }
-    // The window's own timer may have taken the frame while the loop
-    // processed messages (on a busy machine it often does); else the tick
-    // called here takes it.
-    if (!timerOn || form_->chartNoticeUpdates == before) form_->iTimers1Timer1(nullptr);
+    // The frame of the move in front (a frame drawn before the move, which
+    // the view may still present meanwhile, is not the one).
+    ASSERT_TRUE(testing::WaitForViewFrame(view_)) << "no frame of the move";
+    // The 100 ms tick takes it: its notification is raised under the swap
+    // that put it in front.
+    if (ChartEvents.mainViewFrameReady.load()) form_->iTimers1Timer1(nullptr);
     ASSERT_GT(form_->chartNoticeUpdates, before) << "a frame was taken";
   }
   bool AlertActive(int id) const {
@@ -126,10 +116,6 @@ class VendorChartNoticesTest : public ChartNoticesWindowTest {
 // and both alerts are cleared.
 TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
-  // The 100 ms tick runs only when the test calls it: the window's own
-  // timer could take an older frame (one drawn before the move) while the
-  // test waits for the frame of the move.
-  form_->iTimers1->TimerEnabled[1] = false;
   struct Case {
     const char* what;
     int presMode;
@@ -155,6 +141,50 @@ TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
   }
 }
 
+// Each new view the chart shows (a move, a zoom, another colour scheme) is
+// told once in the debug output when its scene is shown: not while the
+// chart still shows a scene drawn before the change, and not again for a
+// redraw of the same view.
+TEST_F(VendorChartNoticesTest, EachNewViewTheChartShowsIsToldOnceInTheDebugOutput) {
+  std::vector<std::string> told;
+  util::SetDebugOutputHook([&told](std::string_view text) {
+    if (text.find("<TForm1::RefreshMainScene> the chart shows ") == 0) told.emplace_back(text);
+  });
+  const auto takeFrame = [&] {
+    ASSERT_TRUE(testing::WaitForViewFrame(view_));
+    ChartEvents.mainViewFrameReady = true;
+    form_->iTimers1Timer1(nullptr);
+  };
+  Place(30000);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("<TForm1::RefreshMainScene> the chart shows 1:30000 at 59.09000 10.65000, 0.0 degrees, day"),
+            0u)
+      << told[0];
+  // The same view drawn again.
+  view_->Refresh();
+  takeFrame();
+  EXPECT_EQ(told.size(), 1u) << told.back();
+  // A zoom: the scene in front is the one from before until the new one
+  // comes.
+  view_->BeginUpdate();
+  view_->SetScale(45000, 0);
+  view_->EndUpdate(false);
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  if (!view_->FrontSceneCurrent()) EXPECT_EQ(told.size(), 1u) << told.back();
+  takeFrame();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].find(" 1:45000 at "), std::string::npos) << told[1];
+  // Another colour scheme: the chart drawn in it.
+  form_->SetColourMode(kColourNight);
+  takeFrame();
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_NE(told[2].find(" 1:45000 at "), std::string::npos) << told[2];
+  EXPECT_NE(told[2].find(", night"), std::string::npos) << told[2];
+  util::SetDebugOutputHook(nullptr);
+  form_->SetColourMode(kColourDay);
+}
+
 class S63ChartNoticesTest : public ChartNoticesWindowTest {
  protected:
   S63ChartNoticesTest() : ChartNoticesWindowTest("(S63-XX)") {}
@@ -175,10 +205,6 @@ class S63ChartNoticesTest : public ChartNoticesWindowTest {
 // long one stays. The notice over the chart carries the text.
 TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
   const std::string tail = " MUST NOT be used for Primary NAVIGATION";
-  // The 100 ms tick runs only when the test calls it: the window's own
-  // timer would run the redraw the notice change asks for before the test
-  // looks at it.
-  form_->iTimers1->TimerEnabled[1] = false;
   Install({"XX5DEMO1"});
   Place(30000);
   EXPECT_TRUE(KovNoticeStates.encNotUpToDate);

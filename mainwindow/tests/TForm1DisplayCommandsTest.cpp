@@ -207,18 +207,13 @@ class DisplayCommandsTest : public testing::StartedWindowTest {
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
-    const uint64_t frames = view_->FramesPresented();
     view_->EndUpdate(false);
     // The scene at that scale is drawn.
-    const uint64_t start = util::GetTickCount64();
-    while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      Application->ProcessMessages();
-      util::Sleep(10);
-    }
+    ASSERT_TRUE(testing::WaitForViewFrame(view_)) << "no frame at that scale";
   }
-  // Whether the display port has received `frame` (within `ms`).
-  bool Received(const std::vector<uint8_t>& frame, uint32_t ms = 3000) {
+  // Whether the display port has received `frame` (within `ms`: the port's
+  // thread writes it).
+  bool Received(const std::vector<uint8_t>& frame, uint32_t ms = 60000) {
     const std::string want(frame.begin(), frame.end());
     const uint64_t start = util::GetTickCount64();
     while (received_.find(want) == std::string::npos) {

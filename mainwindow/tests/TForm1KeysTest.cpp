@@ -50,6 +50,7 @@
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
 #include "shell/SettingsBlock.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "routes/UserDatabase.h"
 #include "sensors/TSetupPort.h"
@@ -895,14 +896,13 @@ TEST_F(TForm1KeysTest, PanelsWhileTheMonitorShowsAnotherPicture) {
 TEST_F(TForm1KeysTest, TheThreadTimerPollsThePanel) {
   const bool tools = form_->ToolBtn->Down;
   Sim<win::sim::TfkbSimQueueCommand>("TfkbSimQueueCommand")(32u << 16);
+  // The thread timers run again (the window's timers are held in tests),
+  // with the 20 ms one on.
+  form_->iThreadTimers1->Enabled = true;
   form_->iThreadTimers1->TimerEnabled[1] = true;
-  const uint64_t start = util::GetTickCount64();
-  while (form_->ToolBtn->Down == tools && util::GetTickCount64() - start < 30000) {
-    Application->ProcessMessages();
-    util::Sleep(10);
-  }
+  EXPECT_TRUE(testing::PumpWindowUntil([&] { return form_->ToolBtn->Down != tools; }));
   form_->iThreadTimers1->TimerEnabled[1] = false;
-  EXPECT_NE(form_->ToolBtn->Down.get(), tools);
+  form_->iThreadTimers1->Enabled = false;
 }
 
 TEST_F(TForm1KeysTest, KeyPanelKeysAndLamps) {
@@ -1123,12 +1123,22 @@ class PanelDisplayPortTest : public TForm1KeysTest {
     SettingsBlock.Screentype = 0;
     TForm1KeysTest::TearDown();
   }
-  // Everything the display received within `ms`.
-  std::string Received(uint32_t ms = 1000) {
+  // Everything the display has received of what was sent until now: a
+  // type query sent now marks the end (the port sends its frames in
+  // order), and what came before it is returned.
+  std::string Received() {
+    SendDisplayCommand(36);
+    const std::vector<uint8_t> query = DisplayFrame("TYP", {});
+    const std::string marker(query.begin(), query.end());
     std::string got;
-    const uint64_t start = util::GetTickCount64();
-    while (util::GetTickCount64() - start < ms) got += pty_.Read(1 << 16, 50);
-    return got;
+    EXPECT_TRUE(kovren::testing::WaitUntil(
+        [&] {
+          got += pty_.Read(1 << 16, 50);
+          return got.find(marker) != std::string::npos;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(0)))
+        << "the display port sent nothing";
+    return got.substr(0, got.find(marker));
   }
   static bool Holds(const std::string& bytes, const std::vector<uint8_t>& frame) {
     return bytes.find(std::string(frame.begin(), frame.end())) != std::string::npos;
@@ -1138,7 +1148,7 @@ class PanelDisplayPortTest : public TForm1KeysTest {
 
 TEST_F(PanelDisplayPortTest, BrillianceKnobSendsTheStepUpToTheTop) {
   form_->sBrillVal->Position = 9;
-  Received(300);  // what the start-up sent
+  Received();  // what the start-up sent
   Command(41, 1);
   EXPECT_TRUE(form_->pnBrill->Visible) << "the knob shows the brilliance panel";
   EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);

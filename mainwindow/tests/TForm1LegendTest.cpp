@@ -61,14 +61,8 @@ class LegendWindowTest : public testing::StartedWindowTest {
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
-    const uint64_t frames = view_->FramesPresented();
     view_->EndUpdate(false);
-    const uint64_t start = util::GetTickCount64();
-    while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
-      util::MainThread::Drain();
-      Application->ProcessMessages();
-      util::Sleep(10);
-    }
+    ASSERT_TRUE(testing::WaitForViewFrame(view_)) << "no frame of the move";
     form_->iTimers1Timer1(nullptr);
   }
   std::string Cell(int row) const { return Legend->Grid->Cells[1][row]; }

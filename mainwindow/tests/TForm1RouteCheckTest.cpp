@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "alerts/forms/TAlarmDlg.h"
 #include "links/forms/TFormReport.h"
@@ -17,6 +16,7 @@
 #include "routes/RouteTurnGeometry.h"
 #include "platform/util/Paths.h"
 #include "shell/GlobalTables.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -115,9 +115,7 @@ TEST_F(TForm1RouteCheckTest, AShownRouteReportIsMadeAgainAfterTheCheck) {
   FormReport->Show();
   const std::filesystem::path data = util::ProgramPath("Temp\\Route\\route.rpd");
   const auto idle = [] {
-    for (int i = 0; i < 100 && !FormReport->RouteManager().IsReady(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return FormReport->RouteManager().IsReady();
+    return kovren::testing::WaitUntil([] { return FormReport->RouteManager().IsReady(); }, std::chrono::seconds(120));
   };
   ASSERT_TRUE(idle());
   ASSERT_TRUE(std::filesystem::exists(data)) << "the show wrote it";

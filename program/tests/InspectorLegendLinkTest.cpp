@@ -62,7 +62,7 @@ class InspectorLegendLinkTest : public ::testing::Test {
     const uint64_t before = view_.FramesPresented();
     view_.BeginUpdate();
     view_.EndUpdate();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (view_.FramesPresented() <= before) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

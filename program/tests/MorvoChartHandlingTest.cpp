@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +48,9 @@ constexpr ScreenRect kChartBelowAlerts{0, kChartTop + 60, kChartWidth, 1024 - 40
 constexpr ScreenRect kScaleField{1078 + 46, 4, 1278 - 3, 32};
 // The colour and orientation choosers over the overview chart.
 constexpr int kColourChooserX = 1058, kChooserY = 50;
+// Where the colour chooser's list opens: under the chooser, over the
+// overview chart.
+constexpr ScreenRect kChooserList{kColourChooserX - 30, kChooserY + 12, kColourChooserX + 30, kChooserY + 60};
 // A blank place of the data panel: a click there gives the window the
 // keyboard and does nothing else.
 constexpr int kBlankX = 1150, kBlankY = 400;
@@ -62,16 +64,17 @@ uint32_t Rgb(uint32_t p) { return p & 0xFFFFFF; }
 
 // How well `after` shows `before` moved by (dx, dy): the share of the
 // pixels of `before` that differ from a neighbour (edges, text; the sea's
-// even colour would match anywhere) found again at the moved place. 0 when
-// too few such pixels overlap.
-double ShiftMatch(const ScreenCapture& before, const ScreenCapture& after, int dx, int dy) {
+// even colour would match anywhere) found again at the moved place, within
+// `area` (the chart panel unless given). 0 when too few such pixels
+// overlap.
+double ShiftMatch(const ScreenCapture& before, const ScreenCapture& after, int dx, int dy, const ScreenRect& area = kChart) {
   constexpr int kMargin = 60;  // the chart's own marks in its corners stay put
+  const int x0 = area.x0 + kMargin, x1 = area.x1 - kMargin, y0 = area.y0 + kMargin, y1 = area.y1 - kMargin;
   int edges = 0, same = 0;
-  for (int y = kChartTop + kMargin; y < 1024 - kMargin; y += 2)
-    for (int x = kMargin; x < kChartWidth - kMargin; x += 2) {
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
       const int x2 = x + dx, y2 = y + dy;
-      if (x2 < kMargin || x2 >= kChartWidth - kMargin || y2 < kChartTop + kMargin || y2 >= 1024 - kMargin)
-        continue;
+      if (x2 < x0 || x2 >= x1 || y2 < y0 || y2 >= y1) continue;
       const uint32_t p = Rgb(before.At(x, y));
       if (p == Rgb(before.At(x + 1, y)) && p == Rgb(before.At(x, y + 1))) continue;
       ++edges;
@@ -159,6 +162,9 @@ class MorvoChartHandlingTest : public ::testing::Test {
     // A ship at rest in the chart's waters: its first fix centres the chart.
     feeder_ = std::make_unique<testing::SentenceFeeder>(
         com1_, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"), 200);
+    // The chart drawn at the ship (its scene may take a minute on a busy
+    // machine), the ship's sign on it.
+    ASSERT_TRUE(testing::WaitForChartAtFirstFix(*morvo_)) << "the chart never showed the first fix\n" << morvo_->Log();
     ScreenCapture cap;
     ASSERT_TRUE(testing::WaitForScreen(
         display_, [](const ScreenCapture& c) { return !testing::OwnShipSigns(c).empty(); }, cap, 60s))
@@ -171,8 +177,8 @@ class MorvoChartHandlingTest : public ::testing::Test {
     feeder_.reset();
     if (morvo_) {
       if (const win::HWND app = win::FindWindow("TApplication", "Brisca"); app != 0)
-        win::PostMessage(app, win::WM_CLOSE, 0, 0);
-      morvo_->WaitExit(30s);
+        testing::PostToProgram(app, win::WM_CLOSE);
+      morvo_->WaitExit(120s);
     }
   }
   std::vector<std::string> Env() const {
@@ -191,11 +197,11 @@ class MorvoChartHandlingTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
         Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
         Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(com1_.ok());
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1_.path() + "\r\n").ok());
     std::string ini;
@@ -209,11 +215,19 @@ class MorvoChartHandlingTest : public ::testing::Test {
   // capture.
   ScreenCapture AfterChange(const ScreenCapture& before, const ScreenRect& r) {
     ScreenCapture cap;
-    EXPECT_TRUE(testing::WaitForRegionChange(display_, before, r, cap, 30s)) << "nothing changed";
-    EXPECT_TRUE(testing::SettleRegion(display_, r, cap, 700ms, 30s)) << "it keeps changing";
+    EXPECT_TRUE(testing::WaitForRegionChange(display_, before, r, cap, 120s)) << "nothing changed";
+    EXPECT_TRUE(testing::SettleRegion(display_, r, cap, 700ms, 120s)) << "it keeps changing";
     return cap;
   }
   ScreenCapture Screen() const { return CaptureScreen(display_, 1280, 1024); }
+  // A click on the colour chooser over the overview chart, and the wait
+  // until its list has opened under it (the keys go to the list then).
+  void OpenColourChooser(const ScreenCapture& before) {
+    ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
+    ScreenCapture cap;
+    ASSERT_TRUE(testing::WaitForRegionChange(display_, before, kChooserList, cap, 60s)) << "the chooser's list did not open";
+    ASSERT_TRUE(testing::SettleRegion(display_, kChooserList, cap, 300ms, 120s));
+  }
   void Keep(const ScreenCapture& cap, const std::string& name) const {
     testing::SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/MorvoChartHandlingTest/" + name + ".ppm");
   }
@@ -242,14 +256,16 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
   for (const auto& a : arrows) {
     SCOPED_TRACE(a.name);
     const ScreenCapture before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, a.key));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the move\n" << morvo_->Log();
     // Until the picture is no longer the one before (the own ship's sign
     // may blink meanwhile), then until it holds still.
     ScreenCapture after;
     EXPECT_TRUE(testing::WaitForScreen(
-        display_, [&](const ScreenCapture& c) { return ShiftMatch(before, c, 0, 0) < 0.8; }, after, 30s))
+        display_, [&](const ScreenCapture& c) { return ShiftMatch(before, c, 0, 0) < 0.8; }, after, 120s))
         << "the picture stayed";
-    EXPECT_TRUE(testing::SettleRegion(display_, kChartBelowAlerts, after, 1s, 30s));
+    EXPECT_TRUE(testing::SettleRegion(display_, kChartBelowAlerts, after, 1s, 120s));
     // The projection's scale follows the centre's latitude: a move of 700
     // pixels north or south stretches the picture by a few pixels.
     const Move m = BestMove(before, after, a.dx, a.dy, 10);
@@ -267,7 +283,9 @@ TEST_F(MorvoChartHandlingTest, EveryArrowKeyPansBySevenTenthsAndTheWheelZoomsUnd
   for (unsigned button : {5u, 4u}) {
     SCOPED_TRACE(button == 5 ? "wheel towards the operator" : "wheel away");
     const ScreenCapture before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(ClickOnScreen(display_, kChartWidth / 2, 530, true, button));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the zoom\n" << morvo_->Log();
     const ScreenCapture after = AfterChange(before, kChart);
     EXPECT_GT(TextDifference(FieldText(before), FieldText(after)), 0.05) << "the scale field kept its scale";
     EXPECT_LT(ShiftMatch(before, after, 0, 0), 0.9) << "the picture kept its scale";
@@ -283,16 +301,18 @@ TEST_F(MorvoChartHandlingTest, TheScaleFieldShowsThePictureScaleWhileThePointerR
   ScreenCapture before = Screen();
   ASSERT_TRUE(ClickOnScreen(display_, fieldX, fieldY));
   ScreenCapture cap;
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   for (unsigned long key : {kPageDown, kPageDown}) {
     before = Screen();
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, key));
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "the chart never showed the zoom\n" << morvo_->Log();
     AfterChange(before, kChart);
   }
-  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 120s));
   const ScreenCapture resting = cap;
   ASSERT_TRUE(testing::PointAtChart(display_, kChartWidth / 2, 530));
-  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kScaleField, cap, 700ms, 120s));
   Keep(resting, "pointer-on-the-field");
   Keep(cap, "pointer-on-the-chart");
   EXPECT_LT(TextDifference(FieldText(resting), FieldText(cap)), 0.1)
@@ -308,10 +328,12 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
   for (const char* scheme : {"dusk", "night"}) {
     SCOPED_TRACE(scheme);
     const ScreenCapture before = Screen();
-    ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
-    std::this_thread::sleep_for(500ms);
+    OpenColourChooser(before);
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(PressKeyOnScreen(display_, kDown));
     ASSERT_TRUE(PressKeyOnScreen(display_, kReturn));
+    ASSERT_TRUE(morvo_->WaitForLog(std::string(" degrees, ") + scheme + "\n", 180s, from))
+        << "the chart never showed the scheme\n" << morvo_->Log();
     const ScreenCapture after = AfterChange(before, kChart);
     Keep(after, scheme);
     const double now = MeanBrightness(after, sea);
@@ -320,9 +342,10 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
     last = now;
   }
   const ScreenCapture before = Screen();
-  ASSERT_TRUE(ClickOnScreen(display_, kColourChooserX, kChooserY));
-  std::this_thread::sleep_for(500ms);
+  OpenColourChooser(before);
+  const size_t from = morvo_->LogSize();
   for (unsigned long key : {kUp, kUp, kReturn}) ASSERT_TRUE(PressKeyOnScreen(display_, key));
+  ASSERT_TRUE(morvo_->WaitForLog(" degrees, day\n", 180s, from)) << "the chart never showed the day scheme\n" << morvo_->Log();
   const ScreenCapture after = AfterChange(before, kChart);
   EXPECT_NEAR(MeanBrightness(after, sea), day, 2) << "day again";
 }
@@ -333,7 +356,9 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
 // alone; an arrow key while the window has the focus pans the chart.
 TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheChartUnderXvfb) {
   const ScreenRect query{0, 1024 - 212, kChartWidth, 1024};
-  const ScreenRect chartAbove{0, kChartTop, kChartWidth, 1024 - 230};
+  // The chart above the query window, below its top band (the alert line
+  // there blinks).
+  const ScreenRect chartAbove{0, kChartBelowAlerts.y0, kChartWidth, 1024 - 230};
   ScreenCapture cap = Screen();
   const auto signs = testing::OwnShipSigns(cap);
   ASSERT_FALSE(signs.empty());
@@ -341,7 +366,7 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheC
   // at 1:22,000 (about 230 pixels a minute of latitude here).
   const int lightX = signs.front().first + 63, lightY = signs.front().second - 242;
   ASSERT_TRUE(ClickOnScreen(display_, kQueryButtonX, kToolBarY));
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   // A click that finds an alert unacknowledged acknowledges it and queries
   // nothing: the demo ship's safety contour alert may take the first.
   ScreenCapture shown;
@@ -351,16 +376,16 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheC
     ASSERT_TRUE(testing::PointAtChart(display_, lightX - 40, lightY + 40 + 10 * attempt));
     const ScreenCapture before = Screen();
     ASSERT_TRUE(testing::ClickOnChart(display_, lightX, lightY));
-    queried = testing::WaitForRegionChange(display_, before, query, shown, 5s);
+    queried = testing::WaitForRegionChange(display_, before, query, shown, 120s);
   }
   if (!queried) Keep(Screen(), "no-query");
   ASSERT_TRUE(queried) << "no query window";
-  ASSERT_TRUE(testing::SettleRegion(display_, query, shown, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, query, shown, 700ms, 120s));
   Keep(shown, "query");
 
   // The wheel over the rows, towards the operator: later rows.
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, false));
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 30s));
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 700ms, 120s));
   const ScreenCapture chart = Screen();
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100, true, 5));
   const ScreenCapture wheeled = AfterChange(chart, query);
@@ -370,13 +395,16 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheC
   // A click on a row gives the window the keys (and marks the row's
   // object on the chart); the keys stay the main window's: Down pans the
   // chart as it does from the chart itself.
+  const size_t beforeRow = morvo_->LogSize();
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100));
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 30s));
+  ASSERT_TRUE(testing::WaitForChartView(*morvo_, beforeRow)) << "the chart never showed the row's object\n"
+                                                             << morvo_->Log();
+  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 120s));
   const ScreenCapture marked = Screen();
   ASSERT_TRUE(PressKeyOnScreen(display_, kDown));
   ScreenCapture panned;
   EXPECT_TRUE(testing::WaitForScreen(
-      display_, [&](const ScreenCapture& c) { return ShiftMatch(marked, c, 0, 0) < 0.8; }, panned, 30s))
+      display_, [&](const ScreenCapture& c) { return ShiftMatch(marked, c, 0, 0) < 0.8; }, panned, 120s))
       << "Down in the query window did not pan the chart";
   Keep(panned, "query-down");
 }

@@ -64,11 +64,11 @@ class MorvoChartMediaTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
         Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
         ".", Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
   void AddIniLines(const std::string& file, const std::string& section, const std::string& lines) {
     std::string text;
@@ -167,8 +167,8 @@ class MorvoChartMediaTest : public ::testing::Test {
   void CloseMorvo() {
     win::HWND app = win::FindWindow("TApplication", "Brisca");
     ASSERT_NE(app, 0u);
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    EXPECT_TRUE(morvo_->WaitExit(30s).has_value()) << morvo_->Log();
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    EXPECT_TRUE(morvo_->WaitExit(120s).has_value()) << morvo_->Log();
   }
   void TearDown() override {
     if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);

@@ -100,11 +100,11 @@ class MorvoColourSchemesTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells}, Env(),
         ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
         Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   }
   std::vector<std::string> Env() const {
@@ -134,7 +134,7 @@ TEST_F(MorvoColourSchemesTest, DayDuskAndNightKeepEveryPanelReadableAndNothingGl
       ASSERT_TRUE(testing::PointAtChart(display, 480 + 40 * mode, 300));
       const ScreenCapture before = CaptureScreen(display, 1280, 1024);
       ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAF /* KP_Divide */));
-      ASSERT_TRUE(testing::WaitForRegionChange(display, before, {0, 0, 1280, 36}, cap, 30s))
+      ASSERT_TRUE(testing::WaitForRegionChange(display, before, {0, 0, 1280, 36}, cap, 120s))
           << "the tool bar did not change for " << names[mode] << "\n" << morvo.Log();
       previous = cap;
       ASSERT_TRUE(testing::SettleScreen(display, cap, previous));
@@ -145,7 +145,7 @@ TEST_F(MorvoColourSchemesTest, DayDuskAndNightKeepEveryPanelReadableAndNothingGl
     const ScreenCapture withoutDialog = cap;
     ASSERT_TRUE(testing::ClickOnScreen(display, ToolButtonX(kCalcButton), 18));
     ScreenCapture withDialog;
-    ASSERT_TRUE(testing::WaitForRegionChange(display, withoutDialog, {0, 36, 1280, 1024}, withDialog, 30s))
+    ASSERT_TRUE(testing::WaitForRegionChange(display, withoutDialog, {0, 36, 1280, 1024}, withDialog, 120s))
         << "no calculator in the " << names[mode] << " scheme";
     previous = withDialog;
     ASSERT_TRUE(testing::SettleScreen(display, withDialog, previous));
@@ -168,15 +168,15 @@ TEST_F(MorvoColourSchemesTest, DayDuskAndNightKeepEveryPanelReadableAndNothingGl
     // The calculator closes again with its button.
     const ScreenCapture open = withDialog;
     ASSERT_TRUE(testing::ClickOnScreen(display, ToolButtonX(kCalcButton), 18));
-    ASSERT_TRUE(testing::WaitForRegionChange(display, open, {0, 36, 1280, 1024}, cap, 30s));
+    ASSERT_TRUE(testing::WaitForRegionChange(display, open, {0, 36, 1280, 1024}, cap, 120s));
     previous = cap;
     ASSERT_TRUE(testing::SettleScreen(display, cap, previous));
   }
   EXPECT_EQ(faults, "");
   const win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  ASSERT_TRUE(morvo.WaitExit(60s).has_value()) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  ASSERT_TRUE(morvo.WaitExit(120s).has_value()) << morvo.Log();
 }
 
 }  // namespace

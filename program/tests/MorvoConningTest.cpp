@@ -61,11 +61,11 @@ class MorvoConningTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
         Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
         ".", Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini;
     ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
     const size_t at = ini.find("tc_ap_type=3");
@@ -154,7 +154,7 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
         got += com1.Drain(100);
         return got.find(command + command) != std::string::npos;
       },
-      30s))
+      120s))
       << got;
 
   // Heading control by the autopilot itself: the panel goes, the commands stop.
@@ -170,8 +170,8 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
 }

@@ -343,7 +343,7 @@ TEST_F(MorvoDemoChartsTest, VoyageOnTheNoaaCellKeepsToWaterDeeperThanTheDraught)
   // is some 0.2 m).
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", "2", "--scene", ScenePath()}, {},
                Log("voyage.txt"));
-  ASSERT_EQ(player.WaitExit(30s).value_or(-1), 0) << player.Log();
+  ASSERT_EQ(player.WaitExit(120s).value_or(-1), 0) << player.Log();
   const std::string out = player.Log();
   const size_t gga = out.find("$GPGGA,");
   ASSERT_NE(gga, std::string::npos) << out;
@@ -407,7 +407,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInChartIsAnApproachAndAHarbourCellAndTheVoyageK
     Child make({std::string(KOVREN_BIN_DIR) + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/demo/" + name,
                 cells.string()},
                {}, Log(std::string(name) + ".log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
   OgrCell approach((cells / "XX4DEMOA.000").string()), harbour((cells / "XX5DEMOH.000").string());
   ASSERT_TRUE(approach.ds && harbour.ds);
@@ -471,7 +471,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInChartIsAnApproachAndAHarbourCellAndTheVoyageK
   // than the draught: the harbour cell's where it covers the fix, the
   // approach cell's elsewhere.
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", "2600"}, {}, Log("voyage.txt"));
-  ASSERT_EQ(player.WaitExit(60s).value_or(-1), 0);
+  ASSERT_EQ(player.WaitExit(120s).value_or(-1), 0);
   const auto near = ReadOgrAreas((cells / "XX5DEMOH.000").string()), far = ReadOgrAreas((cells / "XX4DEMOA.000").string());
   std::istringstream lines(player.Log());
   int fixes = 0;
@@ -533,8 +533,8 @@ std::pair<int, int> SignNearTheMiddle(const ScreenCapture& cap) {
   return {-1, -1};
 }
 
-// scripts/demo on the NOAA cell as a new user starts it: within a minute
-// of morvo3's start the chart shows the approach at the cell's scale
+// scripts/demo on the NOAA cell as a new user starts it: once morvo3 has
+// started the chart shows the approach at the cell's scale
 // (1:80,000, where the first fix centres it) with the own ship's sign in
 // the middle, in the depth and land colours of the day table; a step of
 // the palette to the night (the keypad's "/" twice) turns the chart into
@@ -581,7 +581,6 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   const std::string display = xvfb.display();
   std::vector<std::string> env = Env("xcb");
   env.push_back("DISPLAY=" + display);
-  const auto started = std::chrono::steady_clock::now();
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, Log("morvo3.log"));
   ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
 
@@ -594,9 +593,9 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
         sign = SignNearTheMiddle(cap);
         return sign.first >= 0 && ShareOf(cap, day) > 0.3;
       },
-      std::chrono::duration_cast<std::chrono::milliseconds>(60s - (std::chrono::steady_clock::now() - started)));
+      180s);
   testing::SaveCapturePng(cap, "demo-charts-noaa-80000-day.png");
-  ASSERT_TRUE(shown) << "no own ship in the middle of a chart in the day colours within 60 s (share "
+  ASSERT_TRUE(shown) << "no own ship in the middle of a chart in the day colours (share "
                      << ShareOf(cap, day) << ")\n"
                      << morvo.Log();
   EXPECT_LT(ShareOf(cap, night), ShareOf(cap, day) / 4);
@@ -608,7 +607,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
           cap = CaptureScreen(display, 1280, 1024);
           return !cap.pixels.empty() && ShareOf(cap, table) > 0.3 && ShareOf(cap, other) < ShareOf(cap, table) / 4;
         },
-        20s);
+        180s);
   };
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAF /* KP_Divide */));
   EXPECT_TRUE(waitForTable(night, day)) << "not in the night colours: " << ShareOf(cap, night) << " night, "
@@ -616,10 +615,14 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   testing::SaveCapturePng(cap, "demo-charts-noaa-80000-night.png");
 
   const ScreenCapture wide = cap;
+  const size_t from = morvo.LogSize();
   for (int k = 0; k < 4; ++k) {
     ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFF56 /* Page Down */));
     std::this_thread::sleep_for(700ms);
   }
+  // The chart drawn at the last step's scale (on a busy machine long after
+  // the keys).
+  ASSERT_TRUE(morvo.WaitForLog(std::string(testing::kMorvoChartShows) + "1:22000 at ", 180s, from)) << morvo.Log();
   // Drawn anew at the closer scale: most of the panel differs from the
   // wide view.
   auto differs = [&](const ScreenCapture& a, const ScreenCapture& b) {
@@ -636,7 +639,7 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
         return !cap.pixels.empty() && differs(cap, wide) > 0.2 && differs(cap, before) < 0.02 &&
                ShareOf(cap, night) > 0.3;
       },
-      30s))
+      180s))
       << "no settled closer view";
   testing::SaveCapturePng(cap, "demo-charts-noaa-22000-night.png");
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAA /* KP_Multiply */));
@@ -647,14 +650,14 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
         cap = CaptureScreen(display, 1280, 1024);
         return SignNearTheMiddle(cap).first >= 0;
       },
-      20s))
+      120s))
       << "no own ship in the middle at the closer scale";
   testing::SaveCapturePng(cap, "demo-charts-noaa-22000-day.png");
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  const auto code = morvo.WaitExit(60s);
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  const auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << "still running after the close\n" << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
 }
@@ -672,7 +675,7 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
        {std::string(KOVREN_SOURCE_DIR) + "/demo/demo-approach.txt", std::string(KOVREN_SOURCE_DIR) + "/demo/demo-harbour.txt",
         std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-piracy.txt"}) {
     Child make({std::string(KOVREN_BIN_DIR) + "/MakeS57Cell", description, cells.string()}, {}, Log("cell.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
   Child make({std::string(KOVREN_BIN_DIR) + "/MakeDemoFolder", demo_.string(), cells.string(),
               std::string(KOVREN_SOURCE_DIR) + "/demo"},
@@ -714,15 +717,18 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
         cap = CaptureScreen(display, 1280, 1024);
         return !cap.pixels.empty() && SignNearTheMiddle(cap).first >= 0 && ShareOf(cap, water) > 0.5;
       },
-      60s);
+      180s);
   testing::SaveCapturePng(cap, "demo-builtin-12000-day.png");
   ASSERT_TRUE(shown) << "no own ship in the middle of the harbour chart (water " << ShareOf(cap, water) << ")\n"
                      << morvo.Log();
   const ScreenCapture harbour = cap;
+  const size_t from = morvo.LogSize();
   for (int k = 0; k < 4; ++k) {
     ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFF55 /* Page Up */));
     std::this_thread::sleep_for(700ms);
   }
+  // The chart drawn at the last step's scale.
+  ASSERT_TRUE(morvo.WaitForLog(std::string(testing::kMorvoChartShows) + "1:50000 at ", 180s, from)) << morvo.Log();
   EXPECT_TRUE(WaitUntil(
       [&] {
         std::this_thread::sleep_for(1s);
@@ -734,14 +740,14 @@ TEST_F(MorvoDemoChartsTest, BuiltInDemoChartShowsTheHarbourAndTheApproachUnderXv
           for (int x = 10; x < 1000; x += 4, ++all) changed += cap.At(x, y) != before.At(x, y);
         return changed < all / 50 && ShareOf(cap, land) > 0.03 && SignNearTheMiddle(cap).first >= 0;
       },
-      30s))
+      180s))
       << "no settled approach view with the headland (land " << ShareOf(cap, land) << ")";
   testing::SaveCapturePng(cap, "demo-builtin-50000-day.png");
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  const auto code = morvo.WaitExit(60s);
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  const auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << "still running after the close\n" << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
 }

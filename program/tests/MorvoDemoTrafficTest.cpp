@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -161,10 +162,10 @@ class MorvoDemoTrafficTest : public ::testing::Test {
     Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
                 Path("Cells")},
                Env("offscreen"), LogPath("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     Child make({bin + "/MakeDemoFolder", folder_.str(), Path("Cells"), std::string(KOVREN_SOURCE_DIR) + "/demo"},
                Env("offscreen"), LogPath("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini, sensors;
     ASSERT_TRUE(util::ReadFileString(Path("Pelagrin.ini"), ini).ok());
     ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
@@ -203,7 +204,7 @@ class MorvoDemoTrafficTest : public ::testing::Test {
     const std::string program = argv.front();
     argv.erase(argv.begin());
     auto radar = std::make_unique<testing::RadarSourceProcess>(program, argv, LogPath("radar.log"));
-    EXPECT_TRUE(radar->WaitFor("ready", 30000)) << radar->Output();
+    EXPECT_TRUE(radar->WaitFor("ready", 120000)) << radar->Output();
     return radar;
   }
 
@@ -216,8 +217,8 @@ class MorvoDemoTrafficTest : public ::testing::Test {
   void CloseAndExpectCleanExit(Child& child) {
     win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u);
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    auto code = child.WaitExit(60s);
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    auto code = child.WaitExit(120s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
   }
@@ -239,7 +240,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageIsOneTrackWithNamedVessels) {
   constexpr int kSeconds = 1800;
   Child player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", "--print", std::to_string(kSeconds)}, {},
                LogPath("voyage.txt"));
-  ASSERT_EQ(player.WaitExit(60s).value_or(-1), 0) << player.Log().substr(0, 2000);
+  ASSERT_EQ(player.WaitExit(120s).value_or(-1), 0) << player.Log().substr(0, 2000);
   const std::vector<std::string> lines = Lines(player.Log());
   struct Fix {
     double lat, lon, course, heading;
@@ -457,7 +458,7 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env(), LogPath("arpa.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 120s)) << morvo.Log();
   ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5904.470,N,01040.200,E,1,08,0.9,,M,,M,,");
   ScreenCapture cap;
@@ -501,7 +502,7 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
     }
     return shown == 2;
   };
-  if (!watch(targetsShown, 90s)) {
+  if (!watch(targetsShown, 180s)) {
     testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-missing.png");
     FAIL() << state << "\n" << radar->Output() << "\n" << morvo.Log();
   }
@@ -527,7 +528,7 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
     state += ", echoes under " + std::to_string(echoed);
     return echoed >= 2;
   };
-  if (!watch(echoesUnderTheCircles, 60s)) {
+  if (!watch(echoesUnderTheCircles, 120s)) {
     testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-arpa-targets-without-echoes.png");
     ADD_FAILURE() << state << "\n" << radar->Output() << "\n" << morvo.Log();
   }
@@ -574,6 +575,17 @@ class VoyageClock {
 #ifndef KOVREN_SANITIZED
     if (::access(kFaketime, X_OK) == 0) rate_ = 4;
 #endif
+    // The past track begins a new track when the day changes: a voyage
+    // that starts late in the evening (at four times the wall's pace its
+    // clock can run two or three hours on a busy machine) starts four
+    // hours earlier on the voyage's clock, so that it ends on the day it
+    // began.
+    if (rate_ > 1) {
+      const std::time_t now = std::chrono::system_clock::to_time_t(start_);
+      std::tm local{};
+      localtime_r(&now, &local);
+      if (local.tm_hour >= 21) shift_ = -4 * 3600;
+    }
   }
   int rate() const { return rate_; }
   // Real time for `voyage` of voyage time.
@@ -585,7 +597,7 @@ class VoyageClock {
     if (rate_ == 1) return argv;
     const double since = std::chrono::duration<double>(std::chrono::system_clock::now() - start_).count();
     char spec[48];
-    std::snprintf(spec, sizeof spec, "%+.3f x%d", since * (rate_ - 1), rate_);
+    std::snprintf(spec, sizeof spec, "%+.3f x%d", shift_ + since * (rate_ - 1), rate_);
     argv.insert(argv.begin(), {kFaketime, "-f", spec});
     return argv;
   }
@@ -594,6 +606,7 @@ class VoyageClock {
   static constexpr const char* kFaketime = "/usr/bin/faketime";
   std::chrono::system_clock::time_point start_;
   int rate_ = 1;
+  double shift_ = 0;  // seconds the voyage's clock stands from the wall's at its start
 };
 
 // The demo as scripts/demo starts it, for half an hour of the voyage (on a
@@ -627,7 +640,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
           return util::ReadFileString(Path("Ports.ini"), ports).ok() &&
                  ports.find("COM" + std::to_string(n) + "=/dev/") != std::string::npos;
         },
-        30s);
+        120s);
   };
   const VoyageClock clock;
   std::printf("the voyage's clock runs %d times as fast as the wall's\n", clock.rate());
@@ -644,7 +657,7 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(clock.Run(MorvoUnderXvfb(display)), Env(), LogPath("voyage.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 120s)) << morvo.Log();
   ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   const auto started = std::chrono::steady_clock::now();
   // Half an hour of the voyage; at the wall's pace, past the monitor

@@ -47,7 +47,7 @@ TEST(MorvoNavtexTest, NrxSentencesOnAPtyReachTheWindowTitleAndTheStoreFile) {
                                         std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
   ASSERT_TRUE(testing::UseFreeStationPorts(folder.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder / "navtex.log").string());
-  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 120s)) << morvo.Log();
 
   // A gale warning received today in two parts; repeating it stores it
   // once (the same code within 2.75 days).
@@ -63,11 +63,11 @@ TEST(MorvoNavtexTest, NrxSentencesOnAPtyReachTheWindowTitleAndTheStoreFile) {
         com1.Write(part1 + part2);
         return win::FindWindow("TNavtexDlg", "Navtex (1 new message)") != 0;
       },
-      40s);
+      120s);
   EXPECT_TRUE(listed) << morvo.Log();
 
-  ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
-  const auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(testing::PostToProgram(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE));
+  const auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << "still running after the close\n" << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
   std::string stored;

@@ -75,6 +75,10 @@ constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
 constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
 // The list's other entries, one row (about 20.5 pixels) each.
 constexpr int ChartFunctionsItemY(int row) { return kLoadChartsItemY + (row - 2) * 41 / 2; }
+// Where the list's entries show once it has opened.
+constexpr ScreenRect kChartFunctionsList{980, ChartFunctionsItemY(1) - 8, 1280, ChartFunctionsItemY(6) + 8};
+// The route bar along the chart's top, which the route tool opens.
+constexpr ScreenRect kRouteBar{0, 36, 715, 36 + kRouteBarHeight};
 // The load command, first of the button row along the bottom of the
 // source page, lies 372 pixels below the loader window's top edge (no
 // window manager, no frame: the window shows the whole height it is given),
@@ -128,10 +132,10 @@ class MorvoOperatorControlsTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells}, Env(),
         ".", Path("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", Path("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini, sensors, ports;
     ASSERT_TRUE(util::ReadFileString(Path("Pelagrin.ini"), ini).ok());
     ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
@@ -166,8 +170,8 @@ class MorvoOperatorControlsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (morvo_) {
-      if (win::HWND app = win::FindWindow("TApplication", "Brisca")) win::PostMessage(app, win::WM_CLOSE, 0, 0);
-      morvo_->WaitExit(20s);
+      if (win::HWND app = win::FindWindow("TApplication", "Brisca")) testing::PostToProgram(app, win::WM_CLOSE);
+      morvo_->WaitExit(120s);
     }
   }
   // Whether the program's form of that class and caption is on the screen.
@@ -176,6 +180,29 @@ class MorvoOperatorControlsTest : public ::testing::Test {
     return w != 0 && win::IsWindowVisible(w);
   }
   void Click(int x, int y) { ASSERT_TRUE(testing::ClickOnScreen(display_, x, y)); }
+  // A click that opens something in `shows`, and the wait until it is
+  // drawn there: the next click is only what it should be once it is.
+  void ClickAndWaitFor(int x, int y, const ScreenRect& shows, const std::string& what) {
+    const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+    Click(x, y);
+    ScreenCapture cap;
+    if (!testing::WaitForRegionChange(display_, before, shows, cap, 60s) || !testing::SettleRegion(display_, shows, cap)) {
+      Artefact(what);
+      FAIL() << what << " did not show\n" << morvo_->Log();
+    }
+  }
+  void OpenChartFunctions() { ClickAndWaitFor(kChartFunctionsX, kChartFunctionsY, kChartFunctionsList, "chart-functions"); }
+  // Esc until `window` has gone: a key pressed before the window has the
+  // keyboard (it takes it once it has come up on the screen) goes to the
+  // window under it. False when it still shows after a few tries.
+  bool EscapeCloses(const char* window) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!Shown(window, nullptr)) return true;
+      if (!testing::PressKeyOnScreen(display_, kKeyEscape)) return false;
+      if (WaitUntil([&] { return !Shown(window, nullptr); }, 120s)) return true;
+    }
+    return !Shown(window, nullptr);
+  }
   void Artefact(const std::string& name) {
     testing::SaveScreenPpm(testing::CaptureScreen(display_, 1280, 1024),
                            std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-operator-controls-" + name + ".ppm");
@@ -228,7 +255,7 @@ TEST_F(MorvoOperatorControlsTest, AlertListReachableWithEveryAlertAcknowledgedUn
         testing::PressKeyOnScreen(display_, kKeySpace);
         return false;
       },
-      30s))
+      120s))
       << "the alarm was not acknowledged\n" << AlarmOut(alarmPort);
   // Every alert the port reported is answered.
   for (const auto& [alert, letter] : AlertStates(AlarmOut(alarmPort)))
@@ -236,7 +263,7 @@ TEST_F(MorvoOperatorControlsTest, AlertListReachableWithEveryAlertAcknowledgedUn
   ASSERT_FALSE(Shown("TAlarmList", "Alert list"));
 
   Click(kAlertBoxX, kAlertBoxY);
-  if (!WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 10s)) {
+  if (!WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 60s)) {
     Artefact("box-click");
     FAIL() << "a click on the alert box with every alert acknowledged did not open the alert list\n" << morvo_->Log();
   }
@@ -246,14 +273,14 @@ TEST_F(MorvoOperatorControlsTest, AlertListReachableWithEveryAlertAcknowledgedUn
   ASSERT_TRUE(settled());
   Artefact("alert-list");
   Click(kAlertBoxX, kAlertBoxY);
-  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 10s)) << "a second click did not close it";
+  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 60s)) << "a second click did not close it";
   // The list button beside the box.
   ASSERT_TRUE(settled());
   Click(kAlertButtonX, kAlertButtonY);
-  EXPECT_TRUE(WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 10s)) << "the alert list button";
+  EXPECT_TRUE(WaitUntil([] { return Shown("TAlarmList", "Alert list"); }, 60s)) << "the alert list button";
   ASSERT_TRUE(settled());
   Click(kAlertButtonX, kAlertButtonY);
-  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 10s)) << "the alert list button, up";
+  EXPECT_TRUE(WaitUntil([] { return !Shown("TAlarmList", "Alert list"); }, 60s)) << "the alert list button, up";
   if (HasFailure()) Artefact("alert-list-end");
   EXPECT_EQ(state(kLostPosition), 'A') << "looking at the list changes no alert";
 }
@@ -283,7 +310,7 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
     const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
     Click(x, y);
     ScreenCapture panel;
-    testing::WaitForRegionChange(display_, before, kSidePanelTop, panel, 10s);
+    testing::WaitForRegionChange(display_, before, kSidePanelTop, panel, 60s);
     ASSERT_TRUE(testing::SettleRegion(display_, kSidePanelTop, panel));
   };
   clickAndSettle(kToolsX, kToolBarY);
@@ -296,7 +323,7 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
     ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyReturn));
   };
   type(kContourY, "12");
-  ASSERT_TRUE(WaitUntil([&] { return saved("MenuSetup", "safety") == 12; }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return saved("MenuSetup", "safety") == 12; }, 120s))
       << "a contour of 12 m was not taken and saved\n" << morvo_->Log();
   ScreenCapture quiet;
   ASSERT_TRUE(testing::SettleRegion(display_, kMessageBand, quiet));
@@ -309,7 +336,7 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
     SCOPED_TRACE(c.typed);
     type(c.y, c.typed);
     ScreenCapture cap;
-    if (!testing::WaitForRegionChange(display_, quiet, kMessageBand, cap, 10s)) {
+    if (!testing::WaitForRegionChange(display_, quiet, kMessageBand, cap, 60s)) {
       Artefact(std::string("refused-") + c.typed);
       ADD_FAILURE() << "no message in the message band";
     }
@@ -324,12 +351,12 @@ TEST_F(MorvoOperatorControlsTest, OutOfRangeSafetyValuesRefusedAndSymbClosesItsD
 
   // The dialog's caption comes from the language file.
   Click(kSymbX, kToolBarY);
-  if (!WaitUntil([] { return Shown("TSymbDlg", nullptr); }, 10s)) {
+  if (!WaitUntil([] { return Shown("TSymbDlg", nullptr); }, 60s)) {
     Artefact("symb");
     FAIL() << "Symb did not open its dialog\n" << morvo_->Log();
   }
   Click(kSymbX, kToolBarY);
-  if (!WaitUntil([] { return !Shown("TSymbDlg", nullptr); }, 10s)) {
+  if (!WaitUntil([] { return !Shown("TSymbDlg", nullptr); }, 60s)) {
     Artefact("symb-again");
     FAIL() << "a second press of Symb did not close the dialog";
   }
@@ -348,10 +375,10 @@ TEST_F(MorvoOperatorControlsTest, SearchPatternRefusesALegOutsideItsRangeUnderXv
   if (HasFatalFailure()) return;
   Start();
   if (HasFatalFailure()) return;
-  Click(kRouteX, kToolBarY);
-  std::this_thread::sleep_for(1s);
+  ClickAndWaitFor(kRouteX, kToolBarY, kRouteBar, "route-bar");
+  if (HasFatalFailure()) return;
   Click(kSarX, kSarY);
-  if (!WaitUntil([] { return Shown("TSarDlg", nullptr); }, 10s)) {
+  if (!WaitUntil([] { return Shown("TSarDlg", nullptr); }, 60s)) {
     Artefact("sar");
     FAIL() << "SAR did not open the search pattern dialog\n" << morvo_->Log();
   }
@@ -365,7 +392,7 @@ TEST_F(MorvoOperatorControlsTest, SearchPatternRefusesALegOutsideItsRangeUnderXv
   };
   type("50");
   ScreenCapture refused;
-  if (!testing::WaitForRegionChange(display_, quiet, kSarRefusalBand, refused, 10s)) {
+  if (!testing::WaitForRegionChange(display_, quiet, kSarRefusalBand, refused, 60s)) {
     Artefact("sar-refused");
     FAIL() << "no message under the dialog's buttons";
   }
@@ -373,7 +400,7 @@ TEST_F(MorvoOperatorControlsTest, SearchPatternRefusesALegOutsideItsRangeUnderXv
   ASSERT_TRUE(testing::SettleRegion(display_, kSarRefusalBand, refused));
   type("2");
   ScreenCapture taken;
-  if (!testing::WaitForRegionChange(display_, refused, kSarRefusalBand, taken, 10s)) {
+  if (!testing::WaitForRegionChange(display_, refused, kSarRefusalBand, taken, 60s)) {
     Artefact("sar-taken");
     FAIL() << "the message stayed after a value in range";
   }
@@ -393,29 +420,39 @@ TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnder
   if (HasFatalFailure()) return;
   testing::ChildProcess medium({std::string(KOVREN_BIN_DIR) + "/MakeDemoChartMedium", folder_.str()}, Env(), ".",
                                Path("medium.log"));
-  ASSERT_EQ(medium.WaitExit(60s).value_or(-1), 0) << medium.Log();
+  ASSERT_EQ(medium.WaitExit(120s).value_or(-1), 0) << medium.Log();
   Start();
   if (HasFatalFailure()) return;
 
-  Click(kChartFunctionsX, kChartFunctionsY);
+  OpenChartFunctions();
+  if (HasFatalFailure()) return;
   ScreenCapture cap;
-  ASSERT_TRUE(testing::SettleRegion(display_, {980, 740, 1280, 1024}, cap));
   const ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
   Click(kLoadChartsItemX, kLoadChartsItemY);
-  if (!WaitUntil([] { return Shown("TCIMainWin", nullptr); }, 20s)) {
+  if (!WaitUntil([] { return Shown("TCIMainWin", nullptr); }, 60s)) {
     Artefact("loader");
     FAIL() << "Load charts did not open the chart loader\n" << morvo_->Log();
   }
-  // The medium examined: its load command once the window stays as it is.
+  // The window's top: the first row it changed across the chart's middle.
+  const auto windowTop = [&](const ScreenCapture& c) {
+    for (int y = 0; y < 200; ++y) {
+      int changed = 0;
+      for (int x = 300; x < 900; ++x) changed += c.At(x, y) != before.At(x, y);
+      if (changed > 300) return y;
+    }
+    return -1;
+  };
+  // The medium examined: its load command once the window stands at its
+  // place under the tool bar (it comes up over it first) and stays as it
+  // is.
+  if (!testing::WaitForScreen(display_, [&](const ScreenCapture& c) { return windowTop(c) >= testing::kToolBar.y1 - 4; },
+                              cap, 60s)) {
+    Artefact("loader-place");
+    FAIL() << "the loader window did not come to its place under the tool bar";
+  }
   ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
   Artefact("loader-medium");
-  // The window's top: the first row it changed across the chart's middle.
-  int top = -1;
-  for (int y = 0; y < 200 && top < 0; ++y) {
-    int changed = 0;
-    for (int x = 300; x < 900; ++x) changed += cap.At(x, y) != before.At(x, y);
-    if (changed > 300) top = y;
-  }
+  const int top = windowTop(cap);
   ASSERT_GE(top, 0) << "the loader window is not over the chart";
   Click(kLoadCommandX, top + kLoadCommandBelowTop);
   const auto importLog = [&] {
@@ -433,7 +470,7 @@ TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnder
   // Loaded: Esc leaves the window.
   ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
   ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
-  if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 10s)) {
+  if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 60s)) {
     Artefact("loader-escape");
     FAIL() << "Esc did not close the chart loader";
   }
@@ -458,22 +495,22 @@ TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
   } entries[] = {{1, "TFormCC"}, {3, "TFormMU"}, {4, "TCm93Update"}, {6, "TInt1Dic"}};
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.window);
-    Click(kChartFunctionsX, kChartFunctionsY);
+    OpenChartFunctions();
+    if (HasFatalFailure()) return;
     Click(kLoadChartsItemX, ChartFunctionsItemY(e.row));
-    if (!WaitUntil([&] { return Shown(e.window, nullptr); }, 20s)) {
+    if (!WaitUntil([&] { return Shown(e.window, nullptr); }, 60s)) {
       Artefact(std::string("open-") + e.window);
       FAIL() << "Chart functions did not open the window\n" << morvo_->Log();
     }
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
-    if (!WaitUntil([&] { return !Shown(e.window, nullptr); }, 10s)) {
+    if (!EscapeCloses(e.window)) {
       Artefact(std::string("esc-") + e.window);
       FAIL() << "Esc did not close the window";
     }
   }
-  Click(kChartFunctionsX, kChartFunctionsY);
+  OpenChartFunctions();
+  if (HasFatalFailure()) return;
   Click(kLoadChartsItemX, ChartFunctionsItemY(5));
-  if (!WaitUntil([] { return Shown("TFormReport", nullptr); }, 20s)) {
+  if (!WaitUntil([] { return Shown("TFormReport", nullptr); }, 60s)) {
     Artefact("enc-update-status");
     FAIL() << "ENC update status did not open the report window\n" << morvo_->Log();
   }

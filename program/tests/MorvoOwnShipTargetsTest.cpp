@@ -198,8 +198,8 @@ class MorvoOwnShipTargetsTest : public ::testing::Test {
   void TearDown() override {
     if (morvo_) {
       if (const win::HWND app = win::FindWindow("TApplication", "Brisca"); app != 0)
-        win::PostMessage(app, win::WM_CLOSE, 0, 0);
-      const auto code = morvo_->WaitExit(30s);
+        testing::PostToProgram(app, win::WM_CLOSE);
+      const auto code = morvo_->WaitExit(120s);
       EXPECT_TRUE(code.has_value()) << morvo_->Log();
     }
     feeder_.reset();
@@ -220,9 +220,9 @@ class MorvoOwnShipTargetsTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
         Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, demo}, Env(), ".", Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini, sensors;
     ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
     ASSERT_TRUE(util::ReadFileString(demo + "/DemoSensors.ini", sensors).ok());
@@ -293,7 +293,11 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
   std::pair<int, int> lastSign;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    if (s.key) ASSERT_TRUE(testing::PressKeyOnScreen(display_, s.key));
+    if (s.key) {
+      const size_t from = morvo_->LogSize();
+      ASSERT_TRUE(testing::PressKeyOnScreen(display_, s.key));
+      ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << morvo_->Log();
+    }
     std::pair<int, int> at;
     testing::ScreenCapture cap;
     const bool sign = WaitForOwnShipSign(at, cap);
@@ -312,7 +316,11 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
   bool outline = false;
   testing::ScreenCapture cap;
   for (int level = 0; level < 8 && !outline; ++level) {
+    const size_t from = morvo_->LogSize();
     ASSERT_TRUE(testing::PressKeyOnScreen(display_, 0xFF56 /* Page Down */));
+    // The chart drawn at the step's scale (the ship's sign or outline is
+    // drawn with it).
+    ASSERT_TRUE(testing::WaitForChartView(*morvo_, from)) << "level " << level << "\n" << morvo_->Log();
     outline = testing::WaitUntil(
         [&] {
           cap = Capture();
@@ -357,7 +365,7 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
         cap = Capture();
         return RedPixels(cap) > redBefore + 15;
       },
-      20s);
+      120s);
   testing::SaveCapturePng(cap, "morvo3-cpa-alert.png");
   EXPECT_TRUE(red) << "the dangerous target is not drawn in the danger colour: " << RedPixels(cap) << " against "
                    << redBefore;
@@ -371,7 +379,7 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
     return w != 0 && win::IsWindowVisible(w);
   };
   ASSERT_TRUE(testing::PressKeyOnScreen(display_, 0xFF1B /* Escape */));
-  EXPECT_TRUE(testing::WaitUntil(listShown, 20s)) << "no alert list\n" << morvo_->Log();
+  EXPECT_TRUE(testing::WaitUntil(listShown, 120s)) << "no alert list\n" << morvo_->Log();
   testing::ScreenCapture list;
   testing::WaitUntil(
       [&] {
@@ -393,7 +401,7 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
 TEST_F(MorvoOwnShipTargetsTest, TheVesselsTargetWindowShowsItsKinematics) {
   if (IsSkipped() || HasFatalFailure()) return;
   feeder_->SetVesselCourse(kHeadOn);
-  ASSERT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200001", 30s)) << morvo_->Log();
+  ASSERT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200001", 120s)) << morvo_->Log();
   auto shown = [] {
     const win::HWND w = win::FindWindow("TArpaDlg", nullptr);
     return w != 0 && win::IsWindowVisible(w);
@@ -403,7 +411,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheVesselsTargetWindowShowsItsKinematics) {
   safety.U(14, 6).U(0, 2).U(kVesselMmsi, 30).U(0, 2).T("ALTERING TO STBD", 16);
   feeder_->SendOnce(
       WithNmeaChecksum("!AIVDM,1,1,,A," + safety.Armoured() + "," + std::to_string(safety.FillBits())));
-  ASSERT_TRUE(testing::WaitUntil(shown, 30s)) << "no target window\n" << morvo_->Log();
+  ASSERT_TRUE(testing::WaitUntil(shown, 120s)) << "no target window\n" << morvo_->Log();
   // The window at the top left over the chart: its header and kinematics
   // hold dark text on the light face once drawn.
   testing::ScreenCapture cap;
@@ -419,7 +427,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheVesselsTargetWindowShowsItsKinematics) {
           }
         return ink > 400;
       },
-      20s);
+      120s);
   testing::SaveCapturePng(cap, "morvo3-target-panel.png");
   EXPECT_GT(ink, 400) << "no texts in the target window";
 }

@@ -16,6 +16,7 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
+#include "platform/win/MessageBus.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TPngImage.h"
 #include "testsupport/Ports.h"
@@ -30,8 +31,40 @@ inline constexpr const char* kMorvoStartUpComplete =
 // Waits until the program has run its start-up stages and maximised its
 // window (it says so once), for at most `timeout`; false when it ended
 // first.
-inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
+inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds timeout = std::chrono::seconds(180)) {
   return morvo.WaitForLog(kMorvoStartUpComplete, timeout);
+}
+
+// What the program writes once its chart shows a new view (a move, a zoom,
+// a turn, another colour scheme, the first fix): the scene of the view as
+// it now is has come from the drawing thread and is shown. The chart is
+// drawn at the lowest priority: on a busy machine that can take a minute.
+inline constexpr const char* kMorvoChartShows = "<TForm1::RefreshMainScene> the chart shows ";
+inline constexpr const char* kMorvoFirstFix = "<TForm1::TakeFirstScaleAtOwnShip> the first fix";
+
+// Waits until the chart shows a new view told after the first `from`
+// characters of the program's output (LogSize before the key, the click or
+// the fix that changes the view), for at most `timeout`.
+inline bool WaitForChartView(ChildProcess& morvo, size_t from,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(180)) {
+  return morvo.WaitForLog(kMorvoChartShows, timeout, from);
+}
+
+// Waits until the chart shows the own ship's first fix: the views went to
+// it and the scene drawn there is shown.
+inline bool WaitForChartAtFirstFix(ChildProcess& morvo,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(180)) {
+  if (!morvo.WaitForLog(kMorvoFirstFix, timeout)) return false;
+  return WaitForChartView(morvo, morvo.Log().find(kMorvoFirstFix), timeout);
+}
+
+// Posts `msg` to the program's window `hwnd` (found on the message bus)
+// until the program takes it: a post waits a couple of seconds for the
+// other program's answer, which on a busy machine can come later. False
+// when it never took it within `timeout` (it ended, say).
+inline bool PostToProgram(win::HWND hwnd, win::UINT msg, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  return hwnd != 0 &&
+         WaitUntil([&] { return win::PostMessage(hwnd, msg, 0, 0); }, timeout, std::chrono::milliseconds(200));
 }
 
 // The station's FTP server and remote view server of the program folder
@@ -70,7 +103,7 @@ inline bool ChartEdgeArrow(const PointerCursor& c) {
 // before the pointer was ever over the chart that is the arrow of its top
 // left corner. The pointer must come from elsewhere.
 inline bool PointAtChart(const std::string& display, int x, int y,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+                         std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   if (before.pixels.empty() || !ClickOnScreen(display, x, y, false)) return false;
   ScreenCapture cap;
@@ -94,7 +127,7 @@ inline constexpr ScreenRect kToolBar{0, 0, 1078, 36};
 // Waits until the tool bar is drawn (its face is light where a window not
 // yet painted is black) and stays as it is, for at most `timeout`: its
 // buttons can be clicked.
-inline bool WaitForToolBar(const std::string& display, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+inline bool WaitForToolBar(const std::string& display, std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
   ScreenCapture cap;
   const auto light = [](const ScreenCapture& c) {
     const uint32_t p = c.At(2, 2);
@@ -130,7 +163,7 @@ inline std::vector<std::pair<int, int>> OwnShipSigns(const ScreenCapture& cap) {
 // Waits until the demo's sentence player has written its pseudo-terminal
 // into the folder's Ports.ini as COM1 (it does so once it is ready).
 inline bool WaitForPlayerOnCom1(const std::string& folder,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::string ports;

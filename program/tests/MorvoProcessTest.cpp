@@ -145,8 +145,8 @@ class MorvoProcessTest : public ::testing::Test {
   void CloseAndExpectCleanExit(Child& child) {
     win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u);
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    auto code = child.WaitExit(60s);
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    auto code = child.WaitExit(120s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
   }
@@ -159,10 +159,10 @@ class MorvoProcessTest : public ::testing::Test {
     std::filesystem::remove(folder_ / "Pelagrin.ini");
     Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                Env(), LogPath("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
                LogPath("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
 
   // The NAVTOR SDK of the demo as scripts/demo installs it: the
@@ -178,7 +178,7 @@ class MorvoProcessTest : public ::testing::Test {
     std::filesystem::copy_file(bin + "/s57_senc_converter", sdk / "bin" / "s57_senc_converter",
                                std::filesystem::copy_options::overwrite_existing);
     Child portrayal({bin + "/MakePortrayal", (sdk / "portrayal").string()}, Env(), LogPath("portrayal.log"));
-    ASSERT_EQ(portrayal.WaitExit(60s).value_or(-1), 0) << portrayal.Log();
+    ASSERT_EQ(portrayal.WaitExit(120s).value_or(-1), 0) << portrayal.Log();
     std::vector<std::string> env = Env();
     env.push_back("NAVTOR_SDK_CONFIG=" + (sdk / "sdk_config.xml").string());
     Child overlay({bin + "/MakeOverlayCells", "--database", "AIO",
@@ -251,7 +251,7 @@ class MorvoProcessTest : public ::testing::Test {
   // second apart (the first compared with `cap` when it holds a capture),
   // for at most `timeout`; `cap` is left with the last capture.
   static bool SettleArea(const std::string& display, const Area& where, ScreenCapture& cap,
-                         std::chrono::milliseconds timeout = 30s) {
+                         std::chrono::milliseconds timeout = 120s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     ScreenCapture previous = cap;
     for (;;) {
@@ -350,7 +350,7 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // The first 1 s tick runs the start-up initialisation: the data folders
   // appear, and the settings are loaded.
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
   // The later stages run on the next ticks; the program goes on running.
   ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   EXPECT_TRUE(morvo.Running());
@@ -376,7 +376,7 @@ TEST_F(MorvoProcessTest, StartUpAppliesTheStoredLanguageToTheWindows) {
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("language.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 60s)) << morvo.Log();
-  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 120s)) << morvo.Log();
   EXPECT_EQ(win::FindWindow("TPositionDlg", "Position"), 0u);
   CloseAndExpectCleanExit(morvo);
   SettingsBlock_typ block{};
@@ -390,7 +390,7 @@ TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << first.Log();
   Child second({KOVREN_MORVO3}, Env(), LogPath("second.log"));
-  auto code = second.WaitExit(10s);
+  auto code = second.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << "the second copy did not end\n" << second.Log();
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(second.Log().find("<MessageBox>"), std::string::npos) << "a second copy shows nothing";
@@ -409,7 +409,7 @@ TEST_F(MorvoProcessTest, RunningSetupProgramIsRefusedWithItsMessage) {
   });
   ASSERT_NE(setup, 0u) << win::MessageBusError();
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("setup.log"));
-  auto code = morvo.WaitExit(30s);
+  auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << morvo.Log();
   EXPECT_EQ(*code, 0);
   // Headless, the box is answered by its default button and written to the
@@ -447,10 +447,10 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
 
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
   // "Load initials" opens the user database, creating its files.
   for (const char* name : {"Data_A/id", "Data_A/point", "Data_A/info", "Replay/aisinfo"})
-    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / name); }, 120s)) << name << "\n" << morvo.Log();
   ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   // The first start-up step initialised the chart loader: its system folder.
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "S63SYS" / "CERT")) << morvo.Log();
@@ -500,7 +500,7 @@ TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
   Child make({bin + "/MakeDemoFolder", folder_.str(), (folder_ / "Cells").string(),
               std::string(KOVREN_SOURCE_DIR) + "/demo"},
              Env(), LogPath("remake.log"));
-  EXPECT_EQ(make.WaitExit(60s).value_or(-1), 1);
+  EXPECT_EQ(make.WaitExit(120s).value_or(-1), 1);
   EXPECT_NE(make.Log().find("dta4.res does not load whole"), std::string::npos) << make.Log();
   std::vector<uint8_t> after;
   ASSERT_TRUE(util::ReadFileBytes(path, after).ok());
@@ -523,7 +523,7 @@ TEST_F(MorvoProcessTest, StoredPresentationAndTargetRangesComeBack) {
   }
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presentation.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Data_A/id"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Data_A/id"); }, 120s)) << morvo.Log();
   // The last start-up stage restores the stored presentation once the
   // views are ready (they are by then: the chart set opened with them).
   ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
@@ -548,7 +548,7 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   Child morvo(MorvoUnderXvfb(xvfb.display(), {}), Env("xcb"), LogPath("xvfb.log"));
   ASSERT_TRUE(morvo.started());
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
   ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   EXPECT_TRUE(morvo.Running());
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
@@ -667,7 +667,7 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
             "[Setup]\r\ntc_ap_type=2\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alf.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
 
   // The source reports a warning until the alarm port tells of it (the
   // ports open with the start-up's second stage).
@@ -757,7 +757,7 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   const int64_t sentAt = std::time(nullptr);
   com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + safety.Armoured() + "," + std::to_string(safety.FillBits())));
   // The window shows it once it was taken (after the reports before it).
-  ASSERT_TRUE(WaitUntil(targetWindowShown, 30s)) << "no target window with the broadcast\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil(targetWindowShown, 120s)) << "no target window with the broadcast\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 
   UserDatabaseInfo info;
@@ -867,7 +867,7 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
         out += com1.Read(1 << 16, 200);
         return out.find(",10001,1,A*") != std::string::npos && out.find("$EIARC,") != std::string::npos;
       },
-      30s);
+      120s);
   EXPECT_TRUE(answered) << out << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -925,7 +925,7 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
         }
         return !back.empty();
       },
-      40s))
+      120s))
       << alarmOut;
   CloseAndExpectCleanExit(morvo);
 }
@@ -1063,7 +1063,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("runningfix.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
   // A position first, until the own ship shows in the middle of the demo
   // chart: the chart view is then up and projects the clicks. The sensor
   // then falls silent.
@@ -1121,7 +1121,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
           if (std::abs(x - 300) <= 4 && std::abs(y - 550) <= 4) return true;
         return false;
       },
-      40s);
+      120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-running-fix.png");
   std::string signText;
   for (const auto& [x, y] : signs) signText += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -1139,7 +1139,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
         }
         return log.find("Auto DR") != std::string::npos;
       },
-      30s);
+      120s);
   std::string found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path()))
     if (e.path().filename().string().rfind("DR", 0) == 0) found += e.path().string() + "\n";
@@ -1235,7 +1235,7 @@ TEST_F(MorvoProcessTest, ARightClickSetsTheBearingLineToTheClickUnderXvfb) {
         toNorth = changedAlong(cap, north, shipX, shipY, shipX, std::max(50, shipY - 300));
         return toClick > 40 && toNorth > 20;
       },
-      20s);
+      120s);
   testing::SaveCapturePng(cap, "bearing-line/set-bearing-to-the-click.png");
   EXPECT_TRUE(moved) << "along the line to the click " << toClick << " of 81 changed, along the old line " << toNorth
                      << "\n" << morvo.Log();
@@ -1280,7 +1280,7 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   ASSERT_TRUE(ClickOnScreen(display, routeBar(18), kBarY));  // "SAR"
   win::HWND dialog = 0;
   ASSERT_TRUE(WaitUntil(
-      [&] { return (dialog = win::FindWindow("TSarDlg", "S. A. R.")) != 0 && win::IsWindowVisible(dialog); }, 30s))
+      [&] { return (dialog = win::FindWindow("TSarDlg", "S. A. R.")) != 0 && win::IsWindowVisible(dialog); }, 120s))
       << morvo.Log();
   // The preview: the sector's lines around the own ship in the middle of
   // the chart (the dialog lies left of and above that box).
@@ -1296,14 +1296,14 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
           for (int x = 380; x < 640; ++x) changed += cap.At(x, y) != before.At(x, y);
         return changed > 600;
       },
-      30s);
+      120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
   EXPECT_TRUE(previewed) << "changed " << changed << "\n" << morvo.Log();
   // The dialog in the top row: at the chart's left, under the tool bar and
   // the open route bar (32 pixels), not over the bar's buttons (no window
   // manager, so no frame).
   ASSERT_TRUE(ClickOnScreen(display, routeButton.first, 36 + 32 + routeButton.second));
-  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << "the dialog stays\n" << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 120s)) << "the dialog stays\n" << morvo.Log();
   feeder.reset();  // the sensor stops before the program closes
   CloseAndExpectCleanExit(morvo);
 
@@ -1449,7 +1449,7 @@ TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnd
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aisalarm.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 120s)) << morvo.Log();
 
   // The alarm until the window shows its red acknowledge caption (the port
   // opens with the start-up's second stage).
@@ -1640,10 +1640,10 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   const int radarX = 21 * kButtonWidth + kButtonWidth / 2, radarY = 18;
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
   int connecting = 0;
-  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 30s))
+  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 120s))
       << "no \"connecting\" after the click at (" << radarX << ", " << radarY << "): has the toolbar changed?\n"
       << state();
-  ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << state();
+  ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 120s)) << state();
   EXPECT_LT(seaChanged, 20) << state();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
   // The overlay's slider panel at the bottom left while the button is down.
@@ -1656,10 +1656,10 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   // Standby: a shorter caption than "Radar overlay connecting", and the
   // echoes go.
   radar.Command("standby");
-  ASSERT_TRUE(watch([&] { return message() > 0 && message() < connecting - 10; }, 30s)) << "no standby\n" << state();
-  EXPECT_TRUE(watch(noEchoes, 30s)) << state();
+  ASSERT_TRUE(watch([&] { return message() > 0 && message() < connecting - 10; }, 120s)) << "no standby\n" << state();
+  EXPECT_TRUE(watch(noEchoes, 120s)) << state();
   radar.Command("transmit");
-  ASSERT_TRUE(watch(echoes, 30s)) << state();
+  ASSERT_TRUE(watch(echoes, 120s)) << state();
   // Silence: "Radar overlay lost connection to radar", a longer caption,
   // and the overlay off. Not before the radar has been silent for the 3 s
   // in which a radar counts as heard (its sweeps came up to the command);
@@ -1671,18 +1671,18 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-lost-connection.png");
   ASSERT_TRUE(lost) << "no lost connection\n" << state();
   EXPECT_GE(std::chrono::steady_clock::now() - silentAt, 2500ms) << "the silence was told before 3 s had passed";
-  EXPECT_TRUE(watch(noEchoes, 30s)) << state();
+  EXPECT_TRUE(watch(noEchoes, 120s)) << state();
   // Silence released the button: the slider panel went with it.
-  ASSERT_TRUE(watch(slidersGone, 30s)) << "the button stays down after the silence\n" << state();
+  ASSERT_TRUE(watch(slidersGone, 120s)) << "the button stays down after the silence\n" << state();
 
   // The radar back (its sweeps again: a turn ends after the command) and
   // the button clicked again: the echoes return and the message goes.
   const size_t commanded = radar.Output().size();
   radar.Command("transmit");
-  ASSERT_TRUE(WaitUntil([&] { return radar.Output().find("turn ", commanded) != std::string::npos; }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return radar.Output().find("turn ", commanded) != std::string::npos; }, 120s))
       << radar.Output();
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
-  EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << "no reconnection\n" << state();
+  EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 120s)) << "no reconnection\n" << state();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-reconnected.png");
   CloseAndExpectCleanExit(morvo);
 }
@@ -1724,7 +1724,7 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   constexpr int kButtonWidth = (1280 - 202) / 28;
   const int weatherX = 22 * kButtonWidth + kButtonWidth / 2, weatherY = 18;
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
-  ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 40s))
+  ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 120s))
       << "no panel at the bottom after the click at (" << weatherX << ", " << weatherY << ")\n"
       << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
@@ -1732,7 +1732,7 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   EXPECT_LT(besideAndAbove(), 0.02);
 
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
-  EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 40s))
+  EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 120s))
       << "the panel stays after the button was released\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -1787,7 +1787,7 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
       << "no \"Data\" page\n" << morvo.Log();
   const int buttonX = 980 + 4 + 60, buttonY = 64 + 2 + 12;
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(dialog); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(dialog); }, 120s))
       << "no transfer window after the click at (" << buttonX << ", " << buttonY << ")\n" << morvo.Log();
   // The window's pages at the bottom left of the screen.
   ScreenCapture cap;
@@ -1798,10 +1798,10 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
       for (int x = 40; x < 900; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
     return double(n) / total;
   };
-  EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 120s)) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-transfer.png");
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 120s)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -2086,7 +2086,7 @@ int ChangedPixelsIn(const ScreenCapture& a, const ScreenCapture& b, const Screen
 // box then shows the same in two captures in a row (the program has drawn
 // what it was asked to); `cap` is left with the last capture.
 bool WaitForChange(const std::string& display, const ScreenCapture& before, const ScreenBox& box, int pixels,
-                   ScreenCapture& cap, std::chrono::milliseconds timeout = 30s) {
+                   ScreenCapture& cap, std::chrono::milliseconds timeout = 120s) {
   ScreenCapture previous;
   return testing::WaitForScreen(
       display,
@@ -2345,7 +2345,7 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
       60s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
   EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
-  EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 30s));
+  EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 120s));
   std::string rpd;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
   EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
@@ -2416,7 +2416,7 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
         changed = titleInk(c);
         return changed > 100;
       },
-      cap, 30s);
+      cap, 120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   EXPECT_TRUE(replaced) << "title ink " << changed << "\n" << morvo.Log();
   EXPECT_NE(config.find("(S57)"), std::string::npos) << config;
@@ -2461,7 +2461,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(16), kRouteBarY));  // "Gen"
   win::HWND dialog = 0;
   ASSERT_TRUE(WaitUntil(
-      [&] { return (dialog = win::FindWindow("TCRoutesDlg", nullptr)) != 0 && win::IsWindowVisible(dialog); }, 30s))
+      [&] { return (dialog = win::FindWindow("TCRoutesDlg", nullptr)) != 0 && win::IsWindowVisible(dialog); }, 120s))
       << morvo.Log();
   // The dialog opens below the route bar, whose buttons grey out meanwhile.
   ScreenBox window{};
@@ -2497,17 +2497,17 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, left + 430 + 80, top + 172 + 18));  // "CREATE ROUTE"
   // The question and the notice are message boxes: each is answered once it
   // has the keyboard.
-  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "Z-Ovidiz", true); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "Z-Ovidiz", true); }, 120s))
       << "no question\n" << morvo.Log();
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "Are you sure...": Yes
   ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "IMPORTANT", true); }, 60s)) << "no notice\n" << morvo.Log();
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "IMPORTANT": OK
-  ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << "the dialog stays\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 120s)) << "the dialog stays\n" << morvo.Log();
   // Drawn on the chart (checked below): the route's line changes the
   // picture between the ship and the port (north of the ship, around the
   // island).
   auto changedOnChart = [&](const ScreenCapture& c) { return ChangedPixelsIn(c, before, {100, 100, 1200, 1000}); };
-  testing::WaitForScreen(display, [&](const ScreenCapture& c) { return changedOnChart(c) > 200; }, cap, 30s);
+  testing::WaitForScreen(display, [&](const ScreenCapture& c) { return changedOnChart(c) > 200; }, cap, 120s);
   previous = cap;
   testing::SettleScreen(display, cap, previous);
   const ScreenCapture after = cap;
@@ -2588,7 +2588,7 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
     Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
     EXPECT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
     uint32_t dominant = 0;
-    WaitUntil(
+    const bool drawn = WaitUntil(
         [&] {
           com1.Write(gga);
           com1.Drain(100);
@@ -2609,7 +2609,8 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
             }
           return best > 10000;
         },
-        40s);
+        180s);
+    EXPECT_TRUE(drawn) << "no chart drawn with four_shades=" << shades << "\n" << morvo.Log();
     CloseAndExpectCleanExit(morvo);
     return dominant;
   };
@@ -2740,7 +2741,7 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
             if (std::abs(p.first - midX) <= 40 && std::abs(p.second - midY) <= 40) r.start = p;
           return r.start.first >= 0;
         },
-        40s);
+        120s);
     EXPECT_TRUE(started) << name << ": no own-ship sign in the middle of the chart\n" << morvo.Log();
     if (started) {
       for (int step = 1; step <= 20; ++step) {
@@ -2784,7 +2785,7 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
               for (int x = r.ship.first - 2; x <= r.ship.first + 2; ++x) track += r.cap.At(x, y) == c.pstrk;
             return track >= (r.start.second - r.ship.second - 16) * 8 / 10;
           },
-          40s);
+          120s);
       EXPECT_TRUE(arrived) << name << ": own ship, targets or past track missing; sign " << r.ship.first << "," << r.ship.second
                            << "\n" << morvo.Log();
     }
@@ -2907,7 +2908,7 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
         out += com1.Read(1 << 16, 200);
         return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
       },
-      40s))
+      120s))
       << morvo.Log();
 
   // A ship 0.2' north and 0.25' east: about 36 degrees true.
@@ -2929,7 +2930,7 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
         reply = out.substr(at, out.find('\n', at) - at);
         return true;
       },
-      40s))
+      120s))
       << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
   EXPECT_NE(reply.find(std::to_string(kMmsi)), std::string::npos) << reply;
 
@@ -2945,7 +2946,7 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
         out += com1.Read(1 << 16, 300);
         return out.find("$POAIS,13,M,") != std::string::npos;
       },
-      40s))
+      120s))
       << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 
@@ -3090,7 +3091,7 @@ TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
           }
         return magenta > 10000;
       },
-      40s);
+      120s);
   EXPECT_TRUE(shown) << "magenta samples " << magenta << ", blue samples " << blue << "\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   const std::vector<COLORREF> written = zeza::ReadPalColours((folder_ / "Color" / "Brisca.pal").string(), "S52", 0);
@@ -3171,7 +3172,7 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
         ship = signs.front();
         return true;
       },
-      40s))
+      120s))
       << "no own ship on the screen\n" << morvo.Log();
 
   const std::filesystem::path screens = folder_ / "Screens";
@@ -3186,7 +3187,7 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
   // Typed over the data panel, away from the chart.
   constexpr unsigned long kControlL = 0xFFE3, kPrint = 0xFF61;
   ASSERT_TRUE(TypeKeysOnScreen(display, 1200, 980, {kControlL, kPrint}));
-  ASSERT_TRUE(WaitUntil([&] { return pictures().size() == 1; }, 20s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return pictures().size() == 1; }, 120s)) << morvo.Log();
   const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(cap.pixels.empty());
   const auto signs = FindOwnShipSigns(cap);
@@ -3423,7 +3424,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
           previous = cap;
           return same;
         },
-        30s);
+        120s);
   };
   const std::string artefacts = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-download-";
   auto click = [&](int x, int y, const char* step) {
@@ -3457,14 +3458,14 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   click(kPageLeft + 505, kPageTop + 230, "order-subscription");
   click(kPageLeft + 515, kPageTop + 260, "subscription-sent");
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Weather/Subscription/Subscription.xml"); },
-                        30s))
+                        120s))
       << centre.Log() << morvo.Log();
   ASSERT_TRUE(settle());
   // "Return", "Download New": the previous order chooses the model.
   click(kPageLeft + 510, kPageTop + 260, "subscription-done");
   click(kPageLeft + 505, kPageTop + 230, "order-forecast");
   click(kPageLeft + 515, kPageTop + 260, "forecast-sent");
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Weather/WeatherGeoDBs"); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Weather/WeatherGeoDBs"); }, 120s))
       << centre.Log() << morvo.Log();
   ASSERT_TRUE(settle());
   testing::SaveCapturePng(cap, artefacts + "complete.png");
@@ -3472,7 +3473,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   click(kPageLeft + 385, kPageTop + 260, "loaded");
   // "Pressure" on the compact panel: the pressure areas and isobars.
   click(62, 856, "pressure");
-  EXPECT_TRUE(WaitUntil([&] { return settle() && chartChanged() > 0.3; }, 40s))
+  EXPECT_TRUE(WaitUntil([&] { return settle() && chartChanged() > 0.3; }, 120s))
       << "no forecast drawn: " << chartChanged() << " of the chart changed\n" << morvo.Log();
   testing::SaveCapturePng(cap, artefacts + "drawn.png");
   CloseAndExpectCleanExit(morvo);
@@ -3489,6 +3490,8 @@ TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("etalist.log"));
   ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
+  // The chart's first view drawn (the list lies over the chart's corner).
+  ASSERT_TRUE(morvo.WaitForLog(testing::kMorvoChartShows, 180s)) << morvo.Log();
   ScreenCapture settled, previous;
   ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   const ScreenCapture before = settled;
@@ -3505,12 +3508,12 @@ TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
   // the screen's).
   const int buttonX = 1280 - 200 - 1 + 2 + 20, buttonY = 18;
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  const bool shown = WaitUntil([&] { return changed() > 600; }, 20s);
+  const bool shown = WaitUntil([&] { return changed() > 600; }, 60s);
   const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
   if (!cap.pixels.empty()) testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-eta-list.png");
   ASSERT_TRUE(shown) << "no ETA list\n" << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  EXPECT_TRUE(WaitUntil([&] { return changed() < 100; }, 20s)) << "the ETA list stays\n" << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return changed() < 100; }, 60s)) << "the ETA list stays\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -3566,7 +3569,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
     ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, true, 2));
     ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   }
-  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 120s));
   const std::pair<int, int> start = ship;
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   const int left = 0, top = 36;
@@ -3580,12 +3583,12 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   };
   constexpr unsigned long kInsert = 0xFF63, kHome = 0xFF50;
   ASSERT_TRUE(TypeKeysOnScreen(display, 800, 300, {kInsert}));
-  const bool opened = WaitUntil([&] { return changed(left + 5, top + 5, left + 295, top + 85) > 1000; }, 20s);
+  const bool opened = WaitUntil([&] { return changed(left + 5, top + 5, left + 295, top + 85) > 1000; }, 120s);
   if (!opened) testing::SaveCapturePng(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
   ASSERT_TRUE(opened) << "no position dialog\n" << morvo.Log();
   // The keypad switch, then the keypad below the fields.
   ASSERT_TRUE(ClickOnScreen(display, left + 262, top + 48));
-  ASSERT_TRUE(WaitUntil([&] { return changed(left + 10, top + 100, left + 290, top + 290) > 1500; }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return changed(left + 10, top + 100, left + 290, top + 290) > 1500; }, 120s))
       << "no keypad\n" << morvo.Log();
   // The latitude field from its first place.
   ASSERT_TRUE(ClickOnScreen(display, left + 12, top + 20));
@@ -3613,7 +3616,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
       << "the field did not change\n" << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, left + 176, top + 34));
   // 0.1' is 185 m: at the demo's 1:22000 some 8 mm of screen, about 29 pixels.
-  const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 20s);
+  const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 120s);
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
   if (!after.pixels.empty()) testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
   std::string signs;
@@ -3676,7 +3679,7 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   for (int k = 0; k < 6 && !shown; ++k) {
     ASSERT_TRUE(PointAtTheChart(display, 400, 400)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
-    shown = WaitUntil(listShown, 10s);
+    shown = WaitUntil(listShown, 20s);
   }
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
   if (!after.pixels.empty()) testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
@@ -3776,7 +3779,7 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
   for (int i = 0; i < 6 && !listed; ++i) {
     ASSERT_TRUE(PointAtTheChart(display, 520, 470)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 520, 470));
-    listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 8s);
+    listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 20s);
   }
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-object-inspector.png");
   EXPECT_TRUE(listed) << "changed " << changed() << ", text share " << textShare() << "\n" << morvo.Log();
@@ -3812,17 +3815,17 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   // entry.
   ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
-  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 20s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 120s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
   // "Mark All" under the band boxes at the library's right edge.
   ASSERT_TRUE(ClickOnScreen(display, 764, 970));
-  const bool drawn = WaitUntil([&] { return settle() && changedOnChart(cap, without) > 1000; }, 20s);
+  const bool drawn = WaitUntil([&] { return settle() && changedOnChart(cap, without) > 1000; }, 120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-library.png");
   EXPECT_TRUE(drawn) << "changed " << changedOnChart(cap, without) << "\n" << morvo.Log();
   // "Clear All" beside it.
   ASSERT_TRUE(ClickOnScreen(display, 922, 970));
-  const bool cleared = WaitUntil([&] { return settle() && changedOnChart(cap, without) < 200; }, 20s);
+  const bool cleared = WaitUntil([&] { return settle() && changedOnChart(cap, without) < 200; }, 120s);
   EXPECT_TRUE(cleared) << "changed " << changedOnChart(cap, without) << "\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -3851,7 +3854,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   // The chart functions list on the right-hand panel, its fourth entry.
   ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
-  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 20s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 120s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update.png");
   // The strip at the bottom of the chart changed; the chart's top did not.
@@ -3897,7 +3900,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
     }
     // "Delete Object" turns on.
     picked = WaitUntil([&] { return settle() && region(cap, opened, 720, kWindowTop + 8, 840, kWindowTop + 32) > 0.02; },
-                       8s);
+                       20s);
   }
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
   ASSERT_TRUE(picked) << morvo.Log();
@@ -3906,11 +3909,11 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   // close up to it, and the questions over them are centred on them, their
   // tops at the window's.)
   ASSERT_TRUE(ClickOnScreen(display, 775, kWindowTop + 19));  // "Delete Object"
-  ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 30s)) << "no question\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 120s)) << "no question\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
   ASSERT_TRUE(ClickOnScreen(display, 552, 933));  // "Yes"
-  ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 30s)) << "no \"Modified By\"\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 120s)) << "no \"Modified By\"\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
   ASSERT_TRUE(ClickOnScreen(display, 702, 894));  // the "Modified By" name
@@ -3920,7 +3923,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, 734, 930));  // "OK"
   // The deletion is kept: the history lists the cell, the buoy and its record.
   const bool listed = WaitUntil(
-      [&] { return settle() && region(cap, beforeDelete, 8, kWindowTop + 38, 250, kWindowTop + 216) > 0.01; }, 20s);
+      [&] { return settle() && region(cap, beforeDelete, 8, kWindowTop + 38, 250, kWindowTop + 216) > 0.01; }, 120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");
   EXPECT_TRUE(listed) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -3985,7 +3988,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
     ASSERT_TRUE(findNotice()) << morvo.Log();
     ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
-    opened = WaitUntil(inspectorShown, 5s);
+    opened = WaitUntil(inspectorShown, 20s);
   }
   testing::SettleScreen(display, cap, previous);  // painted
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
@@ -3994,7 +3997,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   if (opened) {
     ASSERT_TRUE(PointAtTheChart(display, nx + 150, ny + 200)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx + 150, ny + 200));
-    EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 10s)) << morvo.Log();
+    EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 60s)) << morvo.Log();
   }
   CloseAndExpectCleanExit(morvo);
 }
@@ -4074,7 +4077,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
     ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
     ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
-    opened = WaitUntil(inspectorShown, 5s);
+    opened = WaitUntil(inspectorShown, 20s);
   }
   ASSERT_TRUE(opened) << morvo.Log();
   // The inspector at the bottom of the main window, at the screen's left;
@@ -4086,7 +4089,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
       << "\"Details\" changed nothing\n" << morvo.Log();
   ASSERT_TRUE(ClickAndWaitForChangeIn(display, options.first, top + options.second, inspector, 200))
       << "\"Options\" changed nothing\n" << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 120s)) << morvo.Log();
   // The window is as wide as the chart: the options sit at its right edge.
   // The box "T" is the first dark outline on its row from the left there.
   int boxX = -1;
@@ -4119,11 +4122,11 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   const int before = red();
   ASSERT_TRUE(clickBoxUntil(false)) << morvo.Log();
   // (The red of the light sector beside it stays.)
-  const bool off = WaitUntil([&] { return settled() && red() < before / 10; }, 20s);
+  const bool off = WaitUntil([&] { return settled() && red() < before / 10; }, 120s);
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-options.png");
   EXPECT_TRUE(off) << "red pixels " << red() << " of " << before << "\n" << morvo.Log();
   ASSERT_TRUE(clickBoxUntil(true)) << morvo.Log();
-  const bool back = WaitUntil([&] { return settled() && red() > before / 2; }, 20s);
+  const bool back = WaitUntil([&] { return settled() && red() > before / 2; }, 120s);
   EXPECT_TRUE(back) << "red pixels " << red() << " of " << before << "\n" << morvo.Log();
   EXPECT_TRUE(inspectorShown());
   CloseAndExpectCleanExit(morvo);

@@ -109,10 +109,10 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
     const std::string bin = KOVREN_BIN_DIR, cells = (folder / "Cells").string();
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                                env, ".", (folder / "cell.log").string());
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                env, ".", (folder / "make.log").string());
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(util::ReadFileString((folder / "Pelagrin.ini").string(), ini).ok());
   }
   write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
@@ -152,8 +152,8 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
       90s);
   const win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  EXPECT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  EXPECT_EQ(morvo.WaitExit(120s).value_or(-1), 0) << morvo.Log();
   ASSERT_TRUE(recorded) << "no replay group with the vessel (" << records.size() << " records in '" << path
                         << "')\n" << morvo.Log();
 

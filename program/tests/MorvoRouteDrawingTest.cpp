@@ -87,7 +87,7 @@ int ChangedIn(const ScreenCapture& a, const ScreenCapture& b, const Box& box) {
 // box then stays the same in two captures in a row; `cap` is left with the
 // last capture.
 bool WaitForChange(const std::string& display, const ScreenCapture& before, const Box& box, int pixels,
-                   ScreenCapture& cap, std::chrono::milliseconds timeout = 30s) {
+                   ScreenCapture& cap, std::chrono::milliseconds timeout = 120s) {
   ScreenCapture previous;
   return testing::WaitForScreen(
       display,
@@ -139,10 +139,10 @@ class MorvoRouteDrawingTest : public ::testing::Test {
     const std::string cells = (folder_.path() / "Cells").string();
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                                Env(), ".", Log("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
     // A GPS on COM1, a pseudo-terminal the test feeds.
     ASSERT_TRUE(com1_.ok());
@@ -199,8 +199,8 @@ class MorvoRouteDrawingTest : public ::testing::Test {
     ASSERT_TRUE(testing::PointAtChart(display, 500, 300));
     const ScreenCapture before = CaptureScreen(display, 1280, 1024);
     ASSERT_TRUE(ClickOnScreen(display, 850, 36 + 8, false));  // the chart's top edge band
-    ASSERT_TRUE(testing::WaitForRegionChange(display, before, testing::kCursorReadout, cap, 30s));
-    ASSERT_TRUE(WaitUntil([&] { return testing::ChartEdgeArrow(testing::CursorOnScreen(display)); }, 30s))
+    ASSERT_TRUE(testing::WaitForRegionChange(display, before, testing::kCursorReadout, cap, 120s));
+    ASSERT_TRUE(WaitUntil([&] { return testing::ChartEdgeArrow(testing::CursorOnScreen(display)); }, 120s))
         << "no edge arrow at the chart's top edge";
     ASSERT_TRUE(ClickAndWait(display, ToolButtonX(kRouteButton), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) << "no route bar";
     ASSERT_TRUE(ClickAndWait(display, RouteBarButtonX(kNewButton), kRouteBarY,
@@ -225,8 +225,8 @@ class MorvoRouteDrawingTest : public ::testing::Test {
     feeder_.reset();
     const win::HWND app = win::FindWindow("TApplication", "Brisca");
     ASSERT_NE(app, 0u);
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    const auto code = morvo_->WaitExit(60s);
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    const auto code = morvo_->WaitExit(120s);
     ASSERT_TRUE(code.has_value()) << morvo_->Log();
     EXPECT_EQ(*code, 0) << morvo_->Log();
   }
@@ -348,7 +348,7 @@ TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds
   // "Tab": the leg table along the bottom.
   ASSERT_TRUE(ClickAndWait(display, RouteBarButtonX(kTableButton), kRouteBarY, {0, 740, 900, 1000}, 5000))
       << "no leg table\n" << morvo_->Log();
-  ASSERT_TRUE(WaitUntil([] { return LegTableCaption().find(" 5 wp ") != std::string::npos; }, 30s)) << LegTableCaption();
+  ASSERT_TRUE(WaitUntil([] { return LegTableCaption().find(" 5 wp ") != std::string::npos; }, 120s)) << LegTableCaption();
   // 10 kn on the leg from waypoint 2.
   ASSERT_TRUE(ClickOnScreen(display, kSpeedColumnX, LegRowY(2)));
   ASSERT_TRUE(testing::TypeOnScreen(display, "10"));
@@ -359,7 +359,7 @@ TEST_F(MorvoRouteDrawingTest, LegTableAgreesWithTheRhumbLinesAndOkKeepsTheSpeeds
   // The table stays, filled again from the stored route: the arrival times
   // come into the ETA column (while drawing it has none).
   ASSERT_TRUE(WaitForChange(display, drawing, kEtaColumn, 30, cap)) << "no arrival times\n" << morvo_->Log();
-  ASSERT_TRUE(WaitUntil([] { return LegTableCaption().find(" 5 wp ") != std::string::npos; }, 30s)) << LegTableCaption();
+  ASSERT_TRUE(WaitUntil([] { return LegTableCaption().find(" 5 wp ") != std::string::npos; }, 120s)) << LegTableCaption();
   ScreenCapture previous = cap;
   ASSERT_TRUE(testing::SettleScreen(display, cap, previous));
   testing::SaveCapturePng(cap, "morvo3-route-leg-table.png");

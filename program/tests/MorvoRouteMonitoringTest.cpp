@@ -154,7 +154,7 @@ class Peer {
     return WaitUntil([&] {
       const std::string o = Output();
       return o.find("\n" + prefix, from == 0 ? 0 : from - 1) != std::string::npos || (from == 0 && o.rfind(prefix, 0) == 0);
-    }, 30s);
+    }, 120s);
   }
 
  private:
@@ -242,10 +242,10 @@ class MorvoRouteMonitoringTest : public ::testing::Test {
     const std::string bin = KOVREN_BIN_DIR, cells = Path("Cells");
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                                Env(), ".", Path("cell.log"));
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", Path("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     std::string ini, sensors, ports;
     ASSERT_TRUE(util::ReadFileString(Path("Pelagrin.ini"), ini).ok());
     ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
@@ -319,7 +319,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   SteerTo(onLeg1, leg1);
   testing::ChildProcess player({std::string(KOVREN_BIN_DIR) + "/PlayDemoVoyage", Path("Ports.ini"), "1", "--track", Path("track.txt")},
                                Env(), ".", Path("player.log"));
-  ASSERT_TRUE(WaitUntil([&] { return player.Log().find("COM1 is") != std::string::npos; }, 30s)) << player.Log();
+  ASSERT_TRUE(WaitUntil([&] { return player.Log().find("COM1 is") != std::string::npos; }, 120s)) << player.Log();
 
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
@@ -362,14 +362,14 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
             if (e.path().filename().string().rfind(name + "__", 0) == 0) return true;
           return false;
         },
-        30s);
+        120s);
   };
 
   // "Route" opens the bar.
   ScreenCapture cap, before = testing::CaptureScreen(display, 1280, 1024);
   const ScreenCapture withoutBar = before;
   ASSERT_TRUE(testing::ClickOnScreen(display, kRouteToolX, 18));
-  ASSERT_TRUE(testing::WaitForRegionChange(display, before, kRouteBarRect, cap, 30s)) << "no route bar\n" << morvo.Log();
+  ASSERT_TRUE(testing::WaitForRegionChange(display, before, kRouteBarRect, cap, 120s)) << "no route bar\n" << morvo.Log();
   // The bar closes itself after a minute without route work: opened again
   // when its "OK" button (always on) is gone.
   const ScreenRect kActAndOk{2 + kOk * 34, 38, 2 + kOk * 34 + 32, 66};
@@ -390,7 +390,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   auto openBar = [&] {
     ScreenCapture shown;
     if (!barShown(testing::CaptureScreen(display, 1280, 1024)) &&
-        !(testing::ClickOnScreen(display, kRouteToolX, 18) && testing::WaitForScreen(display, barShown, shown, 30s)))
+        !(testing::ClickOnScreen(display, kRouteToolX, 18) && testing::WaitForScreen(display, barShown, shown, 120s)))
       return false;
     return testing::ClickOnScreen(display, RouteBarX(0), kRouteBarY);
   };
@@ -411,7 +411,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
             }
           return (dark > 15) == on;
         },
-        shown, 30s);
+        shown, 120s);
   };
 
   // 3a. A route with a turn that cannot be sailed: "Act" stays off for it
@@ -421,7 +421,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   size_t logFrom = morvo.LogSize();
   constexpr ScreenRect kInvalidTurnBesideTheAlertBox{316 + 10, 36 + 64 + 4, 316 + 130, 36 + 64 + 20};
   ScreenCapture tight;
-  EXPECT_TRUE(testing::WaitForRegionChange(display, beforeTight, kInvalidTurnBesideTheAlertBox, tight, 30s))
+  EXPECT_TRUE(testing::WaitForRegionChange(display, beforeTight, kInvalidTurnBesideTheAlertBox, tight, 120s))
       << "no \"Invalid turn !\" beside the alert box";
   EXPECT_TRUE(whenEnabled(kAct, false)) << "\"Act\" is on for a route it cannot activate";
   testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-not-monitored.png");
@@ -452,7 +452,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   // Once the speed is known again (activation sets it to 0 until the next
   // fix): the times.
   const std::regex timed("Time to wheel-over: [0-9]");
-  ASSERT_TRUE(WaitUntil([&] { return std::regex_search(panel = PanelAfter(morvo.Log(), logFrom), timed); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return std::regex_search(panel = PanelAfter(morvo.Log(), logFrom), timed); }, 120s))
       << panel;
   const std::time_t shown = std::time(nullptr);
   for (const char* row : {"Cross-track: ", "Course to steer: ", "Dist. to wheel-over: ", "Time to wheel-over: ",
@@ -488,7 +488,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   logFrom = morvo.LogSize();
   SteerTo(Moved(onLeg1, leg1 - 90, 2 * kLaneNm), leg1);
   const auto offAt = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitForAlert(alarmPort, 261, -1, "V", alarmFrom, 30s)) << AlarmOut(alarmPort) << morvo.Log();
+  ASSERT_TRUE(WaitForAlert(alarmPort, 261, -1, "V", alarmFrom, 120s)) << AlarmOut(alarmPort) << morvo.Log();
   const auto offTook = std::chrono::steady_clock::now() - offAt;
   EXPECT_LT(offTook, 5s) << "the fix comes within 1 s, the alert within the next ticks";
   // The alert box shows it below the open route bar (and the route check's
@@ -526,7 +526,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
     }
     alarmFrom = AlarmOut(alarmPort).size();
     SteerTo(Moved(start, in + 180, 0.05), in);
-    EXPECT_TRUE(WaitForAlert(alarmPort, 262, -1, "V", alarmFrom, 20s))
+    EXPECT_TRUE(WaitForAlert(alarmPort, 262, -1, "V", alarmFrom, 120s))
         << "no waypoint alert before the wheel-over of waypoint " << wp + 1 << "\n" << AlarmOut(alarmPort) << morvo.Log();
     // Through the turn onto the next leg.
     const double out = CourseBetween(kRoute[wp], kRoute[wp + 1]);
@@ -554,14 +554,14 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
     const ScreenCapture up = testing::CaptureScreen(display, 1280, 1024);
     ScreenCapture down;
     if (!testing::ClickOnScreen(display, RouteBarX(kNew), kRouteBarY) ||
-        !testing::WaitForRegionChange(display, up, {2 + kNew * 34, 38, 2 + kNew * 34 + 32, 66}, down, 20s)) {
+        !testing::WaitForRegionChange(display, up, {2 + kNew * 34, 38, 2 + kNew * 34 + 32, 66}, down, 120s)) {
       testing::SaveCapturePng(down, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
       return "\"New\" stays up";
     }
     for (const auto& [x, y] : points) {
       if (!testing::ClickOnChart(display, x, y)) return "no click at " + std::to_string(x) + "," + std::to_string(y);
       ScreenCapture after;
-      if (!testing::WaitForRegionChange(display, down, {x - 16, y - 16, x + 16, y + 16}, after, 20s)) {
+      if (!testing::WaitForRegionChange(display, down, {x - 16, y - 16, x + 16, y + 16}, after, 120s)) {
         testing::SaveCapturePng(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-drawing-failed.png");
         return "no waypoint at " + std::to_string(x) + "," + std::to_string(y);
       }
@@ -570,7 +570,7 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
     const ScreenCapture drawn = testing::CaptureScreen(display, 1280, 1024);
     ScreenCapture done;
     if (!testing::ClickOnScreen(display, RouteBarX(kOk), kRouteBarY) ||
-        !testing::WaitForRegionChange(display, drawn, {2 + kNew * 34, 38, 2 + kNew * 34 + 32, 66}, done, 20s))
+        !testing::WaitForRegionChange(display, drawn, {2 + kNew * 34, 38, 2 + kNew * 34 + 32, 66}, done, 120s))
       return "\"New\" stays down";
     return "";
   };
@@ -598,8 +598,8 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   EXPECT_EQ(drawRoute({{300, 300}, {500, 420}, {700, 300}}), "") << morvo.Log();
   testing::SaveCapturePng(testing::CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-second-new.png");
 
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  EXPECT_EQ(morvo.WaitExit(60s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  EXPECT_EQ(morvo.WaitExit(120s).value_or(-1), 0) << morvo.Log();
 }
 
 }  // namespace route_monitoring

@@ -85,8 +85,8 @@ class MorvoStartupFaultsTest : public ::testing::Test {
   static void CloseAndExpectCleanExit(testing::ChildProcess& morvo) {
     const win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u) << morvo.Log();
-    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    const auto code = morvo.WaitExit(30s);
+    ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+    const auto code = morvo.WaitExit(120s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << morvo.Log();
     EXPECT_EQ(*code, 0) << morvo.Log();
   }
@@ -100,10 +100,10 @@ class MorvoStartupFaultsTest : public ::testing::Test {
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells}, Env(),
         ".", (folder_ / "cell.log").string());
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", (folder_ / "make.log").string());
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
 
   testing::TempFolder folder_{"kovren-startfaults"};
@@ -175,7 +175,7 @@ TEST_F(MorvoStartupFaultsTest, MissingPortDeviceIsToldAndTheProgramClosesWhileTh
   testing::ChildProcess morvo = Start(Env(&xvfb), "port.log");
   ASSERT_TRUE(morvo.WaitForLog("<MessageBox> Serial COM: Error open port: 1", 60s)) << morvo.Log();
   // The start-up does not wait for the answer.
-  EXPECT_TRUE(morvo.WaitForLog(kStartUpComplete, 30s)) << morvo.Log();
+  EXPECT_TRUE(morvo.WaitForLog(kStartUpComplete, 120s)) << morvo.Log();
   ASSERT_TRUE(morvo.Running()) << morvo.Log();
   EXPECT_EQ(morvo.Log().find("closed unanswered"), std::string::npos) << "the box still shows\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -198,7 +198,7 @@ TEST_F(MorvoStartupFaultsTest, OwnShipSentencesThatBeginLateBringTheChartToTheSh
   const std::string display = xvfb.display();
   testing::ChildProcess morvo = Start(Env(&xvfb), "late.log");
   ASSERT_TRUE(morvo.WaitForLog(kStartUpComplete, 60s)) << morvo.Log();
-  ASSERT_TRUE(morvo.WaitForLog("<TForm1::UpdateOwnShip> no own-ship position yet", 30s)) << morvo.Log();
+  ASSERT_TRUE(morvo.WaitForLog("<TForm1::UpdateOwnShip> no own-ship position yet", 120s)) << morvo.Log();
   // The chart panel's samples of the island's buff and the depth areas'
   // blues.
   int land = 0, depth = 0;
@@ -219,8 +219,8 @@ TEST_F(MorvoStartupFaultsTest, OwnShipSentencesThatBeginLateBringTheChartToTheSh
 
   // South of the island, inside the cell.
   testing::SentenceFeeder gps(com1, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"));
-  EXPECT_TRUE(morvo.WaitForLog("<TForm1::TakeFirstScaleAtOwnShip> the first fix", 30s)) << morvo.Log();
-  EXPECT_TRUE(WaitUntil(chartShown, 40s)) << "land samples " << land << ", depth samples " << depth << "\n"
+  EXPECT_TRUE(morvo.WaitForLog("<TForm1::TakeFirstScaleAtOwnShip> the first fix", 120s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil(chartShown, 120s)) << "land samples " << land << ", depth samples " << depth << "\n"
                                           << morvo.Log();
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);

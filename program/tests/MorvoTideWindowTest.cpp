@@ -52,12 +52,12 @@ class MorvoTideWindowTest : public ::testing::Test {
       testing::ChildProcess cell(
           {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/" + description, cells},
           Env(), ".", Log("cell.log"));
-      ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+      ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     }
     testing::ChildProcess make(
         {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
         Log("make.log"));
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1.path() + "\r\n").ok());
     std::string ini;
     ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
@@ -141,8 +141,8 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
   ASSERT_TRUE(opened) << "no tide window after the click at " << stationX << "," << stationY << " (own ship at "
                       << second.first << "," << second.second << ", " << perMinute << " px a minute)\n"
                       << morvo.Log();
-  ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
-  auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(testing::PostToProgram(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE));
+  auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
 }

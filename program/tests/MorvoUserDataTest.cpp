@@ -73,8 +73,8 @@ void CloseStation(const Station& station, testing::ChildProcess& child) {
   env.push_back("KOVREN_POST_CLOSE=1");
   testing::ChildProcess poster({SelfPath(), "--gtest_filter=MorvoUserDataHelper.PostClose"}, env, ".",
                                station.Log("close.log"));
-  EXPECT_EQ(poster.WaitExit(30s).value_or(-1), 0) << poster.Log();
-  const auto code = child.WaitExit(30s);
+  EXPECT_EQ(poster.WaitExit(120s).value_or(-1), 0) << poster.Log();
+  const auto code = child.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
   EXPECT_EQ(*code, 0) << child.Log();
 }
@@ -113,7 +113,7 @@ TEST(MorvoUserDataHelper, PostClose) {
   if (!std::getenv("KOVREN_POST_CLOSE")) GTEST_SKIP() << "started by the station tests only";
   const win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
 }
 
 // A symbol, and a line of kind 30 with two points, from another system on

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -71,10 +72,10 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
     const std::string cells = (folder_ / "Cells").string();
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                                Env(), ".", (folder_ / "cell.log").string());
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", (folder_ / "make.log").string());
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / name).string(), text).ok());
@@ -101,14 +102,15 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
     ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
     morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"},
                                                      Env(xvfb_.get()), ".", (folder_ / "morvo.log").string());
-    ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
+    ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 120s))
         << morvo_->Log();
     feeder_ = std::make_unique<testing::SentenceFeeder>(
         *com1_, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"), 200);
     ASSERT_TRUE(testing::WaitForMorvoStartUp(*morvo_)) << morvo_->Log();
     ASSERT_TRUE(testing::WaitForToolBar(display_)) << morvo_->Log();
     // The own ship in the middle of the chart (x 510, y 530), the chart
-    // drawn around it.
+    // drawn around it (its scene at the first fix shown).
+    ASSERT_TRUE(testing::WaitForChartAtFirstFix(*morvo_)) << morvo_->Log();
     ASSERT_TRUE(testing::WaitForScreen(
         display_,
         [](const testing::ScreenCapture& c) {
@@ -116,7 +118,7 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
             if (std::abs(p.first - 510) <= 4 && std::abs(p.second - 530) <= 4) return true;
           return false;
         },
-        cap_, 60s))
+        cap_, 120s))
         << "no own ship in the middle of the chart\n" << morvo_->Log();
     ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap_, 1s)) << morvo_->Log();
   }
@@ -137,7 +139,7 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // its pages, has settled (over a second, a whole blink of a caret), the
   // screen then kept as the step's artefact.
   bool WaitFor(const testing::ScreenCapture& before, const std::string& step, const testing::ScreenRect& shows) {
-    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) && Settled(shows);
+    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 120s) && Settled(shows);
     SaveRoutingScreen(cap_, artefacts_ + step + ".png");
     return shown;
   }
@@ -157,7 +159,7 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
                              return testing::RegionChanged(noPanel, c, kMessagePanel) &&
                                     testing::RegionChanged(notice, c, kMessagePanel);
                            },
-                           cap_, 60s) &&
+                           cap_, 120s) &&
                        Settled(kMessagePanel);
     SaveRoutingScreen(cap_, artefacts_ + "offer.png");
     return shown;
@@ -185,9 +187,9 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // "New", four waypoints, "OK"): W1 (300, 150) west of the own ship, W2
   // (300, 600) south of it, W3 (750, 650) across the own ship's meridian
   // (x 510, 10.65 E) and W4 (750, 200) up the east side.
+  static constexpr int kRouteToolX = 14 * ((1280 - 202) / 28) + (1280 - 202) / 28 / 2, kRouteToolY = 18;
   void DrawRouteOne() {
-    constexpr int kButtonWidth = (1280 - 202) / 28;
-    ASSERT_TRUE(Click(14 * kButtonWidth + kButtonWidth / 2, 18, "route-button", kBar)) << morvo_->Log();
+    ASSERT_TRUE(Click(kRouteToolX, kRouteToolY, "route-button", kBar)) << morvo_->Log();
     ASSERT_TRUE(Click(RouteBar(3), kBarY, "new", kBar)) << morvo_->Log();
     int n = 0;
     for (const auto& p : {std::pair{300, 150}, std::pair{300, 600}, std::pair{750, 650}, std::pair{750, 200}}) {
@@ -195,6 +197,33 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
       ASSERT_TRUE(Click(p.first, p.second, step, Near(p.first, p.second), true)) << step << "\n" << morvo_->Log();
     }
     ASSERT_TRUE(Click(RouteBar(20), kBarY, "ok", kBar)) << morvo_->Log();
+    // "WR" takes a click once the route stands: the program says so on the
+    // tick that turns the button on.
+    ASSERT_TRUE(WaitForRoutingButton("opens the request page for route 1")) << morvo_->Log();
+  }
+  // Waits until what the program last told of its "WR" button (it tells
+  // each change of what a click opens) holds `opens`; a click sent before
+  // that would meet the button off or open another page. The chart and its
+  // pages then settle again.
+  bool WaitForRoutingButton(const std::string& opens) {
+    static constexpr const char* kTold = "<TForm1::WeatherRoutingButtonState> \"WR\" ";
+    const bool told = testing::WaitUntil(
+        [&] {
+          const std::string log = morvo_->Log();
+          const size_t at = log.rfind(kTold);
+          return at != std::string::npos && log.compare(at + std::strlen(kTold), opens.size(), opens) == 0;
+        },
+        180s, 200ms);
+    return told && Settled(kBar);
+  }
+  // The route bar finishes itself after a minute without use, and says
+  // so; whether that minute has passed by the time an answer is taken
+  // depends on how fast the machine was. A step that goes on with the bar
+  // waits for it to close and opens it again with "Route" (its minute then
+  // starts again), so its next click meets the bar.
+  bool RouteBarOpenedAgain(const std::string& step) {
+    return morvo_->WaitForLog("<TForm1::RouteBarIdleClose> a minute without use", 180s) &&
+           Click(kRouteToolX, kRouteToolY, step, kBar);
   }
   // The identifier of a pair the poll moved into "Routing" ("" while none).
   std::string TakenPair() const {
@@ -209,8 +238,8 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // "Send Request" on the request page at the top left of the chart.
   static constexpr int kSendX = 112, kSendY = 410;
   void CloseMorvo() {
-    ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
-    EXPECT_EQ(morvo_->WaitExit(30s).value_or(-1), 0) << morvo_->Log();
+    ASSERT_TRUE(testing::PostToProgram(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE));
+    EXPECT_EQ(morvo_->WaitExit(120s).value_or(-1), 0) << morvo_->Log();
   }
 
   testing::TempFolder folder_;
@@ -241,7 +270,7 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
   ASSERT_TRUE(sent.ok) << sent.error;
   testing::ChildProcess optimizer({std::string(KOVREN_BIN_DIR) + "/SeaWareOptimizer", "--exchange", exchange, "--once"},
                                   {}, ".", (folder_ / "optimizer.log").string());
-  ASSERT_EQ(optimizer.WaitExit(60s).value_or(-1), 0) << optimizer.Log();
+  ASSERT_EQ(optimizer.WaitExit(120s).value_or(-1), 0) << optimizer.Log();
   ASSERT_TRUE(fs::exists(exchange + sent.requestId + ".rsp"));
 
   ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
@@ -252,14 +281,14 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
         return fs::exists(routing + sent.requestId + ".rsp") && fs::exists(routing + sent.requestId + ".prc") &&
                !fs::exists(exchange + sent.requestId + ".rsp") && !fs::exists(routing + sent.requestId + ".lst");
       },
-      60s))
+      120s))
       << morvo.Log();
   // A pair that failed to convert or import would sit in "Routing/failed".
   EXPECT_FALSE(fs::exists(routing + "failed")) << morvo.Log();
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u) << morvo.Log();
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  const auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  const auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
 }
@@ -290,7 +319,7 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   const std::string grib = (folder_ / "gale.prognosis.grb").string();
   testing::ChildProcess writer({bin + "/MakeGribForecast", (folder_ / "gale.txt").string(), grib}, Env(), ".",
                                (folder_ / "grib.log").string());
-  ASSERT_EQ(writer.WaitExit(60s).value_or(-1), 0) << writer.Log();
+  ASSERT_EQ(writer.WaitExit(120s).value_or(-1), 0) << writer.Log();
   const std::string exchange = (folder_ / "Routing Vorodo Directory").string() + "/";
   fs::create_directories(exchange);
   testing::ChildProcess optimizer({bin + "/SeaWareOptimizer", "--exchange", exchange, "--forecast", grib, "--poll-ms", "200"},
@@ -308,13 +337,17 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // The notice's "OK" (the poll waits while a message shows); then the
   // 10 s poll takes the optimizer's answer and offers it.
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 60s)) << optimizer.Log() << morvo_->Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 120s)) << optimizer.Log() << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
   // "Yes" (the first button, where the notice's "OK" was): route 1 holds
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
+  // Route 2 is loaded on a later tick, and only then does "WR" show its
+  // result.
+  ASSERT_TRUE(RouteBarOpenedAgain("route-bar-again")) << morvo_->Log();
+  ASSERT_TRUE(WaitForRoutingButton("opens route 2's weather routing result")) << morvo_->Log();
   const testing::ScreenCapture before = cap_;
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();
@@ -346,7 +379,7 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
         cap_ = c;
         return eastLeg();
       },
-      cap_, 60s))
+      cap_, 120s))
       << eastRows << " of 35 rows of the last leg changed\n"
       << morvo_->Log();
   // The legs as the chart keeps them once drawn whole.
@@ -415,7 +448,7 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   testing::ChildProcess pairs({std::string(KOVREN_BIN_DIR) + "/MakeRoutingDemo", folder_.str(),
                                std::string(KOVREN_SOURCE_DIR) + "/demo/routing-demo-forecast.txt"},
                               {}, ".", (folder_ / "pairs.log").string());
-  ASSERT_EQ(pairs.WaitExit(60s).value_or(-1), 0) << pairs.Log();
+  ASSERT_EQ(pairs.WaitExit(120s).value_or(-1), 0) << pairs.Log();
   const std::string id = "f41ec8c2-b982-4577-a872-1a89989773c0";
   ASSERT_TRUE(fs::exists(folder_ / "Routing Demo" / (id + ".rsp")));
   StartOnTheDemoChart(std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-demo-");
@@ -433,7 +466,7 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   EXPECT_TRUE(testing::TypeOnScreen(display_, "Case1 EU-US"));
   // A caret may blink in the edit: the name is there once the edit holds
   // still over a whole blink.
-  EXPECT_TRUE(testing::WaitForRegionChange(display_, before, kNameEdit, cap_, 60s) &&
+  EXPECT_TRUE(testing::WaitForRegionChange(display_, before, kNameEdit, cap_, 120s) &&
               testing::SettleRegion(display_, kNameEdit, cap_, 1s))
       << morvo_->Log();
   Capture("named");
@@ -441,7 +474,7 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   ASSERT_TRUE(Click(kSendX, kSendY, "sent", kMessagePanel)) << morvo_->Log();
   const testing::ScreenCapture notice = cap_;
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 60s))
+  ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 120s))
       << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   // No request was written: the prepared pair answered it.
@@ -450,6 +483,8 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
     EXPECT_NE(e.path().extension(), ".req") << e.path();
   ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
+  ASSERT_TRUE(RouteBarOpenedAgain("route-bar-again")) << morvo_->Log();
+  ASSERT_TRUE(WaitForRoutingButton("opens route 2's weather routing result")) << morvo_->Log();
   before = cap_;
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();

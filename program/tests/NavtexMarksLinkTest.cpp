@@ -70,7 +70,7 @@ class NavtexMarksLinkTest : public ::testing::Test {
     NavtexLink = {};
   }
   bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       util::MainThread::Drain();

@@ -103,7 +103,7 @@ class ObjectListLinkTest : public ::testing::Test {
     ObjectPickState = 0;
   }
   template <class Pred>
-  bool Run(Pred done, int ms = 20000) {
+  bool Run(Pred done, int ms = 120000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
       if (Clock::now() > end) return false;

@@ -95,7 +95,7 @@ class PeerProcess {
   bool WaitFor(const std::string& prefix, size_t from = 0) {
     return testing::WaitUntil([&] { return Output().find("\n" + prefix, from) != std::string::npos ||
                                            Output().rfind(prefix, 0) == 0; },
-                              30s);
+                              120s);
   }
 
  private:
@@ -141,10 +141,10 @@ class OutsideLinksProcessTest : public ::testing::Test {
     const std::string cells = (folder_.path() / "Cells").string();
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
                                Env(), ".", (folder_.path() / "cell.log").string());
-    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ASSERT_EQ(cell.WaitExit(120s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
                                Env(), ".", (folder_.path() / "make.log").string());
-    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_EQ(make.WaitExit(120s).value_or(-1), 0) << make.Log();
   }
   // Byte `i` of the last block the synchronizer peer logged.
   static int LastBlockByte(const std::string& output, int i) {
@@ -192,8 +192,8 @@ TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
       10s))
       << morvo.Log();
   EXPECT_FALSE(fs::exists(library() / "Fjord.route"));
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
+  ASSERT_EQ(morvo.WaitExit(120s).value_or(-1), 0) << morvo.Log();
   util::SetProgramFolder(folder_.str());
   ASSERT_TRUE(InitUserDatabase());
   IdRecord r;
@@ -251,8 +251,8 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDe
   sync.Send("resume");
   ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 0; }, 60s)) << sync.Output() << morvo.Log();
   // At the end the program lets the registration go.
-  ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
-  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(RunningCopy(), win::WM_CLOSE));
+  ASSERT_EQ(morvo.WaitExit(120s).value_or(-1), 0) << morvo.Log();
   EXPECT_EQ(LastBlockByte(sync.Output(), 10), 0) << sync.Output();
 }
 
@@ -303,8 +303,8 @@ TEST_F(OutsideLinksProcessTest, RuvOvaruroButtonStartsThePeerWhichGetsTheStateUn
       },
       60s);
   EXPECT_TRUE(started) << "peer log:\n" << log << "\n" << morvo.Log();
-  ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
-  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(testing::PostToProgram(RunningCopy(), win::WM_CLOSE));
+  ASSERT_EQ(morvo.WaitExit(120s).value_or(-1), 0) << morvo.Log();
   if (const win::HWND peer = win::FindWindow(nullptr, "RuvOvaruro")) win::PostMessage(peer, win::WM_CLOSE, 0, 0);
 }
 

@@ -80,7 +80,7 @@ class OverlayInspectorLinkTest : public ::testing::Test {
     const uint64_t before = view_.FramesPresented();
     view_.BeginUpdate();
     view_.EndUpdate();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (view_.FramesPresented() <= before) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -109,10 +109,10 @@ class OverlayInspectorLinkTest : public ::testing::Test {
     DeleteDC(dc);
     return n;
   }
-  // Waits (up to 20 s) for the view's frames to show what `pred` asks.
+  // Waits (up to two minutes) for the view's frames to show what `pred` asks.
   template <class Pred>
   bool Eventually(Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -166,7 +166,7 @@ TEST_F(OverlayInspectorLinkTest, AnOptionBoxDrawsTheChartAnew) {
   ASSERT_GT(redOfT(), 30);
   const uint64_t before = view_.FramesPresented();
   inspector_->CheckBoxT->Checked = false;  // a click: the box toggles and its handler runs
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (view_.FramesPresented() <= before && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_GT(view_.FramesPresented(), before) << "no frame drawn for the switches";

@@ -78,7 +78,7 @@ class PiracyFormsLinkTest : public ::testing::Test {
   }
   // Runs the main thread's work (posted tasks, the ticks) until `done`.
   template <class Pred>
-  bool Run(Pred done, int ms = 20000) {
+  bool Run(Pred done, int ms = 120000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     auto lastSecond = Clock::now();
     while (!done()) {

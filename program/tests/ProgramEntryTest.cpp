@@ -405,12 +405,12 @@ TEST(ProgramEntry, ACaptureThreadReportingWhileTheProgramEndsEndsToo) {
   // A run without an interface address fails at once and reports it.
   const int32_t failures = RTZTransferDlg->inputFailures;
   ASSERT_TRUE(thread->StartCapture("", "ip", iec450::CAP_LIVE, ""));
-  ASSERT_TRUE(testing::PumpUntil([&] { return RTZTransferDlg->inputFailures == failures + 1; }, 10000));
+  ASSERT_TRUE(testing::PumpUntil([&] { return RTZTransferDlg->inputFailures == failures + 1; }));
   testing::PumpFor(300);
   EXPECT_FALSE(thread->Terminated()) << "while the program runs the thread waits for the next start";
   vcl::Application->Terminate();
   ASSERT_TRUE(thread->StartCapture("", "ip", iec450::CAP_LIVE, ""));
-  EXPECT_TRUE(testing::PumpUntil([&] { return thread->Finished(); }, 10000));
+  EXPECT_TRUE(testing::PumpUntil([&] { return thread->Finished(); }));
   EXPECT_EQ(RTZTransferDlg->inputFailures, failures + 2) << "the report still reaches its window";
   vcl::Application->Finalize();
   util::SetProgramFolder("");

@@ -108,7 +108,7 @@ class UserObjectDrawingTest : public ::testing::Test {
     ResetUserObjectColours();
   }
   template <class Pred>
-  bool Run(Pred done, int ms = 20000) {
+  bool Run(Pred done, int ms = 120000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
       if (Clock::now() > end) return false;

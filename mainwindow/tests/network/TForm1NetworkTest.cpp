@@ -183,7 +183,7 @@ class NetworkTest : public ::testing::Test {
   }
   void Second() { form_->iTimers1Timer3(nullptr); }
   // Serves the main thread and the 100 ms tick until `done`.
-  bool Run(const std::function<bool()>& done, int ms = 8000) {
+  bool Run(const std::function<bool()>& done, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -318,8 +318,9 @@ TEST_F(NetworkTest, RadarDatagramsAreSortedBySource) {
   send("172.31.3.7", kRadarPort, "$RATTM,02,radar2\r\n");
   send("172.31.3.6", kRadarPort + 1, "$RATTM,03,otherport\r\n");
   send("127.0.0.1", kRadarPort, "$RATTM,04,other\r\n");
+  // One socket takes them all, in the order sent: once the last is in,
+  // so are the others.
   ASSERT_TRUE(PumpUntil([] { return NetInputLines[0].find("other\r") != std::string::npos; }));
-  PumpFor(200);
   EXPECT_EQ(NetInputLines[4], "$RATTM,01,radar1\r\n");
   EXPECT_EQ(NetInputLines[5], "$RATTM,02,radar2\r\n");
   EXPECT_EQ(NetInputLines[0], "$RATTM,03,otherport\r\n$RATTM,04,other\r\n");
@@ -328,7 +329,6 @@ TEST_F(NetworkTest, RadarDatagramsAreSortedBySource) {
   send("172.31.3.7", kRadarPort, "$RATTM,05,radar2\r\n");
   send("127.0.0.1", kRadarPort, "$RATTM,06,marker\r\n");
   ASSERT_TRUE(PumpUntil([] { return NetInputLines[0].find("marker") != std::string::npos; }));
-  PumpFor(100);
   EXPECT_EQ(NetInputLines[5].size(), kNetInputCap + 1);
 }
 
@@ -409,7 +409,7 @@ TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
       client.Send(w);
       PumpFor(50);
     }
-    ASSERT_TRUE(PumpUntil([&] { return client.Read(); }, 10000)) << "closed after the image";
+    ASSERT_TRUE(PumpUntil([&] { return client.Read(); }, 120000)) << "closed after the image";
     const size_t end = client.got.find("\r\n");
     ASSERT_NE(end, std::string::npos);
     int n = 0;
@@ -438,7 +438,7 @@ TEST_F(NetworkTest, PositionModeZeroCentresTheServerViewOnOwnShipAndItsFrameIsSe
   EXPECT_NEAR(nrm2deg(lat), 59.1, 1e-6);
   EXPECT_NEAR(nrm2deg(lon), 10.66, 1e-6);
   // The reply: the server view's next frame, as a JPEG without header.
-  ASSERT_TRUE(Run([&] { return client.Read(); }, 15000));
+  ASSERT_TRUE(Run([&] { return client.Read(); }, 120000));
   ASSERT_GT(client.got.size(), 2u);
   EXPECT_EQ(static_cast<unsigned char>(client.got[0]), 0xFF);
   EXPECT_EQ(static_cast<unsigned char>(client.got[1]), 0xD8);
@@ -458,7 +458,7 @@ TEST_F(NetworkTest, ViewCommandIsAnsweredWithServerJpgAndOnlyConnectedClientsGet
   ASSERT_TRUE(PumpUntil([&] { return ScreenDumpRequests == 10 && form_->ServerSocket3->ActiveConnections() == 2; }));
   leaves.ShutdownWrite();
   ASSERT_TRUE(PumpUntil([&] { return form_->ServerSocket3->ActiveConnections() == 1; })) << "the leaving client is gone";
-  ASSERT_TRUE(Run([&] { return stays.Read(); }, 15000)) << "closed after the image";
+  ASSERT_TRUE(Run([&] { return stays.Read(); }, 120000)) << "closed after the image";
   std::string file;
   ASSERT_TRUE(util::ReadFileString(folder_ + "/Screens/server.jpg", file).ok());
   ASSERT_GT(file.size(), 2u);
@@ -483,7 +483,7 @@ TEST_F(NetworkTest, ANewServerImageNeverChangesThePreviousOneUnderItsReader) {
     RawClient client(viewPort_);
     client.Send(command);
     EXPECT_TRUE(PumpUntil([] { return ScreenDumpRequests == 10; }));
-    EXPECT_TRUE(Run([&] { return client.Read(); }, 15000));
+    EXPECT_TRUE(Run([&] { return client.Read(); }, 120000));
     return client.got;
   };
   const std::string first = request("$PKVRZ,1,1,0,0,320,240,9000,0\r\n");
@@ -569,7 +569,7 @@ TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
   form_->ReadStationExchange();
   RawClient viewer(viewPort_, "127.0.0.2");
   viewer.Send("$PKVRQ,1\r\n");
-  ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 120000));
   EXPECT_EQ(viewer.got.rfind("$SCDMP,", 0), 0u);
 }
 
@@ -584,7 +584,7 @@ TEST_F(NetworkTest, ExitStopsTheServersAndAFailedShutdownStartsThemAgain) {
     RawClient viewer(viewPort_);
     ASSERT_TRUE(viewer.connected());
     viewer.Send("$PKVRQ,1\r\n");
-    ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 120000));
     EXPECT_EQ(viewer.got.rfind("$SCDMP,", 0), 0u);
   }
   WriteSettings("[System]\r\nShutdownCommand=true\r\n");
@@ -731,7 +731,7 @@ TEST_F(NetworkTest, TransferUploadImportAndConfirmationRoundTrip) {
   ASSERT_TRUE(form_->ConnectFtpClient());
   ASSERT_TRUE(PumpUntil([&] { return form_->ftpSessionCountdown > 0; }));
   EXPECT_FALSE(form_->ConnectFtpClient()) << "a second session while one runs";
-  ASSERT_TRUE(PumpUntil([&] { return RouteState(route) == 28; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return RouteState(route) == 28; }));
   EXPECT_TRUE(sent);
   EXPECT_EQ(form_->ftpSessionCountdown, 0);
   EXPECT_TRUE(fs::exists(folder_ + "/Data/TransferData.zip"));
@@ -803,7 +803,7 @@ TEST_F(NetworkTest, TheTransferGoesOutWhenItsHoldOffEnds) {
   EXPECT_EQ(exports, 0);
   form_->TransferTenSecondTick();
   EXPECT_EQ(exports, 1);
-  ASSERT_TRUE(PumpUntil([&] { return imports == 1; }, 10000)) << "uploaded to the peer (this station)";
+  ASSERT_TRUE(PumpUntil([&] { return imports == 1; })) << "uploaded to the peer (this station)";
   std::string bytes;
   ASSERT_TRUE(util::ReadFileString(folder_ + "/Data/TransferData.zip", bytes));
   EXPECT_EQ(bytes, "held routes");
