@@ -71,44 +71,45 @@ std::string KfFirstFailure(const Json::Value& object, const KfFieldCheck (&check
   return {};
 }
 
-// The numbers the user database keeps in 16-bit fields of a stored route:
-// the key, how the number becomes the field (times the scale, rounded half
-// up, or cut to a whole number), the field's bounds in those units, and the
-// text of its failure. A number outside is refused: stored, it would wrap.
+// The numbers the user database keeps in the fields of a stored route (16
+// bits, positions in 1/600000 degree): the key, how the number becomes the
+// field (times the scale, rounded half up, cut to a whole number, or as it
+// is), the field's bounds in those units, and the text of its failure. A
+// number outside is refused: stored, it would wrap.
 struct KfRangeCheck {
   const char* key;
   double scale;
-  bool rounded;  // rounded half up; else cut toward zero
+  enum Conversion { Rounded, Cut, AsIs } conversion;
   double lo, hi;
   const char* text;
 };
 
 // RuvOvaruro's own keys, then the program-only keys of the full form.
 const KfRangeCheck kKfWaypointRanges[] = {
-    {"planned_speed", 10, true, 0, 65535, "Illegal waypoint speed value"},
-    {"radius_of_turn", 100, true, 0, 65535, "Illegal waypoint turn radius value"},
-    {"starboard_deviation", 100, true, 0, 65535, "Illegal waypoint starboard deviation value"},
-    {"port_deviation", 100, true, 0, 65535, "Illegal waypoint port deviation value"},
-    {"stop_duration", 1, false, -32768, 32767, "Illegal waypoint stop duration value"},
-    {"safety_flags", 1, false, 0, 65535, "Illegal waypoint safety flags value"},
-    {"wp_alarm_type", 1, false, 0, 65535, "Illegal waypoint alarm type value"},
-    {"wp_alarm_value", 1, false, 0, 65535, "Illegal waypoint alarm value value"},
+    {"planned_speed", 10, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint speed value"},
+    {"radius_of_turn", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint turn radius value"},
+    {"starboard_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint starboard deviation value"},
+    {"port_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint port deviation value"},
+    {"stop_duration", 1, KfRangeCheck::Cut, -32768, 32767, "Illegal waypoint stop duration value"},
+    {"safety_flags", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint safety flags value"},
+    {"wp_alarm_type", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint alarm type value"},
+    {"wp_alarm_value", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint alarm value value"},
 };
 
 const KfRangeCheck kKfRouteRanges[] = {
-    {"std_speed", 10, true, 0, 65535, "Illegal route standard speed value"},
-    {"std_radius_of_turn", 100, true, 0, 65535, "Illegal route standard turn radius value"},
-    {"std_deviation", 100, true, 0, 65535, "Illegal route standard deviation value"},
-    {"safety_depth", 1, false, -32768, 32767, "Illegal route safety depth value"},
+    {"std_speed", 10, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard speed value"},
+    {"std_radius_of_turn", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard turn radius value"},
+    {"std_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard deviation value"},
+    {"safety_depth", 1, KfRangeCheck::Cut, -32768, 32767, "Illegal route safety depth value"},
 };
 
 const KfRangeCheck kKfIndexLineRanges[] = {
-    {"start_latitude", 1, false, -90, 90, "Illegal index line start latitude value"},
-    {"start_longitude", 1, false, -180, 180, "Illegal index line start longitude value"},
-    {"stop_latitude", 1, false, -90, 90, "Illegal index line stop latitude value"},
-    {"stop_longitude", 1, false, -180, 180, "Illegal index line stop longitude value"},
-    {"bearing", 1, false, 0, 65535, "Illegal index line bearing value"},
-    {"distance", 100, true, 0, 65535, "Illegal index line distance value"},
+    {"start_latitude", 1, KfRangeCheck::AsIs, -90, 90, "Illegal index line start latitude value"},
+    {"start_longitude", 1, KfRangeCheck::AsIs, -180, 180, "Illegal index line start longitude value"},
+    {"stop_latitude", 1, KfRangeCheck::AsIs, -90, 90, "Illegal index line stop latitude value"},
+    {"stop_longitude", 1, KfRangeCheck::AsIs, -180, 180, "Illegal index line stop longitude value"},
+    {"bearing", 1, KfRangeCheck::Cut, 0, 65535, "Illegal index line bearing value"},
+    {"distance", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal index line distance value"},
 };
 
 // The failure of the first number of `object` outside its field, naming
@@ -120,7 +121,9 @@ std::string KfFirstOutOfRange(const Json::Value& object, const KfRangeCheck (&ch
     const Json::Value& v = object[c.key];
     if (!KfIsNumber(v)) continue;
     const double scaled = v.asDouble() * c.scale;
-    const double field = c.rounded ? std::floor(scaled + 0.5) : std::trunc(scaled);
+    const double field = c.conversion == KfRangeCheck::Rounded ? std::floor(scaled + 0.5)
+                         : c.conversion == KfRangeCheck::Cut   ? std::trunc(scaled)
+                                                               : scaled;
     if (field >= c.lo && field <= c.hi) continue;
     return util::Format("%s: \"%s\" %.10g of %s is outside %g to %g", c.text, c.key, v.asDouble(), where.c_str(),
                         c.lo / c.scale, c.hi / c.scale);

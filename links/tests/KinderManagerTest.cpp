@@ -306,6 +306,8 @@ TEST_F(KinderTest, NumbersTheStoredFieldsCannotHoldAreRefused) {
       {doc(R"(,"index_lines":[{"start_latitude":60,"start_longitude":5,"stop_latitude":60,"stop_longitude":5,"bearing":10,"distance":0.2},)"
            R"({"start_latitude":1e10,"distance":0.2}])"),
        R"(Illegal index line start latitude value: "start_latitude" 1e+10 of index line 2 of waypoint 2 is outside -90 to 90)"},
+      {doc(R"(,"index_lines":[{"stop_longitude":180.5}])"),
+       R"(Illegal index line stop longitude value: "stop_longitude" 180.5 of index line 1 of waypoint 2 is outside -180 to 180)"},
       {doc(R"(,"index_lines":[{"distance":1000}])"),
        R"(Illegal index line distance value: "distance" 1000 of index line 1 of waypoint 2 is outside 0 to 655.35)"},
       // A key of the wrong kind keeps its own text.
