@@ -214,16 +214,19 @@ void TForm1::SetupNetworkSockets() {
     try {
       if (SocketClosed(s)) {
         opening = true;
-        s.Addr = Settings.tcp_adr[n];
+        const std::string address = Settings.tcp_adr[n];
+        const bool udp = address == "0.0.0.0";
+        // A UDP input listens on the station's address where one is set
+        // (on every address otherwise), and keeps its port to itself: with
+        // address reuse a second program could bind the same port without
+        // an error and take every datagram, and this input would stop
+        // without a word. Without it, a port that is taken fails here and
+        // is told.
+        s.Addr = udp ? LocalAddressOrAny() : address;
         s.Port = std::to_string(Settings.tcp_port[n]);
         s.LocalAddr = LocalAddressOrAny();
-        const bool udp = s.Addr == "0.0.0.0";
         s.LineMode = !udp;
         s.Proto = udp ? "udp" : "tcp";
-        // A UDP listener keeps its port to itself: with address reuse a
-        // second program could bind the same port without an error and
-        // take every datagram, and this input would stop without a word.
-        // Without it, a port that is taken fails here and is told.
         s.ReuseAddr = !udp;
         netInputUdp[static_cast<size_t>(n - 1)] = udp;
         if (udp)

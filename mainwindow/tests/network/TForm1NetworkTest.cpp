@@ -297,8 +297,6 @@ TEST_F(NetworkTest, TheAisPortOnANetworkInputSendsOnItsConnection) {
   Settings.port_active[14] = false;
 }
 
-// The radars' datagrams come from fixed addresses: they are sent from
-// 172.31.3.6 and .7 on the loopback of a network namespace of this test.
 // A UDP socket of loopback: `reuse` sets SO_REUSEADDR and SO_REUSEPORT
 // before the bind, as a program set on taking a port from another would.
 class UdpSocket {
@@ -319,11 +317,11 @@ class UdpSocket {
     return ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
   }
   uint16_t port() const { return kovren::testing::BoundPort(fd_); }
-  void SendTo(uint16_t port, const std::string& text) {
+  void SendTo(uint16_t port, const std::string& text, const char* address = "127.0.0.1") {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address, &to.sin_addr);
     ASSERT_EQ(::sendto(fd_, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
               static_cast<ssize_t>(text.size()));
   }
@@ -336,11 +334,20 @@ class UdpSocket {
   int fd_;
 };
 
-// Network input 1 as a UDP listener on `port_`, from the settings file the
-// start-up reads; the boxes and diagnostic lines of the run are kept.
+// The station's own address of Network.ini in the UDP input tests: another
+// loopback address than the one the other sockets of these tests use.
+constexpr const char* kStationAddress = "127.0.0.3";
+
+// Network input 1 as a UDP listener on `port_`, from the settings files the
+// start-up reads (the station's address from Network.ini); the boxes and
+// diagnostic lines of the run are kept.
 class UdpInputTest : public NetworkTest {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    ASSERT_TRUE(util::WriteFileAtomic(charts_.path().string() + "/Network.ini",
+                                      std::string("[Network]\r\nsystem_function_id=EI0001\r\nbrisca_ip=") +
+                                          kStationAddress + "\r\n"));
     SetShellMessageHandler([this](const std::string& text, const std::string& caption, uint32_t) {
       boxes_.push_back(caption + ": " + text);
     });
@@ -368,10 +375,10 @@ class UdpInputTest : public NetworkTest {
     const std::lock_guard<std::mutex> lock(logMutex_);
     return static_cast<size_t>(std::count(log_.begin(), log_.end(), text));
   }
-  // A sentence sent to the input arrives in its buffer.
+  // A sentence sent to the station's address arrives in the input's buffer.
   bool Arrives(const std::string& marker) {
     UdpSocket sender;
-    sender.SendTo(port_, "$GPTXT,01,01,01," + marker + "\r\n");
+    sender.SendTo(port_, "$GPTXT,01,01,01," + marker + "\r\n", kStationAddress);
     return PumpUntil([&] { return NetInputLines[0].find(marker) != std::string::npos; });
   }
 
@@ -382,15 +389,19 @@ class UdpInputTest : public NetworkTest {
 };
 
 // Opened first, the input keeps its port: another program cannot bind it,
-// even with address and port reuse and on the station's loopback address,
-// so the input's sentences never go elsewhere.
-TEST_F(UdpInputTest, AnOpenInputKeepsItsPortFromAnotherProgram) {
+// even with address and port reuse, on the station's address or on every
+// address, so the input's sentences never go elsewhere. The input holds the
+// station's address alone: the same port of another address stays free.
+TEST_F(UdpInputTest, AnOpenInputKeepsItsPortOfTheStationAddressFromAnotherProgram) {
+  ASSERT_EQ(LocalAddress, kStationAddress) << "the start-up took the station's address from Network.ini";
   Second();
   ASSERT_TRUE(Arrives("first")) << "the input listens on the port of its settings";
-  for (const char* address : {"127.0.0.1", "0.0.0.0"}) {
+  for (const char* address : {kStationAddress, "0.0.0.0"}) {
     UdpSocket taker;
     EXPECT_EQ(taker.Bind(port_, true, address), EADDRINUSE) << address;
   }
+  UdpSocket elsewhere;
+  EXPECT_EQ(elsewhere.Bind(port_, false, "127.0.0.1"), 0) << "the input is bound to every address";
   ASSERT_TRUE(Arrives("second"));
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
@@ -399,7 +410,7 @@ class TakenUdpInputTest : public UdpInputTest {
  protected:
   // The port is another program's before the start-up opens the input.
   void ChoosePort() override {
-    ASSERT_EQ(blocker_.Bind(0, true), 0);
+    ASSERT_EQ(blocker_.Bind(0, true, kStationAddress), 0);
     port_ = blocker_.port();
     ASSERT_NE(port_, 0);
   }
@@ -428,6 +439,8 @@ TEST_F(TakenUdpInputTest, ATakenPortIsToldOnTheScreenAndInTheLogAndTheInputOpens
   EXPECT_EQ(boxes_.size(), 1u) << boxes_.back();
 }
 
+// The radars' datagrams come from fixed addresses: they are sent from
+// 172.31.3.6 and .7 on the loopback of a network namespace of this test.
 TEST_F(NetworkTest, RadarDatagramsAreSortedBySource) {
   if (!std::getenv("KOVREN_STATION_NETNS")) GTEST_SKIP() << "runs inside the namespace of the outer test";
   constexpr int kInputPort = 24010, kRadarPort = 24028;
