@@ -3,6 +3,7 @@
 #include <json/writer.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -70,6 +71,84 @@ std::string KfFirstFailure(const Json::Value& object, const KfFieldCheck (&check
   return {};
 }
 
+// The numbers the user database keeps in the fields of a stored route (16
+// bits, positions in 1/600000 degree): the key, how the number becomes the
+// field (times the scale, rounded half up, cut to a whole number, or as it
+// is), the field's bounds in those units, and the text of its failure. A
+// number outside is refused: stored, it would wrap.
+struct KfRangeCheck {
+  const char* key;
+  double scale;
+  enum Conversion { Rounded, Cut, AsIs } conversion;
+  double lo, hi;
+  const char* text;
+};
+
+// RuvOvaruro's own keys, then the program-only keys of the full form.
+const KfRangeCheck kKfWaypointRanges[] = {
+    {"planned_speed", 10, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint speed value"},
+    {"radius_of_turn", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint turn radius value"},
+    {"starboard_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint starboard deviation value"},
+    {"port_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal waypoint port deviation value"},
+    {"stop_duration", 1, KfRangeCheck::Cut, -32768, 32767, "Illegal waypoint stop duration value"},
+    {"safety_flags", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint safety flags value"},
+    {"wp_alarm_type", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint alarm type value"},
+    {"wp_alarm_value", 1, KfRangeCheck::Cut, 0, 65535, "Illegal waypoint alarm value value"},
+};
+
+const KfRangeCheck kKfRouteRanges[] = {
+    {"std_speed", 10, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard speed value"},
+    {"std_radius_of_turn", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard turn radius value"},
+    {"std_deviation", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal route standard deviation value"},
+    {"safety_depth", 1, KfRangeCheck::Cut, -32768, 32767, "Illegal route safety depth value"},
+};
+
+const KfRangeCheck kKfIndexLineRanges[] = {
+    {"start_latitude", 1, KfRangeCheck::AsIs, -90, 90, "Illegal index line start latitude value"},
+    {"start_longitude", 1, KfRangeCheck::AsIs, -180, 180, "Illegal index line start longitude value"},
+    {"stop_latitude", 1, KfRangeCheck::AsIs, -90, 90, "Illegal index line stop latitude value"},
+    {"stop_longitude", 1, KfRangeCheck::AsIs, -180, 180, "Illegal index line stop longitude value"},
+    {"bearing", 1, KfRangeCheck::Cut, 0, 65535, "Illegal index line bearing value"},
+    {"distance", 100, KfRangeCheck::Rounded, 0, 65535, "Illegal index line distance value"},
+};
+
+// The failure of the first number of `object` outside its field, naming
+// the key, the number, where it is and the bounds; empty when all fit.
+// Keys that are absent or not numbers are left to the other checks.
+template <size_t N>
+std::string KfFirstOutOfRange(const Json::Value& object, const KfRangeCheck (&checks)[N], const std::string& where) {
+  for (const KfRangeCheck& c : checks) {
+    const Json::Value& v = object[c.key];
+    if (!KfIsNumber(v)) continue;
+    const double scaled = v.asDouble() * c.scale;
+    const double field = c.conversion == KfRangeCheck::Rounded ? std::floor(scaled + 0.5)
+                         : c.conversion == KfRangeCheck::Cut   ? std::trunc(scaled)
+                                                               : scaled;
+    if (field >= c.lo && field <= c.hi) continue;
+    return util::Format("%s: \"%s\" %.10g of %s is outside %g to %g", c.text, c.key, v.asDouble(), where.c_str(),
+                        c.lo / c.scale, c.hi / c.scale);
+  }
+  return {};
+}
+
+// The first number of the route, its waypoints or their index lines that
+// its field cannot hold; empty when all fit.
+std::string KfRangeFailure(const Json::Value& route) {
+  std::string failure = KfFirstOutOfRange(route, kKfRouteRanges, "the route");
+  const Json::Value& waypoints = route["waypoints"];
+  for (Json::ArrayIndex k = 0; failure.empty() && k < waypoints.size(); ++k) {
+    const Json::Value& wp = waypoints[k];
+    const std::string where = util::Format("waypoint %u", k + 1);
+    failure = KfFirstOutOfRange(wp, kKfWaypointRanges, where);
+    const Json::Value& lines = wp["index_lines"];
+    if (!lines.isArray()) continue;
+    for (Json::ArrayIndex i = 0; failure.empty() && i < lines.size(); ++i)
+      if (lines[i].isObject())
+        failure = KfFirstOutOfRange(lines[i], kKfIndexLineRanges, util::Format("index line %u of %s", i + 1, where.c_str()));
+  }
+  return failure;
+}
+
 bool KfFolderExists(const std::string& folder) {
   std::error_code ec;
   return !folder.empty() && std::filesystem::is_directory(folder, ec);
@@ -111,6 +190,9 @@ bool KinderManager::ValidateRouteDocument(const Json::Value& document) {
         const std::string failure = KfFirstFailure(mark, kKfEventMarkChecks);
         if (!failure.empty()) return Fail(failure);
       }
+    // Numbers the stored route's fields cannot hold.
+    const std::string failure = KfRangeFailure(route);
+    if (!failure.empty()) return Fail(failure);
     return true;
   } catch (const std::exception&) {
     // A root, route or waypoint that is not an object.

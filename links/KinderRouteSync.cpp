@@ -262,7 +262,12 @@ bool KinderManager::ImportRouteFile(const std::string& path, uint32_t id, const 
   if (!UserDb.id.isOpen()) return Fail("Database interface is uninitialized");
   try {
     Json::Value received;
-    if (!ReadRouteFile(path, received) || !ValidateRouteDocument(received)) return false;
+    // A file that cannot be read or does not pass the checks is named with
+    // its fault.
+    if (!ReadRouteFile(path, received) || !ValidateRouteDocument(received)) {
+      const std::string why = TakeLastError();
+      return Fail(std::filesystem::path(path).filename().string() + ": " + (why.empty() ? "not a route document" : why));
+    }
     const Json::Value copy = received;
     if (id != 0) {
       Json::Value stored;

@@ -29,6 +29,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TBitmap.h"
@@ -73,15 +74,19 @@ bool SocketClosed(const win::TWSocket& s) {
 std::string LocalAddressOrAny() { return LocalAddress.empty() ? std::string("0.0.0.0") : LocalAddress; }
 
 // The last failure logged per socket: a socket retried every second logs
-// a failure once, and again only when it changes.
+// a failure once, and again only when it changes or follows an opening.
 std::map<std::string, std::string> LoggedSocketFailures;
 
-void NoteSocketFailure(const std::string& what, const std::exception& e) {
+// Logs the failure when it is new; true then.
+bool NoteSocketFailure(const std::string& what, const std::exception& e) {
   std::string& last = LoggedSocketFailures[what];
-  if (last == e.what()) return;
+  if (last == e.what()) return false;
   last = e.what();
   util::OutputDebugString(util::Format("<TForm1::SetupNetworkSockets> %s: %s", what.c_str(), e.what()));
+  return true;
 }
+
+void NoteSocketOpened(const std::string& what) { LoggedSocketFailures.erase(what); }
 
 }  // namespace
 
@@ -91,7 +96,6 @@ void TForm1::CreateNetworkComponents() {
     s->LineMode = true;
     s->LineEnd = "\r\n";
     s->LineLimit = 65536;
-    s->ReuseAddr = true;
   }
   for (int i = 0; i < 4; ++i) {
     win::TWSocket* s = WSocketIn[static_cast<size_t>(i)].get();
@@ -206,24 +210,45 @@ void TForm1::SetupNetworkSockets() {
   for (int n = 1; n <= 4; ++n) {
     if (!Settings.port_active[12 + n]) continue;
     win::TWSocket& s = *WSocketIn[static_cast<size_t>(n - 1)];
+    bool opening = false;
     try {
       if (SocketClosed(s)) {
-        s.Addr = Settings.tcp_adr[n];
+        opening = true;
+        const std::string address = Settings.tcp_adr[n];
+        const bool udp = address == "0.0.0.0";
+        // A UDP input listens on the station's address where one is set
+        // (on every address otherwise), and keeps its port to itself: with
+        // address reuse a second program could bind the same port without
+        // an error and take every datagram, and this input would stop
+        // without a word. Without it, a port that is taken fails here and
+        // is told.
+        s.Addr = udp ? LocalAddressOrAny() : address;
         s.Port = std::to_string(Settings.tcp_port[n]);
         s.LocalAddr = LocalAddressOrAny();
-        const bool udp = s.Addr == "0.0.0.0";
         s.LineMode = !udp;
         s.Proto = udp ? "udp" : "tcp";
+        s.ReuseAddr = !udp;
         netInputUdp[static_cast<size_t>(n - 1)] = udp;
         if (udp)
           s.Listen();
         else
           s.Connect();
+        opening = false;
+        NoteSocketOpened(util::Format("network input %d", n));
       }
       if (s.Proto == "tcp" && s.State() == win::wsConnected) s.SendStr("<<>>");
     } catch (const std::exception& e) {
-      NoteSocketFailure(util::Format("network input %d", n), e);
+      const bool udp = s.Proto == "udp";
+      const std::string port = s.Port;
       s.Close();
+      // An input that cannot open is told on the screen as a serial port's
+      // is, once for each new failure; the box comes after this tick, which
+      // does not wait for its answer.
+      if (NoteSocketFailure(util::Format("network input %d", n), e) && opening) {
+        const std::string text = util::Format("Error open port: %d (network input %d, %s port %s: %s)", 12 + n, n,
+                                              udp ? "UDP" : "TCP", port.c_str(), e.what());
+        util::MainThread::Post([text] { ShowShellMessage(text, "Network input", kMbIconWarning | kMbTopmost | kMbTaskModal); });
+      }
     }
   }
   try {

@@ -266,6 +266,82 @@ TEST_F(KinderTest, DocumentChecks) {
   EXPECT_FALSE(k.ValidateRouteDocument(Json::Value(5))) << "a root that is no object";
 }
 
+// The numbers a stored route keeps in 16-bit fields: a number whose field
+// would wrap is refused with the key, the number and its place named; the
+// bounds themselves are taken (a speed of 6553.5 kn is field value 65535).
+TEST_F(KinderTest, NumbersTheStoredFieldsCannotHoldAreRefused) {
+  KinderManager k;
+  auto doc = [](const std::string& second, const std::string& route = "") {
+    return R"({"format_name":"Navtor Route Format","format_version":1,"routes":[{"route_name":"A")" + route +
+           R"(,"waypoints":[{"latitude":60,"longitude":5},{"latitude":61,"longitude":5)" + second + "}]}]}";
+  };
+  struct Case {
+    std::string text;
+    std::string error;  // empty: valid
+  } cases[] = {
+      {doc(R"(,"planned_speed":6553.5,"radius_of_turn":655.35,"starboard_deviation":0,"port_deviation":655.35)"), ""},
+      {doc(R"(,"planned_speed":-0.04,"stop_duration":-32768,"safety_flags":65535,"wp_alarm_value":65535.9)"), ""},
+      {doc(R"(,"planned_speed":1e10)"),
+       R"(Illegal waypoint speed value: "planned_speed" 1e+10 of waypoint 2 is outside 0 to 6553.5)"},
+      {doc(R"(,"planned_speed":3e8)"),
+       R"(Illegal waypoint speed value: "planned_speed" 300000000 of waypoint 2 is outside 0 to 6553.5)"},
+      {doc(R"(,"planned_speed":6553.55)"),
+       R"(Illegal waypoint speed value: "planned_speed" 6553.55 of waypoint 2 is outside 0 to 6553.5)"},
+      {doc(R"(,"planned_speed":-1)"),
+       R"(Illegal waypoint speed value: "planned_speed" -1 of waypoint 2 is outside 0 to 6553.5)"},
+      {doc(R"(,"radius_of_turn":1e300)"),
+       R"(Illegal waypoint turn radius value: "radius_of_turn" 1e+300 of waypoint 2 is outside 0 to 655.35)"},
+      {doc(R"(,"starboard_deviation":700)"),
+       R"(Illegal waypoint starboard deviation value: "starboard_deviation" 700 of waypoint 2 is outside 0 to 655.35)"},
+      {doc(R"(,"port_deviation":-3)"),
+       R"(Illegal waypoint port deviation value: "port_deviation" -3 of waypoint 2 is outside 0 to 655.35)"},
+      {doc(R"(,"stop_duration":40000)"),
+       R"(Illegal waypoint stop duration value: "stop_duration" 40000 of waypoint 2 is outside -32768 to 32767)"},
+      {doc(R"(,"wp_alarm_type":65536)"),
+       R"(Illegal waypoint alarm type value: "wp_alarm_type" 65536 of waypoint 2 is outside 0 to 65535)"},
+      {doc("", R"(,"safety_depth":-40000)"),
+       R"(Illegal route safety depth value: "safety_depth" -40000 of the route is outside -32768 to 32767)"},
+      {doc("", R"(,"std_speed":7000)"),
+       R"(Illegal route standard speed value: "std_speed" 7000 of the route is outside 0 to 6553.5)"},
+      {doc(R"(,"index_lines":[{"start_latitude":60,"start_longitude":5,"stop_latitude":60,"stop_longitude":5,"bearing":10,"distance":0.2},)"
+           R"({"start_latitude":1e10,"distance":0.2}])"),
+       R"(Illegal index line start latitude value: "start_latitude" 1e+10 of index line 2 of waypoint 2 is outside -90 to 90)"},
+      {doc(R"(,"index_lines":[{"stop_longitude":180.5}])"),
+       R"(Illegal index line stop longitude value: "stop_longitude" 180.5 of index line 1 of waypoint 2 is outside -180 to 180)"},
+      {doc(R"(,"index_lines":[{"distance":1000}])"),
+       R"(Illegal index line distance value: "distance" 1000 of index line 1 of waypoint 2 is outside 0 to 655.35)"},
+      // A key of the wrong kind keeps its own text.
+      {doc(R"(,"planned_speed":"1e10")"), "Illegal waypoint speed value"},
+  };
+  for (const Case& c : cases) {
+    k.TakeLastError();
+    EXPECT_EQ(k.ValidateRouteDocument(ParseJson(c.text)), c.error.empty()) << c.text;
+    EXPECT_EQ(k.TakeLastError(), c.error) << c.text;
+  }
+}
+
+// A file of the library whose speed its field cannot hold is refused on the
+// pull with its name and the key in the reason, and nothing of it is stored.
+TEST_F(KinderTest, APulledFileWithASpeedBeyondItsFieldIsRefusedByName) {
+  Install();
+  OpenDb();
+  KinderManager k;
+  ASSERT_TRUE(k.SyncRoutesToRuvOvaruro());
+  WriteText(library_() / "Speedy.route",
+            R"json({"format_name":"Navtor Route Format","format_version":1,"routes":[{"route_name":"North - South (12)",)json"
+            R"json("waypoints":[{"latitude":60,"longitude":5,"planned_speed":1e10,"name":"A"},)json"
+            R"json({"latitude":61,"longitude":5.5,"rhumbline":false}],)json"
+            R"json("event marks":[{"latitude":60.5,"longitude":5.2,"time":3}]}]})json");
+  std::string n1, n2;
+  EXPECT_FALSE(k.UpdateRoutesFromRuvOvaruro(n1, n2));
+  EXPECT_EQ(k.TakeLastError(),
+            "Failed to save one or more routes from RuvOvaruro.\nReason: Speedy.route: Illegal waypoint speed value: "
+            "\"planned_speed\" 1e+10 of waypoint 1 is outside 0 to 6553.5");
+  std::array<uint8_t, kPointRecordSize> point{};
+  EXPECT_NE(UserDb.point.FirstRecord(kPointKey, point), isam::NoError) << "nothing stored";
+  EXPECT_TRUE(fs::exists(library_() / "Speedy.route")) << "the file stays as it is";
+}
+
 TEST_F(KinderTest, DisplayAndFileNames) {
   EXPECT_EQ(KinderManager::FormatRouteDisplayName("North - South", 12), "North - South (12)");
   EXPECT_EQ(KinderManager::FormatRouteDisplayName("", 7), "(7)");

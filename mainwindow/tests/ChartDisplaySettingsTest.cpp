@@ -51,6 +51,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "mainwindow/tests/SwappedAlarmManager.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -146,7 +147,7 @@ TEST_F(ChartDisplayTest, ALookAheadDangerSwitchesTheDangerDisplay) {
     SCOPED_TRACE(int(k.autoSafeHaz));
     AlarmManager alarms;
     alarms.SetChangeCallback(AlarmManagerChanged);
-    AlarmManagerInstance = &alarms;
+    const testing::SwappedAlarmManager swapped(alarms);
     Settings.auto_safe_haz = k.autoSafeHaz;
     CurrentMapConfig->SetBool(kCfgDangersAll, false);
     form_->ShowChartSettings();
@@ -163,7 +164,6 @@ TEST_F(ChartDisplayTest, ALookAheadDangerSwitchesTheDangerDisplay) {
     EXPECT_EQ(CurrentMapConfig->GetBool(kCfgDangersAll), k.onAfter);
     EXPECT_EQ(form_->csCheck[kCfgDangersAll]->Checked, k.onAfter);
     EXPECT_EQ(form_->ApplySettingsCountdown, 1);
-    AlarmManagerInstance = nullptr;
   }
   AlarmRelayState = {};
   Settings.auto_safe_haz = 0;

@@ -22,6 +22,7 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "alerts/AlarmManager.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "mainwindow/tests/SwappedAlarmManager.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Ticks.h"
@@ -374,8 +375,7 @@ TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhil
 TEST_F(SettingsTabsTest, StandbyKeepsTheAlarmRelayOff) {
   AlarmManager alarms;
   alarms.SetChangeCallback(AlarmManagerChanged);
-  AlarmManager* const programs = AlarmManagerInstance;
-  AlarmManagerInstance = &alarms;
+  const testing::SwappedAlarmManager swapped(alarms);
   AlarmRelayState = {};
   alarms.RaiseAlert(1257, 257, "");
   ASSERT_TRUE(AlarmRelayState.on);
@@ -387,7 +387,6 @@ TEST_F(SettingsTabsTest, StandbyKeepsTheAlarmRelayOff) {
   form_->ckNoAlarm->Checked = false;
   EXPECT_FALSE(StandbyMode);
   EXPECT_TRUE(AlarmRelayState.on);
-  AlarmManagerInstance = programs;
   AlarmRelayState = {};
   PortBreakTicks = 0;
 }

@@ -579,15 +579,16 @@ TEST_F(TickWatchesTest, EachDownArrowClosesTheOtherLargePanels) {
   for (int type : {kSensorCogSog1, kSensorHeading1, kSensorWaterSpeed, kSensorWind}) SetSensorTimeout(type, 30);
   form_->UpdateDataPanels(0);
   ASSERT_NE(form_->WindPanelX, nullptr);
+  // Each arrow's click and its panel's state as plain functions of the form.
   struct Arrow {
     const char* name;
-    void (TForm1::*click)(TObject*);
+    void (*click)(TForm1&);
     bool (*open)(TForm1&);
   };
   const Arrow arrows[] = {
-      {"depth", &TForm1::btnDepthDnClick, [](TForm1& f) { return f.DepthPanelX->Visible.get(); }},
-      {"wind", &TForm1::btnWindDnClick, [](TForm1& f) { return f.WindPanelX->Visible.get(); }},
-      {"drift", &TForm1::btnDriftDnClick, [](TForm1& f) { return f.sDrift->Visible.get(); }},
+      {"depth", [](TForm1& f) { f.btnDepthDnClick(nullptr); }, [](TForm1& f) { return f.DepthPanelX->Visible.get(); }},
+      {"wind", [](TForm1& f) { f.btnWindDnClick(nullptr); }, [](TForm1& f) { return f.WindPanelX->Visible.get(); }},
+      {"drift", [](TForm1& f) { f.btnDriftDnClick(nullptr); }, [](TForm1& f) { return f.sDrift->Visible.get(); }},
   };
   for (const Arrow& first : arrows) {
     for (const Arrow& second : arrows) {
@@ -595,9 +596,9 @@ TEST_F(TickWatchesTest, EachDownArrowClosesTheOtherLargePanels) {
       SCOPED_TRACE(std::string(first.name) + " then " + second.name);
       form_->btnDepthUpClick(nullptr);
       for (const Arrow& a : arrows) ASSERT_FALSE(a.open(*form_)) << a.name;
-      (form_->*first.click)(nullptr);
+      first.click(*form_);
       ASSERT_TRUE(first.open(*form_));
-      (form_->*second.click)(nullptr);
+      second.click(*form_);
       EXPECT_TRUE(second.open(*form_));
       EXPECT_FALSE(first.open(*form_));
     }

@@ -17,10 +17,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -536,6 +538,131 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
   CloseAndExpectCleanExit(morvo);
 }
 
+
+// --- two demos side by side ------------------------------------------------
+
+// What scripts/demo printed of its run's ports and radar group.
+struct DemoPorts {
+  std::string radarGroup;
+  int radarPort = 0, sensorsPort = 0, viewPort = 0, ftpPort = 0;
+  bool complete() const { return !radarGroup.empty() && radarPort && sensorsPort && viewPort && ftpPort; }
+};
+
+DemoPorts PrintedPorts(const std::string& out) {
+  DemoPorts p;
+  const auto number = [&](const std::string& before) {
+    const size_t at = out.find(before);
+    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + before.size());
+  };
+  const std::string group = "demo: radar on multicast ";
+  const size_t at = out.find(group);
+  if (at != std::string::npos) p.radarGroup = out.substr(at + group.size(), out.find(' ', at + group.size()) - at - group.size());
+  p.radarPort = number(p.radarGroup + " port ");
+  p.sensorsPort = number("sensors' UDP input on 127.0.0.1 port ");
+  p.viewPort = number("remote view server on port ");
+  p.ftpPort = number("FTP server on port ");
+  return p;
+}
+
+// Two demos on one machine, started with scripts/demo as users start them
+// (folders of their own, each on an X server of its own), the second once
+// the first runs: each run gets ports and a radar group of its own, written
+// into its folder's settings; neither program finds a port taken; and each
+// shows its own ship and the ARPA targets of its own radar, whose target
+// sentences reach only it.
+TEST_F(MorvoDemoTrafficTest, TwoDemosSideBySideNeverMeetUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string bin = KOVREN_BIN_DIR;
+  // The programs scripts/demo runs, so that it never starts a build.
+  for (const char* program : {"morvo3", "MakeDemoFolder", "MakeS57Cell", "PlayDemoVoyage", "PlayDemoDisplay",
+                              "PlanDemoVoyage", "SeaWareOptimizer", "MakeRoutingDemo", "MakeDemoChartMedium",
+                              "MakeOverlayCells", "MakePortrayal", "s57_senc_converter", "WeatherCentre",
+                              "RadarSource", "ChooseDemoPorts", "Weatherlegend/pressure.png"})
+    ASSERT_TRUE(std::filesystem::exists(bin + "/" + program)) << bin << "/" << program << " is not built";
+  struct Demo {
+    std::string name;
+    std::unique_ptr<testing::Xvfb> xvfb;
+    std::unique_ptr<Child> script;
+    DemoPorts ports;
+  };
+  Demo demos[2];
+  demos[0].name = "demo-a";
+  demos[1].name = "demo-b";
+  // scripts/demo gives each folder a message bus folder of its own under
+  // /tmp, named after the folder; they go with the test.
+  struct BusFolders {
+    std::vector<std::string> paths;
+    ~BusFolders() {
+      for (const std::string& p : paths) {
+        std::error_code ec;
+        std::filesystem::remove_all(p, ec);
+      }
+    }
+  } busFolders;
+  for (const Demo& d : demos) {
+    const std::string command = "printf '%s' '" + Path(d.name) + "' | sha1sum | cut -c1-12";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char hash[16] = {};
+    const bool read = std::fgets(hash, sizeof hash, pipe) != nullptr;
+    ::pclose(pipe);
+    ASSERT_TRUE(read);
+    busFolders.paths.push_back("/tmp/kovren-demo-" + std::to_string(::getuid()) + "-" + std::string(hash, 12));
+  }
+  for (Demo& d : demos) {
+    d.xvfb = std::make_unique<testing::Xvfb>();
+    ASSERT_TRUE(d.xvfb->ok()) << d.xvfb->error();
+    d.script = std::make_unique<Child>(
+        std::vector<std::string>{"/bin/bash", std::string(KOVREN_SOURCE_DIR) + "/scripts/demo"},
+        std::vector<std::string>{"KOVREN_BUILD_DIR=" + std::filesystem::path(bin).parent_path().string(),
+                                 "KOVREN_DEMO_DIR=" + Path(d.name), "KOVREN_DEMO_SECONDS=600",
+                                 "DISPLAY=" + d.xvfb->display(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY",
+                                 std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR},
+        LogPath(d.name + ".log"));
+    // The first runs before the second starts: the second is the one that
+    // would find the first's ports taken.
+    ASSERT_TRUE(WaitUntil([&] { return d.script->Log().find("demo: starting morvo3") != std::string::npos; }, 300s))
+        << d.script->Log();
+    ASSERT_TRUE(testing::WaitForMorvoStartUp(*d.script, 120s)) << d.script->Log();
+    d.ports = PrintedPorts(d.script->Log());
+    ASSERT_TRUE(d.ports.complete()) << d.script->Log();
+    // The folder's settings hold the printed ports.
+    util::TIniFile platform(Path(d.name + "/Platform.ini"));
+    EXPECT_EQ(platform.ReadString("Radar", "Group", ""), d.ports.radarGroup);
+    EXPECT_EQ(platform.ReadInteger("Radar", "Port", 0), d.ports.radarPort);
+    EXPECT_EQ(platform.ReadString("Radar", "Interface", ""), "127.0.0.1");
+    EXPECT_EQ(platform.ReadInteger("StationExchange", "RemoteViewPort", 0), d.ports.viewPort);
+    EXPECT_EQ(platform.ReadInteger("StationExchange", "FtpPort", 0), d.ports.ftpPort);
+    EXPECT_EQ(util::TIniFile(Path(d.name + "/Pelagrin.ini")).ReadInteger("NmeaPort", "tcp_port_1", 0),
+              d.ports.sensorsPort);
+  }
+  const DemoPorts& a = demos[0].ports;
+  const DemoPorts& b = demos[1].ports;
+  EXPECT_FALSE(a.radarGroup == b.radarGroup && a.radarPort == b.radarPort) << "one radar network";
+  EXPECT_NE(a.sensorsPort, b.sensorsPort);
+  EXPECT_NE(a.viewPort, b.viewPort);
+  EXPECT_NE(a.ftpPort, b.ftpPort);
+
+  // Each screen: the ARPA targets of its own radar (the target sentences of
+  // the other's never reach it, nor does the other take its own).
+  for (Demo& d : demos) {
+    ScreenCapture cap;
+    const bool shown = WaitUntil(
+        [&] {
+          cap = CaptureScreen(d.xvfb->display(), 1280, 1024);
+          return !cap.pixels.empty() && !TargetCircles(cap).empty();
+        },
+        120s);
+    if (!cap.pixels.empty())
+      testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/two-demos-" + d.name + ".png");
+    EXPECT_TRUE(shown) << d.name << ": no ARPA target on the screen\n" << d.script->Log();
+  }
+  for (Demo& d : demos) {
+    const std::string log = d.script->Log();
+    EXPECT_EQ(log.find("Address already in use"), std::string::npos) << d.name << "\n" << log;
+    EXPECT_EQ(log.find("not started"), std::string::npos) << d.name << "\n" << log;
+  }
+}
 
 // --- the demo voyage on the screen ----------------------------------------
 

@@ -205,6 +205,48 @@ TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
   util::SetProgramFolder("");
 }
 
+// A route file in RuvOvaruro's library whose planned speed its stored
+// field cannot hold: the pull the peer's block asks for refuses it, and the
+// box of the link's data errors names the file and the key; nothing of it
+// is stored and the file stays.
+TEST_F(OutsideLinksProcessTest, ARouteFileWithASpeedBeyondItsFieldIsRefusedOnTheScreenByName) {
+  Write("cad/NAVTOR/RUVOVARURO/routes_database/Speedy.route",
+        R"json({"format_name":"Navtor Route Format","format_version":1,"routes":[{"route_name":"Speedy",)json"
+        R"json("waypoints":[{"latitude":59.1,"longitude":10.6,"planned_speed":1e10},)json"
+        R"json({"latitude":59.2,"longitude":10.7}]}]})json");
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_.path() / "morvo.log").string());
+  ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
+  PeerProcess peer(std::string(KOVREN_BIN_DIR) + "/ruvovaruro", Env());
+  ASSERT_TRUE(peer.started());
+  ASSERT_TRUE(peer.WaitFor("ready")) << peer.Output();
+  const win::HWND app = RunningCopy();
+  win::HWND main = 0;
+  win::EnumWindows([&](win::HWND w) {
+    if (win::WindowProcessId(w) == win::WindowProcessId(app) && win::GetClassName(w) == "TForm1") main = w;
+    return main == 0;
+  });
+  ASSERT_NE(main, 0u);
+  peer.Send("window " + std::to_string(main));
+  peer.Send("activate Speedy|");
+  ASSERT_TRUE(peer.WaitFor("sent 1")) << peer.Output() << morvo.Log();
+  EXPECT_TRUE(morvo.WaitForLog("<MessageBox> RuvOvaruro data error: Failed to save one or more routes from "
+                               "RuvOvaruro.\nReason: Speedy.route: Illegal waypoint speed value: \"planned_speed\" "
+                               "1e+10 of waypoint 1 is outside 0 to 6553.5",
+                               30s))
+      << morvo.Log();
+  EXPECT_TRUE(fs::exists(library() / "Speedy.route")) << "the file stays as RuvOvaruro wrote it";
+  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  util::SetProgramFolder(folder_.str());
+  ASSERT_TRUE(InitUserDatabase());
+  IdRecord r;
+  for (uint32_t id = 1; id < 50; ++id)
+    EXPECT_FALSE(ReadIdRecord(kObjRoute, id, r) == isam::NoError && r.Name() == "Speedy") << "stored as " << id;
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
 TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDemoFolder) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,8 +28,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -37,6 +42,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
@@ -56,6 +62,7 @@
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/ShellMessages.h"
 #include "shell/StartupState.h"
 #include "testsupport/Ports.h"
 #include "testsupport/Pump.h"
@@ -148,7 +155,7 @@ class NetworkTest : public ::testing::Test {
     ASSERT_TRUE(util::WriteFileAtomic(
         folder_ + "/Pelagrin.ini",
         "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n"
-        "[NmeaPort]\r\ntcp_adr_6=127.0.0.1\r\nsensor_port_5=13\r\nsensor_id_5=20\r\n"));
+        "[NmeaPort]\r\ntcp_adr_6=127.0.0.1\r\nsensor_port_5=13\r\nsensor_id_5=20\r\n" + MoreNmeaPort()));
     fs::copy_file(KOVREN_SYMBOL_SHEET, folder_ + "/symbols4.bmp", fs::copy_options::overwrite_existing);
     fs::create_directories(folder_ + "/Temp");
     form_ = new TForm1(nullptr);
@@ -162,6 +169,8 @@ class NetworkTest : public ::testing::Test {
     form_->iTimers1Timer3(nullptr);
     ASSERT_NE(form_->serverView(), nullptr);
   }
+  // Further keys of Pelagrin.ini's [NmeaPort].
+  virtual std::string MoreNmeaPort() const { return ""; }
   void TearDown() override {
     StopOutputThreads();
     MainLoopReady = false;
@@ -286,6 +295,148 @@ TEST_F(NetworkTest, TheAisPortOnANetworkInputSendsOnItsConnection) {
   EXPECT_FALSE(WriteToAisPort("$AIVSD,,,,,,,,,"));
   Settings.sensor[kEntryAis].port = oldAisPort;
   Settings.port_active[14] = false;
+}
+
+// A UDP socket of loopback: `reuse` sets SO_REUSEADDR and SO_REUSEPORT
+// before the bind, as a program set on taking a port from another would.
+class UdpSocket {
+ public:
+  UdpSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+  ~UdpSocket() { Close(); }
+  // The errno of the bind, 0 when it bound.
+  int Bind(uint16_t port, bool reuse, const char* address = "127.0.0.1") {
+    int one = 1;
+    if (reuse) {
+      ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    }
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
+    return ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+  }
+  uint16_t port() const { return kovren::testing::BoundPort(fd_); }
+  void SendTo(uint16_t port, const std::string& text, const char* address = "127.0.0.1") {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &to.sin_addr);
+    ASSERT_EQ(::sendto(fd_, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(text.size()));
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// The station's own address of Network.ini in the UDP input tests: another
+// loopback address than the one the other sockets of these tests use.
+constexpr const char* kStationAddress = "127.0.0.3";
+
+// Network input 1 as a UDP listener on `port_`, from the settings files the
+// start-up reads (the station's address from Network.ini); the boxes and
+// diagnostic lines of the run are kept.
+class UdpInputTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    ASSERT_TRUE(util::WriteFileAtomic(charts_.path().string() + "/Network.ini",
+                                      std::string("[Network]\r\nsystem_function_id=EI0001\r\nbrisca_ip=") +
+                                          kStationAddress + "\r\n"));
+    SetShellMessageHandler([this](const std::string& text, const std::string& caption, uint32_t) {
+      boxes_.push_back(caption + ": " + text);
+    });
+    util::SetDebugOutputHook([this](std::string_view line) {
+      const std::lock_guard<std::mutex> lock(logMutex_);
+      log_.emplace_back(line);
+    });
+    ChoosePort();
+    if (HasFatalFailure()) return;
+    NetworkTest::SetUp();
+  }
+  void TearDown() override {
+    NetworkTest::TearDown();
+    util::SetDebugOutputHook(nullptr);
+    SetShellMessageHandler(nullptr);
+  }
+  virtual void ChoosePort() {
+    port_ = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+    ASSERT_NE(port_, 0);
+  }
+  std::string MoreNmeaPort() const override {
+    return "port_active_13=1\r\ntcp_adr_1=0.0.0.0\r\ntcp_port_1=" + std::to_string(port_) + "\r\n";
+  }
+  size_t LogLines(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(logMutex_);
+    return static_cast<size_t>(std::count(log_.begin(), log_.end(), text));
+  }
+  // A sentence sent to the station's address arrives in the input's buffer.
+  bool Arrives(const std::string& marker) {
+    UdpSocket sender;
+    sender.SendTo(port_, "$GPTXT,01,01,01," + marker + "\r\n", kStationAddress);
+    return PumpUntil([&] { return NetInputLines[0].find(marker) != std::string::npos; });
+  }
+
+  uint16_t port_ = 0;
+  std::vector<std::string> boxes_;
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+// Opened first, the input keeps its port: another program cannot bind it,
+// even with address and port reuse, on the station's address or on every
+// address, so the input's sentences never go elsewhere. The input holds the
+// station's address alone: the same port of another address stays free.
+TEST_F(UdpInputTest, AnOpenInputKeepsItsPortOfTheStationAddressFromAnotherProgram) {
+  ASSERT_EQ(LocalAddress, kStationAddress) << "the start-up took the station's address from Network.ini";
+  Second();
+  ASSERT_TRUE(Arrives("first")) << "the input listens on the port of its settings";
+  for (const char* address : {kStationAddress, "0.0.0.0"}) {
+    UdpSocket taker;
+    EXPECT_EQ(taker.Bind(port_, true, address), EADDRINUSE) << address;
+  }
+  UdpSocket elsewhere;
+  EXPECT_EQ(elsewhere.Bind(port_, false, "127.0.0.1"), 0) << "the input is bound to every address";
+  ASSERT_TRUE(Arrives("second"));
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+class TakenUdpInputTest : public UdpInputTest {
+ protected:
+  // The port is another program's before the start-up opens the input.
+  void ChoosePort() override {
+    ASSERT_EQ(blocker_.Bind(0, true, kStationAddress), 0);
+    port_ = blocker_.port();
+    ASSERT_NE(port_, 0);
+  }
+  UdpSocket blocker_;
+};
+
+// A port another program holds is told once on the screen and in the log,
+// not every second while it stays taken; once it is free the input opens at
+// the next second and its sentences arrive.
+TEST_F(TakenUdpInputTest, ATakenPortIsToldOnTheScreenAndInTheLogAndTheInputOpensOnceItIsFree) {
+  Second();
+  const std::string reason = "Bind: Address already in use (#10048)";
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); })) << "no box";
+  EXPECT_EQ(boxes_[0], "Network input: Error open port: 13 (network input 1, UDP port " + std::to_string(port_) +
+                           ": " + reason + ")");
+  EXPECT_EQ(LogLines("<TForm1::SetupNetworkSockets> network input 1: " + reason), 1u);
+  Second();
+  Second();
+  util::MainThread::Drain();
+  EXPECT_EQ(boxes_.size(), 1u) << boxes_.back();
+  EXPECT_EQ(LogLines("<TForm1::SetupNetworkSockets> network input 1: " + reason), 1u);
+
+  blocker_.Close();
+  Second();
+  ASSERT_TRUE(Arrives("freed"));
+  EXPECT_EQ(boxes_.size(), 1u) << boxes_.back();
 }
 
 // The radars' datagrams come from fixed addresses: they are sent from
