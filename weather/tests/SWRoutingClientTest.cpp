@@ -442,7 +442,7 @@ TEST_F(SWRoutingPollTest, AnsweredPairsTakenOnePerPoll) {
   EXPECT_NE(response.find("<requestID>" + a + "</requestID>"), std::string::npos);
 }
 
-TEST_F(SWRoutingPollTest, FailedPairsMoveIntoFailedWithTheirReason) {
+TEST_F(SWRoutingPollTest, RefusedPairsAreDeletedWithTheirReason) {
   struct Case {
     const char* what;
     std::function<void(const std::string& id)> spoil;
@@ -489,10 +489,13 @@ TEST_F(SWRoutingPollTest, FailedPairsMoveIntoFailedWithTheirReason) {
       EXPECT_EQ(notices_[0].rfind(c.prefix, 0), 0u) << notices_[0];
     else
       EXPECT_EQ(notices_[0], c.notice);
+    // Both files were taken from the exchange folder and are deleted again.
+    EXPECT_FALSE(fs::exists(folders_.exchange + id + ".prc"));
+    EXPECT_FALSE(fs::exists(folders_.exchange + id + ".rsp"));
     EXPECT_FALSE(fs::exists(folders_.routing + id + ".rsp"));
+    EXPECT_FALSE(fs::exists(folders_.routing + id + ".prc"));
     EXPECT_FALSE(fs::exists(folders_.routing + id + ".lst"));
-    EXPECT_TRUE(fs::exists(folders_.routing + "failed/" + id + ".rsp"));
-    EXPECT_TRUE(fs::exists(folders_.routing + "failed/" + id + ".prc"));
+    EXPECT_FALSE(fs::exists(folders_.routing + "failed"));
   }
   // A missing request beside the response names the file.
   const std::string id = Send("Alpha", 0);
