@@ -158,7 +158,6 @@ class TSWRoutingDlg : public vcl::TForm {
   // --- The tables page (TSWRoutingDlgTables.cpp) ---
   vcl::TTabSheet* TabSheetTable = nullptr;
   vcl::TStringGrid* sgRouteTab = nullptr;
-  vcl::TButton* btnTabRequest = nullptr;
   // What the route table shows, with the marks of its cells.
   RouteTable routeTable;
   // Shows the current slot's result (nothing without one).
