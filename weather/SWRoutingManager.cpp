@@ -51,7 +51,9 @@ const SWRoutingManager::Slot* SWRoutingManager::SlotOf(int slot) const {
 }
 
 bool SWRoutingManager::HasRoute(int slot) const {
-  const Slot* s = SlotOf(slot);
+  // Slots 1 and 2 by their numbers; any other number asks about the
+  // current slot.
+  const Slot* s = SlotOf(slot == 1 || slot == 2 ? slot : 0);
   return s && s->response && !s->params.empty();
 }
 
@@ -86,11 +88,9 @@ const std::vector<TWRoutePoint>* SWRoutingManager::RoutePoints(int slot) const {
 // the colouring follow. Whatever was read before a failure stays in the
 // slot, but without weather parameters it holds no route.
 bool SWRoutingManager::LoadResponse(const std::string& fileName, int slot) {
-  Slot* s = SlotOf(slot == 0 ? -1 : slot);
-  if (!s) {
-    lastError_ = "No such route slot: " + std::to_string(slot);
-    return false;
-  }
+  // Slot 1 by its number; any other number is slot 2.
+  slot = slot == 1 ? 1 : 2;
+  Slot* s = SlotOf(slot);
   *s = Slot{};
   if (fileName.empty()) return true;
   try {

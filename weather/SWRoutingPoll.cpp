@@ -36,18 +36,10 @@ bool PlMove(const std::string& from, const std::string& to) {
   return PlRemove(from);
 }
 
-// Keeps a refused pair in "Routing/failed" (the newest of a name replaces
-// the older), so that the next poll does not meet it again.
-void PlKeepFailed(const std::string& routing, const std::vector<std::string>& paths) {
-  const std::string failed = routing + "failed/";
-  std::error_code ec;
-  fs::create_directories(failed, ec);
-  for (const std::string& p : paths) {
-    if (!PlIsFile(p)) continue;
-    const std::string target = failed + fs::path(p).filename().string();
-    PlRemove(target);
-    if (!PlMove(p, target)) PlRemove(p);
-  }
+// A refused pair is not kept: its files leave "Routing", so no route can
+// find a result that was never imported.
+void PlDropFailed(const std::vector<std::string>& paths) {
+  for (const std::string& p : paths) PlRemove(p);
 }
 
 std::vector<std::string> PlFinishedRequests(const std::string& exchange) {
@@ -99,17 +91,17 @@ RoutingPollOutcome PollRoutingExchange(SWRoutingManager& manager, const RoutingP
         break;
       }
       if (routeFile.size() >= kRouteImportPathSize) {
-        PlKeepFailed(folders.routing, {request2, response2});
+        PlDropFailed({request2, response2});
         outcome = fail("The route file's path is longer than the route library takes: " + routeFile);
         break;
       }
       if (!manager.ConvertResponse(response2, lane, speed, turn)) {
-        PlKeepFailed(folders.routing, {request2, response2});
+        PlDropFailed({request2, response2});
         outcome = fail(manager.GetLastError());
         break;
       }
       if (!PlIsFile(routeFile)) {
-        PlKeepFailed(folders.routing, {request2, response2});
+        PlDropFailed({request2, response2});
         outcome = fail("Could not find the generated LST file");
         break;
       }
@@ -118,7 +110,7 @@ RoutingPollOutcome PollRoutingExchange(SWRoutingManager& manager, const RoutingP
       const bool imported = hooks.importRoute && hooks.importRoute(routeFile);
       state.importingRoute = false;
       if (!imported) {
-        PlKeepFailed(folders.routing, {request2, response2, routeFile});
+        PlDropFailed({request2, response2, routeFile});
         outcome = fail("Failed to import the generated LST file");
         break;
       }

@@ -5,9 +5,8 @@
 // library import it and offers the new route. At most one route is offered
 // per poll; nothing is taken while a message waits on the message panel.
 //
-// A pair that cannot be converted or imported is moved into
-// "Routing/failed" (kept for the engineer, out of the way of the next
-// polls), and the operator reads why.
+// A pair that cannot be converted or imported is deleted from "Routing"
+// again (with the route file made from it), and the operator reads why.
 //
 // Threads: main thread only.
 #pragma once

@@ -27,7 +27,6 @@ namespace {
 
 // Keyword numbers of the optimizer's documents.
 constexpr int32_t kRfLegRL = 1, kRfLegGC = 2, kRfLegTransit = 3;
-constexpr int32_t kRfTrue = 2;
 constexpr int32_t kRfEvaluate = 1, kRfEvaluateWithDynamics = 2;
 constexpr int32_t kRfCompletedWithSuccess = 3;
 constexpr size_t kRfRouteNameMax = 30;
@@ -218,8 +217,10 @@ bool SWRoutingManager::WriteRouteFile(const std::string& path, int lane, const S
     for (size_t i = 0; i < route->PerformanceWaypointCount(); ++i) {
       const SWRouting::PerformanceWaypoint* w = route->GetPerformanceWaypoint(i);
       if (!w) continue;
-      int laneWidth = w->LegIsTrackOptimizable == kRfTrue ? 0 : lane;
-      int speed = w->LegIsSpeedOptimizable == kRfTrue ? 0 : routeSpeed;
+      // A response's flags are booleans (1 true), not the request's keyword
+      // numbers.
+      int laneWidth = w->LegIsTrackOptimizable != 0 ? 0 : lane;
+      int speed = w->LegIsSpeedOptimizable != 0 ? 0 : routeSpeed;
       if (w->LegType == kRfLegRL) {
         letter = "L";
       } else if (w->LegType == kRfLegGC) {

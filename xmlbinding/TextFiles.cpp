@@ -33,14 +33,21 @@ class TfExclusiveOpen {
 }  // namespace
 
 bool LoadTextFileAnyEncoding(const std::string& path, std::string& text, TextEncoding* encoding) {
-  const TfExclusiveOpen held(path);
-  if (!held.ok()) return false;
-  std::string out;
-  TextEncoding enc = TextEncoding::Ansi;
-  if (!ReadTextFile(path, out, Utf8BomMode::KeepBytes, &enc).ok()) return false;
-  text = std::move(out);
-  if (encoding) *encoding = enc;
-  return true;
+  // Whatever goes wrong while the file is read (a file too large to hold in
+  // memory among it) is a file that could not be read: false, and the
+  // caller's text stays as it was.
+  try {
+    const TfExclusiveOpen held(path);
+    if (!held.ok()) return false;
+    std::string out;
+    TextEncoding enc = TextEncoding::Ansi;
+    if (!ReadTextFile(path, out, Utf8BomMode::KeepBytes, &enc).ok()) return false;
+    text = std::move(out);
+    if (encoding) *encoding = enc;
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool SaveTextFileUtf16(const std::string& path, std::string_view text) {

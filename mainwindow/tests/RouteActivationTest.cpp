@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -213,6 +214,16 @@ TEST(WeatherRoutingResultsTest, OnlyCompletedResponsesAreResults) {
   const std::string requestFile = write("request.rsp", *request);
   write("good.prc", *request);
   write("failed.prc", *request);
+  // A response far too large to hold in memory (a sparse file): the reader
+  // refuses it like any file it cannot read. Where memory is promised
+  // without limit the reader would try to read it all, so it is left out.
+  const std::string hugeFile = folder.str() + "/huge.rsp";
+  std::string overcommit;
+  std::getline(std::ifstream("/proc/sys/vm/overcommit_memory"), overcommit);
+  std::error_code ec;
+  std::ofstream(hugeFile).put('<');
+  std::filesystem::resize_file(hugeFile, std::uintmax_t{8} << 40, ec);
+  const bool withHuge = !ec && overcommit != "1";
 
   SWRoutingManager m;
   const struct {
@@ -224,15 +235,19 @@ TEST(WeatherRoutingResultsTest, OnlyCompletedResponsesAreResults) {
       {goodFile, 1, true, ""},
       {failedFile, 2, false, "No forecast for the route"},
       {requestFile, 2, false, "XML parser failed to accept response file."},
+      // Any number but 1 is slot 2; a success leaves the last error as it was.
+      {goodFile, 3, true, "XML parser failed to accept response file."},
       {folder.str() + "/missing.rsp", 2, false, "Could not find file"},
-      {goodFile, 3, false, "No such route slot"},
+      {hugeFile, 2, false, "Error while loading file"},
   };
   for (const auto& c : cases) {
+    if (c.file == hugeFile && !withHuge) continue;
     EXPECT_EQ(m.LoadResponse(c.file, c.slot), c.loaded) << c.file;
     EXPECT_EQ(m.GetLastError().rfind(c.error, 0), 0u) << m.GetLastError();
-    if (c.slot <= 2) EXPECT_EQ(m.HasRoute(c.slot), c.loaded);
+    EXPECT_EQ(m.HasRoute(c.slot == 1 ? 1 : 2), c.loaded);
   }
   EXPECT_TRUE(m.HasRoute(0)) << "slot 1 is the current slot";
+  EXPECT_TRUE(m.HasRoute(3)) << "any other number asks about the current slot";
   m.SwapSlots();
   EXPECT_FALSE(m.HasRoute(1));
   EXPECT_TRUE(m.HasRoute(2));

@@ -4,6 +4,7 @@
 // portrayal files; pixels of the presented frames are checked.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -15,6 +16,8 @@
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
@@ -378,6 +381,155 @@ TEST_F(OverlayViewTest, AnotherClassIsDrawnWithTheQuestionMark) {
         std::abs(int(p & 0xFF) - int(GetBValue(magenta))) <= 2)
       ++drawn;
   EXPECT_GT(drawn, 50);
+}
+
+// Reloads the SDK's portrayal into the overlay: a presentation change drops
+// the AIO manager's catalogue and symbolizer, and the next ask reads the
+// portrayal files again.
+void ReloadPortrayal(MapView& view) {
+  NavtorAIOManagerSP m = GetAIOManager();
+  SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog> catalog;
+  view.setPresentationName("Z-Eza");
+  ASSERT_EQ(m->GetSymbolSetCatalog(&catalog), sdk::SDK_OK);
+  view.setPresentationName("S52");
+  ASSERT_EQ(m->GetSymbolSetCatalog(&catalog), sdk::SDK_OK);
+}
+
+TEST_F(OverlayViewTest, ANoticeThatCannotBeDrawnLeavesTheChartAndTheHitsEmpty) {
+  const COLORREF red = Colour(s52::CHRED);
+  ASSERT_GT(Count(10.610, 59.100, 10.630, 59.110, red), 50);
+  std::vector<kovren::AioFeature> all;
+  kovren::AioFeatureId picked;
+  ASSERT_TRUE(Pick(Offset(10.620, 59.105), &all, &picked));
+  // A portrayal that lacks the line style of the notices' outlines: the
+  // first notice fails after its area pattern was drawn into the texture.
+  // The whole drawing fails, so nothing of it reaches the chart, and no hit
+  // is kept.
+  const std::filesystem::path psc = data_.sdk.portrayal() / "s52" / "s52.psc";
+  std::string whole;
+  ASSERT_TRUE(kovren::util::ReadFileString(psc.string(), whole).ok());
+  std::string damaged;
+  for (const std::string& line : kovren::util::Split(whole, '\n', true))
+    if (line.rfind("symbol LS ", 0) != 0) damaged += line + "\n";
+  ASSERT_NE(damaged.size(), whole.size());
+  ASSERT_TRUE(kovren::util::WriteFileAtomic(psc.string(), damaged).ok());
+  ReloadPortrayal(view_);
+  ASSERT_TRUE(NextFrame());
+  EXPECT_LT(Count(10.610, 59.100, 10.630, 59.110, red), 5);
+  EXPECT_EQ(view_.PickAioFeatures(Offset(10.620, 59.105), &all, &picked), 1);
+  EXPECT_TRUE(all.empty());
+  EXPECT_EQ(picked, kovren::AioFeatureId{});
+  // Once the portrayal is whole again, the next drawing shows and keeps them.
+  ASSERT_TRUE(kovren::util::WriteFileAtomic(psc.string(), whole).ok());
+  ReloadPortrayal(view_);
+  ASSERT_TRUE(NextFrame());
+  EXPECT_GT(Count(10.610, 59.100, 10.630, 59.110, red), 50);
+  ASSERT_TRUE(Pick(Offset(10.620, 59.105), &all, &picked));
+  EXPECT_NE(picked, kovren::AioFeatureId{});
+}
+
+// The SDK's graphic contexts with a render-target factory whose paths from
+// geometry fail while `fail` is set: the selection mark is the one drawing
+// that asks for such a path.
+std::atomic<bool> gSelectionPathsFail{false};
+
+struct FailingTargetFactory final : sdk::SDKObject<sdk::gfx::I2DRenderTargetFactory> {
+  SDKRefPtr<sdk::gfx::I2DRenderTargetFactory> real;
+  sdk::SDKResult CreateGraphicsPath(sdk::gfx::I2DGraphicsPath** out) override {
+    return real->CreateGraphicsPath(out);
+  }
+  sdk::SDKResult CreateGraphicsPathFromGeometry(sdk::geometry::I2DGeometryPath* path,
+                                                sdk::gfx::I2DGraphicsPath** out) override {
+    if (gSelectionPathsFail) return sdk::SDK_E_INTERNAL;
+    return real->CreateGraphicsPathFromGeometry(path, out);
+  }
+  sdk::SDKResult CreateSolidColorBrush(const sdk::ColorF* colour,
+                                       sdk::gfx::I2DRenderTargetBrush** out) override {
+    return real->CreateSolidColorBrush(colour, out);
+  }
+  sdk::SDKResult CreateStrokeStyle(const sdk::gfx::StrokeStyleRecord* style, const float* dashes,
+                                   uint32_t n, sdk::gfx::I2DRenderTargetStrokeStyle** out) override {
+    return real->CreateStrokeStyle(style, dashes, n, out);
+  }
+};
+
+struct FailingContext final : sdk::SDKObject<sdk::vis::scene::IGraphicContext> {
+  SDKRefPtr<sdk::vis::scene::IGraphicContext> real;
+  sdk::SDKResult CreateTexture(uint32_t kind, uint32_t w, uint32_t h,
+                               sdk::vis::scene::ITexture** out) override {
+    return real->CreateTexture(kind, w, h, out);
+  }
+  sdk::SDKResult CreateRenderTarget(sdk::vis::scene::ITexture* texture,
+                                    sdk::gfx::I2DRenderTarget** out) override {
+    return real->CreateRenderTarget(texture, out);
+  }
+  sdk::SDKResult GetGeometryPathFactory(sdk::geometry::I2DGeometryPathFactory** out) override {
+    return real->GetGeometryPathFactory(out);
+  }
+  sdk::SDKResult GetRenderTargetFactory(sdk::gfx::I2DRenderTargetFactory** out) override {
+    auto f = sdk::SDKMakeRef<FailingTargetFactory>();
+    if (sdk::SDKResult r = real->GetRenderTargetFactory(f->real.Put()); sdk::SDKFailed(r)) return r;
+    *out = SDKRefPtr<sdk::gfx::I2DRenderTargetFactory>(f.Get()).Detach();
+    return sdk::SDK_OK;
+  }
+};
+
+struct FailingContextFactory final : sdk::SDKObject<sdk::vis::scene::IGraphicContextFactory> {
+  SDKRefPtr<sdk::vis::scene::IGraphicContextFactory> real;
+  sdk::SDKResult CreateGraphicContext(sdk::vis::scene::IGraphicContextInitialParameters* params,
+                                      sdk::vis::scene::IGraphicContext** out) override {
+    auto c = sdk::SDKMakeRef<FailingContext>();
+    if (sdk::SDKResult r = real->CreateGraphicContext(params, c->real.Put()); sdk::SDKFailed(r)) return r;
+    *out = SDKRefPtr<sdk::vis::scene::IGraphicContext>(c.Get()).Detach();
+    return sdk::SDK_OK;
+  }
+};
+
+// The overlay view with those graphic contexts installed in the SDK before
+// the view makes its renderers.
+class OverlayViewSelectionFaultTest : public OverlayViewTest {
+ protected:
+  OverlayViewSelectionFaultTest() {
+    gSelectionPathsFail = false;
+    previous_ = sdk::SDKRegisterComponent(
+        sdk::vis::scene::kGraphicContextFactoryCID, [this](sdk::ISDKComponent** out) {
+          auto f = sdk::SDKMakeRef<FailingContextFactory>();
+          SDKRefPtr<sdk::ISDKComponent> made;
+          if (sdk::SDKResult r = previous_(made.Put()); sdk::SDKFailed(r)) return r;
+          if (sdk::SDKResult r = sdk::SDKQuery(made.Get(), f->real); sdk::SDKFailed(r)) return r;
+          *out = SDKRefPtr<sdk::ISDKComponent>(static_cast<sdk::ISDKComponent*>(f.Get())).Detach();
+          return sdk::SDK_OK;
+        });
+  }
+  ~OverlayViewSelectionFaultTest() override {
+    gSelectionPathsFail = false;
+    sdk::SDKRegisterComponent(sdk::vis::scene::kGraphicContextFactoryCID, previous_);
+  }
+  sdk::SDKComponentFactory previous_;
+};
+
+TEST_F(OverlayViewSelectionFaultTest, ASelectionMarkThatCannotBeDrawnKeepsNoHits) {
+  std::vector<kovren::AioFeature> all;
+  kovren::AioFeatureId picked;
+  ASSERT_TRUE(Pick(Offset(10.620, 59.070), &all, &picked));
+  ASSERT_NE(picked, kovren::AioFeatureId{});
+  const COLORREF magenta = Colour(s52::CHMGD);
+  view_.SelectAioFeature(picked);
+  ASSERT_TRUE(NextFrame());
+  ASSERT_GT(Count(10.611, 59.066, 10.629, 59.074, magenta), 20);
+  // The mark fails after every notice was drawn: the drawing fails, the
+  // chart shows neither notices nor mark, and hit tests find nothing.
+  gSelectionPathsFail = true;
+  ASSERT_TRUE(NextFrame());
+  EXPECT_EQ(Count(10.611, 59.066, 10.629, 59.074, magenta), 0);
+  EXPECT_LT(Count(10.610, 59.100, 10.630, 59.110, Colour(s52::CHRED)), 5);
+  EXPECT_EQ(view_.PickAioFeatures(Offset(10.620, 59.070), &all, &picked), 1);
+  EXPECT_TRUE(all.empty());
+  // Without a selection there is no mark to fail.
+  view_.ClearAioSelection();
+  ASSERT_TRUE(NextFrame());
+  EXPECT_GT(Count(10.610, 59.100, 10.630, 59.110, Colour(s52::CHRED)), 50);
+  ASSERT_TRUE(Pick(Offset(10.620, 59.070), &all, &picked));
 }
 
 TEST_F(OverlayViewTest, DayPalettesAreDayAndThePresentationReloadsThePortrayal) {

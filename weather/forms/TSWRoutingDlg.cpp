@@ -75,8 +75,10 @@ TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
 }
 
 std::string TSWRoutingDlg::InstalledExchangeFolder() {
-  const char* folder = std::getenv("KOVREN_SEAWARE_EXCHANGE");
-  return folder ? std::string(folder) : std::string();
+  if (const char* folder = std::getenv("KOVREN_SEAWARE_EXCHANGE"); folder && *folder) return folder;
+  // The optimizer's own installation keeps its exchange folder at the root
+  // of the system drive.
+  return util::ToPosixSeparators("C:\\Vorodo\\Routing");
 }
 
 std::string TSWRoutingDlg::ProposedFileName(const std::string& text) {

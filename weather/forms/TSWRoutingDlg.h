@@ -102,7 +102,8 @@ class TSWRoutingDlg : public vcl::TForm {
   std::string exchangeFolder;  // ends in '/'
   bool usesLocalExchangeFolder = false;
   // An optimizer installed on this computer keeps its exchange folder here
-  // (used only when it exists and VorodoDir is empty); empty: none.
+  // (used only when it exists and VorodoDir is empty): "\Vorodo\Routing"
+  // from the file-system root, or the folder KOVREN_SEAWARE_EXCHANGE names.
   static std::string InstalledExchangeFolder();
   // A file name proposed from a route name: characters that a file name
   // cannot hold (a folder separator among them) become "_", so that a route
@@ -157,7 +158,6 @@ class TSWRoutingDlg : public vcl::TForm {
   // --- The tables page (TSWRoutingDlgTables.cpp) ---
   vcl::TTabSheet* TabSheetTable = nullptr;
   vcl::TStringGrid* sgRouteTab = nullptr;
-  vcl::TButton* btnTabRequest = nullptr;
   // What the route table shows, with the marks of its cells.
   RouteTable routeTable;
   // Shows the current slot's result (nothing without one).

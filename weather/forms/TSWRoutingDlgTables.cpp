@@ -53,9 +53,6 @@ void TSWRoutingDlg::CreateTablePage() {
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
   sgRouteTab->OnSelectCell = Bind(this, &TSWRoutingDlg::sgRouteTabSelectCell);
-  btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpControlsTop, 100, 25);
-  btnTabRequest->Caption = "Request...";
-  btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
   sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpControlsTop, 60, 25);
   sbTableLimits->Caption = "Limits";
   sbTableLimits->GroupIndex = kTbpLimitsGroup;

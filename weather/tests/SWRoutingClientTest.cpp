@@ -297,8 +297,9 @@ std::unique_ptr<PerformanceWaypoint> Pw(double lat, double lon, int32_t legType,
   w->Lon = lon;
   w->LegType = legType;
   w->LegDistance = distance;
-  w->LegIsSpeedOptimizable = 1;
-  w->LegIsTrackOptimizable = 1;
+  // As read from "false": a response's flags are booleans.
+  w->LegIsSpeedOptimizable = 0;
+  w->LegIsTrackOptimizable = 0;
   return w;
 }
 
@@ -314,7 +315,7 @@ TEST_F(SWRoutingClientTest, RouteFileByteForByte) {
   w0->LegSpeedSetting = 12;             // never a setting line on the first
   route->AddPerformanceWaypoint(std::move(w0));
   auto w1 = Pw(-33, 152, 2, 300);  // GC of 300 NM: "L"
-  w1->LegIsSpeedOptimizable = 2;
+  w1->LegIsSpeedOptimizable = 1;  // as read from "true"
   w1->LegSpeedSetting = 12.5;
   w1->HasStoppageDurationHours = 1;
   w1->StoppageDurationHours = 1.5;
@@ -323,7 +324,7 @@ TEST_F(SWRoutingClientTest, RouteFileByteForByte) {
   auto perf = f.NewPerformance();
   perf->Speed = 11.96;
   w2->SetLegPerformance(std::move(perf));
-  w2->LegIsTrackOptimizable = 2;
+  w2->LegIsTrackOptimizable = 1;
   w2->LegPowerSetting = 5000;
   route->AddPerformanceWaypoint(std::move(w2));
   auto w3 = Pw(-31, 154, 0, 10);  // keeps the "G" letter, then short: "L"
@@ -428,6 +429,10 @@ TEST_F(SWRoutingPollTest, AnsweredPairsTakenOnePerPoll) {
   EXPECT_FALSE(fs::exists(folders_.routing + first + ".lst"));
   EXPECT_FALSE(fs::exists(folders_.exchange + first + ".rsp"));
   EXPECT_NE(imported_[0].find("$PKVRI,{SW}" + first + "\r\n"), std::string::npos);
+  // The optimizer may move the track of the first leg (no own lane width):
+  // no lane; the last waypoint keeps the standard lane of 10.
+  EXPECT_NE(imported_[0].find("$PKVRP,9,0000.000,S,01000.000,E,0,0,"), std::string::npos) << imported_[0];
+  EXPECT_NE(imported_[0].find("$PKVRP,9,0100.000,N,01200.000,E,10,0,"), std::string::npos) << imported_[0];
   EXPECT_EQ(state_.receivedRouteName, first == a ? "Alpha" : "Bravo");
   EXPECT_FALSE(state_.importingRoute);
   ASSERT_EQ(Poll(), RoutingPollOutcome::Offered);
@@ -442,7 +447,7 @@ TEST_F(SWRoutingPollTest, AnsweredPairsTakenOnePerPoll) {
   EXPECT_NE(response.find("<requestID>" + a + "</requestID>"), std::string::npos);
 }
 
-TEST_F(SWRoutingPollTest, FailedPairsMoveIntoFailedWithTheirReason) {
+TEST_F(SWRoutingPollTest, RefusedPairsAreDeletedWithTheirReason) {
   struct Case {
     const char* what;
     std::function<void(const std::string& id)> spoil;
@@ -489,10 +494,13 @@ TEST_F(SWRoutingPollTest, FailedPairsMoveIntoFailedWithTheirReason) {
       EXPECT_EQ(notices_[0].rfind(c.prefix, 0), 0u) << notices_[0];
     else
       EXPECT_EQ(notices_[0], c.notice);
+    // Both files were taken from the exchange folder and are deleted again.
+    EXPECT_FALSE(fs::exists(folders_.exchange + id + ".prc"));
+    EXPECT_FALSE(fs::exists(folders_.exchange + id + ".rsp"));
     EXPECT_FALSE(fs::exists(folders_.routing + id + ".rsp"));
+    EXPECT_FALSE(fs::exists(folders_.routing + id + ".prc"));
     EXPECT_FALSE(fs::exists(folders_.routing + id + ".lst"));
-    EXPECT_TRUE(fs::exists(folders_.routing + "failed/" + id + ".rsp"));
-    EXPECT_TRUE(fs::exists(folders_.routing + "failed/" + id + ".prc"));
+    EXPECT_FALSE(fs::exists(folders_.routing + "failed"));
   }
   // A missing request beside the response names the file.
   const std::string id = Send("Alpha", 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "xmlbinding/SWRouting.h"
@@ -598,6 +599,112 @@ TEST(SWRoutingRoots, RootErrorsAndAcceptAny) {
   }
 }
 
+
+// The root documents as an optimizer or another program may write them: what
+// is kept, what is dropped, and where reading stops.
+TEST(SWRoutingRoots, EdgesOfTheRequestAndResponseDocuments) {
+  const std::string route = "<route><ETD/><RouteSpeedSetting>1</RouteSpeedSetting></route>";
+  const std::string head = "<requestID>a</requestID><requestType>EvaluateRoute</requestType>" + route;
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;           // the start of the refusal, or null when read
+    const char* printedHas;      // a piece of the print of what was read
+    const char* printedLacks;    // a piece it must not hold
+  } requests[] = {
+      {"declaration, line break and comment kept as header",
+       "<?xml version=\"1.0\"?>\n<!-- c -->\n<Request>" + head + "</Request>", nullptr,
+       "<?xml version=\"1.0\"?>\n<!-- c -->\n<Request><requestID>", nullptr},
+      {"xsi with blanks round the equals sign is dropped",
+       "<Request xmlns:xsi = \"u\">" + head + "</Request>", nullptr, "<Request><requestID>", "xmlns"},
+      {"a second xsi", "<Request xmlns:xsi=\"u\" xmlns:xsi=\"v\">" + head + "</Request>",
+       "Duplicate attribute: xmlns:xsi", nullptr, nullptr},
+      {"another attribute is dropped", "<Request xmlns:xsd=\"d\" xmlns:xsi=\"v\">" + head + "</Request>",
+       nullptr, "<Request xmlns:xsi=\"v\"><requestID>", "xsd"},
+      {"empty requestID",
+       "<Request><requestID/><requestType>EvaluateRoute</requestType>" + route + "</Request>", nullptr,
+       "<requestID></requestID>", nullptr},
+      {"escaped requestID",
+       "<Request><requestID>a&lt;b&amp;c</requestID><requestType>EvaluateRoute</requestType>" + route +
+           "</Request>",
+       nullptr, "<requestID>a&lt;b&amp;c</requestID>", nullptr},
+      {"empty requestType", "<Request><requestID>a</requestID><requestType/>" + route + "</Request>",
+       nullptr, "<requestType></requestType>", nullptr},
+      // A word that starts like no keyword reads as 0 and consumes nothing,
+      // so the end tag is not where it is due.
+      {"no RequestType keyword",
+       "<Request><requestID>a</requestID><requestType>Bogus</requestType>" + route + "</Request>",
+       "String expected: </requestType>", nullptr, nullptr},
+      {"out of order",
+       "<Request><requestType>EvaluateRoute</requestType><requestID>a</requestID>" + route + "</Request>",
+       "String expected: <requestID", nullptr, nullptr},
+      {"empty evalPoints", "<Request>" + head + "<evalPoints/></Request>", nullptr, "</route></Request>",
+       "evalPoints"},
+      {"evalPoints without items", "<Request>" + head + "<evalPoints></evalPoints></Request>", nullptr,
+       "</route></Request>", "evalPoints"},
+      {"two positions in their order",
+       "<Request>" + head +
+           "<evalPoints><VesselPosition><X>1</X><Y>0</Y><Z>0</Z></VesselPosition><VesselPosition>"
+           "<X>2</X><Y>0</Y><Z>0</Z></VesselPosition></evalPoints></Request>",
+       nullptr,
+       "<evalPoints><VesselPosition><X>1.0</X><Y>0.0</Y><Z>0.0</Z></VesselPosition><VesselPosition>"
+       "<X>2.0</X><Y>0.0</Y><Z>0.0</Z></VesselPosition></evalPoints></Request>",
+       "DynStab"},
+      {"criteria under their own names",
+       "<Request>" + head + "<broachCrit/><syncRollCrit/></Request>", nullptr,
+       "<broachCrit></broachCrit><syncRollCrit></syncRollCrit></Request>", "DynStabCriteria"},
+      {"empty-element root", "<Request/>", "Char expected: >", nullptr, nullptr},
+      {"an element after optSettings", "<Request>" + head + "<optSettings/><extra/></Request>",
+       "String expected: </Request>", nullptr, nullptr},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.what);
+    Ctx c(r.text);
+    auto request = A().AcceptRequest(c);
+    if (r.error) {
+      EXPECT_FALSE(request);
+      EXPECT_TRUE(Says(c.message, r.error));
+      continue;
+    }
+    ASSERT_TRUE(request) << c.message;
+    const std::string printed = Printed(*request);
+    EXPECT_NE(printed.find(r.printedHas), std::string::npos) << printed;
+    if (r.printedLacks) EXPECT_EQ(printed.find(r.printedLacks), std::string::npos) << printed;
+    // What was printed reads back as the same document.
+    Ctx again(printed);
+    auto back = A().AcceptRequest(again);
+    ASSERT_TRUE(back) << again.message;
+    EXPECT_EQ(Printed(*back), printed);
+  }
+  {
+    Ctx c("<Request>" + head + "</Request>");
+    auto request = A().AcceptRequest(c);
+    ASSERT_TRUE(request) << c.message;
+    EXPECT_FALSE(request->header);
+    EXPECT_EQ(request->VesselPositionCount(), 0u);
+  }
+  {
+    Ctx c("<Request><requestID>a&lt;b&amp;c</requestID><requestType/>" + route + "</Request>");
+    auto request = A().AcceptRequest(c);
+    ASSERT_TRUE(request) << c.message;
+    EXPECT_EQ(request->requestID, std::optional<std::string>("a<b&c"));
+    EXPECT_EQ(request->requestType, 0);
+  }
+  // A response keeps no attribute and no error message it was not given.
+  const std::string response =
+      "<responseID>r</responseID><requestID>q</requestID><requestType>EvaluateRoute</requestType>"
+      "<status>Idle</status><ticketID>t</ticketID>";
+  for (const std::string& text :
+       {"<Response xmlns:xsi=\"u\">" + response + "</Response>",
+        "<Response>" + response + "<errorMessage></errorMessage></Response>"}) {
+    SCOPED_TRACE(text);
+    Ctx c(text);
+    auto r = A().AcceptResponse(c);
+    ASSERT_TRUE(r) << c.message;
+    EXPECT_FALSE(r->errorMessage);
+    EXPECT_EQ(Printed(*r), "<Response>" + response + "</Response>");
+  }
+}
 
 // ---------------------------------------------------------------------------
 // The result and request elements' edge cases: what an optimizer may send

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -187,6 +188,20 @@ TEST(WeatherSubscriptionTest, ReadsUtf16AndEightBitFilesAlike) {
   ASSERT_TRUE(WriteFileAtomic(dir + "empty.xml", std::string_view()).ok());
   EXPECT_FALSE(LoadTextFileAnyEncoding(dir + "empty.xml", text));
   EXPECT_EQ(text, "unchanged");
+  // A file too large to hold in memory (sparse, 8 TiB) is refused, not
+  // thrown out of the reader. Where memory is promised without limit the
+  // read would go on for ever, so the case is left out there.
+  std::string overcommit;
+  std::getline(std::ifstream("/proc/sys/vm/overcommit_memory"), overcommit);
+  std::error_code ec;
+  ASSERT_TRUE(WriteFileAtomic(dir + "huge.xml", std::string_view("<")).ok());
+  std::filesystem::resize_file(dir + "huge.xml", std::uintmax_t{8} << 40, ec);
+  if (!ec && overcommit != "1") {
+    bool read = true;
+    EXPECT_NO_THROW(read = LoadTextFileAnyEncoding(dir + "huge.xml", text));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(text, "unchanged");
+  }
   // A file another open holds locked is not read; once free it is.
   const int fd = ::open(ansi.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);

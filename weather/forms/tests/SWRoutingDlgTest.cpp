@@ -4,6 +4,8 @@
 // slots and "Yes" filling the free slot.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
@@ -635,6 +637,21 @@ TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
 
 // A route name as the optimizer gave it can hold characters a file name
 // cannot; the proposed names of the two exports hold none of them.
+// Without another place named, the exchange folder of an optimizer
+// installed on this computer is looked for where its installation puts it.
+TEST(SWRoutingInstalledExchangeFolder, TheInstallationsOwnFolderUnlessAnotherIsNamed) {
+  const char* before = std::getenv("KOVREN_SEAWARE_EXCHANGE");
+  const std::string saved = before ? before : "";
+  ::unsetenv("KOVREN_SEAWARE_EXCHANGE");
+  EXPECT_EQ(TSWRoutingDlg::InstalledExchangeFolder(), "/Vorodo/Routing");
+  ::setenv("KOVREN_SEAWARE_EXCHANGE", "", 1);
+  EXPECT_EQ(TSWRoutingDlg::InstalledExchangeFolder(), "/Vorodo/Routing");
+  ::setenv("KOVREN_SEAWARE_EXCHANGE", "/srv/seaware", 1);
+  EXPECT_EQ(TSWRoutingDlg::InstalledExchangeFolder(), "/srv/seaware");
+  if (before) ::setenv("KOVREN_SEAWARE_EXCHANGE", saved.c_str(), 1);
+  else ::unsetenv("KOVREN_SEAWARE_EXCHANGE");
+}
+
 TEST(SWRoutingProposedFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
   struct Case {
     const char* name;
