@@ -40,13 +40,12 @@ constexpr GridCell kGridCells[] = {
     {info::kAttrSource, kColSource, false},
 };
 
-// Named entries by their name text (unsigned code units, a prefix first),
-// then unnamed ones by class code: a strict weak order.
+// Two named features by their name text (unsigned code units, a prefix
+// first), any other pair by class code.
 bool FeatureBefore(const Feature& a, const Feature& b) {
   const bool an = a.nameAttribute >= 0 && size_t(a.nameAttribute) < a.attributes.size();
   const bool bn = b.nameAttribute >= 0 && size_t(b.nameAttribute) < b.attributes.size();
   if (an && bn) return a.attributes[size_t(a.nameAttribute)].text < b.attributes[size_t(b.nameAttribute)].text;
-  if (an != bn) return an;
   return a.code < b.code;
 }
 
@@ -98,7 +97,9 @@ bool cEcsAioInspectorPanel::LoadFeatures(GeoPoint position,
   if (!grid) return false;
   Clear();
   for (const auto& f : picked) ReadFeature(f.Get());
-  std::sort(features.begin(), features.end(), FeatureBefore);
+  // The order over a mix of named and unnamed features can go round in a
+  // circle: the merge sort stays inside the list whatever it is told.
+  std::stable_sort(features.begin(), features.end(), FeatureBefore);
   int selectedRow = -1;
   if (!features.empty()) {
     grid->RowCount = static_cast<int>(features.size()) + 1;

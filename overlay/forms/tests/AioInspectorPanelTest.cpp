@@ -137,15 +137,17 @@ TEST_F(AioInspectorPanelTest, FeaturesAreListedByNameWithTheirColumns) {
   ASSERT_TRUE(panel_->LoadFeatures(GeoPoint{1, 2}, picked, second));
   EXPECT_EQ(panel_->pickPosition, (GeoPoint{1, 2}));
   ASSERT_EQ(grid_->RowCount, 4);
-  // Named features by name ("P 34/26" before "T 12/26"), the unnamed last.
-  EXPECT_EQ(grid_->Cells[0][1].get(), "P 34/26");
-  EXPECT_EQ(grid_->Cells[0][2].get(), "T 12/26");
-  EXPECT_EQ(grid_->Cells[0][3].get(), "");
-  EXPECT_EQ(grid_->Cells[1][2].get(), "1,2,3");
-  EXPECT_EQ(grid_->Cells[2][2].get(), "X");
-  EXPECT_EQ(grid_->Cells[3][2].get(), "X");
-  EXPECT_EQ(grid_->Cells[3][1].get(), "") << "no picture";
-  EXPECT_EQ(grid_->Cells[4][2].get(), "GB,GB,reprt");
+  // Named features by name ("P 34/26" before "T 12/26"); the unnamed N.I.
+  // feature against either by class code (21384 before 21385 and 21386).
+  EXPECT_EQ(grid_->Cells[0][1].get(), "");
+  EXPECT_EQ(grid_->Cells[2][1].get(), "X") << "the N.I. feature's text";
+  EXPECT_EQ(grid_->Cells[0][2].get(), "P 34/26");
+  EXPECT_EQ(grid_->Cells[0][3].get(), "T 12/26");
+  EXPECT_EQ(grid_->Cells[1][3].get(), "1,2,3");
+  EXPECT_EQ(grid_->Cells[2][3].get(), "X");
+  EXPECT_EQ(grid_->Cells[3][3].get(), "X");
+  EXPECT_EQ(grid_->Cells[3][2].get(), "") << "no picture";
+  EXPECT_EQ(grid_->Cells[4][3].get(), "GB,GB,reprt");
   EXPECT_EQ(grid_->Cells[0][0].get(), "Name");
   EXPECT_EQ(grid_->Cells[4][0].get(), "Source");
   // The preselected identifier's row, then row 1 for an unknown one.
