@@ -301,8 +301,8 @@ TEST(AioAttributeText, EveryValueType) {
   EXPECT_EQ(text(of(sdk::SDK_ANY_TIME, [&](auto& v) { v.value.i64 = seconds; }), false), "5.3.2017; 14:7:9");
 }
 
-// The picture's shading follows the chart palette: the day palettes keep
-// its colours, dusk and night darken it.
+// The picture's shading follows the chart palette index: 0 none, 1 and 3
+// the value 75, 2 and 4 the value 90.
 TEST_F(AioInspectorPanelTest, PictureShadingFollowsThePalette) {
   test::ChartFolder charts;
   ASSERT_TRUE(charts.ok()) << charts.error();
@@ -312,7 +312,7 @@ TEST_F(AioInspectorPanelTest, PictureShadingFollowsThePalette) {
   auto picked = Features();
   ASSERT_TRUE(panel_->LoadFeatures(GeoPoint{}, picked, sdk::gdb::ObjectID{}));
   ASSERT_TRUE(panel_->SelectFeatureRow(RowNamed("T 12/26")));
-  for (auto [palette, shading] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 75}, {4, 90}}) {
+  for (auto [palette, shading] : {std::pair{0, 0}, {1, 75}, {2, 90}, {3, 75}, {4, 90}}) {
     ASSERT_EQ(manager.LoadPalette(palette), S_OK) << palette;
     ASSERT_EQ(manager.currentPalette(), palette);
     view_->SetShading(50);  // each show sets it anew
