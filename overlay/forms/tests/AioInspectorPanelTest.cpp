@@ -205,8 +205,9 @@ TEST_F(AioInspectorPanelTest, SelectingARowShowsAttributesTextsPicturesAndTabs) 
   const int written = panel_->picturesWritten;
   EXPECT_TRUE(panel_->SelectFeatureRow(RowNamed("T 12/26")));
   EXPECT_EQ(panel_->picturesWritten, written);
-  // A feature with one empty text file: a text tab, an empty page.
-  ASSERT_TRUE(panel_->SelectFeatureRow(3));
+  // A feature with one empty text file (the unnamed N.I. feature): a text
+  // tab, an empty page.
+  ASSERT_TRUE(panel_->SelectFeatureRow(RowNamed("")));
   EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Attributes", "Text"}));
   EXPECT_TRUE(MemoLines().empty());
   EXPECT_TRUE(view_->Picture().pixels.empty());
