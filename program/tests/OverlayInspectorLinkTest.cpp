@@ -17,6 +17,11 @@
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
+#include "platform/instruments/TiTimers.h"
+// The main window's symbol sheet, which the build makes beside the programs.
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
