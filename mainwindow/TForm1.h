@@ -2050,6 +2050,11 @@ class TForm1 : public vcl::TForm {
   // waiting for its acknowledgement.
   void ChartSettingsRequestTick();
   bool chartSettingsRequested = false;
+  // Ticks of the 1 s timer until the chart display settings are applied to
+  // the main view again (the overlay inspector's option boxes set 2); the
+  // tick that brings it to 0 applies them.
+  void ChartRefreshSecondTick();
+  int32_t chartRefreshCountdown = 0;
   void ReceivedRouteSecondTick();
   void CriticalPointBlinkTick();
   void SensorStatusWindowTick();

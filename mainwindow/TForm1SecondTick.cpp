@@ -98,6 +98,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {12, "chart display countdowns", nullptr, &TForm1::ChartDisplaySecondTick},
     {12, "waypoint dialog countdown", nullptr, &TForm1::RouteBarSecondTick},
     {13, "chart settings request", nullptr, &TForm1::ChartSettingsRequestTick},
+    {13, "chart refresh countdown", nullptr, &TForm1::ChartRefreshSecondTick},
     {14, "received route", nullptr, &TForm1::ReceivedRouteSecondTick},
     {15, "route check", nullptr, &TForm1::TickRouteCheck},
     {17, "chart drawing timer", nullptr, &TForm1::ChartDrawTimerTick},

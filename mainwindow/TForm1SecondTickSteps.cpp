@@ -261,6 +261,16 @@ void TForm1::ChartSettingsRequestTick() {
   ApplyChartDisplaySettings();
 }
 
+// The overlay's display switches reach the chart a few ticks after the
+// operator set them: the settings are applied anew in one update of the view.
+void TForm1::ChartRefreshSecondTick() {
+  if (chartRefreshCountdown <= 0 || --chartRefreshCountdown > 0) return;
+  MapView* view = mainView();
+  if (view) view->BeginUpdate();
+  ApplyChartDisplaySettings();
+  if (view) view->EndUpdate();
+}
+
 // The route received as RTE is built a few seconds after its last sentence
 // (unless route 1 came into use meanwhile).
 void TForm1::ReceivedRouteSecondTick() { ReceivedRouteTick(); }

@@ -55,15 +55,15 @@ int AioStyleRow(uint32_t classCode, bool epMarker, bool filled) {
 }
 
 bool CompareAioEntriesByCaption(const AioCaptionEntry& a, const AioCaptionEntry& b) {
-  const bool aNamed = a.nameAttribute != -1, bNamed = b.nameAttribute != -1;
-  // Named entries first (by their names), then the unnamed by class code:
-  // one order over any mix of entries.
-  if (aNamed != bNamed) return aNamed;
-  if (aNamed) return a.name < b.name;  // UTF-16 code units, unsigned; shorter first
+  // Two named entries by their names (UTF-16 code units, unsigned; a
+  // prefix first), any other pair by class code.
+  if (a.nameAttribute != -1 && b.nameAttribute != -1) return a.name < b.name;
   return a.code < b.code;
 }
 
 void SortAioEntriesByCaption(std::vector<AioCaptionEntry>* entries) {
+  // Over a mix of named and unnamed entries the order can go round in a
+  // circle; the merge sort stays inside the list whatever it is told.
   std::stable_sort(entries->begin(), entries->end(), CompareAioEntriesByCaption);
 }
 

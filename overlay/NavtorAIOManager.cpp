@@ -22,12 +22,12 @@ NavtorAIOManager* instance = nullptr;
 
 }  // namespace
 
+// The SDK palette the symbolizer draws in for a chart kernel palette
+// number: 1 to 3 dusk, 4 night, 0 and any other number day.
 const char* SdkPaletteName(int32_t chartPalette) {
-  switch (chartPalette) {
-    case 3: return "DUSK";
-    case 4: return "NIGHT";
-    default: return "DAY";  // 0, 1 and 2 are the day palettes
-  }
+  if (chartPalette >= 1 && chartPalette <= 3) return "DUSK";
+  if (chartPalette == 4) return "NIGHT";
+  return "DAY";
 }
 
 uint32_t ArgbOfColorRef(uint32_t c) {
@@ -133,11 +133,12 @@ SDKResult NavtorAIOManager::GetSymbolizer(SDKRefPtr<sdk::vis::sdl::ISymbolizer>*
     if (!out) return sdk::SDK_E_INTERNAL;
     out->Reset();
     kovren::util::cLock guard(&lock_);
-    // The catalogue is asked first on every call, so a presentation change
-    // (which drops the symbolizer with the catalogue) is seen here too.
-    SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog> catalog;
-    if (sdk::SDKFailed(GetSymbolSetCatalog(&catalog)) || !catalog) return sdk::SDK_E_INTERNAL;
+    // A cached symbolizer goes with its catalogue: a presentation change
+    // that drops the catalogue (GetSymbolSetCatalog) drops it too.
     if (!symbolizer_) {
+      SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog> catalog;
+      if (sdk::SDKFailed(GetSymbolSetCatalog(&catalog)) || !catalog)
+        return sdk::SDK_E_INTERNAL;  // "Failed to obtain an instance of symbol set catalog"
       if (sdk::SDKFailed(catalog->CreateSymbolizer(symbolizer_.Put())) || !symbolizer_)
         return sdk::SDK_E_INTERNAL;  // "Failed to create new SDL symbolizer instance"
     }
@@ -314,7 +315,7 @@ SDKResult NavtorAIOManager::LoadPortrayal(SDKRefPtr<sdk::vis::sdl::ISymbolSetCat
     *catalog = symbolSetCatalog_;
     if (*catalog) return sdk::SDK_OK;
     std::string failure;
-    result = LoadPortrayalSteps(catalog, &failure);
+    result = LoadPortrayalSteps(catalog, &failure, &result);
     return result;
   } catch (...) {
     return result;
@@ -322,13 +323,15 @@ SDKResult NavtorAIOManager::LoadPortrayal(SDKRefPtr<sdk::vis::sdl::ISymbolSetCat
 }
 
 SDKResult NavtorAIOManager::LoadPortrayalSteps(SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog>* out,
-                                               std::string* failure) {
+                                               std::string* failure, sdk::SDKResult* reached) {
   SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalogFactory> factory;
   sdk::SDKCreateInstance(sdk::vis::sdl::kSDLCatalogFactoryID, factory);
   if (!factory) {
     *failure = "Failed to create an instance of Symbol Set Catalog Factory";
     return sdk::SDK_E_NOT_EXIST;
   }
+  // From here on a failure, an exception too, is a failed step.
+  *reached = sdk::SDK_E_INTERNAL;
   auto fail = [&](const char* text) {
     *failure = text;
     return sdk::SDK_E_INTERNAL;

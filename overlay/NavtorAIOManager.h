@@ -65,7 +65,7 @@ class NavtorAIOManager : public sdk::ISDKComponent {
 
  private:
   sdk::SDKResult LoadPortrayalSteps(sdk::SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog>* catalog,
-                                    std::string* failure);
+                                    std::string* failure, sdk::SDKResult* reached);
 
   kovren::util::CritSection lock_;
   std::atomic<int32_t> refCount_{0};

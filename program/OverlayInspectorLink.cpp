@@ -79,15 +79,10 @@ void InstallOverlayInspectorHooks() {
       if (Form1) Form1->ArrangePanels();
     };
     h.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
-    // The switches reach the renderer at once: the main view draws a new
-    // frame with them (a repaint alone would show the old frame), which the
-    // next tick puts on the screen.
-    h.refreshChartIn = [](int) {
-      if (MapView* view = MainMapView.load()) {
-        view->BeginUpdate();
-        view->EndUpdate();
-      }
-      if (Form1) Form1->chartRedrawRequested = true;
+    // The switches reach the renderer at once; the chart is drawn with
+    // them when the main window's countdown runs out.
+    h.refreshChartIn = [](int ticks) {
+      if (Form1) Form1->chartRefreshCountdown = ticks;
     };
     h.availableCells = [] {
       std::vector<std::pair<std::string, std::string>> out;

@@ -24,11 +24,10 @@ constexpr int kDetailsGridWidth = 177;
 constexpr int kLeftWidth = 537;
 constexpr const char* kInspectorFont = "Haettenschweiler";
 
-// The lines of a text in a cell `available` pixels wide: whole when it fits
-// (text width below available - 4), else cut at blanks by the estimated
-// character width.
-std::vector<std::string> WrapCellText(TCanvas* c, const std::string& text, int available, int charWidth) {
-  if (c->TextWidth(text) < available - 4) return {text};
+// The lines of a text in a cell `available` pixels wide: whole when its
+// width is below `fit`, else cut at blanks by the estimated character width.
+std::vector<std::string> WrapCellText(TCanvas* c, const std::string& text, int available, int fit, int charWidth) {
+  if (c->TextWidth(text) < fit) return {text};
   std::vector<std::string> lines;
   std::string line;
   int estimate = 0;
@@ -485,8 +484,10 @@ void TNavtorAIOInspector::AttributeListViewCustomDraw(TObject*, const TRect&, bo
     const std::string name = item->Caption;
     if (name.empty()) continue;
     const std::string value = item->SubItems->Count > 0 ? item->SubItems->Strings[0] : std::string();
-    const auto nameLines = WrapCellText(c, name, first.Width(), charWidth);
-    const auto valueLines = WrapCellText(c, value, valueWidth - 2, charWidth);
+    // The name fits below its cell's width minus 4; the value, whose cell
+    // is 2 narrower than its column, below the column's width minus 4.
+    const auto nameLines = WrapCellText(c, name, first.Width(), first.Width() - 4, charWidth);
+    const auto valueLines = WrapCellText(c, value, valueWidth - 2, valueWidth - 4, charWidth);
     const int lines = int(std::max(nameLines.size(), valueLines.size()));
     TRect nameCell(first.Left, top, first.Right, top + lines * lineHeight);
     TRect valueCell(first.Right, top, first.Right + valueWidth - 2, top + lines * lineHeight);

@@ -40,13 +40,12 @@ constexpr GridCell kGridCells[] = {
     {info::kAttrSource, kColSource, false},
 };
 
-// Named entries by their name text (unsigned code units, a prefix first),
-// then unnamed ones by class code: a strict weak order.
+// Two named features by their name text (unsigned code units, a prefix
+// first), any other pair by class code.
 bool FeatureBefore(const Feature& a, const Feature& b) {
   const bool an = a.nameAttribute >= 0 && size_t(a.nameAttribute) < a.attributes.size();
   const bool bn = b.nameAttribute >= 0 && size_t(b.nameAttribute) < b.attributes.size();
   if (an && bn) return a.attributes[size_t(a.nameAttribute)].text < b.attributes[size_t(b.nameAttribute)].text;
-  if (an != bn) return an;
   return a.code < b.code;
 }
 
@@ -98,7 +97,9 @@ bool cEcsAioInspectorPanel::LoadFeatures(GeoPoint position,
   if (!grid) return false;
   Clear();
   for (const auto& f : picked) ReadFeature(f.Get());
-  std::sort(features.begin(), features.end(), FeatureBefore);
+  // The order over a mix of named and unnamed features can go round in a
+  // circle: the merge sort stays inside the list whatever it is told.
+  std::stable_sort(features.begin(), features.end(), FeatureBefore);
   int selectedRow = -1;
   if (!features.empty()) {
     grid->RowCount = static_cast<int>(features.size()) + 1;
@@ -220,11 +221,15 @@ void cEcsAioInspectorPanel::BuildAttribute(sdk::gdb::IAttribute* attribute, sdk:
     if (attribute->GetCode(&code) != sdk::SDK_OK) return;  // "Failed to get attribute class code."
     sdk::SDKRefPtr<sdk::gdb::IClass> cls;
     std::u16string name;
+    bool named = false;  // the class's name, a non-null string (possibly empty)
     if (catalogue && catalogue->GetClass(1, code, cls.Put()) == sdk::SDK_OK && cls) {
       sdk::SDKAnyHandler n;
-      if (cls->GetProperty(1, n.Get()) == sdk::SDK_OK && n.IsString()) name = n.String();
+      if (cls->GetProperty(1, n.Get()) == sdk::SDK_OK && n.IsString()) {
+        name = n.String();
+        named = true;
+      }
     }
-    if (name.empty()) name = Decimal16(code);
+    if (!named) name = Decimal16(code);
     Attribute a;
     a.code = code;
     a.name = name;
@@ -458,10 +463,13 @@ int32_t cEcsAioInspectorPanel::ShowCurrentImage() {
         if (sdk::SDKFailed(stream->Write(entry.data.data(), uint32_t(entry.data.size()), &written)))
           return kAioFailed;
       }
-      sdk::SDKRefPtr<sdk::base::ISDKResourceInfo> information;
-      if (sdk::SDKFailed(resource->GetInfo(information.Put())) || !information) return kAioFailed;
       sdk::SDKStringHandler path;
-      if (sdk::SDKFailed(information->GetFullPath(path.Get())) || path.Text().empty()) return kAioFailed;
+      {
+        // The information goes, like the stream, before the view reads the file.
+        sdk::SDKRefPtr<sdk::base::ISDKResourceInfo> information;
+        if (sdk::SDKFailed(resource->GetInfo(information.Put())) || !information) return kAioFailed;
+        if (sdk::SDKFailed(information->GetFullPath(path.Get())) || path.Text().empty()) return kAioFailed;
+      }
       entry.resource = resource;
       entry.path = path.Text();
       ++picturesWritten;
@@ -471,8 +479,8 @@ int32_t cEcsAioInspectorPanel::ShowCurrentImage() {
     const std::string file = sdk::base::SDKNativePath(entry.path);
     if (FAILED(view->set_Property(zeza::kPicrepPropertyFile, com::Variant::Bstr(util::Utf8ToUtf16(file)))))
       return kAioFailed;
-    // Day palettes keep the picture's colours; dusk and night darken it.
-    static constexpr int32_t kShading[] = {0, 0, 0, 75, 90};
+    // The shading value of each chart palette index.
+    static constexpr int32_t kShading[] = {0, 75, 90, 75, 90};
     if (MapManagerInstance) {
       const int32_t palette = MapManagerInstance->currentPalette();
       if (palette >= 0 && palette < int32_t(std::size(kShading))) view->SetPalIdxShading(0, kShading[palette]);

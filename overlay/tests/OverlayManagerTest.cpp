@@ -48,9 +48,9 @@ TEST(AioManagerTest, OneInstanceWhileTheSdkIsThereAndHeld) {
 }
 
 TEST(AioManagerTest, PaletteNamesColoursAndDatabaseNames) {
-  // The three day palettes are all "DAY" (not "DUSK" for 1 and 2).
-  const std::pair<int, const char*> palettes[] = {{0, "DAY"},  {1, "DAY"},   {2, "DAY"},
-                                                  {3, "DUSK"}, {4, "NIGHT"}, {7, "DAY"}};
+  // The chart kernel's palette numbers 1 to 3 draw the overlay in "DUSK".
+  const std::pair<int, const char*> palettes[] = {{0, "DAY"},  {1, "DUSK"},  {2, "DUSK"}, {3, "DUSK"},
+                                                  {4, "NIGHT"}, {5, "DAY"},  {-1, "DAY"}};
   for (auto [number, name] : palettes) EXPECT_STREQ(SdkPaletteName(number), name) << number;
   EXPECT_EQ(ArgbOfColorRef(0x00332211u), 0xFF112233u);
 

@@ -62,7 +62,7 @@ TEST(AioRendererTest, InterfaceNames) {
   EXPECT_EQ(held, text.Get());
 }
 
-TEST(AioRendererTest, CaptionOrderIsOneOrderOverNamedAndUnnamedEntries) {
+TEST(AioRendererTest, CaptionOrderByNamesAndOtherwiseByClassCode) {
   auto named = [](std::u16string n, uint32_t code = 0) { return AioCaptionEntry{code, 0, n}; };
   auto unnamed = [](uint32_t code) { return AioCaptionEntry{code, -1, u""}; };
   struct Case {
@@ -75,27 +75,37 @@ TEST(AioRendererTest, CaptionOrderIsOneOrderOverNamedAndUnnamedEntries) {
       {named(u"T 1"), named(u"T 1"), false},
       {named(u"\u00e9"), named(u"z"), false},  // code units, no locale
       {unnamed(21385), unnamed(21386), true},
-      {named(u"Z", 21386), unnamed(21384), true},  // named entries first
-      {unnamed(21384), named(u"Z", 21386), false},
+      {named(u"Z", 21386), unnamed(21384), false},  // a named and an unnamed one: class codes
+      {unnamed(21384), named(u"Z", 21386), true},
+      {named(u"A", 21386), unnamed(21386), false},
   };
   for (const Case& c : cases) EXPECT_EQ(CompareAioEntriesByCaption(c.a, c.b), c.before);
-  // A mix that the class-code rule for mixed pairs would make cyclic sorts
-  // into two groups, the same whatever the order it starts in.
-  std::vector<AioCaptionEntry> entries = {named(u"B", 21386), unnamed(21385), named(u"A", 21384),
+  // A mix whose pairs go round in a circle (A < B by name, B < 21385 and
+  // 21385 < A... by class code) sorts inside the list: every entry stays,
+  // once, whatever the order it starts in.
+  std::vector<AioCaptionEntry> entries = {named(u"B", 21384), unnamed(21385), named(u"A", 21386),
                                           unnamed(21384), named(u"C", 21385)};
+  auto key = [](const AioCaptionEntry& e) { return std::to_string(e.code) + (e.nameAttribute == -1 ? "-" : "n") +
+                                                   std::string(e.name.begin(), e.name.end()); };
+  std::vector<std::string> all;
+  for (const auto& e : entries) all.push_back(key(e));
+  std::sort(all.begin(), all.end());
   std::mt19937 random(7);
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 20; ++round) {
     std::shuffle(entries.begin(), entries.end(), random);
     SortAioEntriesByCaption(&entries);
-    std::vector<std::u16string> names;
-    std::vector<uint32_t> codes;
-    for (const auto& e : entries)
-      e.nameAttribute == -1 ? codes.push_back(e.code) : names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B", u"C"}));
-    EXPECT_EQ(codes, (std::vector<uint32_t>{21384, 21385}));
-    EXPECT_NE(entries[2].nameAttribute, -1);
-    EXPECT_EQ(entries[3].nameAttribute, -1);
+    std::vector<std::string> after;
+    for (const auto& e : entries) after.push_back(key(e));
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, all);
   }
+  // Without a circle the order is the pairs' order: the unnamed N.I.
+  // feature before the named P and T notices, those by name.
+  std::vector<AioCaptionEntry> plain = {named(u"T 1", 21385), named(u"P 2", 21386), unnamed(21384)};
+  SortAioEntriesByCaption(&plain);
+  EXPECT_EQ(plain[0].code, 21384u);
+  EXPECT_EQ(plain[1].name, u"P 2");
+  EXPECT_EQ(plain[2].name, u"T 1");
 }
 
 TEST(AioRendererTest, StyleRows) {

@@ -532,13 +532,13 @@ TEST_F(OverlayViewSelectionFaultTest, ASelectionMarkThatCannotBeDrawnKeepsNoHits
   ASSERT_TRUE(Pick(Offset(10.620, 59.070), &all, &picked));
 }
 
-TEST_F(OverlayViewTest, DayPalettesAreDayAndThePresentationReloadsThePortrayal) {
-  // The chart manager's palette 1 (a day palette): the notices keep their
-  // day colours, not the dusk ones.
+TEST_F(OverlayViewTest, PalettesOneToThreeAreDuskAndThePresentationReloadsThePortrayal) {
+  // The chart manager's palette 1: the symbolizer draws the notices in the
+  // SDK's dusk palette, not the day one.
   ASSERT_EQ(manager_.LoadPalette(1), S_OK);
   ASSERT_TRUE(NextFrame());
-  EXPECT_GT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DAY_BRIGHT, s52::CHRED)), 50);
-  EXPECT_LT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DUSK, s52::CHRED)), 5);
+  EXPECT_GT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DUSK, s52::CHRED)), 50);
+  EXPECT_LT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DAY_BRIGHT, s52::CHRED)), 5);
   // Another presentation, and back: the catalogue is loaded anew each time.
   NavtorAIOManagerSP m = GetAIOManager();
   SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog> a, b, c;

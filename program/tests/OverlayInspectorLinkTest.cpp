@@ -16,6 +16,13 @@
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/TForm1.h"
+#include "platform/instruments/TiTimers.h"
+// The main window's symbol sheet, which the build makes beside the programs.
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
@@ -158,18 +165,13 @@ TEST_F(OverlayInspectorLinkTest, AioEntryOpensTheInspectorAtTheChartCentre) {
   EXPECT_EQ(f->pickPosition, (GeoPoint{lon, lat}));
 }
 
-// An option box makes the main view draw a frame of its own with the new
-// switches: the temporary notice's red goes from the frame without the test
-// asking for one.
-TEST_F(OverlayInspectorLinkTest, AnOptionBoxDrawsTheChartAnew) {
+// An option box hands its switches to the renderer at once: the next frame
+// of the main view is without the temporary notice's red.
+TEST_F(OverlayInspectorLinkTest, AnOptionBoxReachesTheRendererAtOnce) {
   auto redOfT = [&] { return Count(10.640, 59.085, 10.660, 59.095, zeza::s52::CHRED); };
   ASSERT_GT(redOfT(), 30);
-  const uint64_t before = view_.FramesPresented();
   inspector_->CheckBoxT->Checked = false;  // a click: the box toggles and its handler runs
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (view_.FramesPresented() <= before && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GT(view_.FramesPresented(), before) << "no frame drawn for the switches";
+  ASSERT_TRUE(Drawn());
   EXPECT_EQ(redOfT(), 0);
 }
 
@@ -229,6 +231,51 @@ TEST_F(OverlayInspectorLinkTest, OtherEntriesAndNoViewLeaveTheDialog) {
   EXPECT_TRUE(dialog_->Visible);
   EXPECT_EQ(queryDown_, 0);
   MainMapView = &view_;
+}
+
+// The option boxes on the started main window, as the program links them:
+// the click asks for the chart display settings to be applied again two
+// ticks of the 1 s timer later, once, and not at the click.
+class OverlayOptionsOnTheMainWindowTest : public testing::StartedWindowTest {
+ protected:
+  OverlayOptionsOnTheMainWindowTest() : StartedWindowTest("kovren-aio-options-link") {}
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
+    Form1 = form_;
+    inspector_ = std::make_unique<TNavtorAIOInspector>(nullptr);
+    NavtorAIOInspector = inspector_.get();
+    InstallOverlayInspectorHooks();
+  }
+  void TearDown() override {
+    NavtorAIOInspector = nullptr;
+    inspector_.reset();
+    Form1 = nullptr;
+    StartedWindowTest::TearDown();
+  }
+  std::unique_ptr<TNavtorAIOInspector> inspector_;
+};
+
+TEST_F(OverlayOptionsOnTheMainWindowTest, TheChartIsRedrawnTwoTicksAfterTheClick) {
+  ASSERT_EQ(MainMapView.load(), form_->mainView());
+  form_->iTimers1Timer3(nullptr);
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_EQ(form_->chartRefreshCountdown, 0);
+  const uint64_t before = form_->chartDisplayApplications;
+  inspector_->CheckBoxP->Checked = false;
+  inspector_->CheckBoxText->Checked = false;
+  EXPECT_EQ(form_->chartRefreshCountdown, 2);
+  EXPECT_EQ(form_->chartDisplayApplications, before) << "nothing applied at the click";
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartRefreshCountdown, 1);
+  EXPECT_EQ(form_->chartDisplayApplications, before);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartRefreshCountdown, 0);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1) << "one application for the two clicks";
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1);
 }
 
 }  // namespace

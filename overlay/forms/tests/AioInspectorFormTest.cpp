@@ -14,6 +14,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/WinUser.h"
@@ -197,6 +198,52 @@ TEST_F(AioInspectorFormTest, WrappedAttributeRowsGrowAndShrinkTheList) {
   f->panel->FillAttributeList({name, info});
   paint();
   EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
+}
+
+// A value fits its cell whole while its text is narrower than the value
+// column minus 4, though the cell itself is 2 narrower than the column;
+// at the column minus 4 it wraps. The words are narrow letters, so that
+// the estimated character width would cut the value into several lines.
+TEST_F(AioInspectorFormTest, AValueWrapsOnlyFromTheColumnWidthMinusFour) {
+  auto* f = form_.get();
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  f->Show();
+  auto paint = [&] {
+    for (int i = 0; i < 3; ++i) {
+      Application->ProcessMessages();
+      std::unique_ptr<TBitmap> img(f->GetFormImage());
+    }
+  };
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"il ";
+  text += u"il";
+  navtor::aio_info::Attribute info;
+  info.name = u"Information";
+  info.text = text;
+  const std::string value = util::Utf16ToUtf8(text);
+  struct Case {
+    int spare;  // value column width minus the text's width
+    int rows;
+  } cases[] = {{5, 1}, {6, 1}, {4, 0}, {3, 0}};
+  for (const Case& k : cases) {
+    f->panel->FillAttributeList({info});
+    paint();
+    const int textWidth = f->AttributeListView->Canvas->TextWidth(value);
+    const int column = f->AttributeListView->Columns->Items(1)->Width;
+    ASSERT_GT(column, 350 - 175) << "the details view gives the list its wide layout";
+    // The window's width moves the value column one to one.
+    f->Width = f->Width + (textWidth + k.spare - column);
+    f->FormResize(f);
+    paint();
+    ASSERT_EQ(f->AttributeListView->Columns->Items(1)->Width.get(), textWidth + k.spare);
+    f->panel->FillAttributeList({info});
+    paint();
+    if (k.rows == 1)
+      EXPECT_EQ(f->AttributeListView->Items->Count(), 1) << "spare " << k.spare << ": one line";
+    else
+      EXPECT_GT(f->AttributeListView->Items->Count(), 1) << "spare " << k.spare << ": wrapped";
+  }
 }
 
 // The picture page brings the zoom buttons, and with them the options

@@ -137,15 +137,17 @@ TEST_F(AioInspectorPanelTest, FeaturesAreListedByNameWithTheirColumns) {
   ASSERT_TRUE(panel_->LoadFeatures(GeoPoint{1, 2}, picked, second));
   EXPECT_EQ(panel_->pickPosition, (GeoPoint{1, 2}));
   ASSERT_EQ(grid_->RowCount, 4);
-  // Named features by name ("P 34/26" before "T 12/26"), the unnamed last.
-  EXPECT_EQ(grid_->Cells[0][1].get(), "P 34/26");
-  EXPECT_EQ(grid_->Cells[0][2].get(), "T 12/26");
-  EXPECT_EQ(grid_->Cells[0][3].get(), "");
-  EXPECT_EQ(grid_->Cells[1][2].get(), "1,2,3");
-  EXPECT_EQ(grid_->Cells[2][2].get(), "X");
-  EXPECT_EQ(grid_->Cells[3][2].get(), "X");
-  EXPECT_EQ(grid_->Cells[3][1].get(), "") << "no picture";
-  EXPECT_EQ(grid_->Cells[4][2].get(), "GB,GB,reprt");
+  // Named features by name ("P 34/26" before "T 12/26"); the unnamed N.I.
+  // feature against either by class code (21384 before 21385 and 21386).
+  EXPECT_EQ(grid_->Cells[0][1].get(), "");
+  EXPECT_EQ(grid_->Cells[2][1].get(), "X") << "the N.I. feature's text";
+  EXPECT_EQ(grid_->Cells[0][2].get(), "P 34/26");
+  EXPECT_EQ(grid_->Cells[0][3].get(), "T 12/26");
+  EXPECT_EQ(grid_->Cells[1][3].get(), "1,2,3");
+  EXPECT_EQ(grid_->Cells[2][3].get(), "X");
+  EXPECT_EQ(grid_->Cells[3][3].get(), "X");
+  EXPECT_EQ(grid_->Cells[3][2].get(), "") << "no picture";
+  EXPECT_EQ(grid_->Cells[4][3].get(), "GB,GB,reprt");
   EXPECT_EQ(grid_->Cells[0][0].get(), "Name");
   EXPECT_EQ(grid_->Cells[4][0].get(), "Source");
   // The preselected identifier's row, then row 1 for an unknown one.
@@ -203,8 +205,9 @@ TEST_F(AioInspectorPanelTest, SelectingARowShowsAttributesTextsPicturesAndTabs) 
   const int written = panel_->picturesWritten;
   EXPECT_TRUE(panel_->SelectFeatureRow(RowNamed("T 12/26")));
   EXPECT_EQ(panel_->picturesWritten, written);
-  // A feature with one empty text file: a text tab, an empty page.
-  ASSERT_TRUE(panel_->SelectFeatureRow(3));
+  // A feature with one empty text file (the unnamed N.I. feature): a text
+  // tab, an empty page.
+  ASSERT_TRUE(panel_->SelectFeatureRow(RowNamed("")));
   EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Attributes", "Text"}));
   EXPECT_TRUE(MemoLines().empty());
   EXPECT_TRUE(view_->Picture().pixels.empty());
@@ -299,8 +302,8 @@ TEST(AioAttributeText, EveryValueType) {
   EXPECT_EQ(text(of(sdk::SDK_ANY_TIME, [&](auto& v) { v.value.i64 = seconds; }), false), "5.3.2017; 14:7:9");
 }
 
-// The picture's shading follows the chart palette: the day palettes keep
-// its colours, dusk and night darken it.
+// The picture's shading follows the chart palette index: 0 none, 1 and 3
+// the value 75, 2 and 4 the value 90.
 TEST_F(AioInspectorPanelTest, PictureShadingFollowsThePalette) {
   test::ChartFolder charts;
   ASSERT_TRUE(charts.ok()) << charts.error();
@@ -310,7 +313,7 @@ TEST_F(AioInspectorPanelTest, PictureShadingFollowsThePalette) {
   auto picked = Features();
   ASSERT_TRUE(panel_->LoadFeatures(GeoPoint{}, picked, sdk::gdb::ObjectID{}));
   ASSERT_TRUE(panel_->SelectFeatureRow(RowNamed("T 12/26")));
-  for (auto [palette, shading] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 75}, {4, 90}}) {
+  for (auto [palette, shading] : {std::pair{0, 0}, {1, 75}, {2, 90}, {3, 75}, {4, 90}}) {
     ASSERT_EQ(manager.LoadPalette(palette), S_OK) << palette;
     ASSERT_EQ(manager.currentPalette(), palette);
     view_->SetShading(50);  // each show sets it anew
