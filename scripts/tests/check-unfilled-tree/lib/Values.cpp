@@ -43,7 +43,7 @@ static void Fills(State& s, FILE* f) {
 }
 
 int Use(const State& s, const Pair& p, const Named& n, const Built& b, Word w, const Templated& t) {
-  int sum = s.rotated + s.objectTime + s.limit + s.assigned + s.counted + s.stepped + s.byReference +
+  int sum = s.rotated + s.objectTime + s.limit + s.retries + s.assigned + s.counted + s.stepped + s.byReference +
             s.byConstReference + s.byAddress + int(s.filled.size()) + int(s.neverFilled.size()) +
             s.elementSet[0] + s.elementRead[0] + s.stop.load() + s.loopFilled[0] + s.name[0] + s.perType[1] + s.readOnlyTable[2] + s.buffer[0];
   if (s.installed) s.installed();
@@ -54,7 +54,14 @@ int Use(const State& s, const Pair& p, const Named& n, const Built& b, Word w, c
   static const Column columns[] = {{"assigned", &State::assigned}};
   sum += s.*columns[0].field;
   auto [first, second] = std::pair<int, int>(1, 2);
+  sum += int(Corners(1.0, [](double v) { return v; }));
   return sum + first + second + ProductionCalls();
+}
+
+int Weigh(const std::vector<Item>& items) {
+  int sum = OpenLibrary("x").handle;
+  for (const Item& i : items) sum += i.weight;
+  return sum;
 }
 
 static void Makes() {
@@ -70,6 +77,7 @@ static void Makes() {
   Fills(s, nullptr);
   Buffer(s)[0] = 'x';
   d->Hooked();
+  Weigh({});
 }
 
 // The settings: what is read, and whether anything takes the value.

@@ -13,6 +13,7 @@ struct State {
   bool rotated = false;        // only the test writes it
   int objectTime = 0;          // nothing writes it: a zero default
   int limit = 30;              // a default that holds
+  int retries = 3;             // a default only the test changes
   int assigned = 0;
   int counted = 0;
   int stepped = 0;
@@ -55,6 +56,12 @@ class Built {
   int zeroed_;                 // its constructor sets 0: a default
 };
 
+// Items only looked at; a record a library returns by value.
+struct Item { int weight; };   // nobody fills it
+struct Library { int handle; };
+extern "C" Library OpenLibrary(const char* name);
+int Weigh(const std::vector<Item>& items);
+
 union Word { uint32_t whole; uint8_t bytes[4]; };
 
 extern int ScreenWidthPx;      // only the test sets it
@@ -67,6 +74,14 @@ struct Column { const char* title; int State::*field; };
 template <class T>
 void Fill(T& t) { t.templateFilled = 1; }
 struct Templated { int templateFilled = 0; };
+// A table of a template, its type worked out only when instantiated.
+template <class M>
+double Corners(double a, M map) {
+  const struct { int c; double share; } corners[] = {{1, a}, {2, a}};
+  double sum = corners[0].share;
+  for (const auto& k : corners) sum += map(k.share);
+  return sum;
+}
 
 int Use(const State& s, const Pair& p, const Named& n, const Built& b, Word w, const Templated& t);
 void Reference(int& out);

@@ -5,6 +5,7 @@ namespace fx {
 int TestMain() {
   State s;
   s.rotated = true;
+  s.retries = 5;
   s.testHook = [] {};
   ScreenWidthPx = 800;
   Derived d;
