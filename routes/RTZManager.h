@@ -50,15 +50,15 @@ class RTZManager {
   // importer after a successful conversion.
   std::string WarningText;
 
-  // The program's route defaults (settings wp_spd_std in 0.1 kn,
-  // wp_index_std and wp_turn_std in 0.01 NM) for a route file that gives no
-  // value of its own. Set by the settings loader at start-up.
+  // The program's route defaults for a route file that gives no value of
+  // its own: the settings wp_spd_std in 0.1 kn, wp_index_std and
+  // wp_turn_std in 0.01 NM, as they stand when the file is converted (the
+  // waypoint window changes them while route 1 is edited).
   struct RouteDefaults {
     int16_t speed = 100;
     int16_t lane = 10;
     int16_t turn = 20;
   };
-  RouteDefaults Defaults;
 
   // --- Files and packages -------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "routes/RTZManager_p.h"
 #include "routes/RtzSpellings.h"
 #include "routes/RtzValueForms.h"
+#include "shell/Settings.h"
 
 using kovren::util::Format;
 
@@ -564,7 +565,9 @@ bool RTZManager::ConvertToRoute(R_typ& r, const RTZ::route& doc) {
   FieldFitter fit{WarningText};
   SplitRouteName(kovren::util::Trim(*doc.routeInfo->routeName), r);
   ReadRouteInfoLines(records.front(), r);
-  ChooseRouteDefaults(tmpl, records, Defaults, fit, r);
+  const auto& stored = kovren::Settings;
+  const RouteDefaults program{stored.wp_spd_std, stored.wp_index_std, stored.wp_turn_std};
+  ChooseRouteDefaults(tmpl, records, program, fit, r);
   FillWaypoints(records, fit, r);
   return true;
 }

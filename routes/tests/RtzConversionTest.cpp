@@ -12,6 +12,7 @@
 #include "routes/RTZAcceptor_.h"
 #include "routes/RTZManager.h"
 #include "routes/tests/RtzTestUtil.h"
+#include "shell/Settings.h"
 
 namespace {
 
@@ -129,14 +130,19 @@ TEST_F(RtzToRouteTest, DefaultsFromTheMostFrequentValuesAndTheSettings) {
   EXPECT_EQ(r->wp[0].turn, 50);
   EXPECT_EQ(r->wp[4].turn, 100);
 
-  m_.Defaults = {77, 11, 22};
+  // A bare file takes the route defaults of the settings as they stand.
+  const Settings_typ stored = Settings;
+  Settings.wp_spd_std = 77;
+  Settings.wp_index_std = 11;
+  Settings.wp_turn_std = 22;
   auto bare = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->stdSpeed, 77);
   EXPECT_EQ(bare->stdLane, 11);
   EXPECT_EQ(bare->stdTurn, 22);
-  m_.Defaults = {0, 0, 0};
+  Settings.wp_spd_std = Settings.wp_index_std = Settings.wp_turn_std = 0;
   auto ones = Convert(Doc("D", Wp(1, 60, 5) + Wp(2, 61, 5)));
+  Settings = stored;
   ASSERT_TRUE(ones);
   EXPECT_EQ(ones->stdSpeed, 1);
   EXPECT_EQ(ones->stdLane, 1);
