@@ -121,7 +121,7 @@ void CM93LoadThread::ReportResult(const std::string& text) {
   WriteLogLine(logPath_, text, true, false);
 }
 
-bool CM93LoadThread::CheckSignature(bool& unverified) {
+bool CM93LoadThread::CheckSignature(bool& unverified, bool& stopped) {
   SetupManager& m = *SetupManagerInstance;
   const std::string name = m.DatabaseName + "(" + std::to_string(m.Issue) + ")";
   BeginPhase("Checking " + name + " signature");
@@ -135,16 +135,17 @@ bool CM93LoadThread::CheckSignature(bool& unverified) {
     if (steps_.askContinue) Synchronize([&] { yes = steps_.askContinue(operation_ == kInstall); });
     ReportResult(yes ? "(operation continued by user)" : "(operation stopped by user)");
     unverified = yes;
+    stopped = !yes;
     return yes;
   }
   return r == 0;
 }
 
-void CM93LoadThread::Run() {
+LoadEnd CM93LoadThread::Run() {
   SetupManager& m = *SetupManagerInstance;
-  bool unverified = false;
-  if (operation_ != kInstall && operation_ != kUpdate) return;
-  if (!CheckSignature(unverified)) return;
+  bool unverified = false, stopped = false;
+  if (operation_ != kInstall && operation_ != kUpdate) return LoadEnd::Errors;
+  if (!CheckSignature(unverified, stopped)) return stopped ? LoadEnd::Aborted : LoadEnd::Errors;
   const bool install = operation_ == kInstall;
   if (install) {
     BeginPhase("Installing " + m.DatabaseName + "(" + std::to_string(m.Issue) + ")");
@@ -159,27 +160,29 @@ void CM93LoadThread::Run() {
   }
   const int r = install ? m.InstallDatabase() : m.UpdateDatabase();
   ReportResult(install ? CM93InstallText(r) : CM93UpdateText(r));
-  // What the operator let through unchecked stays on record.
-  if (r == 0 && unverified)
-    ReportResult(std::string("The chart database was ") + (install ? "installed" : "updated") +
-                 " without a verified signature.");
+  if (r != 0) return LoadEnd::Errors;
+  // Loaded, but without a signature that could be checked.
+  return unverified ? LoadEnd::Warnings : LoadEnd::Succeeded;
 }
 
 void CM93LoadThread::Execute() {
+  LoadEnd end = LoadEnd::Errors;
   if (SetupManagerInstance) {
     LoaderBusy = true;
     StopRequested = false;
     try {
-      Run();
+      end = Run();
     } catch (const std::exception& e) {
       util::OutputDebugString(std::string("<CM93LoadThread> ") + e.what());
       ReportResult(kCm93Failure);
+      end = LoadEnd::Errors;
     } catch (...) {
       ReportResult(kCm93Failure);
+      end = LoadEnd::Errors;
     }
   }
   for (int i = 0; i < 3; ++i) WriteLogLine(logPath_, "", false, false);
-  if (steps_.finished) Synchronize(steps_.finished);
+  if (steps_.finished) Synchronize([&] { steps_.finished(end); });
   LoaderBusy = false;
 }
 

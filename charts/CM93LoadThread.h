@@ -5,8 +5,10 @@
 // import log.
 //
 // A signature that cannot be checked (no public key for the medium) is the
-// one case that asks the operator; a database loaded after "Yes" is logged
-// as installed (or updated) without a verified signature.
+// one case that asks the operator. The run ends saying how it went: the
+// database installed or updated (with warnings after "Yes" to an unchecked
+// signature), errors (a signature that failed, an install or update that
+// failed), or aborted ("No").
 //
 // Threads: its own; the window's steps and the question run on the main
 // thread through Synchronize.
@@ -15,13 +17,14 @@
 #include <functional>
 #include <string>
 
+#include "charts/ChartLoadThreads.h"
 #include "platform/util/Thread.h"
 
 namespace kovren {
 
 struct CM93LoadSteps {
   std::function<void()> start;     // a phase begins: the processing page afresh
-  std::function<void()> finished;  // the run is over
+  std::function<void(LoadEnd end)> finished;  // the run is over
   // "Signature check ... cannot be performed. Do you want to load the chart
   // database anyway?"; true for Yes. `topmost` for an install.
   std::function<bool(bool topmost)> askContinue;
@@ -45,9 +48,9 @@ class CM93LoadThread : public util::TThread {
   void BeginPhase(const std::string& title);
   void ReportResult(const std::string& text);
   // The signature check; true when the operation goes on (`unverified`:
-  // the operator let it go on without a check).
-  bool CheckSignature(bool& unverified);
-  void Run();
+  // the operator let it go on without a check; `stopped`: he did not).
+  bool CheckSignature(bool& unverified, bool& stopped);
+  LoadEnd Run();
 
   std::string logPath_;
   int operation_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "chartview/MapManager.h"
@@ -90,6 +91,16 @@ bool AppendImportLog(const std::string& logPath, const std::string& line) {
   return static_cast<bool>(out);
 }
 
+const char* LoadEndCaption(LoadEnd end) {
+  switch (end) {
+    case LoadEnd::Succeeded: return "Finished";
+    case LoadEnd::Warnings: return "Finished with warnings";
+    case LoadEnd::Errors: return "Finished with errors";
+    case LoadEnd::Aborted: return "Aborted";
+  }
+  return "Finished with errors";
+}
+
 ChartLoadThread::ChartLoadThread(const char* name, const char* failureText, std::string logPath,
                                  LoadThreadSteps steps)
     : logPath_(std::move(logPath)), steps_(std::move(steps)), name_(name), failureText_(failureText) {}
@@ -100,19 +111,29 @@ void ChartLoadThread::Log(const std::string& line) {
     util::OutputDebugString(std::string("<") + name_ + "> cannot append to the import log " + logPath_);
 }
 
+int32_t ChartLoadThread::Ask(const std::string& text, int32_t allowed, int32_t fallback) {
+  if (!steps_.ask) return fallback;
+  int32_t answer = fallback;
+  Synchronize([&] { answer = steps_.ask(text, allowed); });
+  if (answer < zeza::CATALOGUE_CONTINUE || answer > zeza::CATALOGUE_STOP || !(allowed & (1 << answer)))
+    return fallback;
+  return answer;
+}
+
 void ChartLoadThread::Execute() {
   LoaderBusy = true;
   StopRequested = false;
   if (steps_.start) Synchronize(steps_.start);
-  bool ok = false;
+  LoadResult result;
   try {
-    ok = Run();
+    result = Run();
   } catch (...) {
     Log(failureText_);
+    result.end = LoadEnd::Errors;
   }
   LoaderBusy = false;
   Finished();
-  if (steps_.end) Synchronize([&] { steps_.end(ok); });
+  if (steps_.end) Synchronize([&] { steps_.end(result); });
 }
 
 FinalizeDBThread::FinalizeDBThread(std::string logPath, std::string folder, std::string database,
@@ -135,20 +156,24 @@ DeleteDBCellThread::~DeleteDBCellThread() {
   WaitFor();
 }
 
-bool DeleteDBCellThread::Run() {
+LoadResult DeleteDBCellThread::Run() {
   Log("Removing cell " + cell_ + " with its updates from database " + database_);
   zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
   if (!manager) {
     Log("Error: the S-57 importer is not initialised");
-    return false;
+    return {};
   }
   const HRESULT hr = manager->DeleteCell(util::AnsiToUtf16(database_), util::AnsiToUtf16(cell_));
   if (FAILED(hr)) {
     Log(HexCode("Error removing the cell: %#08x", hr));
-    return false;
+    return {};
   }
-  Log(hr == S_FALSE ? "Cell " + cell_ + " is not in database " + database_ : "Cell " + cell_ + " removed");
-  return true;
+  if (hr == S_FALSE) {
+    Log("Cell " + cell_ + " is not in database " + database_);
+    return {LoadEnd::Warnings, false};
+  }
+  Log("Cell " + cell_ + " removed");
+  return {LoadEnd::Succeeded, false};
 }
 
 FinalizeDBThread::~FinalizeDBThread() {
@@ -156,23 +181,23 @@ FinalizeDBThread::~FinalizeDBThread() {
   WaitFor();
 }
 
-bool FinalizeDBThread::Run() {
+LoadResult FinalizeDBThread::Run() {
   Log("Starting full finalization of database " + database_);
   zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
   if (!manager) {
     Log("S-57 Components error while preparing for finalization: the S-57 importer is not initialised");
-    return false;
+    return {};
   }
   HRESULT hr = manager->PrepareFinalization();
   if (FAILED(hr)) {
     Log(HexCode("S-57 Components error while preparing for finalization: %#08x", hr));
-    return false;
+    return {};
   }
   Log("Finalizing import...");
   if (S63Progress)
     S63Progress->SetProgress(100, 100, "This may take up to an hour. Please wait.", "Finalizing import...");
   if (steps_.finalizing) Synchronize(steps_.finalizing);
-  bool ok = false;
+  LoadResult result;
   try {
     hr = manager->Finalize(util::AnsiToUtf16(database_), util::Utf8ToUtf16(folder_), true);
     if (FAILED(hr)) {
@@ -184,13 +209,13 @@ bool FinalizeDBThread::Run() {
       if (ec)
         Log("Finalize Error: the update marker in " + folder_ + " cannot be removed: " + ec.message());
       else
-        ok = true;
+        result = {LoadEnd::Succeeded, true};
     }
   } catch (...) {
     Log("Error: Exception occurred while finalizing!");
   }
   Log("Finalization completed");
-  return ok;
+  return result;
 }
 
 std::string InstalledDatabaseFolder(const std::string& database) {
@@ -219,12 +244,50 @@ S57LoadThread::~S57LoadThread() {
   WaitFor();
 }
 
-bool S57LoadThread::Run() {
-  Log("Loading " + std::to_string(cells_.size()) + " S-57 cells into chart database " + database_);
+namespace {
+
+// The end of a load from its counts, logged as its last line.
+LoadEnd EndOfLoad(bool aborted, bool failed, int refused, int notUpToDate, int withWarnings) {
+  if (aborted) return LoadEnd::Aborted;
+  if (failed || refused > 0) return LoadEnd::Errors;
+  if (notUpToDate > 0 || withWarnings > 0) return LoadEnd::Warnings;
+  return LoadEnd::Succeeded;
+}
+
+std::string EndLine(LoadEnd end) {
+  switch (end) {
+    case LoadEnd::Succeeded: return "Loading completed";
+    case LoadEnd::Warnings: return "Loading completed with warnings";
+    case LoadEnd::Errors: return "Loading completed with errors";
+    case LoadEnd::Aborted: return "Loading aborted by the operator";
+  }
+  return {};
+}
+
+// Clears the importer's question handler and batch when the load ends.
+class [[nodiscard]] ImporterLoadScope {
+ public:
+  explicit ImporterLoadScope(S57Importer::QuestionHandler handler) {
+    if (S57ImporterInstance) S57ImporterInstance->SetQuestionHandler(std::move(handler));
+  }
+  ~ImporterLoadScope() {
+    if (!S57ImporterInstance) return;
+    S57ImporterInstance->SetQuestionHandler({});
+    S57ImporterInstance->SetBatch(0, 0);
+  }
+  ImporterLoadScope(const ImporterLoadScope&) = delete;
+  ImporterLoadScope& operator=(const ImporterLoadScope&) = delete;
+};
+
+}  // namespace
+
+LoadResult S57LoadThread::Run() {
+  const int count = static_cast<int>(cells_.size());
+  Log("Loading " + std::to_string(count) + " S-57 cells into chart database " + database_);
   zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
   if (!manager) {
     Log("Error: the S-57 importer is not initialised");
-    return false;
+    return {};
   }
   // An installed database gets its marker before anything changes; a new
   // one as soon as the import has made it.
@@ -232,58 +295,95 @@ bool S57LoadThread::Run() {
   std::string error;
   if (!folder.empty() && !WriteUpdateMarker(folder, database_, &error)) {
     Log("Error: the load was not started, the update marker cannot be written: " + error);
-    return false;
+    return {};
   }
   ConnectedSink toLog(*manager, com::MakeCom<ImportLogLines>(logPath_).As<com::IUnknown>());
+  ImporterLoadScope scope(ignoreErrors_ ? S57Importer::QuestionHandler()
+                                        : [this](const std::string& text, int32_t allowed) {
+                                            return Ask(text, allowed, zeza::CATALOGUE_SKIP);
+                                          });
   // One cell at a time, so ABORT stops between cells even when it comes
-  // before the importer is busy.
+  // before the importer is busy; the progress counts the whole load.
   HRESULT hr = S_OK;
-  bool aborted = false;
-  for (size_t i = 0; i < cells_.size(); ++i) {
+  bool aborted = false, failed = false;
+  int loaded = 0, refused = 0, notUpToDate = 0, withWarnings = 0;
+  for (int i = 0; i < count; ++i) {
     if (StopRequested || Terminated()) {
       aborted = true;
       break;
     }
-    Log("Cell " + std::filesystem::path(cells_[i]).filename().string() + " (" + std::to_string(i + 1) +
-        " of " + std::to_string(cells_.size()) + ")");
-    hr = manager->Import(util::AnsiToUtf16(database_), {util::Utf8ToUtf16(cells_[i])},
+    const std::string name = std::filesystem::path(cells_[static_cast<size_t>(i)]).filename().string();
+    Log("Cell " + name + " (" + std::to_string(i + 1) + " of " + std::to_string(count) + ")");
+    S57ImporterInstance->SetBatch(i, count);
+    hr = manager->Import(util::AnsiToUtf16(database_), {util::Utf8ToUtf16(cells_[static_cast<size_t>(i)])},
                          ignoreErrors_ ? zeza::CATALOGUE_IGNORE_ERRORS : 0);
-    if (hr == E_ABORT || StopRequested) {
+    // E_ABORT: ABORT, or Stop answered on the error report.
+    if (hr == E_ABORT) {
       aborted = true;
       break;
     }
     if (FAILED(hr)) {
       Log(HexCode("Import Error: %#08x", hr));
+      failed = true;
       break;
     }
-    MarkOutdatedCells(*manager);
+    int stored = 0, behind = 0;
+    MarkOutdatedCells(*manager, stored, behind);
+    if (stored == 0) {
+      ++refused;
+      Log("Not loaded: " + name);
+    }
+    loaded += stored;
+    notUpToDate += behind;
+    int32_t warned = 0;
+    if (stored > 0 && SUCCEEDED(manager->LastImportWarnings(&warned))) withWarnings += warned;
+    if (StopRequested) {
+      aborted = true;
+      break;
+    }
   }
-  if (aborted) Log("Loading aborted by the operator");
+  Log(std::to_string(loaded) + " cells loaded" +
+      (notUpToDate ? " (" + std::to_string(notUpToDate) + " not up to date)" : std::string()) +
+      (withWarnings ? " (" + std::to_string(withWarnings) + " with warnings)" : std::string()) + ", " +
+      std::to_string(refused) + " not loaded");
+  LoadResult result;
+  result.end = EndOfLoad(aborted, failed, refused, notUpToDate, withWarnings);
   if (folder.empty()) folder = InstalledDatabaseFolder(database_);
   if (folder.empty()) {
     Log(aborted ? "Nothing was loaded" : "Error: chart database " + database_ + " was not made");
-    return false;
+    if (aborted) Log(EndLine(LoadEnd::Aborted));
+    if (!aborted) result.end = LoadEnd::Errors;
+    return result;
   }
-  if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
+  // An aborted run keeps its bar where it stopped.
+  if (S63Progress && !aborted) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
   hr = manager->Finalize(util::AnsiToUtf16(database_), util::Utf8ToUtf16(folder), fullFinalize_);
   if (FAILED(hr)) {
     Log(HexCode("Finalize Error: %#08x", hr));
-    return false;
+    result.end = aborted ? LoadEnd::Aborted : LoadEnd::Errors;
+    Log(EndLine(result.end));
+    return result;
   }
   std::error_code ec;
   std::filesystem::remove(std::filesystem::path(folder) / kUpdateMarkerFile, ec);
   if (ec) {
     Log("Finalize Error: the update marker in " + folder + " cannot be removed: " + ec.message());
-    return false;
+    result.end = aborted ? LoadEnd::Aborted : LoadEnd::Errors;
+    Log(EndLine(result.end));
+    return result;
   }
-  Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
-  return SUCCEEDED(hr);
+  result.finalized = true;
+  if (fullFinalize_) Log("Finalization completed");
+  Log(EndLine(result.end));
+  return result;
 }
 
 
-void S57LoadThread::MarkOutdatedCells(zeza::ICatalogueManager& manager) {
+void S57LoadThread::MarkOutdatedCells(zeza::ICatalogueManager& manager, int& stored, int& notUpToDate) {
   std::vector<std::pair<std::u16string, bool>> cells;
   if (FAILED(manager.LastImportedCells(&cells)) || cells.empty()) return;
+  stored = static_cast<int>(cells.size());
+  for (const auto& c : cells) notUpToDate += c.second ? 0 : 1;
   // The outdated list is read on the main thread (the chart notices, the
   // alert list, the chart library): it is changed there.
   std::vector<std::string> failed;
@@ -349,12 +449,13 @@ S57_VerifyData VerifyDataOf(const zeza::S57ImportReport& report, const S63_Cell*
 }  // namespace
 
 S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database,
-                             std::vector<S63_CD> media, bool fullFinalize, LoadThreadSteps steps,
+                             std::vector<S63_CD> media, bool ignoreErrors, bool fullFinalize, LoadThreadSteps steps,
                              std::function<void(const S63LoadOutcome&)> done)
     : ChartLoadThread("S63LoadThread", "Critical Error: Unhandled exception occurred during chart loading!",
                       std::move(logPath), std::move(steps)),
       s63sys_(std::move(s63sysFolder)),
       media_(std::move(media)),
+      ignoreErrors_(ignoreErrors),
       fullFinalize_(fullFinalize),
       done_(std::move(done)) {
   outcome_.database = std::move(database);
@@ -370,12 +471,12 @@ void S63LoadThread::Finished() {
   if (done_) Synchronize([&] { done_(outcome_); });
 }
 
-bool S63LoadThread::Run() {
+LoadResult S63LoadThread::Run() {
   const std::string& database = outcome_.database;
   zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
   if (!manager) {
     Log("Error: the S-57 importer is not initialised");
-    return false;
+    return {};
   }
   for (const auto& m : media_) {
     for (const auto& [name, c] : m.Cells)
@@ -385,7 +486,7 @@ bool S63LoadThread::Run() {
   auto opened = zeza::OpenDatabaseStore(database, true, &made);
   if (!opened) {
     Log("Error: chart database " + database + ": " + opened.error());
-    return false;
+    return {};
   }
   std::shared_ptr<zeza::ChartStore> store = std::move(opened).value();
   const std::string folder = store->folder();
@@ -393,35 +494,44 @@ bool S63LoadThread::Run() {
   std::string error;
   if (!WriteUpdateMarker(folder, database, &error)) {
     Log("Error: the load was not started, the update marker cannot be written: " + error);
-    return false;
+    return {};
   }
-  for (size_t i = 0; i < media_.size() && !StopRequested && !Terminated(); ++i) {
+  auto stopped = [&] { return StopRequested || stopAnswered_ || Terminated(); };
+  for (size_t i = 0; i < media_.size() && !stopped(); ++i) {
     const int before = outcome_.loaded;
     LoadMedium(media_[i], *store);
-    outcome_.mediumLoaded[i] = outcome_.loaded > before && !StopRequested;
+    outcome_.mediumLoaded[i] = outcome_.loaded > before && !StopRequested && !stopAnswered_;
   }
-  outcome_.aborted = StopRequested;
-  if (outcome_.aborted) Log("Loading aborted by the operator");
+  outcome_.aborted = StopRequested || stopAnswered_;
   Log(std::to_string(outcome_.loaded) + " cells loaded" +
       (outcome_.notUpToDate ? " (" + std::to_string(outcome_.notUpToDate) + " not up to date)" : std::string()) +
+      (outcome_.withWarnings ? " (" + std::to_string(outcome_.withWarnings) + " with warnings)" : std::string()) +
       ", " + std::to_string(outcome_.refused) + " refused, " + std::to_string(outcome_.skipped) + " skipped");
   store.reset();
+  LoadResult result;
+  result.end = EndOfLoad(outcome_.aborted, false, outcome_.refused + outcome_.declined, outcome_.notUpToDate,
+                         outcome_.withWarnings);
 
-  if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
+  if (S63Progress && !outcome_.aborted) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
   HRESULT hr = manager->Finalize(util::AnsiToUtf16(database), util::Utf8ToUtf16(folder), fullFinalize_);
   if (FAILED(hr)) {
     Log(HexCode("Finalize Error: %#08x", hr));
-    return false;
+    if (result.end != LoadEnd::Aborted) result.end = LoadEnd::Errors;
+    Log(EndLine(result.end));
+    return result;
   }
   std::error_code ec;
   std::filesystem::remove(std::filesystem::path(folder) / kUpdateMarkerFile, ec);
   if (ec) {
     Log("Finalize Error: the update marker in " + folder + " cannot be removed: " + ec.message());
-    return false;
+    if (result.end != LoadEnd::Aborted) result.end = LoadEnd::Errors;
+    Log(EndLine(result.end));
+    return result;
   }
-  outcome_.finalized = true;
-  Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
-  return true;
+  outcome_.finalized = result.finalized = true;
+  if (fullFinalize_) Log("Finalization completed");
+  Log(EndLine(result.end));
+  return result;
 }
 
 void S63LoadThread::Step(const std::string& cell) {
@@ -434,6 +544,32 @@ void S63LoadThread::Step(const std::string& cell) {
 void S63LoadThread::Refuse(const std::string& text) {
   ++outcome_.refused;
   Log("Refused: " + text);
+}
+
+void S63LoadThread::RefuseVerified(const std::string& cell, const std::string& text) {
+  Refuse(text);
+  if (ignoreErrors_) return;
+  if (Ask("The cell " + cell + " failed verification:\n" + text,
+          (1 << zeza::CATALOGUE_SKIP) | (1 << zeza::CATALOGUE_STOP), zeza::CATALOGUE_SKIP) == zeza::CATALOGUE_STOP)
+    stopAnswered_ = true;
+}
+
+int32_t S63LoadThread::Confirm(const std::string& cell, const zeza::S57ImportReport& report) {
+  const int32_t all = (1 << zeza::CATALOGUE_CONTINUE) | (1 << zeza::CATALOGUE_SKIP) | (1 << zeza::CATALOGUE_STOP);
+  if (report.updateRefused) {
+    const int32_t a = Ask("The cell " + cell + " cannot be brought up to date:\n" +
+                              zeza::S57UpdateRefusalText(*report.updateRefused) + "\nImport it at update " +
+                              std::to_string(report.update) + "?",
+                          all, zeza::CATALOGUE_CONTINUE);
+    if (a != zeza::CATALOGUE_CONTINUE) return a;
+  }
+  const size_t warnings = report.messages.size() - (report.updateRefused ? 1 : 0);
+  if (warnings > 0) {
+    std::string text = "The cell " + cell + " has " + std::to_string(warnings) + " warnings. Import it?";
+    for (size_t i = 0; i < warnings && i < 20; ++i) text += "\n" + report.messages[i];
+    return Ask(text, all, zeza::CATALOGUE_CONTINUE);
+  }
+  return zeza::CATALOGUE_CONTINUE;
 }
 
 void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
@@ -478,13 +614,31 @@ void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
   const std::string verifier = zeza::RegisteredCellVerifier().value_or("");
   const std::string folder = store.folder();
   for (const S63_Cell* c : bases) {
-    if (StopRequested || Terminated()) return;
+    if (StopRequested || stopAnswered_ || Terminated()) return;
     Step(c->CellName());
     if (c->Path.empty()) {
       Refuse(c->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect) + " (not on the medium)");
       continue;
     }
-    auto r = s63::ImportS63Cell(store, *station, c->Path, verifier, {}, &*catalogue);
+    int32_t answer = zeza::CATALOGUE_CONTINUE;
+    s63::S63CellAccept accept;
+    if (!ignoreErrors_)
+      accept = [&](const zeza::S57ImportReport& report) {
+        answer = Confirm(c->CellName(), report);
+        return answer == zeza::CATALOGUE_CONTINUE;
+      };
+    auto r = s63::ImportS63Cell(store, *station, c->Path, verifier, {}, &*catalogue, accept);
+    if (r.declined) {
+      ++outcome_.skipped;
+      ++outcome_.declined;
+      Log("Skipped: " + c->CellName() + " was not loaded (the operator's answer)");
+      if (answer == zeza::CATALOGUE_STOP) stopAnswered_ = true;
+      continue;
+    }
+    if (r.verifierRefused) {
+      RefuseVerified(c->CellName(), r.text);
+      continue;
+    }
     if (r.sse != s63::SseOk || !r.imported) {
       Refuse(r.text);
       continue;
@@ -503,7 +657,7 @@ void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
       Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
   }
   for (const auto& [cell, updates] : updatesOnly) {
-    if (StopRequested || Terminated()) return;
+    if (StopRequested || stopAnswered_ || Terminated()) return;
     Step(cell);
     ApplyUpdates(cell, updates, *catalogue, *station, store, verifier);
   }
@@ -515,20 +669,61 @@ void S63LoadThread::ApplyUpdates(const std::string& cell, const std::vector<cons
   const std::string keptBase = zeza::KeptCellFolder(store.folder(), cell) + "/" + cell + ".000";
   auto base = util::FindPathNoCase(keptBase);
   if (!base) return Refuse(cell + ": the base cell is not installed in " + outcome_.database);
+  // The updates up to the first one whose CRC fails; that one and those
+  // after it are not applied.
   std::vector<std::string> files;
-  for (const S63_Cell* u : updates) {
+  std::optional<zeza::S57UpdateRefusal> crcRefused;
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const S63_Cell* u = updates[i];
     const zeza::CatalogueEntry* e = catalogue.FindByBaseName(u->FileName);
-    if (u->Path.empty() || !e || !e->CrcMatches())
-      return Refuse(u->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect));
-    files.push_back(u->Path);
+    if (!u->Path.empty() && e && e->CrcMatches()) {
+      files.push_back(u->Path);
+      continue;
+    }
+    zeza::S57UpdateRefusal refusal;
+    refusal.file = u->FileName;
+    refusal.number = static_cast<uint16_t>(std::max(u->Update, 0));
+    refusal.reason = s63::SseText(s63::Sse16CrcIncorrect);
+    for (size_t j = i + 1; j < updates.size(); ++j) refusal.notApplied.push_back(updates[j]->FileName);
+    crcRefused = std::move(refusal);
+    break;
   }
+  if (files.empty())
+    return Refuse(crcRefused->file + ": " + crcRefused->reason + "; " + cell + " stays as installed in " +
+                  outcome_.database);
   auto kept = KeepEncryptedFiles(store.folder(), cell, files);
   if (!kept) return Refuse(cell + ": the update files cannot be kept: " + kept.error());
-  auto r = s63::ImportS63Cell(store, station, *base, verifier);
+  int32_t answer = zeza::CATALOGUE_CONTINUE;
+  s63::S63CellAccept accept;
+  if (!ignoreErrors_)
+    accept = [&](const zeza::S57ImportReport& report) {
+      zeza::S57ImportReport asked = report;
+      if (crcRefused && !asked.updateRefused) {
+        asked.updateRefused = crcRefused;
+        asked.updateRefused->stayedAt = asked.update;
+        asked.messages.push_back(zeza::S57UpdateRefusalText(*asked.updateRefused));
+      }
+      answer = Confirm(cell, asked);
+      return answer == zeza::CATALOGUE_CONTINUE;
+    };
+  auto r = s63::ImportS63Cell(store, station, *base, verifier, {}, nullptr, accept);
   if (r.sse != s63::SseOk || !r.imported) {
     std::error_code ec;
     for (const auto& f : *kept) std::filesystem::remove(f, ec);  // the database keeps what it had
+    if (r.declined) {
+      ++outcome_.skipped;
+      ++outcome_.declined;
+      Log("Skipped: " + cell + " was not updated (the operator's answer)");
+      if (answer == zeza::CATALOGUE_STOP) stopAnswered_ = true;
+      return;
+    }
+    if (r.verifierRefused) return RefuseVerified(cell, r.text);
     return Refuse(r.text);
+  }
+  if (crcRefused && !r.report.updateRefused) {
+    crcRefused->stayedAt = r.report.update;
+    r.report.messages.push_back(zeza::S57UpdateRefusalText(*crcRefused));
+    r.report.updateRefused = std::move(crcRefused);
   }
   // The kept sources hold what was applied; a refused update can come again.
   std::error_code ec;
@@ -545,9 +740,17 @@ void S63LoadThread::ApplyUpdates(const std::string& cell, const std::vector<cons
 }
 
 void S63LoadThread::LogNotUpToDate(const std::string& cell, const zeza::S57ImportReport& report) {
+  const size_t warnings = report.messages.size() - (report.updateRefused ? 1 : 0);
+  if (warnings > 0) {
+    ++outcome_.withWarnings;
+    Log("Warning: " + cell + ": " + std::to_string(warnings) + " records or values passed over");
+    for (size_t i = 0; i < warnings; ++i) Log("Warning: " + cell + ": " + report.messages[i]);
+  }
   if (!report.updateRefused) return;
   ++outcome_.notUpToDate;
-  Log("Warning: " + cell + " is not up to date: " + zeza::S57UpdateRefusalText(*report.updateRefused));
+  // The refusal names the update file it is about.
+  Log("Warning: " + report.updateRefused->file + ": " + cell + " is not up to date: " +
+      zeza::S57UpdateRefusalText(*report.updateRefused));
 }
 
 }  // namespace kovren

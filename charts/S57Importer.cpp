@@ -9,14 +9,26 @@ namespace kovren {
 
 std::unique_ptr<S57Importer> S57ImporterInstance;
 
+struct S57Importer::Shared {
+  std::mutex lock;
+  QuestionHandler question;
+  std::atomic<int32_t> first{0}, total{0};
+};
+
 namespace {
 
 // Passes the catalogue manager's progress and log lines to the progress
-// record of chart loading (any thread).
+// record of chart loading, and its questions to the handler (any thread).
 class ImportEvents final : public com::ComObject<zeza::ICatalogueEvents> {
  public:
+  explicit ImportEvents(std::shared_ptr<S57Importer::Shared> shared) : shared_(std::move(shared)) {}
   HRESULT Progress(int32_t index, int32_t count, int32_t percent,
                    const std::u16string& cell) override {
+    const int32_t total = shared_->total;
+    if (total > 0) {
+      index += shared_->first;
+      count = total;
+    }
     if (S63Progress)
       S63Progress->SetProgress(index * 100 + percent, count * 100, "Importing " + util::Utf16ToAnsi(cell),
                                "Importing cell " + std::to_string(index + 1) + " of " +
@@ -27,19 +39,42 @@ class ImportEvents final : public com::ComObject<zeza::ICatalogueEvents> {
     if (S63Progress) S63Progress->AddLogMessage(util::Utf16ToAnsi(line));
     return S_OK;
   }
-  HRESULT Question(const std::u16string&, int32_t, int32_t*) override { return E_NOTIMPL; }
+  HRESULT Question(const std::u16string& text, int32_t allowed, int32_t* answer) override {
+    if (!answer) return E_POINTER;
+    S57Importer::QuestionHandler handler;
+    {
+      std::lock_guard lk(shared_->lock);
+      handler = shared_->question;
+    }
+    if (!handler) return E_NOTIMPL;
+    *answer = handler(util::Utf16ToAnsi(text), allowed);
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<S57Importer::Shared> shared_;
 };
 
 }  // namespace
 
-S57Importer::S57Importer() = default;
+S57Importer::S57Importer() : shared_(std::make_shared<Shared>()) {}
+
+void S57Importer::SetQuestionHandler(QuestionHandler handler) {
+  std::lock_guard lk(shared_->lock);
+  shared_->question = std::move(handler);
+}
+
+void S57Importer::SetBatch(int32_t first, int32_t total) {
+  shared_->first = first;
+  shared_->total = total;
+}
 S57Importer::~S57Importer() { Shutdown(); }
 
 int S57Importer::Init() {
   if (manager_) return 0;
   com::ComPtr<zeza::ICatalogueManager> manager;
   if (FAILED(CreateKernelObject(zeza::CLSID_CatalogueManager, manager)) || !manager) return 1;
-  auto sink = com::MakeCom<ImportEvents>().As<com::IUnknown>();
+  auto sink = com::MakeCom<ImportEvents>(shared_).As<com::IUnknown>();
   uint32_t cookie = 0;
   if (!sink || FAILED(manager->Advise(sink.get(), &cookie))) return 1;
   manager_ = manager;

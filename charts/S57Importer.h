@@ -6,7 +6,10 @@
 // any thread.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,22 @@ class S57Importer {
   // Log output (the chart loader's processing memo lines); may be null.
   vcl::TStrings* LogLines = nullptr;
 
+  // The catalogue manager's questions (a cell that cannot be imported,
+  // fails verification, cannot be brought up to date or has warnings):
+  // `text` and the answers `allowed` (bits 1 << zeza::CATALOGUE_CONTINUE,
+  // _SKIP, _STOP); the handler returns one of them. Called on the thread
+  // that runs the import. Without a handler the manager takes its default.
+  using QuestionHandler = std::function<int32_t(const std::string& text, int32_t allowed)>;
+  void SetQuestionHandler(QuestionHandler handler);
+  // The cells of the running load before the current import call and the
+  // load's total, so that the progress counts the whole load when a
+  // loading thread imports one cell per call (0, 0: the call's own count).
+  void SetBatch(int32_t first, int32_t total);
+
+  struct Shared;
+
  private:
+  std::shared_ptr<Shared> shared_;
   com::ComPtr<zeza::ICatalogueManager> manager_;
   com::ComPtr<com::IUnknown> sink_;
   uint32_t cookie_ = 0;

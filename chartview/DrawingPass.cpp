@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "chartview/ChartCatalogueLayer.h"
+#include "chartview/ChartFunctions.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
@@ -19,10 +20,12 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoInfo.h"
+#include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IMapViewport.h"
 #include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/IViewingGroupFilter.h"
 
 namespace kovren {
 
@@ -38,8 +41,9 @@ constexpr FrameValue kFrameValues[] = {
     {131, FrameValue::kViewingGroups},
 };
 
+// The frame centre as the log lines give it (FormatLatLonText).
 std::string CentreText(const zeza::TGeoProjectionInit& p) {
-  return util::Format("%.5f/%.5f", nrm2deg(p.centre.y), nrm2deg(p.centre.x));
+  return FormatLatLonText(nrm2deg(p.centre.y), nrm2deg(p.centre.x));
 }
 
 // Rectangles of step 2: r the drawing rectangle, q the query rectangle (the
@@ -100,13 +104,21 @@ class FrameViewObject final : public com::IUnknown {
 void MapView::DrawCatalogueLayer(HDC dc, const RECT& area, zeza::GeoCanvas* ctx) {
   IChartCatalogueLayer* layer = catalogueLayer_.load();
   if (!layer || !ctx->projection) return;
+  // Outlines in the user information colour (UINFM), titles in CHBLK, as
+  // palette entries of the view's colour table.
+  const auto entry = [this](size_t n) {
+    return PALETTEINDEX(n < colourMap_.size() ? colourMap_[n] : static_cast<uint16_t>(n));
+  };
+  HPALETTE oldPalette = palette_ ? SelectPalette(dc, palette_, FALSE) : nullptr;
+  if (palette_) RealizePalette(dc);
   try {
     FrameViewObject view(ctx);
-    layer->Draw(dc, &view, area.left, area.top, area.right, area.bottom, GetColour(kCHMGD, -1),
-                GetColour(kCHMGF, -1), GetColour(kCHBLK, -1));
+    layer->Draw(dc, &view, area.left, area.top, area.right, area.bottom, entry(kUINFM), entry(kCHBLK),
+                entry(kCHBLK));
   } catch (...) {
     Report("<MapView->BackgroundDraw> Boundary Drawing exception");
   }
+  if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
 }
 
 void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* ctx, Scene* scene) {
@@ -141,10 +153,19 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
     }
     PrepareFrameHighlights(&highlights, frame.scale);
     DrawQueries(queries, ctx, frame, viewingGroups, scene);
-    // Objects changed by chart updates within the update review period
-    // are marked by the kernel itself: each object keeps the date of its
-    // last update, and display parameters 127 to 129 (set with the view's
-    // viewing date range) are in the frame's parameters.
+    // Objects changed by chart updates within the viewing date range, and
+    // the earlier states of those deleted or moved: their marks join the
+    // frame through the presentation object.
+    if (viewingDateOn_ && symbology_) {
+      std::vector<UpdatedObject> updated;
+      std::vector<com::ComPtr<zeza::IGeoObject>> previous;
+      CollectUpdatedObjects(&updated, &previous, ctx->info);
+      if ((!updated.empty() || !previous.empty()) && ctx->draw) {
+        com::ComPtr<zeza::IGeoSymbology> layer = symbology_;
+        UpdateDatasetRegions(layer.get(), ctx, frameParams_, updated, previous);
+        ctx->draw->DrawDisplayList(ctx, frameParams_.dispParams());
+      }
+    }
     if (ctx->draw) {
       com::ComPtr<zeza::IDisplayList> list;
       if (SUCCEEDED(ctx->draw->QueryInterface(zeza::IDisplayList::iid, reinterpret_cast<void**>(list.ReleaseAndGetAddressOf()))))
@@ -157,6 +178,15 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
         Report(util::Format("<MapView->BackgroundDraw> Play threw an exception (Pos=%s Scl=%d)",
                             CentreText(frame).c_str(), static_cast<int>(frame.scale)));
       }
+      // The information overlay's layers that no drawing step reached.
+      if (aioShown.load())
+        for (int layer = 0; layer < 2; ++layer) {
+          if (aioLayerDrawn[layer].exchange(true)) continue;
+          if (aioLayerHook)
+            aioLayerHook(dc, layer);
+          else
+            DrawAioLayer(dc, layer);
+        }
       if (hr < 0)
         Report(util::Format("<MapView->BackgroundDraw> Play FAILED (Result=%#8.8x Pos=%s Scl=%d)",
                             static_cast<unsigned>(hr), CentreText(frame).c_str(),
@@ -169,13 +199,19 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
   }
   RestoreDC(dc, saved);
   DrawFrameZoneMarks(highlights, ctx);
-  // Chart boundaries: the chart catalogue layer, when the view holds one.
-  DrawCatalogueLayer(dc, *rectangle, ctx);
+  // Chart boundaries: the chart catalogue layer, when the view holds one,
+  // over the frame's drawing rectangle.
+  DrawCatalogueLayer(dc, ctx->rect, ctx);
   if (ctx->draw) ctx->draw->Finish();
-  try {
-    if (displayOptions_[1]) DrawNorthArrow(ctx);
-  } catch (...) {
-    Report("<MapView->BackgroundDraw> North Arrow Drawing exception");
+  {
+    HPALETTE oldPalette = palette_ ? SelectPalette(dc, palette_, FALSE) : nullptr;
+    if (palette_) RealizePalette(dc);
+    try {
+      if (displayOptions_[1]) DrawNorthArrow(ctx);
+    } catch (...) {
+      Report("<MapView->BackgroundDraw> North Arrow Drawing exception");
+    }
+    if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
   }
   GdiFlush();
   queries.entries.clear();
@@ -190,6 +226,20 @@ void MapView::DrawQueries(TMapViewQueries& queries, zeza::GeoCanvas* ctx,
     {
       std::lock_guard<std::mutex> guard(paramsLock_);
       CopyDispParams(&frameParams_, &displayParams_);
+      // The viewing-group display object's own parameters, when it gives
+      // a whole list.
+      if (zeza::IViewingGroupFilter* filter = queryFilters_[0].get()) {
+        std::vector<com::DISPID> ids;
+        std::vector<com::Variant> values;
+        if (SUCCEEDED(filter->GetDisplayParameters(&ids, &values)) && !ids.empty() && ids.size() == values.size()) {
+          try {
+            CopyDispParams(&frameParams_, &displayParams_);
+            for (size_t i = 0; i < ids.size(); ++i) SetFrameDisplayParam(ids[i], values[i]);
+          } catch (...) {
+            CopyDispParams(&frameParams_, &displayParams_);
+          }
+        }
+      }
     }
     const int width = scene->width, height = scene->height;
     for (const FrameValue& f : kFrameValues) {

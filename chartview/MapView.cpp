@@ -28,6 +28,7 @@ MapView::MapView() {
   colourMap_.resize(1024);
   for (size_t i = 0; i < colourMap_.size(); ++i) colourMap_[i] = static_cast<uint16_t>(i);
   displayParameters_.Clear();
+  MakeDefaultDisplayParams(&displayParams_);
   dangerWorker_ = com::MakeCom<CThreadData>();
   requestWorker_ = com::MakeCom<CThreadData>();
   viewingGroupLock_ = std::make_unique<util::CritSection>();

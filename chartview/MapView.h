@@ -820,27 +820,31 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void ReplaceRouteHighlight(bool route1, RouteHighlightMap& map);
 
   // --- dataset regions and overlay layer hooks (MapViewRegions.cpp) ---------
-  // A dataset of the frame: its database, key and flag.
-  struct FrameDataSet {
-    com::ComPtr<zeza::IGeoDatabase> database;
-    ObjectKey key;
-    bool flag = false;
+  // An object a chart update changed, collected for the update review: a
+  // later update of the same object supersedes it.
+  struct UpdatedObject {
+    com::ComPtr<zeza::IGeoObject> object;
+    bool superseded = false;
   };
-  // Hands the frame's datasets (and `extra` ones) that the view's filters
-  // keep to the region layer (an IDatasetRegionLayer; DatasetRegionLayer.h)
-  // with the event parameters 120, 121, 122 as the layer describes them.
+  // The objects of the frame that updates within the viewing date range
+  // changed (`list`), and the states before the updates of the deleted
+  // and moved ones (`previous`), from the frame's record of what it drew.
+  void CollectUpdatedObjects(std::vector<UpdatedObject>* list,
+                             std::vector<com::ComPtr<zeza::IGeoObject>>* previous, com::IUnknown* info);
+  // Hands the updated objects and the earlier states that the view's
+  // filters keep to the region layer (the presentation object: its
+  // single-object drawing, queued while its property 5 is 1) with the
+  // parameters `params` and 122 set, plus 120 for an updated object, 120
+  // and 121 for a superseded one, 121 for an earlier state.
   void UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCanvas* canvas,
-                            const std::vector<FrameDataSet>& frame,
-                            const std::vector<FrameDataSet>& extra);
-  // The filter asked about datasets besides the view (it answers
-  // IDataSetQueryFilter; null: none), the overrides flag that makes the view
-  // itself be asked, and the base list the event parameters start from.
+                            const CMDispParams& params, const std::vector<UpdatedObject>& list,
+                            const std::vector<com::ComPtr<zeza::IGeoObject>>& previous);
+  // The filter asked about objects besides the view (it answers
+  // IGeoDatabaseQueryFilter; null: none) and the overrides flag that makes
+  // the view itself be asked.
   void SetExtraQueryFilter(com::IUnknown* filter) { extraQueryFilter_ = com::ComPtr<com::IUnknown>(filter); }
   void SetClassOverridesPresent(bool on) { classOverridesPresent_ = on; }
   CMDispParams& eventParams() { return eventParams_; }
-  // The view's own answer about a dataset: shown (verdict 0).
-  HRESULT QueryDataSetVisibility(zeza::IGeoDatabase* database, const ObjectKey& dataSet,
-                                 int32_t* verdict);
   // Overlay layers: the SDK level (0: no overlay) and the layer manager.
   void SetAioSupport(int sdkLevel, std::shared_ptr<AioLayerManager> manager);
   void InitAioLayers();
@@ -1095,6 +1099,9 @@ bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t
 // the area-alert categories whose bit is set; true without an object to
 // tell the class.
 bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
+// The drawing parameters a view starts with (32-bit integers): 14, 18,
+// 22, 65, 72, 75, 110 to 116 and 122 on; 8, 9, 17, 64 and 100 off; 10 = 2.
+void MakeDefaultDisplayParams(CMDispParams* list);
 
 // The main chart view (view id 27) while it exists; set by the main
 // window's chart initialisation. Read by the overlay on any thread.

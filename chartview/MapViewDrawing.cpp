@@ -269,6 +269,9 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
           sink.connected = true;
         }
       }
+      // Without the radar overlay each frame starts with neither overlay
+      // layer drawn (with it, the event sink tells a new drawing apart).
+      if (radarOverlayMode_ == 0) aioLayerDrawn[0] = aioLayerDrawn[1] = false;
       drawing_ = true;
       events->request.Reset();
       const uint64_t cpuStart = ThreadCpuNs();

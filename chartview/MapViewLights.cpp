@@ -405,7 +405,13 @@ bool MapView::GetLights(LightSectorRecord* records, int* count, std::vector<std:
     *count = 0;
     return false;
   }
-  // Only more than the arrays hold is refused; exactly 750 are kept.
+  // A full array means more lights than the display takes: none are
+  // given (nor names, when their array filled).
+  if (*count == kLightCapacity) *count = 0;
+  if (*nameCount == kLightCapacity) {
+    *nameCount = 0;
+    names->clear();
+  }
   return true;
 }
 

@@ -1,39 +1,35 @@
-// MapView: the datasets of a frame handed to the dataset-region layer, and
-// the hooks that make, drive and release the overlay layer renderers.
+// MapView: the objects chart updates changed, drawn in the update review
+// through the presentation object, and the hooks that make, drive and
+// release the overlay layer renderers.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <map>
+#include <set>
 
-#include "chartview/DatasetRegionLayer.h"
+#include "chartview/ChartFunctions.h"
+#include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/TMapUpdateListCache.h"
+#include "platform/util/DateTime.h"
 #include "platform/zeza/DatasetInfo.h"
 #include "platform/zeza/GeoCover.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseQueryFilter.h"
+#include "platform/zeza/IGeoInfo.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/IUpdateHistory.h"
 
 namespace kovren {
 
 namespace {
 
-// The view itself as a dataset filter for one hand-over.
-class ViewDataSetFilter final : public com::ComObject<IDataSetQueryFilter> {
- public:
-  explicit ViewDataSetFilter(MapView* view) : view_(view) {}
-  HRESULT QueryDataSetVisibility(zeza::IGeoDatabase* database, const ObjectKey& dataSet,
-                                 int32_t* verdict) override {
-    return view_->QueryDataSetVisibility(database, dataSet, verdict);
-  }
-
- private:
-  MapView* view_;
-};
-
-bool Excluded(const std::vector<com::ComPtr<IDataSetQueryFilter>>& filters,
-              zeza::IGeoDatabase* database, const ObjectKey& key) {
-  for (const auto& f : filters) {
+bool Excluded(const std::vector<zeza::IGeoDatabaseQueryFilter*>& filters, zeza::IGeoObject* object) {
+  for (zeza::IGeoDatabaseQueryFilter* f : filters) {
     int32_t verdict = zeza::GEOFILTER_INCLUDE;
-    if (SUCCEEDED(f->QueryDataSetVisibility(database, key, &verdict)) &&
-        verdict != zeza::GEOFILTER_INCLUDE)
-      return true;
+    if (SUCCEEDED(f->QueryObjectVisibility(object, &verdict)) && verdict != zeza::GEOFILTER_INCLUDE) return true;
   }
   return false;
 }
@@ -44,39 +40,128 @@ std::string Lower(std::string s) {
   return s;
 }
 
+zeza::LongName EntryLongName(const uint8_t* entry) {
+  zeza::LongName n{};
+  std::memcpy(n.data(), entry, 8);
+  return n;
+}
+
+uint32_t EntryStatus(const uint8_t* entry) {
+  return static_cast<uint32_t>(entry[8]) | (static_cast<uint32_t>(entry[9]) << 8) |
+         (static_cast<uint32_t>(entry[10]) << 16) | (static_cast<uint32_t>(entry[11]) << 24);
+}
+
 }  // namespace
 
-HRESULT MapView::QueryDataSetVisibility(zeza::IGeoDatabase* /*database*/,
-                                        const ObjectKey& /*dataSet*/, int32_t* verdict) {
-  if (!verdict) return E_POINTER;
-  *verdict = zeza::GEOFILTER_INCLUDE;
-  return S_OK;
+void MapView::CollectUpdatedObjects(std::vector<UpdatedObject>* list,
+                                    std::vector<com::ComPtr<zeza::IGeoObject>>* previous, com::IUnknown* infoObject) {
+  if (!list || !previous || !infoObject || !owner_ || databases_.empty()) return;
+  com::ComPtr<zeza::IGeoInfo> info;
+  if (FAILED(com::ComPtr<com::IUnknown>(infoObject).As(info)) || !info) return;
+  const double start = DateToVariantTime(viewingStart_);
+  const double end = DateToVariantTime(viewingEnd_);
+  for (const TMapViewDatabase& d : databases_) {
+    if (!d.database) continue;
+    com::ComPtr<zeza::IUpdateHistory> history;
+    if (FAILED(d.database.As(history)) || !history) continue;
+    // 1. The objects of the database this frame drew, by long name; and
+    //    its datasets drawn, where an object an update deleted would lie.
+    uint32_t dataSetCount = 0;
+    if (FAILED(info->GetDataSetCount(d.database.get(), &dataSetCount)) || dataSetCount == 0) continue;
+    std::vector<ObjectKey> dataSets(dataSetCount);
+    if (FAILED(info->GetDataSets(d.database.get(), dataSetCount, dataSets.data()))) continue;
+    std::map<zeza::LongName, ObjectKey> drawn;
+    for (const ObjectKey& ds : dataSets) {
+      com::SafeArray keys;
+      if (FAILED(info->GetDrawnObjects(d.database.get(), ds, &keys)) || !keys.data()) continue;
+      const auto* bytes = static_cast<const uint8_t*>(keys.data());
+      for (size_t i = 0; i + 16 <= keys.size(); i += 16) {
+        ObjectKey k;
+        std::memcpy(k.bytes.data(), bytes + i, 16);
+        drawn.emplace(zeza::LongNameOf(k), k);
+      }
+    }
+    if (drawn.empty()) continue;
+    TMapUpdateListCache* cache = owner_->GetUpdateListCache(d.name);
+    if (!cache || !cache->Begin()) continue;
+    std::set<zeza::LongName> done;
+    // The entries collected, by (object, record number), so that a later
+    // record can supersede an earlier one.
+    std::map<std::pair<zeza::LongName, uint32_t>, size_t> collected;
+    for (const uint8_t* e = cache->Begin(); e + 12 <= cache->End(); e += 12) {
+      // 2. Entries of objects this frame drew (a deleted object's in any
+      //    dataset it drew); each object once.
+      const zeza::LongName name = EntryLongName(e);
+      if (!done.insert(name).second) continue;
+      ObjectKey key;
+      const auto it = drawn.find(name);
+      if (it != drawn.end())
+        key = it->second;
+      else if (EntryStatus(e) & zeza::GEOSTATUS_DELETED)
+        key = zeza::ObjectKeyOf(name, "");  // its dataset from its history
+      else
+        continue;
+      {
+        std::vector<zeza::UpdateRecord> records;
+        if (history->GetUpdateRecords(key, &records) != S_OK || records.empty() || records[0].elements.empty()) continue;
+        key = records[0].elements[0].object;
+        if (it == drawn.end() &&
+            std::none_of(dataSets.begin(), dataSets.end(),
+                         [&](const ObjectKey& ds) { return zeza::SameDataSetName(ds, key); }))
+          continue;
+        com::ComPtr<zeza::IGeoObject> object;
+        int32_t kind = 0;
+        if (SUCCEEDED(d.database->GetObject(key, object.ReleaseAndGetAddressOf())) && object)
+          object->GetGeometryKind(&kind);
+        else
+          object = nullptr;
+        // 3. Records dated within the range; their elements.
+        for (const zeza::UpdateRecord& r : records) {
+          if (r.date < start || (viewingEndOn_ && r.date > end)) continue;
+          for (const zeza::UpdateRecordElement& el : r.elements) {
+            if (!el.changed) continue;
+            if (!el.acronym.empty() && el.acronym[0] == '$') continue;
+            if (el.status & (zeza::GEOSTATUS_DELETED | zeza::GEOSTATUS_MOVED)) {
+              auto earlier = collected.find({name, el.supersedes});
+              if (el.supersedes != 0 && earlier != collected.end()) {
+                (*list)[earlier->second].superseded = true;
+                continue;
+              }
+              com::ComPtr<zeza::IGeoObject> before;
+              if (SUCCEEDED(history->GetObjectBefore(key, r.number, before.ReleaseAndGetAddressOf())) && before)
+                previous->push_back(std::move(before));
+            }
+            if (!(el.status & zeza::GEOSTATUS_DELETED) && object && kind >= zeza::GEOKIND_POINT && kind <= zeza::GEOKIND_AREA) {
+              collected[{name, r.number}] = list->size();
+              list->push_back(UpdatedObject{object, false});
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 void MapView::UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCanvas* canvas,
-                                   const std::vector<FrameDataSet>& frame,
-                                   const std::vector<FrameDataSet>& extra) {
+                                   const CMDispParams& params, const std::vector<UpdatedObject>& list,
+                                   const std::vector<com::ComPtr<zeza::IGeoObject>>& previous) {
   if (!regionLayer || !canvas) return;
-  com::ComPtr<IDatasetRegionLayer> layer;
-  if (FAILED(com::ComPtr<com::IUnknown>(regionLayer).As(layer))) {
-    Report("<MapView::UpdateDatasetRegions> The region layer has no dataset-region method");
+  com::ComPtr<zeza::IGeoSymbology> layer;
+  if (FAILED(com::ComPtr<com::IUnknown>(regionLayer).As(layer)) || !layer) {
+    Report("<MapView::UpdateDatasetRegions> The region layer draws no single objects");
     return;
   }
   // 1. The filters: the extra query filter, then the view when object-class
   // overrides are present.
-  std::vector<com::ComPtr<IDataSetQueryFilter>> filters;
-  if (extraQueryFilter_) {
-    com::ComPtr<IDataSetQueryFilter> f;
-    if (SUCCEEDED(extraQueryFilter_.As(f))) filters.push_back(std::move(f));
-  }
-  if (classOverridesPresent_)
-    filters.push_back(
-        com::ComPtr<IDataSetQueryFilter>(com::MakeCom<ViewDataSetFilter>(this).get()));
+  com::ComPtr<zeza::IGeoDatabaseQueryFilter> extra;
+  std::vector<zeza::IGeoDatabaseQueryFilter*> filters;
+  if (extraQueryFilter_ && SUCCEEDED(extraQueryFilter_.As(extra)) && extra) filters.push_back(extra.get());
+  if (classOverridesPresent_) filters.push_back(this);
 
-  // 2. The four event parameter lists.
+  // 2. The four parameter lists.
   const com::Variant one = com::Variant::Of<VT_I4>(1);
   CMDispParams a, b, c, d;
-  CopyDispParams(&a, &eventParams_);
+  CopyDispParams(&a, &params);
   AddDispParam(&a, 122, &one);
   CopyDispParams(&b, &a);
   AddDispParam(&b, 120, &one);
@@ -87,18 +172,17 @@ void MapView::UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCa
 
   // 3. to 6. The hand-over between property 5 set to 1 and back to 0.
   com::ComPtr<zeza::IGeoProperties> props;
-  com::ComPtr<com::IUnknown>(regionLayer).As(props);
-  if (props) props->SetProperty(REGION_LAYER_PROP_HANDOVER, one);
-  for (const FrameDataSet& f : frame) {
-    if (!f.database || Excluded(filters, f.database.get(), f.key)) continue;
-    layer->AddDataSetRegion(f.database.get(), f.key, canvas,
-                            f.flag ? c.dispParams() : b.dispParams());
+  layer.As(props);
+  if (props) props->SetProperty(5, one);
+  for (const UpdatedObject& u : list) {
+    if (!u.object || Excluded(filters, u.object.get())) continue;
+    layer->DrawObject(canvas, u.object.get(), u.superseded ? c.dispParams() : b.dispParams());
   }
-  for (const FrameDataSet& f : extra) {
-    if (!f.database || Excluded(filters, f.database.get(), f.key)) continue;
-    layer->AddDataSetRegion(f.database.get(), f.key, canvas, d.dispParams());
+  for (const com::ComPtr<zeza::IGeoObject>& o : previous) {
+    if (!o || Excluded(filters, o.get())) continue;
+    layer->DrawObject(canvas, o.get(), d.dispParams());
   }
-  if (props) props->SetProperty(REGION_LAYER_PROP_HANDOVER, com::Variant::Of<VT_I4>(0));
+  if (props) props->SetProperty(5, com::Variant::Of<VT_I4>(0));
 }
 
 // --- overlay layers ------------------------------------------------------------

@@ -131,4 +131,23 @@ HRESULT MapView::QueryObjectVisibility(zeza::IGeoObject* object, int32_t* verdic
   return S_OK;
 }
 
+namespace {
+struct DefaultParam {
+  com::DISPID id;
+  int32_t value;
+};
+constexpr DefaultParam kDefaultDisplayParams[] = {
+    {14, 1},  {18, 1},  {22, 1},  {65, 1},  {72, 1},  {75, 1}, {110, 1}, {111, 1}, {112, 1}, {113, 1},
+    {114, 1}, {115, 1}, {116, 1}, {122, 1}, {8, 0},   {9, 0},  {17, 0},  {64, 0},  {100, 0}, {10, 2},
+};
+}  // namespace
+
+void MakeDefaultDisplayParams(CMDispParams* list) {
+  if (!list) return;
+  for (const DefaultParam& p : kDefaultDisplayParams) {
+    const com::Variant v = com::Variant::Of<VT_I4>(p.value);
+    AddDispParam(list, p.id, &v);
+  }
+}
+
 }  // namespace kovren

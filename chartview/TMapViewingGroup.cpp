@@ -298,16 +298,21 @@ bool TMapViewingGroup::SaveStates(const std::string& fileName, const std::string
 
 HRESULT TMapViewingGroup::ApplyToDisplay(zeza::IViewingGroupFilter* filter) const {
   if (!filter) return E_INVALIDARG;
-  HRESULT result = S_OK;
-  if (IsKernelGroup(Number)) {
-    result = filter->SetGroup(On ? 1 : 0, Number, 0);
-    if (FAILED(result)) return result;
+  try {
+    HRESULT result = S_OK;
+    if (IsKernelGroup(Number)) {
+      result = filter->SetGroup(On ? 1 : 0, Number, 0);
+      if (FAILED(result)) return result;
+    }
+    for (const auto& c : Children) {
+      result = c.ApplyToDisplay(filter);
+      if (FAILED(result)) return result;
+    }
+    return result;
+  } catch (...) {
+    // The filter failed in a way it could not report.
+    return E_UNEXPECTED;
   }
-  for (const auto& c : Children) {
-    result = c.ApplyToDisplay(filter);
-    if (FAILED(result)) return result;
-  }
-  return result;
 }
 
 uint32_t TMapViewingGroup::GetTextFlags() const {

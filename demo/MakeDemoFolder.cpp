@@ -23,7 +23,9 @@
 //   ports and passages of the built-in chart are not written;
 // - the colour files go to <demo folder>/Color (the presentation's own
 //   palette files, and the colour calibration's monitor, colour and palette
-//   files of an sRGB display) and the presentation topic is registered;
+//   files of an sRGB display) and the presentation topic is registered,
+//   with the bridge display's calibration profile OrbendalDisplayProfile.ini
+//   (demo/DemoDisplayProfile.h) that Huemold turns into the Auto_ files;
 // - the skin archive osv2.dat holds the default skins of the docking
 //   conning window and the autopilot panel;
 // - the settings block dta4.res is a new station's block with the AIS,
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "chartview/tools/ColourFileWriter.h"
+#include "demo/DemoDisplayProfile.h"
 #include "chartview/tools/SkinArchiveWriter.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -229,6 +232,8 @@ int main(int argc, char** argv) {
   if (auto r = zeza::WriteDefaultPalFiles(colours.string()); !r) return Fail(r.error());
   if (auto r = colourfiles::WriteColourFolder(colours.string(), colourfiles::SrgbDisplay()); !r)
     return Fail(r.error());
+  // The bridge display's calibration profile, for the profile converter.
+  if (auto r = demo::WriteDemoDisplayProfile(colours.string()); !r) return Fail(r.error());
   if (auto r = skinarchive::WriteSkinArchive((demo / "osv2.dat").string(), skinarchive::DefaultSkins()); !r)
     return Fail(r.error());
   if (auto r = zeza::RegisterPresentationTopics(colours.string()); !r) return Fail(r.error());

@@ -1,7 +1,7 @@
 // fuzz-deps: shell
 // dta4.res is shared with Setup and survives crashes and disk faults: any
-// bytes must load into a defined block (loaded, cleared or the built-in
-// values), and a block that loads as intact saves back to the same bytes.
+// bytes must load into a defined block (loaded, cleared or kept as read), and a block that loads as intact saves back to the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::memcmp(&block, data, offsetof(SettingsBlock_typ, startValue14136)) != 0)
           __builtin_trap();
         break;
-      case BlockLoadOutcome::DefaultsMismatch:
-        if (iniPresent || block.mmsi != kDefaultMmsi || block.boat_length != 100) __builtin_trap();
-        break;
-      case BlockLoadOutcome::Unreadable:
-        // Only an empty file: it has nothing to check or keep.
-        if (size != 0 || block.mmsi != kDefaultMmsi || block.boat_length != 100) __builtin_trap();
+      case BlockLoadOutcome::KeptMismatch:
+        // The block as read: the file's bytes as far as they go.
+        if (iniPresent) __builtin_trap();
+        if (const size_t n = std::min(size, offsetof(SettingsBlock_typ, startValue14136));
+            n > 0 && std::memcmp(&block, data, n) != 0)
+          __builtin_trap();
         break;
       case BlockLoadOutcome::ClearedMismatch:
         if (!iniPresent || block.mmsi != 0) __builtin_trap();

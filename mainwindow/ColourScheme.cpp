@@ -276,8 +276,10 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
     FixChartCopies(mode, s.chart, s.glyphs[kGlyphOrange]);
     s.system = FixedSystemColours(mode, chart);
     s.ownShip = mode == kColourDay ? 0x000000 : s.glyphs[kGlyphSecondWhite];
+    s.windArrow = s.chart.UINFB;
   } else {
     s.ownShip = chart.CHBLK;
+    s.windArrow = d.blue;
     s.glyphs = DerivedGlyphColours(mode, chart, d);
     s.system = DerivedSystemColours(mode, chart, d);
   }

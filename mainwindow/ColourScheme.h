@@ -68,6 +68,9 @@ struct ColourScheme {
   // chart's SHIPS and PSTRK would not stand out from the dark background;
   // the chart's CHBLK with presentation mode 0.
   ColourValue ownShip = 0;
+  // The wind rose's arrow and barbs: the chart's RESBL brightened (the
+  // scheme's blue), the fixed UINFB of the mode under presentation mode 1.
+  ColourValue windArrow = 0;
   int mode = kColourDay;
   bool fixedColours = false;  // presentation mode 1
 };

@@ -60,9 +60,8 @@ ScaleStatusLook ComputeScaleStatus(const ScaleStatusInput& in) {
     } else {
       look.hint = util::Format("Click to set to compilation scale %s 1:%lld", place, static_cast<long long>(C));
     }
-    // The caption stays the picture's scale: zooming with the keys or the
-    // zoom buttons while the pointer rests here must not leave an old one.
-    look.caption = ScaleCaption(D);
+    // The button shows the scale it offers.
+    look.caption = ScaleCaption(C);
     return look;
   }
   const bool over = in.comparison == 1;

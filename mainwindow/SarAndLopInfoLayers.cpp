@@ -124,17 +124,14 @@ void DrawQrsGrid(TCanvas* canvas, const QrsGrid& g, TColor colour) {
   }
   // Cells 1..176 from the reference corner: 1..11 across the first column
   // (to port of the orientation), 12..22 across the next one along it, and
-  // so on; a number only in a cell it fits in (at small scales the cells
-  // are too small to read).
+  // so on; each number's top left corner 10 pixels up and left of its
+  // cell's centre.
   canvas->Brush->Style = bsClear;
   canvas->Font->Color = colour;
   for (int r = 0; r < kQrsRows; ++r)
     for (int c = 0; c < kQrsColumns; ++c) {
-      const POINT p0 = at(r, c), p1 = at(r + 1, c + 1), side = at(r, c + 1);
-      const std::string n = std::to_string(c * kQrsRows + r + 1);
-      const double cellPx = std::hypot(double(side.x - p0.x), double(side.y - p0.y));
-      if (canvas->TextWidth(n) + 4 > cellPx || canvas->TextHeight(n) + 2 > cellPx) continue;
-      canvas->TextOut((p0.x + p1.x) / 2 - canvas->TextWidth(n) / 2, (p0.y + p1.y) / 2 - canvas->TextHeight(n) / 2, n);
+      const POINT p0 = at(r, c), p1 = at(r + 1, c + 1);
+      canvas->TextOut((p0.x + p1.x) / 2 - 10, (p0.y + p1.y) / 2 - 10, std::to_string(c * kQrsRows + r + 1));
     }
 }
 

@@ -115,7 +115,16 @@ int RadarBufferForDatagram(const std::string& fromAddr, const std::string& fromP
   return -1;
 }
 
-bool StationAddressSet(std::string_view address) { return IsIpv4(address) || IsHostName(address); }
+// The unspecified address 0.0.0.0 names no station (it would reach this
+// station itself).
+bool StationAddressSet(std::string_view address) {
+  if (IsIpv4(address)) {
+    in_addr a{};
+    ::inet_pton(AF_INET, std::string(address).c_str(), &a);
+    return a.s_addr != 0;
+  }
+  return IsHostName(address);
+}
 
 std::vector<std::string> RemoteCommandBuffer::Feed(std::string_view bytes) {
   std::vector<std::string> commands;

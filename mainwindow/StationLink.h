@@ -44,8 +44,9 @@ bool KeepInputText(const char* bytes, int count, std::string& buffer);
 // source port, as text, is `radarPort`; -1 for any other datagram.
 int RadarBufferForDatagram(const std::string& fromAddr, const std::string& fromPort, int radarPort);
 
-// A station address is set when it is a dotted IPv4 address or a host name
-// (letters, digits, '-' and '.', labels of 1..63 characters).
+// A station address is set when it is a dotted IPv4 address other than
+// 0.0.0.0 or a host name (letters, digits, '-' and '.', labels of 1..63
+// characters).
 bool StationAddressSet(std::string_view address);
 
 // One remote view client's input: bytes are gathered until a line end

@@ -62,6 +62,8 @@
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
@@ -678,6 +680,7 @@ TForm1::~TForm1() {
     *hook = nullptr;
   TargetHooks.pressAisButtons = nullptr;
   TargetHooks.geoToScreen = nullptr;
+  PeriodicOutputSources.cameraTarget = nullptr;
   if (TargetDraw.camera == &camera) TargetDraw.camera = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
@@ -706,9 +709,9 @@ TForm1::~TForm1() {
   DestroyMainVolumeManager();
   // The target input stores nothing more; the files close.
   if (TargetHooks.aisShips == &AisShips) TargetHooks.aisShips = nullptr;
-  // The recorded track ends at the present position; the route editor no
-  // longer reaches this window.
-  EndTrackRecording();
+  // The recorded track ends at the present position (a committed exit has
+  // ended it already); the route editor no longer reaches this window.
+  if (!exiting_ || !StartupComplete) EndTrackRecording();
   RouteEditorLink = RouteEditorHooks{};
   CloseUserDatabase();
   for (TImageList*& glyph : glyphs_) delete std::exchange(glyph, nullptr);
@@ -748,6 +751,16 @@ void TForm1::InstallShellHooks() {
     POINT p{};
     if (mainView()) GeoToScreen(mainView(), g, &p);
     return ScreenPoint{p.x, p.y};
+  };
+  // The thermal camera's target: distance and true bearing from the own
+  // ship to the aim point chosen on the chart, while camera control is on.
+  PeriodicOutputSources.cameraTarget = [this](double& distanceNm, double& bearingDeg) {
+    if (!cameraControl || (camera.geo.x == 0 && camera.geo.y == 0)) return false;
+    const GeoPoint own{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+    float distance = 0;
+    RhumbBearingDistance(distance, bearingDeg, camera.geo, own);
+    distanceNm = distance;
+    return true;
   };
   StartupHooks startup;
   startup.applyToolbarChoice = [this](bool rtz, bool side) { ApplyToolbarChoice(rtz, side); };

@@ -1053,7 +1053,6 @@ class TForm1 : public vcl::TForm {
   // The band level the selected lights were kept at; set when it changed
   // (the light selection is dropped).
   int lightsKeptBandLevel = 17;
-  bool selectedLightsCleared = false;
   bool zoomFrame = false;
   int zoomFramesDrawn = 0;
   int pointerX = 0, pointerY = 0;
@@ -1444,6 +1443,9 @@ class TForm1 : public vcl::TForm {
   int transferHoldOffTicks = 0;             // 10 s ticks before the transfer data goes out
   std::string transferFilePath;             // the file ConnectFtpClient uploads
   std::string importFilePath;               // the received transfer file
+  // The folder memory file of the user data import and export, composed
+  // by "Load initials" (program folder + "\temp\paths.txt").
+  std::string userDataFolderMemory;
   // The user data import and export of the transfer file (the route
   // subsystem fills them): import(path, foreign) after a transfer arrived;
   // export() writes the transfer file, true when there is one to send;
@@ -2273,8 +2275,6 @@ class TForm1 : public vcl::TForm {
   // The depth samples of the 200 ms tick for the depth graph.
   double depthSampleSum = 0;
   int32_t depthSampleCount = 0;
-  // The acknowledge key's scroll waits until then (GetTickCount64 ms).
-  uint64_t ackScrollHoldUntilMs = 0;
   // The key panels' lamp word of the present state.
   int32_t PanelLampWord();
   // Start-up of the constructor: handlers, help and test panels, fields.
@@ -2404,8 +2404,8 @@ class TForm1 : public vcl::TForm {
   bool windInKnots = false;
   vcl::TSpeedButton* btnWindKnot = nullptr;
   void btnWindKnotClick(vcl::TObject* Sender);
-  // The wind arrow's colour (blue in every colour mode; the schemes have
-  // no colour of their own for it).
+  // The wind arrow's colour, the colour scheme's (set with each day, dusk
+  // or night switch before the rose is drawn again).
   vcl::TColor windArrowColour = vcl::clBlue;
   // Paints the rose into pbWind: relative (ship up) or true (north up,
   // ship turned by the heading).
@@ -2624,6 +2624,11 @@ class TForm1 : public vcl::TForm {
   void TickRelayBreak();
   bool RouteMonitored();
   void DeadReckonPositionSources();
+  // Seconds of the recorded day the own ship and the targets are led on by
+  // at this own-ship update of a replay: the replay's step while it plays
+  // with "Use DR" ticked, a record still follows and no step put the ship
+  // since the last update; else 0 (they stand on their records).
+  double ReplayDeadReckoningSeconds();
   void ShowOwnShipOnViews();
   void TakeFirstScaleAtOwnShip();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
@@ -2689,6 +2694,9 @@ class TForm1 : public vcl::TForm {
   void FinishLineBar();
   void ReleaseQueryButton();
   void SetRadarSelection(int radar);
+  // The ARPA buttons of both tool bars show the chosen radar's image on
+  // the radar `radar` (0 or 1) and the other image on the other radar.
+  void ShowArpaButtonImages(int radar);
   void TickBrillPanel();
   void RestoreStandardPresentation();
   bool presentationRestored_ = false;

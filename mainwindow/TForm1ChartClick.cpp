@@ -132,7 +132,6 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   ChartClickHooks& link = ChartClickLink;
   const GeoPoint cursor = BearingTools.cursorGeo;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(cursor);
-  if (DataAreaChartClick()) return false;
   if (LeftToolBeforeQuery(click)) return false;
   if (Down(QueryBtn)) {
     QueryChartClick();

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "alerts/AlarmManager.h"
-#include "alerts/forms/TAlarmList.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/DisplayPresets.h"
@@ -108,8 +108,9 @@ void TForm1::ApplyChartDisplaySettings() {
 
 int32_t TForm1::RouteHighlightWord() const {
   const bool routePanelHidden = !WpPanel || !WpPanel->Visible;
-  const bool alertsListed =
-      AlarmList && AlarmList->Visible && AlarmManagerInstance && !AlarmManagerInstance->Alerts().empty();
+  // The anti-grounding alert window lists check results: their objects are
+  // highlighted while it is open.
+  const bool alertsListed = AlarmDlg && AlarmDlg->Visible && !AlarmDlg->shownResults.empty();
   return (Settings.routeHighlightSwitch && routePanelHidden) || alertsListed ? Settings.route_highlight : 0;
 }
 

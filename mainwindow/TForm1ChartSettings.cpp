@@ -250,8 +250,7 @@ void TForm1::BuildChartSettingsPages(int W) {
   rbCSPage2 = radio(pnCSPageCtrl, 86, 1, 34, "2", "");
   rbCSPage3 = radio(pnCSPageCtrl, 122, 1, 34, "3", "");
   rbCSPage4 = radio(pnCSPageCtrl, 158, 1, 34, "4", "");
-  // The fourth page has nothing on it: its button is not offered.
-  rbCSPage4->Visible = false;
+  // The fourth page has nothing on it: its button shows the first page.
   for (TRadioButton* r : {rbCSPage1, rbCSPage2, rbCSPage3, rbCSPage4}) r->OnClick = Bind(this, &TForm1::rbCSPageClick);
   pnCSPage1 = panel(pnCSMain, 0, 24, W, 226);
   pnCSPage2 = panel(pnCSMain, 0, 24, W, 226);

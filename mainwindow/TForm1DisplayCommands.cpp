@@ -204,7 +204,10 @@ void TForm1::DaylightChange(TObject* Sender) {
   sBrillValPositionChange(nullptr);
   displayBrilliance = StoredBrilliance(scheme);
   SendDisplayCommand(scheme + 2);
-  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", scheme == kColourNight ? 100 : 200));
+  // The panel's own backlight follows the scheme; its dimmer knob goes on
+  // from there.
+  PanelDimmerLevel = scheme == kColourNight ? 100 : 200;
+  if (KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", PanelDimmerLevel));
   brillPanelCountdown = 10;
   cachedPanelValue = -1;
 }
@@ -246,12 +249,16 @@ void TForm1::TickBrillPanel() {
 
 // --- orientation --------------------------------------------------------------------
 
-void TForm1::SetRadarSelection(int radar) {
-  radarSelection = radar;
+void TForm1::ShowArpaButtonImages(int radar) {
   Arpa1Btn->ImageIndex = radar == 0 ? kArpaChosenImage : kArpaOtherImage;
   Arpa1Btn2->ImageIndex = Arpa1Btn->ImageIndex.get();
   Arpa2Btn->ImageIndex = radar == 0 ? kArpaOtherImage : kArpaChosenImage;
   Arpa2Btn2->ImageIndex = Arpa2Btn->ImageIndex.get();
+}
+
+void TForm1::SetRadarSelection(int radar) {
+  radarSelection = radar;
+  ShowArpaButtonImages(radar);
   // The sensor offsets follow the radar antenna in use, once per change.
   const bool toRadar1 = radar == 0;
   if (toRadar1 == radar1Reference) return;

@@ -191,6 +191,8 @@ void TForm1::PlaceSymbol() {
   AddFixPoint(at, ToolEditing.symbol, 0, ToolEditing.symbolColour);
   // Drawn at once on both chart images and on the chart itself.
   const int symbol = ToolEditing.symbol, colour = ToolEditing.symbolColour;
+  TakeUserObjectRecord(IdBuffer);  // the fix mark just stored
+  TakeUserObjectViewState();
   for (TBitmap* image : MainChartImages())
     if (image) DrawUserSymbol(image->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
   if (MapBox && MapBox->Canvas) DrawUserSymbol(MapBox->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
@@ -260,18 +262,19 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   bool picked = false;
   if (mode == kObjRoute) {
     const bool fromTrack = route.number == 0 && ChartToolLink.trackToRouteOption && ChartToolLink.trackToRouteOption();
-    if (Pick(kObjectSelect + kObjRoute, pick)) {
+    if (fromTrack && Pick(kObjectPick + kObjTrack, pick)) {
+      // With the track-to-route option a route not yet stored is made from
+      // the picked past track first: a new stored route, loaded as the one
+      // edited.
+      if (ChartToolLink.trackToRoute) ChartToolLink.trackToRoute(pick.id);
+      picked = route.number != 0;
+    } else if (Pick(kObjectSelect + kObjRoute, pick)) {
       picked = true;
       route.number = static_cast<int32_t>(pick.id);
       if (const int repaired = RepairStoredWaypointNumbers(pick.id); repaired != 0) {
         MessageBox(0, util::Format("WP %d is repaired. Check route onward from this wp!", repaired), "Warning !",
                    MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
       }
-    } else if (fromTrack && Pick(kObjectPick + kObjTrack, pick)) {
-      // No route there: the picked past track becomes a new stored route,
-      // loaded as the one edited.
-      if (ChartToolLink.trackToRoute) ChartToolLink.trackToRoute(pick.id);
-      picked = route.number != 0;
     }
     TakeSelectedRoute(picked, Sender != nullptr);
   } else if (Pick(kObjectSelect + kObjLine, pick)) {
@@ -401,6 +404,8 @@ void TForm1::StoreTwoPointShape() {
     StoreUserObjectSelection();
     RequestChartRedraw(0);
   }
+  TakeUserObjectRecord(IdBuffer);
+  TakeUserObjectViewState();
   for (TBitmap* image : MainChartImages())
     if (image) DrawUserObject(image->Canvas, &t.anchorGeo, 0, 0, colour, IdBuffer.type, &t.cursorGeo);
   SelectedObject = IdBuffer;

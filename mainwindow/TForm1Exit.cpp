@@ -11,6 +11,7 @@
 #include "platform/win/MessageBus.h"
 #include "platform/win/SystemShutdown.h"
 #include "routes/RouteTypes.h"
+#include "routes/TrackRecording.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/PeriodicOutput.h"
@@ -61,6 +62,8 @@ void TForm1::ExitExecute(TObject* Sender) {
   if (StartupComplete && KeyboardPanelInUse) PanelPutString(util::Format("A01,%03d", 10));
   if (PanelDriver.TNN3PutCmd) PanelDriver.TNN3PutCmd(2);
   if (StartupComplete && KeyboardPanelInUse) PanelPutString("A02,6,1");
+  // The recorded track ends at the present position.
+  if (StartupComplete) EndTrackRecording();
 
   for (int n = 1; n <= 5; ++n) timersBeforeExit_[static_cast<size_t>(n - 1)] = iTimers1->TimerEnabled[n];
   timersBeforeExit_[5] = iThreadTimers1->TimerEnabled[2];

@@ -298,11 +298,11 @@ KeyEnd KeyD(TForm1& f, KeyContext& k) {
   return KeyEnd::Done;
 }
 
-// The heartbeat stop of the alarm-system test: a service task, so only in
-// service mode; any other Q lets the heartbeat go again.
+// The heartbeat stop of the alarm-system test, taken outside service mode
+// only; any other Q lets the heartbeat go again.
 KeyEnd KeyQ(TForm1& f, KeyContext& k) {
+  if (ServiceMode) return KeyEnd::Done;
   if (AllModifiers(k.shift)) {
-    if (!ServiceMode) return KeyEnd::Done;
     f.heartbeatStopped = true;
     MessageBox(0, "STOPPED !", "Heartbeat", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   } else {

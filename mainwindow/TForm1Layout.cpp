@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "mainwindow/TForm1.h"
+#include "chartview/MapView.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -125,6 +126,7 @@ void TForm1::ckHideXClick(TObject* Sender) {
     SlavePanel->Visible = true;
   }
   SlavePanel->Top = MapPanel->Top;
+  if (Sender && mainView()) mainView()->Refresh();
   // What stood against the data panel moves with it.
   ArrangePanels();
   if (Sender == ckHide2) {

@@ -56,7 +56,7 @@ namespace {
 
 constexpr int kBrillianceTop = 10;
 constexpr int kTransparencyTop = 6;
-constexpr uint64_t kAckScrollHoldMs = 1000;  // 10 ticks of the 100 ms timer
+constexpr int32_t kAckScrollHoldTicks = 10;  // ticks of the 100 ms timer
 constexpr int kMaxPanelReadsPerTick = 256;
 
 bool PanelPositionSensorValid() {
@@ -654,9 +654,9 @@ bool TForm1::HandlePanelKeys(int panel) {
       AutoExecute(AutoBtn);
       break;
     case PanelKeyAction::AcknowledgeOrScrollSW: {
-      const uint64_t now = util::GetTickCount64();
-      if (AcknowledgeAlarms(true, false, 0)) ackScrollHoldUntilMs = now + kAckScrollHoldMs;
-      if (now >= ackScrollHoldUntilMs) {
+      // The 100 ms tick counts the hold down (its last step).
+      if (AcknowledgeAlarms(true, false, 0)) PanelKeyHoldTicks = kAckScrollHoldTicks;
+      if (PanelKeyHoldTicks <= 0) {
         SetTwins(*this, AutoBtn, AutoBtn2, false);
         ScrollChartBySteps(-1, 1);
       }

@@ -41,10 +41,9 @@ void TForm1::sbRuvOvaruroClick(TObject*) {
     const std::string text = outsideLinkHooks.takeRoutePlanningError ? outsideLinkHooks.takeRoutePlanningError() : "";
     MessageBox(0, text, "Error", MB_OK | MB_ICONERROR);
   };
-  if (RouteEdit.movedWaypoint >= 0) {
+  // A waypoint being edited is told about; the switch still goes on.
+  if (RouteEdit.movedWaypoint >= 0)
     MessageBox(0, "Place the waypoint being edited before switching to RuvOvaruro.", "Error", MB_OK | MB_ICONERROR);
-    return;
-  }
   // A route edit in progress is ended (its OK), so the route is stored.
   if (routeActionInProgress) RtOkExecute(nullptr);
   for (TForm* f : {static_cast<TForm*>(QueryDlg), static_cast<TForm*>(WpDlg)})

@@ -141,8 +141,9 @@ void TForm1::UpdateOwnShipSources() {
   SelectCourseSpeedSources(ch.courseSpeedPrimary, ch.courseSpeedSecondary);
   if (o.positionMode < 2 && ch.seedFrom >= 0) SetOwnPosition(PositionSources[ch.seedFrom].pos, ch.seedFrom);
   SelectPositionSources(ch.positionPrimary, ch.positionSecondary);
-  // The operator's manual position offset (the Setup tab's offset panel).
-  if (o.ownSourceIndex >= 0) {
+  // The operator's manual position offset, while the Setup tab's offset
+  // panel shows: closing the panel puts the ship back on its sensors.
+  if (OffsetPanel && OffsetPanel->Visible) {
     o.ownLat += latitudeOffset;
     o.ownLon += longitudeOffset;
   }

@@ -208,6 +208,14 @@ void TForm1::LoadSafetySettingsIntoTab() {
     box->OnClick = click;
   }
   lblHarbourContour->Caption = util::Format("Safety contour %d m", Settings.harbour_mode_safety_contour);
+  // The draught's up-down spans [Setup] draught_min to draught_max (when
+  // the setup gave one).
+  udDraught->Min = static_cast<short>(std::max<int>(1, Settings.draught_min));
+  udDraught->Max = static_cast<short>(Settings.draught_max > 0 ? std::min<int>(kDraughtMax, Settings.draught_max)
+                                                               : kDraughtMax);
+  // The contour never shallower than the draught (set before the
+  // positions, which are held within the limits).
+  udSafetyContour->Min = static_cast<short>(std::max<int>(CeilMetres(Settings.draught), Settings.safe_depth));
   // The up-downs take the stored values without their handlers; the edits
   // show them.
   for (auto [ud, value] : {std::pair{udDraught, int(Settings.draught)}, std::pair{udSafetyContour, int(Settings.safety)},
@@ -217,7 +225,6 @@ void TForm1::LoadSafetySettingsIntoTab() {
     ud->Position = static_cast<short>(std::clamp<int>(value, ud->Min, ud->Max));
     ud->OnChangingEx = handler;
   }
-  udSafetyContour->Min = static_cast<short>(std::max<int>(CeilMetres(Settings.draught), Settings.safe_depth));
   typing_ = nullptr;
   edDraught->Text = util::Format(" %.1f m", Settings.draught / 10.0);
   edSafetyContour->Text = Metres(Settings.safety);

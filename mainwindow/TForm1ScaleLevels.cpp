@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chartview/LightSectors.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
+#include "chartview/ProgramColours.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ChartNotices.h"
 #include "mainwindow/TForm1.h"
@@ -62,9 +64,10 @@ void TForm1::SetChartScaleLevel(bool step) {
     }
     scale = AutoScale(std::round(current), RadarRangeScale, extent, &scaleLevel);
   }
+  // Another band: the lights picked for their sector lines are let go.
   if (scaleBandIndex != lightsKeptBandLevel) {
     lightsKeptBandLevel = scaleBandIndex;
-    selectedLightsCleared = true;
+    for (TSelectedLight& light : SelectedLights) light.on = false;
   }
   if (view->SetScale(scale, ChartSelectionScale(step, scaleBandIndex, scale)))
     chartTimerSeconds = 0;
@@ -88,7 +91,9 @@ void TForm1::DrawZoomFrame(double current, double next) {
   const ZoomFrame z = ComputeZoomFrame(current, next, w, h, cx, cy);
   TCanvas* c = MapBox->Canvas;
   c->Pen->Width = 2;
-  c->Pen->Color = static_cast<TColor>(z.zoomIn ? CurrentColourScheme.chart.DNGHL : CurrentColourScheme.chart.CHBLK);
+  // In the program colours: the danger highlight of the symbols when
+  // zooming in, the targets' colour when zooming out.
+  c->Pen->Color = static_cast<TColor>(z.zoomIn ? ProgramColour.symbolDNGHL : ProgramColour.target);
   c->Brush->Style = bsClear;
   c->Rectangle(z.left, z.top, z.right, z.bottom);
   if (!z.zoomIn) {

@@ -37,6 +37,7 @@
 #include "alerts/VolumeManager.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
@@ -76,6 +77,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/NavtexStore.h"
+#include "shell/PanelEntryState.h"
+#include "shell/SensorOffsets.h"
 #include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
 #include "routes/TWpDlg.h"
@@ -85,6 +88,7 @@
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
+#include "tools/LopTable.h"
 #include "targets/AisShipDatabase.h"
 
 namespace kovren {
@@ -306,7 +310,11 @@ void TForm1::LoadInitialValues() {
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
+  // The position source the station chose: the second sensor first with
+  // [Dialogs] ship_pos_swap, else the first.
+  OwnShipState.positionMode = Settings.ship_pos_swap ? 1 : 0;
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
+  ComputeSensorOffsets(radar1Reference ? 1 : 2);
   // The chart following's track bars from [MenuSetup].
   if (tbBoatOff) tbBoatOff->Position = Settings.boat_off;
   if (tbBoatSens) tbBoatSens->Position = Settings.boat_sens;
@@ -323,6 +331,9 @@ void TForm1::LoadInitialValues() {
 // beyond track control's limit.
 void TForm1::RepairStoredShipValues() {
   Settings_typ& s = Settings;
+  // The ship starts at its maximum draught ([Setup] draught_max, when the
+  // setup gave one): the stored current draught is not used.
+  if (s.draught_max > 0) s.draught = s.draught_max;
   if (s.screen_size < kScreenSizeMin || s.screen_size > kScreenSizeMax) s.screen_size = kScreenSizeDefault;
   if (s.boat_length == 0) s.boat_length = kDefaultBoatLength;
   if (s.boat_width == 0) s.boat_width = kDefaultBoatWidth;
@@ -357,7 +368,15 @@ void TForm1::LoadRouteDefaults() {
   if (s.wp_spd_std < 1) s.wp_spd_std = kDefaultRouteSpeed;
   if (s.wp_index_std < 1) s.wp_index_std = kDefaultRouteLane;
   if (s.wp_turn_std < 1) s.wp_turn_std = kDefaultRouteTurn;
-  // Routes take them when they are drawn or loaded.
+  // Routes 1 and 2 start with them (a route drawn or loaded later takes
+  // them again).
+  constexpr int16_t kRouteStartWord = 6;
+  for (R_typ* r : {&PrimaryRoute, &SecondaryRoute}) {
+    r->stdSpeed = s.wp_spd_std;
+    r->stdLane = s.wp_index_std;
+    r->stdTurn = s.wp_turn_std;
+    r->startWord = kRouteStartWord;
+  }
 }
 
 void TForm1::ApplyConningWindowSettings() {
@@ -442,6 +461,17 @@ void TForm1::HideUnusedToolButtons() {
     pair[1]->Visible = false;
   }
   LayoutToolbars();
+  // The ARPA buttons' pictures follow the radar whose cursor is taken
+  // ([Setup] radar_cursor2); the current line kinds are not offered; the
+  // navigation calculator takes no line and the keyboard panel's keys are
+  // commands.
+  ShowArpaButtonImages(Settings.radar_cursor2 ? 1 : 0);
+  btnCurrent1->Visible = false;
+  btnCurrent2->Visible = false;
+  LopTable.takeMode = 0;
+  PanelEntryMode = 0;
+  dtLogDate->DateTime = util::Now();
+  userDataFolderMemory = util::ProgramPath("\\temp\\paths.txt");
   ckHideClick(this);
   ckHideXClick(this);
 }
@@ -670,7 +700,8 @@ void TForm1::StartOutputThreadsStep() { StartOutputThreads(); }
 // of the other ports and the window's release go on while one shows, and
 // the program can be closed meanwhile.
 void TForm1::OpenSerialPortsStep() {
-  const std::vector<int> failed = OpenConfiguredSerialPorts();
+  const std::vector<int> failed =
+      OpenConfiguredSerialPorts([](int port) { SplashProgress(util::Format("Open Comport %d", port)); });
   if (failed.empty()) return;
   util::MainThread::Post([failed] {
     for (int port : failed)

@@ -94,6 +94,7 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
@@ -110,6 +111,7 @@
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
+#include "tools/forms/TReplayDlg.h"
 #include "targets/table/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "tools/forms/TMarCalc.h"
@@ -337,9 +339,10 @@ void TForm1::RefreshMainScene() {
     SetCursorPos(centre.x, centre.y);
   }
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
-  // A new frame keeps the button look while the mouse rests on a scale
-  // panel.
-  UpdateScaleStatus(zoomPanelHover);
+  // A new frame shows its own scale on the scale panels, also while the
+  // mouse rests on one (the button look offering the compilation scale
+  // comes back with the next move over the chart and onto the panel).
+  UpdateScaleStatus(false);
   WeatherPanelFollowsScale(viewScale);
 }
 
@@ -587,9 +590,17 @@ void TForm1::UpdateOwnShip() {
     viewsAtFirstFix = true;
     TakeFirstScaleAtOwnShip();
   }
-  // Replays lead the targets by their own step; live targets from their
-  // last report.
-  if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
+  // A replay leads the own ship and the targets on by its own step between
+  // the recorded minutes; live targets are led from their last report.
+  const double replaySeconds = ReplayMode ? ReplayDeadReckoningSeconds() : 0;
+  if (replaySeconds > 0) {
+    const GeoPoint p1{deg2nrm(o.ownLon), deg2nrm(o.ownLat)};
+    const GeoPoint moved = DirPosComputation(p1, o.ownCog * M_PI / 180.0, o.ownSog * replaySeconds / 3600.0);
+    o.ownLon = nrm2deg(moved.x);
+    o.ownLat = nrm2deg(moved.y);
+  }
+  if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated)
+    ExtrapolateTargets(ReplayMode, replaySeconds / 3600.0);
   ShowOwnShipOnViews();
   DrawOwnShipPass();
   if (!ReplayMode) DeadReckonPositionSources();
@@ -648,6 +659,15 @@ void TForm1::ShowOwnShipOnViews() {
     else
       view->SetOwnShip(OwnShipPoint, course, o.ownSog, AutoBtn->Down, turn);
   }
+}
+
+double TForm1::ReplayDeadReckoningSeconds() {
+  TReplayDlg* d = ReplayDlg;
+  if (!d) return 0;
+  const bool stepped = d->StepFlag;
+  d->StepFlag = false;
+  if (!d->ckDR->Checked || !d->Playing || !d->BeforeLastRecord() || stepped) return 0;
+  return d->StepSeconds();
 }
 
 void TForm1::DeadReckonPositionSources() {

@@ -219,8 +219,10 @@ void TForm1::FillToolPreviewSwitches() {
 // --- left button --------------------------------------------------------------------
 
 // Before the query: the anchor plot's move and the area selection.
+// The anchor plot's move, then the area selections (the data page's area,
+// the weather download area).
 bool TForm1::LeftToolBeforeQuery(POINT) {
-  return AnchorPlotClick() || AreaSelectionClick();
+  return AnchorPlotClick() || DataAreaChartClick() || AreaSelectionClick();
 }
 
 bool TForm1::AnchorPlotClick() {

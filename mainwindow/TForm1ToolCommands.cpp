@@ -301,22 +301,46 @@ void TForm1::RouteExecute(TObject* Sender) {
       SetCursorPos(at.x, at.y);
     }
     ToolEditing.objectEdit = false;
+    LeaveDataDelete();
+    // A route 1 that is loaded and not monitored is taken up again (its
+    // activation, which starts monitoring when routes are activated at once).
+    if (!routeMonitoringOn && PrimaryRoute.number != 0) routeActivationPending = true;
     ReleaseQueryButton();
+    RecolourGlyphs(4);
     CursorMode = kCursorNothing;
     ToolEditing.pending = false;
     return;
   }
   ToolEditing.objectEdit = false;
-  // The bar opens again on route 1, the monitored route, and the chart
-  // tools work on it.
+  // The bar goes back to route 1, the monitored route, and the chart tools
+  // work on it.
   if (btnR2 && btnR2->Down) {
     btnR1->Down = true;
     Rt1Execute(nullptr);
   }
-  if (toolHooks.showRouteBar) toolHooks.showRouteBar(false);
-  RouteBtn->Down = false;
-  RouteBtn2->Down = false;
-  ArrangePanels();
+  // Closing the bar first lets go of a loaded route 2 (the bar stays open),
+  // then asks before a monitored route 1 stops being monitored.
+  enum class BarEnd { Close, StayPressed, Stay } end = BarEnd::Close;
+  if (SecondaryRoute.number != 0) {
+    SecondaryRoute.number = 0;
+    SecondaryRoute.count = 0;
+    SecondaryRoute.cpCount = 0;
+    SecondaryRoute.state = 0;
+    RequestChartRedraw(0);
+    end = BarEnd::StayPressed;
+  } else if (routeMonitoringOn && !ConfirmRouteDeactivate()) {
+    // Refused: the bar stays; a press of the button shows it pressed again.
+    end = Sender ? BarEnd::StayPressed : BarEnd::Stay;
+  }
+  if (end == BarEnd::StayPressed) {
+    RouteBtn->Down = true;
+    RouteBtn2->Down = true;
+  } else if (end == BarEnd::Close) {
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(false);
+    RouteBtn->Down = false;
+    RouteBtn2->Down = false;
+    ArrangePanels();
+  }
   RequestOverlayRefresh();
   RouteEdit.editPointIndex = 0;
   if (ToolEditing.objectListPickMode != 0) {
@@ -324,6 +348,7 @@ void TForm1::RouteExecute(TObject* Sender) {
     for (TSpeedButton* b : {btnDelRt, btnPickRt, btnAddRt})
       if (b) b->Down = false;
   }
+  if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
   if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
 }
 

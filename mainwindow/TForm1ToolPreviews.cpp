@@ -71,6 +71,10 @@ void DrawObjectInProgress(OverlayPassContext& ctx) {
   GeoPoint corner = t.cursorGeo;
   const bool weatherBand = area && objects.weatherPick && RouteEdit.editPointIndex > 0;
   if (weatherBand) objects.pickedCorner = &corner;
+  // The tool's own shape, no database route leg.
+  TakeUserObjectViewState();
+  objects.legOfRoutes = true;
+  objects.legOfEditedRoute = false;
   DrawUserObject(ctx.canvas, &t.anchorGeo, DragOffset.y, DragOffset.x, colour, type, &t.cursorGeo);
   objects.pickedCorner = nullptr;
   if (weatherBand && ChartToolLink.setDownloadArea)

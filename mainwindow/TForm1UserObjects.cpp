@@ -8,6 +8,7 @@
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/DeviceContext.h"
@@ -15,8 +16,14 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/RouteTurnGeometry.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/RhumbBearingDistance.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -117,6 +124,39 @@ void FollowPaletteInUserObjectColours(int mode, const uint8_t table[189]) {
   c.route2Label = blue;
   c.route2Current = token(Colour::RESBL);
   c.hatchBackground = token(Colour::CHWHT);
+}
+
+void TakeUserObjectRecord(const IdRecord& record) {
+  UserObjectContext& s = UserObjectState;
+  s.objectTime = record.time;
+  s.legDistance100 = record.length;
+  s.legOfRoutes = true;
+  s.legOfEditedRoute = false;
+  s.legCourse = 0;
+  if (record.type != kObjRouteAttached) return;
+  // A route-attached object: `time` holds its route's id, `kind` the
+  // waypoint it belongs to.
+  const int32_t routeId = static_cast<int32_t>(record.time);
+  R_typ* route = nullptr;
+  for (R_typ* r : {&PrimaryRoute, &SecondaryRoute})
+    if (r->number != 0 && RouteContainsId(routeId, *r)) {
+      route = r;
+      break;
+    }
+  s.legOfRoutes = route != nullptr;
+  if (!route) return;
+  s.legOfEditedRoute = route == ActiveRoute && route->state == 3;
+  int i = FindWaypointById(record.kind, route, routeId);
+  if (i < 0) i = FindWaypointById(record.kind + 1, route, routeId);
+  if (i >= 0 && i < kMaxRouteWaypoints) s.legCourse = route->wp[static_cast<size_t>(i)].course;
+}
+
+void TakeUserObjectViewState() {
+  UserObjectContext& s = UserObjectState;
+  TForm1* f = Form1;
+  s.rotated = f && f->DispMode && f->DispMode->ItemIndex != 0;
+  s.routeIndexMarks = f && f->btnRtIndex && f->btnRtIndex->Down;
+  s.courseLabels = Settings.tc_ap_type != 3 || Settings.info_lane;
 }
 
 int NormaliseUserColour(int colour) {

@@ -179,6 +179,7 @@ void TForm1::DrawWindRose(bool relative) {
 
 void TForm1::RecolourMessagePanelAndWindRose() {
   SetMessagePanelColour(-1);
+  windArrowColour = static_cast<TColor>(CurrentColourScheme.windArrow);
   if (WindPanelX && WindPanelX->Visible) DrawWindRose(btnTR && btnTR->Caption.get() == "R");
 }
 

@@ -66,6 +66,17 @@ struct UserObjectContext {
 };
 extern UserObjectContext UserObjectState;
 
+struct IdRecord;
+// Before each object is drawn: the values of its user database record
+// (its time; for a route-attached object, type 10, its offset in 0.01 NM,
+// whether route 1 or route 2 holds it, whether that route is being edited
+// and the stored course of its waypoint's leg).
+void TakeUserObjectRecord(const IdRecord& record);
+// The main window's state the drawing reads: a chart that is not north-up
+// (DispMode not on item 0), the route index marks (btnRtIndex down) and
+// the course labels of route legs (track control or info_lane).
+void TakeUserObjectViewState();
+
 // A user symbol at (x, y); false when nothing was drawn (colour refused,
 // no sheet for a glyph).
 bool DrawUserSymbol(vcl::TCanvas* canvas, int code, int colour, int x, int y);

@@ -9,7 +9,7 @@ namespace kovren::profileconv {
 namespace {
 
 struct DisplayModel {
-  const char* code;  // five characters, found anywhere in the type
+  const char* code;  // five characters, found anywhere in the type ("DS-24" in "MDS-24 ...")
   int backMin;
 };
 
@@ -26,7 +26,7 @@ struct DisplayFamily {
 // the monitor file reader's, shell/MonitorFile.cpp). The resolution factors
 // are the displays' pixel pitch against the 0.28 mm reference, in percent.
 constexpr std::array<DisplayFamily, 4> kDisplayFamilies = {{
-    {{"MDS-", "MDX-"}, 96, 90, "24,0", 16, 10, {{{"MDS-24", 20}, {"MDS-26", 25}}}},
+    {{"MDS-", "MDX-"}, 96, 90, "24,0", 16, 10, {{{"DS-24", 20}, {"DS-26", 25}}}},
     {{"HB-1", nullptr}, 100, 95, "19,0", 5, 4, {{{"HB-19", 15}, {"HB-17", 15}}}},
     {{"HB-2", nullptr}, 90, 0, "23,1", 16, 9, {{{"HB-23", 15}, {"HB-26", 15}}}},
     {{"WB-3", nullptr}, 80, 0, "32,0", 16, 9, {{{"WB-32", 10}, {nullptr, 0}}}},

@@ -47,8 +47,11 @@ constexpr const char* kProfileName = "OrbendalDisplayProfile.ini";
 
 // Reads the profile's lines (8-bit text; CR LF, LF or CR ends a line) into
 // the record: kConverted when every rule held, else kEmptyProfile or
-// kFormatError for the first rule broken.
-int32_t ParseDisplayProfile(const std::vector<std::string>& lines, ConversionRecord& record);
+// kFormatError for the first rule broken, which `detail` then names with
+// its line, section and text ("line 27, [DAY]: \"256;0;0\" (colour CHBLK)
+// is not R;G;B of three values 0..255").
+int32_t ParseDisplayProfile(const std::vector<std::string>& lines, ConversionRecord& record,
+                            std::string* detail = nullptr);
 
 // The lines of the monitor file for a parsed record.
 std::vector<std::string> MonitorFileLines(const ConversionRecord& record);
@@ -64,12 +67,17 @@ bool QueryGraphicsCards(std::vector<std::string>* cards);
 
 // The whole conversion of the profile at `profilePath`; the outputs go to
 // its folder. Without `acceptAnyCard` a profile made for a graphics card
-// the computer does not have gives kNoCardCalibration.
-int32_t ConvertDisplayProfile(const std::string& profilePath, bool acceptAnyCard);
+// the computer does not have gives kNoCardCalibration. `detail` gets what
+// the result's fixed message does not say: the broken rule with its line,
+// the graphics cards found and where they were looked for, the file that
+// could not be read or written and why.
+int32_t ConvertDisplayProfile(const std::string& profilePath, bool acceptAnyCard, std::string* detail = nullptr);
 
 // The program: converts program folder + "\Color\OrbendalDisplayProfile.ini"
-// accepting any card, shows the box of a failure ("Calibration Error") and
-// returns the result as the exit code.
+// accepting any card, shows the box of a failure ("Calibration Error"),
+// writes the result with its detail as one line on the standard error
+// ("Huemold: -4 Format error reading monitor calibration. line 27, ...")
+// and returns the result as the exit code.
 int32_t ConvertProfileMain();
 
 // The box text of a failure result; empty for 1 and 0.

@@ -168,12 +168,16 @@ void InstallSupplementaryHooks() {
   h.queryButtonDown = [] {
     if (Form1 && Form1->QueryBtn) Form1->QueryBtn->Down = true;
   };
+  // The piracy set switched: on refreshes the window's incidents and shows
+  // it, off hides it.
   h.piracyWindow = [](bool show) {
     if (!PiracyInfo) return;
-    if (show)
+    if (show) {
+      PiracyInfo->ShowIncidents({});
       PiracyInfo->Show();
-    else
+    } else {
       PiracyInfo->Hide();
+    }
   };
   h.openOverlayInspector = [] {
     if (!NavtorAIOInspector) return false;
@@ -205,6 +209,9 @@ void InstallChartCatalogueHooks() {
       if (!Form1 || !Form1->MapPanel) return std::nullopt;
       const vcl::TPoint origin = Form1->MapPanel->ClientToScreen(vcl::TPoint(0, 0));
       return ChartLibraryHooks::Placement{Form1->Height, origin.x, Form1->MapPanel->Width};
+    };
+    h.chartTaskEnded = [] {
+      if (ChartSyncLink) ChartSyncLink->EndChartTask();
     };
   }
 }

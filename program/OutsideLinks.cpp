@@ -145,9 +145,9 @@ void InstallChartSyncLink() {
     return util::GetPrivateProfileString("KovrenSync", std::to_string(key), "", util::kIniReadBufferLen,
                                          util::ProgramPath(file));
   };
-  for (vcl::TForm* f : {static_cast<vcl::TForm*>(FormMU), static_cast<vcl::TForm*>(FormCC),
-                        static_cast<vcl::TForm*>(CIMainWin)})
-    EndTaskWhenHidden(f);
+  // The manual update window ends its task when hidden and the chart
+  // library when it closes, each through its own hook.
+  EndTaskWhenHidden(CIMainWin);
   Form1->copyDataHooks.chartSync = [](win::HWND sender, uint32_t kind, const std::string& block) {
     if (ChartSyncLink) ChartSyncLink->HandleCopyData(sender, kind, block);
   };

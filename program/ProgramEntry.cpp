@@ -1,12 +1,11 @@
 #include "program/ProgramEntry.h"
 
-#include <cstdio>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 #include "alerts/forms/TAlarmDlg.h"
+#include "platform/util/Text.h"
 #include "alerts/forms/TAlarmList.h"
 #include "program/AlarmFormsLink.h"
 #include "program/UserObjectFormsLink.h"
@@ -369,14 +368,13 @@ void InstallProgramHandlers() {
 
 int WinMain(const std::string& commandLine) {
   if (win::FindWindow("TApplication", "Brisca")) {
-    // Nothing is shown on the screen, but whoever started this copy (a
-    // script, a service, a navigator at a terminal) is told why it ended
-    // at once, and the exit status says it did not run.
-    std::fprintf(stderr,
-                 "morvo3: another copy of the program is running for this user (message bus %s); "
-                 "this copy ends without starting\n",
-                 win::MessageBusFolder().c_str());
-    return kSecondCopyExitCode;
+    // Nothing is shown on the screen; the diagnostic output says why this
+    // copy ended at once.
+    util::OutputDebugString(util::Format(
+        "morvo3: another copy of the program is running for this user (message bus %s); "
+        "this copy ends without starting",
+        win::MessageBusFolder().c_str()));
+    return 0;
   }
   if (win::FindWindow("TApplication", "Brisca Setup")) {
     ::MessageBox(0, "Stop Setup and try again!", "Error !", MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);

@@ -19,13 +19,10 @@
 
 namespace kovren {
 
-// The exit status of a copy started while another runs for the same user:
-// it ends at once without showing anything and says so on its error output.
-inline constexpr int kSecondCopyExitCode = 3;
-
-// The program entry; the whole command line as one text. Returns 0, or
-// kSecondCopyExitCode for a copy that did not start because another runs.
-// The caller then runs Application->Finalize().
+// The program entry; the whole command line as one text. Returns 0 in
+// every case: a copy started while another runs for the same user ends at
+// once without showing anything (its diagnostic output says why). The
+// caller then runs Application->Finalize().
 int WinMain(const std::string& commandLine);
 
 // The command line asks for no splash: it holds "/NOSPLASH" in any letter

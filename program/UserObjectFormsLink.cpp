@@ -313,10 +313,15 @@ void InstallWalkHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.viewState = &FillView;
   h.toScreen = [](GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); };
+  // The walk holds the record being drawn in IdBuffer.
   h.drawUserSymbol = [](vcl::TCanvas* c, int symbol, int colour, int x, int y) {
+    TakeUserObjectRecord(IdBuffer);
+    TakeUserObjectViewState();
     return DrawUserSymbol(c, symbol, colour, x, y);
   };
   h.drawUserObject = [](vcl::TCanvas* c, const GeoPoint& a, const GeoPoint& b, int colour, int type) {
+    TakeUserObjectRecord(IdBuffer);
+    TakeUserObjectViewState();
     return DrawUserObject(c, &a, 0, 0, colour, type, &b);
   };
   h.drawTimeTick = [](vcl::TCanvas* c, int cog, int style, int64_t time, int x, int y) {

@@ -95,6 +95,8 @@ bool ValidateParsedPosition(int slot, double& lonOut, double& latOut) {
   if (std::abs(p.lonDeg) > 180 || lon > 180.0) return false;
   if (std::abs(p.latDeg) > 90 || lat > 90.0) return false;
   if (lon == 0.0 && lat == 0.0) return false;
+  // The chart takes no latitude beyond 85 degrees.
+  if (lat > 85.0) return false;
   if (p.lonHemi == 'W') lon = -lon;
   if (p.latHemi == 'S') lat = -lat;
   if (slot > 0) p.nrm = GeoPoint{deg2nrm(lon), deg2nrm(lat)};

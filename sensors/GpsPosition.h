@@ -36,8 +36,9 @@ bool IsAngleInvalid(float value);
 
 // Checks slot `slot` and gives its longitude and latitude in degrees (east
 // and north positive). Refused: minutes outside [0, 60), whole degrees
-// beyond 180 (longitude) or 90 (latitude), a value beyond 180 or 90, and
-// exactly (0, 0), which receivers send for "no position". For slots above
+// beyond 180 (longitude) or 90 (latitude), a value beyond 180 or 90,
+// exactly (0, 0), which receivers send for "no position", and a latitude
+// beyond 85 degrees, where the chart ends. For slots above
 // 0 the normalised position is stored in the slot. False leaves the slot's
 // result unchanged.
 bool ValidateParsedPosition(int slot, double& lon, double& lat);

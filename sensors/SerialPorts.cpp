@@ -65,18 +65,19 @@ bool OpenSerialPort(int index) {
   return true;
 }
 
-std::vector<int> OpenConfiguredSerialPorts() {
+std::vector<int> OpenConfiguredSerialPorts(const std::function<void(int port)>& opening) {
   std::vector<int> failed;
   if (Settings.serial_PKVR_port >= 0 && Settings.serial_PKVR_port < kSerialPortCount)
     Settings.port_active[Settings.serial_PKVR_port + 1] = true;
   const int controlUnitPort = Settings.sensor[kEntryControlUnit].port;
   for (int index = 0; index < kSerialPortCount; ++index) {
     const int n = index + 1;
-    if (n == controlUnitPort) continue;
     const bool wanted = Settings.port_active[n] || Settings.port_xmit[n] != 0 ||
                         Settings.fitness_alarm_port == n || Settings.vdr_port == n ||
                         EffectiveInsPort() == n || Settings.monitor_forward_port == n;
     if (!wanted) continue;
+    if (opening) opening(n);
+    if (n == controlUnitPort) continue;
     if (!OpenSerialPort(index)) failed.push_back(n);
   }
   const int bnwas = Settings.fitness_alarm_port;

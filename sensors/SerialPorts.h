@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ bool OpenSerialPort(int index);
 // monitor forward port, except the control unit's port; clears the open
 // flag of a BNWAS port in contact mode (kept open for its break line, never
 // read). Returns the 1-based numbers of the ports that failed to open, for
-// the start-up's "Error open port: %d" box. Main thread.
-std::vector<int> OpenConfiguredSerialPorts();
+// the start-up's "Error open port: %d" box. `opening`, when given, is told
+// the 1-based number of each wanted port before it is opened (the control
+// unit's port included, which then stays closed). Main thread.
+std::vector<int> OpenConfiguredSerialPorts(const std::function<void(int port)>& opening = {});
 
 // Closes all twelve ports (queues purged) and resets the recorded ports.
 // Main thread.

@@ -240,8 +240,14 @@ ChartInstallPage::ChartInstallPage(TForm1& form, vcl::TWinControl* parent) : for
   btnReturn = NewDbButton(&form_, TabDBDB, "Back", 300, 500, 90);
 
   btnInstallMaps->OnClick = [this](vcl::TObject*) { btnInstallMapsClick(); };
-  TabDBMain->OnShow = [this](vcl::TObject*) { TabDBMainShow(); };
-  TabDBDB->OnShow = [this](vcl::TObject*) { TabDBDBShow(); };
+  // Not while the window is being destroyed (taking a view away shows the
+  // other).
+  TabDBMain->OnShow = [this](vcl::TObject*) {
+    if (!form_.BeingDestroyed()) TabDBMainShow();
+  };
+  TabDBDB->OnShow = [this](vcl::TObject*) {
+    if (!form_.BeingDestroyed()) TabDBDBShow();
+  };
   btnReturn->OnClick = [this](vcl::TObject*) { btnReturnClick(); };
   DriveSelect->OnDropDown = [this](vcl::TObject*) { DriveSelectDropDown(); };
   DriveSelect->OnChange = [this](vcl::TObject*) { DriveSelectChange(true); };

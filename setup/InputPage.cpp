@@ -124,6 +124,12 @@ std::string PortPickerText(int code) {
   return "----";
 }
 
+bool RowOffers(const InputRowSpec& row, int code) {
+  for (int i = 0; i < row.codeCount; ++i)
+    if (row.codes[size_t(i)] == code) return true;
+  return false;
+}
+
 int RowOfSlot(int slot) {
   for (int r = 0; r < kInputRowCount; ++r)
     if (kInputRows[r].slot == slot) return r + 1;
@@ -332,7 +338,9 @@ void InputPage::RefreshGrid() {
     const int code = Model.SlotPort(s);
     const int id = Model.SlotId(s);
     sgInput->Cells[0][r] = row.type;
-    sgInput->Cells[1][r] = id < kSentenceCount ? kSentenceNames[id] : "";
+    // A code the row does not offer (0, "GNS", of an input never set) is
+    // no sentence of this input: the cell stays empty, as the picker does.
+    sgInput->Cells[1][r] = RowOffers(row, id) ? kSentenceNames[id] : "";
     sgInput->Cells[2][r] = PortGridText(code);
     sgInput->Cells[5][r] = Model.SlotText(s);
     if (code >= 13 && code <= 16) {

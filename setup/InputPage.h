@@ -60,6 +60,8 @@ std::string PortPickerText(int code);
 
 // The grid row (1..25) of a slot, 0 when the slot has no row.
 int RowOfSlot(int slot);
+// Whether the row offers the sentence code.
+bool RowOffers(const InputRowSpec& row, int code);
 
 class InputPage {
  public:

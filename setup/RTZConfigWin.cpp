@@ -148,11 +148,13 @@ void TRTZConfigWin::PlaceButtons() {
   ButtonLock->SetBounds(12, top, 75, 25);
   ButtonSave->SetBounds(Width - 190, top, 75, 25);
   ButtonClose->SetBounds(Width - 105, top, 75, 25);
-  // The rows of the "Advanced" part show only above the buttons: while the
-  // part is closed none peeks out between them.
+  // The rows of the "Advanced" part show while it is open, and only above
+  // the buttons. (Without a window manager the window has no frame and its
+  // client area the whole closed height: the rows would peek out there.)
+  const bool open = sbAdvanced && sbAdvanced->Down;
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{LabelRTZPort, cbRTZPort, LabelRRTPort, cbRRTPort,
                                                               LabelDevice, EditDevice, LabelChannel, EditChannel})
-    if (c) c->Visible = c->Top + c->Height <= top;
+    if (c) c->Visible = open && c->Top + c->Height <= top;
 }
 
 bool TRTZConfigWin::ReadConfig() { return ReadRtzSection(NetworkSettingsPath(), config, lastError); }

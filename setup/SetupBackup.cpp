@@ -134,7 +134,12 @@ std::optional<std::string> WriteSetupBackup(const std::string& programFolder, co
 }
 
 std::string ChartKernelSystemNumber() {
-  return win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID").value_or("");
+  // The system number is SystemID from its first decimal digit on ("ZE4242"
+  // gives "4242"); none without a digit.
+  const std::string id =
+      win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID").value_or("");
+  const size_t digit = id.find_first_of("0123456789");
+  return digit == std::string::npos ? std::string() : id.substr(digit);
 }
 
 void MoveFiles(const std::string& source, const std::string& pattern, const std::string& dest) {

@@ -46,7 +46,8 @@ std::string BackupFileName(const std::string& systemNumber);
 std::optional<std::string> WriteSetupBackup(const std::string& programFolder, const std::string& systemNumber,
                                             const DriveRootLookup& rootOf);
 
-// The kernel's system number (registry "SystemID" of the kernel's Enum key).
+// The kernel's system number: registry "SystemID" of the kernel's Enum key
+// from its first decimal digit on (empty when it has none).
 std::string ChartKernelSystemNumber();
 
 // Moves the entries of `source` matching `pattern` to `dest` ("0": only

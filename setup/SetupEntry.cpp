@@ -97,26 +97,38 @@ void CreateSetupForms() {
   iec450::SetApplicationTerminatedQuery([] { return Application->Terminated.get(); });
 }
 
+int RefusalExitCode(StartRefusal refusal) {
+  switch (refusal) {
+    case StartRefusal::None: return 0;
+    case StartRefusal::WrongResolution: return kExitWrongResolution;
+    case StartRefusal::SetupRunning: return kExitSetupRunning;
+    case StartRefusal::BriscaRunning: return kExitBriscaRunning;
+    case StartRefusal::PelagrinRunning: return kExitPelagrinRunning;
+  }
+  return 1;
+}
+
 int SetupWinMain() {
   const int dpi = vcl::Screen->PixelsPerInch;
-  util::OutputDebugString("<Setup> the screen has " + std::to_string(dpi) + " dots per inch");
+  util::OutputDebugString("<Setup> the desktop's text size is " + std::to_string(dpi) +
+                          " dots per inch (X resource Xft.dpi; 96 when the desktop sets none)");
   switch (CheckStart(dpi)) {
     case StartRefusal::WrongResolution:
       RefusalMessage("Set Windows text size to 96 dpi!", "Wrong resolution!");
-      return 0;
+      return RefusalExitCode(StartRefusal::WrongResolution);
     case StartRefusal::SetupRunning:
       // Nothing is shown, but whoever started this copy is told why it ended.
       std::fprintf(stderr,
                    "Setup: another copy of the program is running for this user (message bus %s); "
                    "this copy ends without starting\n",
                    win::MessageBusFolder().c_str());
-      return 3;
+      return RefusalExitCode(StartRefusal::SetupRunning);
     case StartRefusal::BriscaRunning:
       RefusalMessage("Stop Brisca and try again!", "Error !");
-      return 0;
+      return RefusalExitCode(StartRefusal::BriscaRunning);
     case StartRefusal::PelagrinRunning:
       RefusalMessage("Stop Pelagrin ECS and try again!", "Error !");
-      return 0;
+      return RefusalExitCode(StartRefusal::PelagrinRunning);
     case StartRefusal::None:
       break;
   }

@@ -41,7 +41,16 @@ Manage450WinVariant SetupNetworkWindowVariant();
 // source identifiers of Setup's sensor slots; an empty text on success.
 std::string RebuildSetupReceiverQueues();
 
-// The entry; returns 0 in every case.
+// The exit status of each refusal: whoever started Setup (a script, a
+// launcher) learns that it did not run. 0 after a normal run.
+inline constexpr int kExitWrongResolution = 2;
+inline constexpr int kExitSetupRunning = 3;
+inline constexpr int kExitBriscaRunning = 4;
+inline constexpr int kExitPelagrinRunning = 5;
+int RefusalExitCode(StartRefusal refusal);
+
+// The entry; 0 after a run, a refusal's status (above) when it did not
+// start.
 int SetupWinMain();
 
 }  // namespace kovren::setup

@@ -168,7 +168,10 @@ void Migrate(SetupModel& m) {
   b.sensor_id[kSlotNavtex] = 37;          // NRX
   b.sensor_id[kSlotCamera] = 35;
   b.sensor_id[kSlotControlUnit] = 47;
-  b.sensor_id[kSlotTrackControl] = 38;
+  // The track control input's sentence is the autopilot's, whose type was
+  // read before (38, "2025", for the NP2025 of a file without one): a fixed
+  // 38 would show "2025" beside a stored AP80 and flip at the next start.
+  b.sensor_id[kSlotTrackControl] = static_cast<uint8_t>(TrackControlSentenceCode(b.tc_ap_type));
   b.sensor_id[kSlotMonitorCtrl] = 48;
 
   // The option inputs take the lowest active COM ports no slot uses.
@@ -274,8 +277,9 @@ ReadResult ReadSettingsFiles(SetupModel& m) {
   std::error_code ec;
   const bool iniExists = std::filesystem::exists(iniPath, ec);
 
-  // The main program's loader: a damaged block is never used as it stands
-  // (without Pelagrin.ini the built-in block replaces it).
+  // The main program's loader: a block whose checksum does not match is
+  // cleared for Pelagrin.ini to fill (but for the first other station's
+  // address), and without Pelagrin.ini used as read.
   const BlockLoadResult loaded = LoadSettingsBlock(m.block, SettingsBlockPath(), iniExists);
   result.blockOutcome = loaded.outcome;
   if (!loaded.report.empty()) util::OutputDebugString("<Setup> " + loaded.report);
@@ -311,6 +315,11 @@ ReadResult ReadSettingsFiles(SetupModel& m) {
     result.iniReadFailed = true;
     Say(m, "Check Pelagrin.ini file !", ".ini file read Error !");
   }
+  // The port fields that every save derives from the inputs (the speeds of
+  // the monitor, track control, control unit, camera and Navtex lines, the
+  // active flags, the alarm port) are derived now as well: the pages show
+  // from the start what the next save writes.
+  m.DerivePortFields();
   for (const auto& fill : m.hooks.fillControls) fill();
   return result;
 }

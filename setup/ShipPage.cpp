@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/util/Cp1252.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TLabel.h"
@@ -159,7 +160,29 @@ void ShipPage::CreateRows(vcl::TWinControl* parent) {
         RowUpDownChanging(row, v);
       };
     ed[size_t(i)]->OnChange = [this, row](vcl::TObject*) { RowEditChange(row); };
+    // Left with a text that was not taken: the box shows the stored value.
+    ed[size_t(i)]->OnExit = [this, row](vcl::TObject*) { ShowStoredRow(row); };
   }
+}
+
+std::string ShipPage::RowName(ShipRow row) {
+  // The row's caption after its group's ("Conning position: m. from bow");
+  // the ship size rows by their own caption.
+  int g = row;
+  while (g > 0 && !kShipRows[g].group) --g;
+  const std::string group = util::Trim(kShipRows[g].group);
+  if (g == kRowLength) return kShipRows[row].caption;
+  if (row == kRowScreen) return "Monitor size (inches)";
+  return group + ": " + kShipRows[row].caption;
+}
+
+void ShipPage::ShowStoredRow(ShipRow row) {
+  const std::string stored = std::to_string(kShipRows[row].get());
+  if (util::Trim(ed[size_t(row)]->Text.get()) == stored) return;
+  const bool was = loading_;
+  loading_ = true;
+  ed[size_t(row)]->Text = stored;
+  loading_ = was;
 }
 
 void ShipPage::CreateDecimalBoxes(vcl::TWinControl* parent) {
@@ -176,6 +199,7 @@ void ShipPage::CreateDecimalBoxes(vcl::TWinControl* parent) {
       DecimalChanging(box, allow, v);
     };
     (*eds[i])->OnKeyUp = [this, box](vcl::TObject*, WORD&, vcl::TShiftState) { DecimalKeyUp(box); };
+    (*eds[i])->OnExit = [this, box](vcl::TObject*) { ShowStoredDecimal(box); };
   }
   // The safe depth shows its up/down's position itself.
   udSafeDepth->Associate = edSafeDepth;
@@ -218,6 +242,29 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   btnReadDefaults->Parent = parent;
   btnReadDefaults->Caption = "Restore saved default values";
   btnReadDefaults->SetBounds(600, 492, 200, 25);
+  lbRefusal = new vcl::TLabel(&form_);
+  lbRefusal->Parent = parent;
+  lbRefusal->SetBounds(10, 560, 860, 16);
+  lbRefusal->Font->Color = vcl::clRed;
+  lbRefusal->Font->Style = vcl::TFontStyles() << vcl::fsBold;
+  lbRefusal->Caption = "";
+  lbRefusal->Name = "lbRefusal";
+}
+
+void ShipPage::Refuse(const std::string& box, const std::string& typed, const std::string& reason,
+                      const std::string& stored) {
+  const std::string text = box + ": " + typed + " is not taken (" + reason + "); it stays " + stored + ".";
+  lbRefusal->Caption = text;
+  util::OutputDebugString("<Setup> Specification: " + text);
+}
+
+void ShipPage::Accepted() { lbRefusal->Caption = ""; }
+
+void ShipPage::PageHidden() {
+  for (int i = 0; i < kShipRowCount; ++i) ShowStoredRow(ShipRow(i));
+  for (int b = 0; b < 4; ++b) ShowStoredDecimal(DecimalBox(b));
+  ShowStoredMmsi();
+  Accepted();
 }
 
 // The video toggle, its source and the alternative display protocol.
@@ -266,16 +313,8 @@ void ShipPage::CreateIdentity(vcl::TWinControl* parent) {
   NewLabel(&form_, parent, "MMSI", 600, 326);
   edMmsi = NewEdit(&form_, parent, 650, 326, 100);
   edMmsi->MaxLength = 9;
-  edMmsi->OnChange = [this](vcl::TObject*) {
-    if (loading_) return;
-    // The number at the start of the text; none gives 0.
-    const std::string text = edMmsi->Text;
-    int64_t v = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1000000000; ++i)
-      v = v * 10 + (text[i] - '0');
-    Model.block.mmsi = int32_t(v);
-    Changed();
-  };
+  edMmsi->OnChange = [this](vcl::TObject*) { MmsiChange(); };
+  edMmsi->OnExit = [this](vcl::TObject*) { ShowStoredMmsi(); };
 }
 
 // The other stations that data is exported to: names and addresses.
@@ -331,6 +370,43 @@ void ShipPage::CreateDiagram(vcl::TWinControl* parent) {
   }
 }
 
+std::string ShipPage::StoredMmsiText() { return std::to_string(uint32_t(Model.block.mmsi)); }
+
+void ShipPage::MmsiChange() {
+  if (loading_) return;
+  // Only digits make an MMSI: a text with anything else is refused whole
+  // (it used to give the number its first digits made, "12AB" 12).
+  const std::string text = edMmsi->Text;
+  if (text.empty()) return;  // being typed anew
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      Refuse("MMSI", text, "digits only", StoredMmsiText());
+      return;
+    }
+  }
+  // An MMSI has nine digits: fewer are being typed, and are not stored (the
+  // first digits typed would otherwise stand as the ship's MMSI).
+  if (text.size() < 9) return;
+  int64_t v = 0;
+  for (char c : text) v = v * 10 + (c - '0');
+  Model.block.mmsi = int32_t(v);
+  Changed();
+  Accepted();
+}
+
+void ShipPage::ShowStoredMmsi() {
+  const std::string stored = StoredMmsiText();
+  const std::string text = edMmsi->Text;
+  if (text == stored) return;
+  // Left with fewer than nine digits: said, as a refused entry is.
+  if (!text.empty() && text.size() < 9 && text.find_first_not_of("0123456789") == std::string::npos)
+    Refuse("MMSI", text, "nine digits", stored);
+  const bool was = loading_;
+  loading_ = true;
+  edMmsi->Text = stored;
+  loading_ = was;
+}
+
 void ShipPage::Changed() {
   if (!loading_) form_.SetModified();
 }
@@ -343,12 +419,25 @@ void ShipPage::RowUpDownChanging(ShipRow row, short value) {
 
 void ShipPage::RowEditChange(ShipRow row) {
   // The typed number becomes the up/down's position; the row stores what
-  // the up/down holds.
+  // the up/down holds. A number outside the row's range or a text that is
+  // no number is refused: nothing is stored (the up/down does not clamp it
+  // to an end of its range behind the operator's back).
+  if (loading_) return;
   const ShipRowSpec& r = kShipRows[row];
-  if (const std::optional<int> typed = WholeNumber(ed[size_t(row)]->Text)) {
-    const int v = std::clamp(*typed, r.min, r.max);
-    ud[size_t(row)]->Position = short(v);
+  const std::string text = util::Trim(ed[size_t(row)]->Text.get());
+  if (text.empty() || text == "-") return;  // being typed
+  const std::optional<int> typed = WholeNumber(text);
+  const std::string stored = std::to_string(r.get());
+  if (!typed) {
+    Refuse(RowName(row), text, "not a whole number", stored);
+    return;
   }
+  if (*typed < r.min || *typed > r.max) {
+    Refuse(RowName(row), text, "outside " + std::to_string(r.min) + ".." + std::to_string(r.max), stored);
+    return;
+  }
+  ud[size_t(row)]->Position = short(*typed);
+  Accepted();
   if (!r.editHandler) return;
   r.set(ud[size_t(row)]->Position);
   if (r.redraw) DrawShipDiagram();
@@ -361,10 +450,15 @@ void ShipPage::DecimalChanging(DecimalBox box, bool& allow, short value) {
   vcl::TUpDown* const uds[4] = {udDepthMin, udDepthMax, udSafeDepth, udDptDpt};
   vcl::TUpDown* u = uds[box];
   const bool direction = value != u->Position && value >= u->Min && value <= u->Max;
+  // A refusal while loading is not the operator's: said only otherwise.
+  auto refuse = [&](const std::string& reason) {
+    allow = false;
+    if (!loading_) Refuse(kDecimals[box].caption, TypedOrValue(box, value), reason, StoredDecimalText(box));
+  };
   switch (box) {
     case kDepthMin:
       if (value > Model.block.draught_max) {
-        allow = false;
+        refuse("above Draught max. " + util::Format("%.1f", Model.block.draught_max * 0.1));
         return;
       }
       if (!direction) return;
@@ -375,7 +469,7 @@ void ShipPage::DecimalChanging(DecimalBox box, bool& allow, short value) {
       return;
     case kDepthMax:
       if (value < Model.block.draught_min) {
-        allow = false;
+        refuse("below Draught min. " + util::Format("%.1f", Model.block.draught_min * 0.1));
         return;
       }
       if (!direction) return;
@@ -385,7 +479,7 @@ void ShipPage::DecimalChanging(DecimalBox box, bool& allow, short value) {
       return;
     case kSafeDepth:
       if (value * 10 < Model.block.draught_min) {
-        allow = false;
+        refuse("below Draught min. " + util::Format("%.1f", Model.block.draught_min * 0.1));
         // Back to the minimum draught in whole metres, rounded up, unless
         // the operator is typing.
         if (KeyPause()) udSafeDepth->Position = short(std::ceil(Model.block.draught_min * 0.0999999000001));
@@ -415,11 +509,53 @@ void ShipPage::DecimalKeyUp(DecimalBox box) {
   for (char& c : text)
     if (c == ',') c = '.';
   const std::optional<double> value = util::ParseDouble(util::Trim(text));
-  if (!value) return;
+  const std::string& typed = eds[box]->Text;
+  if (!value) {
+    Refuse(kDecimals[box].caption, typed, "not a number", StoredDecimalText(box));
+    return;
+  }
   const double position = box == kSafeDepth ? std::floor(*value) : std::floor(*value * 10);
-  if (position < -32768 || position > 32767) return;
+  const DecimalSpec& d = kDecimals[box];
+  if (position < d.min || position > d.max) {
+    const std::string range = box == kSafeDepth ? std::to_string(d.min) + ".." + std::to_string(d.max)
+                                                : util::Format("%.1f..%.1f", d.min * 0.1, d.max * 0.1);
+    Refuse(d.caption, typed, "outside " + range + " m", StoredDecimalText(box));
+    return;
+  }
+  typing_ = true;
   uds[box]->Position = short(position);
+  typing_ = false;
+  // Taken (or the value already stored): no refusal stands.
+  if (uds[box]->Position == short(position)) Accepted();
   Changed();
+}
+
+int ShipPage::StoredDecimal(DecimalBox box) {
+  const SettingsBlock_typ& b = Model.block;
+  switch (box) {
+    case kDepthMin: return b.draught_min;
+    case kDepthMax: return b.draught_max;
+    case kSafeDepth: return b.safe_depth;
+    case kDptDpt: return int(b.boat_transducer);
+  }
+  return 0;
+}
+
+std::string ShipPage::StoredDecimalText(DecimalBox box) {
+  const int v = StoredDecimal(box);
+  return box == kSafeDepth ? std::to_string(v) : util::Format("%.1f", v * 0.1);
+}
+
+std::string ShipPage::TypedOrValue(DecimalBox box, short value) const {
+  vcl::TEdit* const eds[4] = {edDepthMin, edDepthMax, edSafeDepth, edDptDpt};
+  if (typing_) return eds[box]->Text;
+  return box == kSafeDepth ? std::to_string(value) : util::Format("%.1f", value * 0.1);
+}
+
+void ShipPage::ShowStoredDecimal(DecimalBox box) {
+  vcl::TEdit* const eds[4] = {edDepthMin, edDepthMax, edSafeDepth, edDptDpt};
+  const std::string stored = StoredDecimalText(box);
+  if (eds[box]->Text.get() != stored) eds[box]->Text = stored;
 }
 
 void ShipPage::btnTrackEraseClick() {
@@ -521,7 +657,7 @@ void ShipPage::LoadFromSettings() {
   cmbVideo->ItemIndex = video >= 0 && video <= 8 ? video : -1;
   ckSeries1->Checked = v.videoAltProtocol;
   edName->Text = Model.ShipName();
-  edMmsi->Text = std::to_string(b.mmsi);
+  edMmsi->Text = StoredMmsiText();
   edExportId->Text = v.exportId;
   edExportId2->Text = v.exportId2;
   edExportIp2->Text = Model.Address(5);

@@ -15,7 +15,11 @@
 //
 // Every handler stores its value at once in Setup's settings model
 // (`Model`, setup/SetupSettings.h) and sets the main window's modified
-// mark.
+// mark. An entry that is not taken (no number, outside the row's range, a
+// draught or safe depth the others refuse, an MMSI with other characters
+// than digits) stores nothing: the page's refusal line `lbRefusal` says
+// which box, what was typed and why, and the box shows the stored value
+// again once the operator leaves it. The next entry taken clears the line.
 //
 // Threads: main thread only.
 #pragma once
@@ -29,6 +33,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TImage.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TUpDown.h"
 
 namespace kovren::setup {
@@ -82,6 +87,9 @@ class ShipPage {
   vcl::TEdit* edExportId;
   vcl::TEdit* edExportId2;
   vcl::TEdit* edExportIp2;  // the first other station's address is the main window's edExportIp
+  // The refusal line at the foot of the page (empty while nothing is
+  // refused).
+  vcl::TLabel* lbRefusal;
   vcl::TButton* btnTrackErase;
   vcl::TButton* btnReadDefaults;
   vcl::TImage* Ship;
@@ -96,6 +104,9 @@ class ShipPage {
   void DrawShipDiagram();
   // Loads the controls from the settings (by the grid refresh).
   void LoadFromSettings();
+  // The page is left: every box shows its stored value, the refusal line
+  // is emptied.
+  void PageHidden();
 
  private:
   void CreateRows(vcl::TWinControl* parent);
@@ -108,6 +119,24 @@ class ShipPage {
   void RowUpDownChanging(ShipRow row, short value);
   void RowEditChange(ShipRow row);
   void DecimalChanging(DecimalBox box, bool& allow, short value);
+  void MmsiChange();
+  // The refusal line: `box` (its caption), the text typed, the reason and
+  // the stored value that stays.
+  void Refuse(const std::string& box, const std::string& typed, const std::string& reason,
+              const std::string& stored);
+  void Accepted();
+  // The stored value of a decimal box, and as the box shows it ("%.1f"
+  // metres, whole metres for the safe depth).
+  static int StoredDecimal(DecimalBox box);
+  static std::string StoredDecimalText(DecimalBox box);
+  static std::string StoredMmsiText();
+  std::string TypedOrValue(DecimalBox box, short value) const;
+  static std::string RowName(ShipRow row);
+  // A box left with a text that was not taken shows the stored value.
+  void ShowStoredRow(ShipRow row);
+  void ShowStoredDecimal(DecimalBox box);
+  void ShowStoredMmsi();
+  bool typing_ = false;  // the decimal up/down is set from the typed text
   bool KeyPause() const;
   void Changed();
   TForm1& form_;

@@ -11,6 +11,7 @@
 #include "charts/SetupManager.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TStringGrid.h"
@@ -119,7 +120,15 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   outputPage = std::make_unique<OutputPage>(*this, tsOutput);
   trackPage = std::make_unique<TrackControlPage>(*this, TabSheet5);
   shipPage = std::make_unique<ShipPage>(*this, TabSheet2);
-  TabSheet5->OnShow = [this](vcl::TObject*) { trackPage->PageShown(); };
+  // The pages' show and hide handlers do nothing while the window is being
+  // destroyed: taking its sheets away shows the next one, whose controls
+  // may be gone already.
+  TabSheet5->OnShow = [this](vcl::TObject*) {
+    if (!IsDestroying()) trackPage->PageShown();
+  };
+  TabSheet2->OnHide = [this](vcl::TObject*) {
+    if (!IsDestroying()) shipPage->PageHidden();
+  };
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
@@ -133,14 +142,24 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
   PageControl2->OnChange = [this](vcl::TObject* s) { PageControl2Change(s); };
   TabSheet3->OnShow = [this](vcl::TObject*) {
-    UpdateMonitorToolButtons();
+    if (IsDestroying()) return;
     monitorToolsPage->ShowMonitorCalibrationStatus();
+    UpdateMonitorToolButtons();
   };
+  OnCloseQuery = [this](vcl::TObject* s, bool& can) { FormCloseQuery(s, can); };
+  // A bridge station runs without a window manager, which would give the
+  // window its close box: Esc closes it as that box does (its close saves
+  // the settings and writes the backup).
+  vcl::CloseOnEscape(this);
   OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int d, vcl::TPoint p, bool& h) {
     FormMouseWheel(s, sh, d, p, h);
   };
-  TabSheet1->OnShow = [this](vcl::TObject* s) { TabSheet1Show(s); };
-  TabSheet1->OnHide = [this](vcl::TObject* s) { TabSheet1Hide(s); };
+  TabSheet1->OnShow = [this](vcl::TObject* s) {
+    if (!IsDestroying()) TabSheet1Show(s);
+  };
+  TabSheet1->OnHide = [this](vcl::TObject* s) {
+    if (!IsDestroying()) TabSheet1Hide(s);
+  };
 
   // The diagram markers start at (10, 10); the last key release lies ten
   // seconds back, so the first key release is read at once.
@@ -250,6 +269,10 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   if (panelDriver.Loaded() && controlUnitPort != 0 && panelDriver.TFKBGetStat && panelDriver.TFKBPutSPort &&
       panelDriver.TFKBGetStat() != 0)
     panelDriver.TFKBPutSPort(controlUnitPort);
+}
+
+void TForm1::FormCloseQuery(vcl::TObject*, bool& CanClose) {
+  if (CanClose && inputTest) inputTest->WSocket1->Close();
 }
 
 void TForm1::PageControl1Change(vcl::TObject*) {

@@ -77,6 +77,10 @@ class TForm1 : public vcl::TForm {
   std::string localAddress;
   vcl::TTimer* Timer1;
 
+  // Whether the window is being destroyed (its pages' handlers then do
+  // nothing).
+  bool BeingDestroyed() const { return IsDestroying(); }
+
   // The modified mark: set by every handler that changes a setting.
   bool Modified = false;
   void SetModified() { Modified = true; }
@@ -85,6 +89,8 @@ class TForm1 : public vcl::TForm {
   // when `Sender` is the form).
   void FormShow(vcl::TObject* Sender);
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  // Closing is allowed: the network input test's socket is closed.
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
   // A change of the main page: the waypoint warning list for the autopilot
   // type when "Track Control" is shown, then the save of pending changes.
   void PageControl1Change(vcl::TObject* Sender);

@@ -297,7 +297,9 @@ int GeoSegmentQuadCrossings(const GeoPoint& a, const GeoPoint& b, const GeoPoint
     const PlanePoint c2{nrm2deg(corners[(i + 1) % 4].x), nrm2deg(corners[(i + 1) % 4].y)};
     const double ex = c2.x - c1.x, ey = c2.y - c1.y;
     const double det = ex * ly - ey * lx;
-    if (std::fabs(det) <= 5e-6) continue;  // edge and leg (nearly) parallel
+    // Edge and leg (nearly) parallel: the band is wider on the negative
+    // side (a determinant from -5e-5 to 5e-6 is taken as parallel).
+    if (!(det > 5e-6 || det < -5e-5)) continue;
     const double wx = A.x - c1.x, wy = A.y - c1.y;
     const double u = (wx * ly - wy * lx) / det;  // along the edge
     if (!(u > 0 && u < 1)) continue;

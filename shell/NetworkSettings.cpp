@@ -1,7 +1,10 @@
 #include "shell/NetworkSettings.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 
@@ -14,10 +17,30 @@ std::string NetworkSettingsPath() { return util::ProgramPath("Network.ini"); }
 
 namespace {
 
-// Runs f on the file; a failure of the file gives false with the error
-// `code` and the cause.
+// Whether the file can be had for the reader (a missing file can: its keys
+// give their defaults) or for the writer (it can be created or opened for
+// writing). A folder in its place, or a file that cannot be opened, cannot.
+bool ReaderFileCanBeMade(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::string text;
+  return util::ReadFileString(path, text).ok();
+}
+bool WriterFileCanBeMade(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return false;
+  return static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::app));
+}
+
+// Runs f on the file; a file that cannot be had gives false with the error
+// `cannotMake`, any other failure the error `code` and the cause.
 template <class Ini, class F>
-bool WithIniFile(const std::string& path, const char* code, std::string& error, F f) {
+bool WithIniFile(const std::string& path, bool canBeMade, const char* cannotMake, const char* code,
+                 std::string& error, F f) {
+  if (!canBeMade) {
+    error = cannotMake;
+    return false;
+  }
   try {
     Ini ini(path);
     return f(ini);
@@ -58,7 +81,8 @@ void LoadNetworkSettings(const std::string& path,
 }
 
 bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::string& error) {
-  return WithIniFile<const util::TIniFile>(path, "Error NCF-611: ", error, [&](const util::TIniFile& ini) {
+  return WithIniFile<const util::TIniFile>(path, ReaderFileCanBeMade(path),
+                                             "Error NCF-612: Failed to read network config file", "Error NCF-611: ", error, [&](const util::TIniFile& ini) {
     const std::string id = ini.ReadString("Network", "system_function_id", "");
     const bool valid = IsValidSystemFunctionId(id);
     if (valid) {
@@ -76,7 +100,8 @@ bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::s
 }
 
 bool WriteNetworkSection(const std::string& path, const NetworkSection& section, std::string& error) {
-  return WithIniFile<util::TIniFile>(path, "Error VQE-610: ", error, [&](util::TIniFile& ini) {
+  return WithIniFile<util::TIniFile>(path, WriterFileCanBeMade(path),
+                                       "Error VQE-609: Failed to write network config file", "Error VQE-610: ", error, [&](util::TIniFile& ini) {
     ini.WriteString("Network", "system_function_id", section.systemFunctionId);
     ini.WriteString("Network", "iec_ip", section.iecIp);
     ini.WriteString("Network", "backup_iec_ip", section.backupIecIp);
@@ -113,7 +138,8 @@ constexpr RtzNumber kRtzNumbers[] = {
 
 bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& error) {
   error.clear();
-  return WithIniFile<const util::TIniFile>(path, "Error RTZ-611: ", error, [&](const util::TIniFile& ini) {
+  return WithIniFile<const util::TIniFile>(path, ReaderFileCanBeMade(path),
+                                             "Error RTZ-612: Failed to read network config file", "Error RTZ-611: ", error, [&](const util::TIniFile& ini) {
     section.locked = ini.ReadBool("RTZ", "rtz_locked", section.locked);
     section.enabled = ini.ReadBool("RTZ", "rtz_transfer_enabled", section.enabled);
     const std::string sfi = ini.ReadString("RTZ", "destination_sfi", section.destinationSfi);
@@ -131,7 +157,8 @@ bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& e
 }
 
 bool WriteRtzSection(const std::string& path, const RtzSection& section, std::string& error) {
-  return WithIniFile<util::TIniFile>(path, "Error RTZ-610: ", error, [&](util::TIniFile& ini) {
+  return WithIniFile<util::TIniFile>(path, WriterFileCanBeMade(path),
+                                       "Error RTZ-609: Failed to write network config file", "Error RTZ-610: ", error, [&](util::TIniFile& ini) {
     ini.WriteBool("RTZ", "rtz_transfer_enabled", section.enabled);
     ini.WriteString("RTZ", "destination_sfi", section.destinationSfi);
     for (const RtzNumber& n : kRtzNumbers) ini.WriteInteger("RTZ", n.key, section.*n.field);

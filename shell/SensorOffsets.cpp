@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 
 namespace kovren {
 
 ShipOffsets_typ ShipOffsets;
 RedrawRect_typ RedrawRect;
-int32_t ScreenWidthPx = 0;
-int32_t ScreenHeightPx = 0;
 
 namespace {
 
@@ -105,8 +104,8 @@ void AddDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   r.top = std::max(std::min(r.top, top), 0);
   r.right = std::max(r.right, right);
   r.bottom = std::max(r.bottom, bottom);
-  if (ScreenWidthPx > 0) r.right = std::min(r.right, ScreenWidthPx);
-  if (ScreenHeightPx > 0) r.bottom = std::min(r.bottom, ScreenHeightPx);
+  if (ScreenWidth > 0) r.right = std::min(r.right, ScreenWidth);
+  if (ScreenHeight > 0) r.bottom = std::min(r.bottom, ScreenHeight);
 }
 
 }  // namespace kovren

@@ -59,14 +59,11 @@ struct RedrawRect_typ {
 };
 extern RedrawRect_typ RedrawRect;
 
-// Screen size in pixels, read once at start-up (0 until then).
-extern int32_t ScreenWidthPx;
-extern int32_t ScreenHeightPx;
-
 // Takes the rectangle when none is held, else the union of both kept
 // within the screen (left and top not below 0, right and bottom not beyond
-// the screen's width and height). The main window's repaint uses the
-// rectangle and then clears `valid`.
+// the screen's width and height as the start-up found them, ScreenWidth and
+// ScreenHeight of shell/StartupState.h; not cut while those are 0). The
+// main window's repaint uses the rectangle and then clears `valid`.
 void AddDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 }  // namespace kovren

@@ -133,6 +133,9 @@ struct Settings_typ {
   int32_t mmsi = 0;
   int32_t language = 0;      // index of the user interface language
   int32_t ais_persons = 0;
+  // The last ten destinations sent in the own voyage data, newest first
+  // (20 characters and a terminator each).
+  char ais_destinations[10][21] = {};
   double distance_odometer = 0;  // main window: distance run counter, NM
 
   // [MenuSetup]

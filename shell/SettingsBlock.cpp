@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -57,17 +58,12 @@ std::string SettingsBlockPath() { return util::ProgramPath(".\\dta4.res"); }
 BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const uint8_t> bytes,
                                        bool mainSettingsFileExists) {
   BlockLoadResult result;
-  if (bytes.empty()) {
-    // Nothing to check or keep: the same as a file that cannot be read.
-    MakeNewBlock(block);
-    block.startValue14136 = 7;
-    result.outcome = BlockLoadOutcome::Unreadable;
-    result.report = "The settings block file is empty (0 bytes); the built-in settings are used.";
-    return result;
-  }
+  // A block that was never configured keeps the default MMSI: a file too
+  // short to reach the field leaves it.
   ClearBlock(block);
+  block.mmsi = kDefaultMmsi;
   const size_t n = bytes.size() < kSettingsBlockSize ? bytes.size() : kSettingsBlockSize;
-  std::memcpy(static_cast<void*>(&block), bytes.data(), n);
+  if (n > 0) std::memcpy(static_cast<void*>(&block), bytes.data(), n);
   const uint32_t computed = SettingsBlockChecksum(block);
   bool match = false;
   if (bytes.size() >= kSettingsBlockFileSize) {
@@ -80,19 +76,15 @@ BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const
   if (match) {
     result.outcome = BlockLoadOutcome::Loaded;
   } else if (mainSettingsFileExists) {
+    // The main settings file, read next, supplies all of its keys.
     char address6[16];
     std::memcpy(address6, block.tcp_adr[5], sizeof address6);
     ClearBlock(block);
     std::memcpy(block.tcp_adr[5], address6, sizeof address6);
     result.outcome = BlockLoadOutcome::ClearedMismatch;
   } else {
-    // Without the main settings file nothing would replace the corrupt
-    // values, so they are not used.
-    MakeNewBlock(block);
-    result.outcome = BlockLoadOutcome::DefaultsMismatch;
-    result.report =
-        "The settings block file is damaged (checksum mismatch) and there is no Pelagrin.ini; "
-        "the built-in settings are used.";
+    // Nothing else holds the station's settings: the block is used as read.
+    result.outcome = BlockLoadOutcome::KeptMismatch;
   }
   block.startValue14136 = 7;
   return result;
@@ -239,6 +231,8 @@ void BlockToSettings(const SettingsBlock_typ& b) {
     s.tcp_port[n] = b.tcp_port[n - 1];
   }
   CopyText(s.name, b.name, sizeof b.name);
+  for (size_t i = 0; i < std::size(s.ais_destinations); ++i)
+    CopyText(s.ais_destinations[i], b.ais_destinations[i], sizeof b.ais_destinations[i]);
   for (int n = 1; n <= kChartSetCount; ++n) s.chartset[n] = b.chartset[n - 1] != 0;
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < kShowFlagCount; ++i) s.show[k][i] = b.show[k][i] != 0;
@@ -269,6 +263,8 @@ void SettingsToBlock(SettingsBlock_typ& b) {
     b.tcp_port[n - 1] = s.tcp_port[n];
   }
   CopyText(b.name, s.name, sizeof s.name);
+  for (size_t i = 0; i < std::size(s.ais_destinations); ++i)
+    CopyText(b.ais_destinations[i], s.ais_destinations[i], sizeof s.ais_destinations[i]);
   for (int n = 1; n <= kChartSetCount; ++n) b.chartset[n - 1] = s.chartset[n] ? 1 : 0;
   // Only the 22 flags: the reserved bytes behind them are kept as loaded.
   for (int k = 0; k < 4; ++k)

@@ -192,7 +192,8 @@ struct alignas(4) SettingsBlock_typ {
   uint8_t targets12897[17];
   uint8_t true_radar;
   uint8_t pres_mode;
-  uint8_t targets12916[216];
+  char ais_destinations[10][21];  // the voyage data pane's destination history
+  uint8_t targets13126[6];
   // Monitor file values (start-up).
   uint8_t Screentype, BackDay, BackDusk, BackNight, Brightness, Contrast, Coltemp, ResFact;
   int32_t soundMinValue;
@@ -378,7 +379,8 @@ KOVREN_BLOCK_AT(wp_eta_curr, 12896);
 KOVREN_BLOCK_AT(targets12897, 12897);
 KOVREN_BLOCK_AT(true_radar, 12914);
 KOVREN_BLOCK_AT(pres_mode, 12915);
-KOVREN_BLOCK_AT(targets12916, 12916);
+KOVREN_BLOCK_AT(ais_destinations, 12916);
+KOVREN_BLOCK_AT(targets13126, 13126);
 KOVREN_BLOCK_AT(Screentype, 13132);
 KOVREN_BLOCK_AT(ResFact, 13139);
 KOVREN_BLOCK_AT(soundMinValue, 13140);
@@ -472,15 +474,17 @@ uint32_t SettingsBlockChecksum(const SettingsBlock_typ& block);
 enum class BlockLoadOutcome {
   Loaded,            // read whole with a matching checksum
   Missing,           // no file: a new block with the built-in values
-  ClearedMismatch,   // checksum mismatch, Pelagrin.ini present: cleared but for tcp_adr_6
-  DefaultsMismatch,  // checksum mismatch, no Pelagrin.ini: a new block with the built-in values
-  Unreadable,        // the file exists but could not be read, or is empty: a new block with the
-                     // built-in values
+  ClearedMismatch,   // checksum mismatch (a short or empty file too), Pelagrin.ini present:
+                     // cleared but for tcp_adr_6
+  KeptMismatch,      // checksum mismatch, no Pelagrin.ini: the block as read
+  Unreadable,        // the file exists but could not be read: a new block with the built-in
+                     // values
 };
 
 struct BlockLoadResult {
   BlockLoadOutcome outcome = BlockLoadOutcome::Missing;
-  // For the operator (the two outcomes that lose the stored settings), else empty.
+  // For the operator (a file that exists but could not be read: the stored
+  // settings are not used), else empty.
   std::string report;
 };
 
@@ -490,14 +494,14 @@ struct BlockLoadResult {
 //    the stored checksum; a file too short to hold it counts as a mismatch;
 // 3. on a mismatch with `mainSettingsFileExists`, the block is cleared again
 //    but for the text of tcp_adr_6 (the main settings file supplies the
-//    rest); without it, the corrupt values are not used: the block gets the
-//    built-in values of a new block and `report` says why;
-// 4. a new block (no file, or defaults) gets boat_length 100, boat_width 25,
+//    rest); without it the block stays as read;
+// 4. a new block (no file) gets boat_length 100, boat_width 25,
 //    boat_transducer 0, the bearing display setting at 13931 = 1 and the
 //    user setting at 14132 = 31;
 // 5. in every case the field at 14136 becomes 7.
-// A file that exists but cannot be read, or that is empty (0 bytes), gives
-// the built-in values of a new block (outcome Unreadable) and a report.
+// An empty file is a short one (a mismatch). A file that exists but cannot
+// be read gives the built-in values of a new block (outcome Unreadable) and
+// a report for the operator.
 BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& path,
                                   bool mainSettingsFileExists);
 

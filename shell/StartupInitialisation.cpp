@@ -169,8 +169,10 @@ void StartupInitialisation() {
   if (::chdir(util::NativeFromAnsi(folder).c_str()) != 0)
     util::OutputDebugString("<StartupInitialisation> cannot make " + folder + " the current folder");
 
-  // 2. The chart loader window's initialisation.
+  // 2. The chart loader window's initialisation; a fatal message it showed
+  // ends the start-up here.
   if (ChartLoaderInitialiser()) ChartLoaderInitialiser()();
+  if (StartupFailed) return;
 
   // 3. The libraries the program needs. Without them the program could
   // never get past this step, so the failure is fatal and shown.

@@ -54,7 +54,7 @@ std::string FormatDuration(float distanceNm, float speedKn, bool shortForm) {
   int hours = static_cast<int>(h);
   int minutes = static_cast<int>(h * 60.0f);
   int days = 0;
-  while (hours >= 24) {
+  while (hours > 24) {
     hours -= 24;
     ++days;
   }

@@ -31,8 +31,9 @@ std::string FormatLatLon(int32_t value, bool longitude);
 std::string FormatNmeaLatLon(int32_t lonNrm, int32_t latNrm);
 
 // The time to run `distanceNm` at `speedKn`: "%d min %02d s" below one hour,
-// "%d hr %02d min" below 24 hours, then "%d d %d hr %02d mi" ("%d d %d hr"
-// in the short form); ".............. " when the speed is not above 0.
+// "%d hr %02d min" up to 24 whole hours, then "%d d %d hr %02d mi" ("%d d
+// %d hr" in the short form), days taken while more than 24 hours remain (so
+// 48 hours are "1 d 24 hr"); ".............. " when the speed is not above 0.
 std::string FormatDuration(float distanceNm, float speedKn, bool shortForm);
 
 // A distance for display into SharedTextBuffer, without its unit. Returns

@@ -40,7 +40,7 @@ void CopyClient(HDC to, HDC from, int w, int h) {
 RadarImage MakeImage(int w, int h) {
   BITMAPINFO info{};
   info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;  // rows top first, as the level image
+  info.bmiHeader.biHeight = h;  // rows bottom first, as the level image
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -128,26 +128,137 @@ void PlotLine(std::vector<uint8_t>& image, int w, int h, int x1, int y1, int x2,
   }
 }
 
+namespace {
+
+// Murphy's thick line: parallel Bresenham runs of the major length, their
+// start points stepping perpendicular to the line until the thickness
+// error reaches its threshold. The state of one line, in the line's first
+// octant (u major, v minor) with the flags that map it back.
+struct ThickLine {
+  std::vector<uint8_t>* image = nullptr;
+  int w = 0, h = 0;
+  uint8_t level = 0;
+  int u = 0, v = 0;             // major and minor delta
+  int ku = 0, kv = 0, kd = 0;   // error changes: square along u, square along v, diagonal
+  int kt = 0;                   // the square / diagonal threshold
+  bool oct2 = false;            // y is the major axis
+  bool quad4 = false;           // y falls as x grows
+
+  void Plot(int x, int y) const {
+    if (x < 0 || x >= w || y < 0 || y >= h) return;
+    uint8_t& p = (*image)[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    if (p < level) p = level;
+  }
+  // One run parallel to the line from (x, y), with its error term.
+  void Run(int x, int y, int d1) const {
+    d1 = -d1;
+    for (int p = 0; p <= u; ++p) {
+      Plot(x, y);
+      if (d1 <= kt) {  // square move
+        if (!oct2)
+          ++x;
+        else
+          y += quad4 ? -1 : 1;
+        d1 += kv;
+      } else {  // diagonal move
+        ++x;
+        y += quad4 ? -1 : 1;
+        d1 += kd;
+      }
+    }
+  }
+};
+
+}  // namespace
+
 void PlotThickLine(std::vector<uint8_t>& image, int w, int h, int x1, int y1, int x2, int y2,
                    uint8_t level, int width) {
   if (width <= 1) {
     PlotLine(image, w, h, x1, y1, x2, y2, level);
     return;
   }
-  // Parallel lines along the minor axis, as many as the width needs across
-  // the line (the thick line of Murphy's method: the parallelogram of the
-  // line's length and the given width, measured perpendicular to it).
-  const int dx = x2 - x1, dy = y2 - y1;
-  const double length = std::hypot(dx, dy);
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const double cosine = length > 0 ? (xMajor ? std::abs(dx) : std::abs(dy)) / length : 1.0;
-  const int across = std::max(1, static_cast<int>(std::lround(width / cosine)));
-  const int first = -across / 2;
-  for (int k = first; k < first + across; ++k) {
-    if (xMajor)
-      PlotLine(image, w, h, x1, y1 + k, x2, y2 + k, level);
+  ThickLine t;
+  t.image = &image;
+  t.w = w;
+  t.h = h;
+  t.level = level;
+  if (x2 < x1) {  // x grows along the line
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  t.u = x2 - x1;
+  t.v = y2 - y1;
+  if (t.v < 0) {
+    t.v = -t.v;
+    t.quad4 = true;
+  }
+  if (t.v > t.u) {
+    std::swap(t.u, t.v);
+    t.oct2 = true;
+  }
+  if (t.u == 0) {  // a single point
+    t.Plot(x1, y1);
+    return;
+  }
+  t.ku = t.u + t.u;
+  t.kv = t.v + t.v;
+  t.kd = t.kv - t.ku;
+  t.kt = t.u - t.kv;
+  // The start moved by half the width perpendicular to the line, so that
+  // the runs lie on both sides of it.
+  const double offset = width * 0.5;
+  const double angle = std::atan(static_cast<double>(t.v) / t.u);
+  const int along = static_cast<int>(offset * std::sin(angle) + 0.5);
+  const int across = static_cast<int>(offset * std::cos(angle) + 0.5);
+  int x, y;
+  if (!t.oct2) {
+    x = x1 + along;
+    y = t.quad4 ? y1 + across : y1 - across;
+  } else {
+    x = x1 - across;
+    y = t.quad4 ? y1 - along : y1 + along;
+  }
+  const double threshold = 4.0 * std::hypot(x - x1, y - y1) * std::hypot(t.u, t.v);
+  int d0 = 0, d1 = 0;
+  double dd = 0;
+  auto stepAcross = [&] {  // one square step perpendicular to the line
+    if (!t.oct2)
+      y += t.quad4 ? -1 : 1;
     else
-      PlotLine(image, w, h, x1 + k, y1, x2 + k, y2, level);
+      ++x;
+  };
+  while (dd <= threshold) {
+    t.Run(x, y, d1);
+    if (d0 < t.kt) {
+      stepAcross();
+    } else {
+      dd += t.kv;
+      d0 -= t.ku;
+      if (d1 < t.kt) {  // a diagonal step
+        if (!t.oct2) {
+          --x;
+          y += t.quad4 ? -1 : 1;
+        } else {
+          ++x;
+          y += t.quad4 ? 1 : -1;
+        }
+        d1 += t.kv;
+      } else {  // two square steps with a run between them
+        if (!t.oct2)
+          --x;
+        else
+          y += t.quad4 ? 1 : -1;
+        d1 += t.kd;
+        if (dd > threshold) {
+          t.Run(x, y, d1);
+          return;
+        }
+        t.Run(x, y, d1);
+        stepAcross();
+      }
+    }
+    dd += t.ku;
+    d0 += t.kv;
   }
 }
 
@@ -240,7 +351,7 @@ void RadarManager3::DrawSegment(const EchoGeometry& g, double W, double X, uint8
   switch (SegmentInView(p1, p2, {-cx, -cy}, {cx, cy})) {
     case 0: return;
     case 2: {
-      const int col = cx + p1.x, row = cy - p1.y;
+      const int col = cx + p1.x, row = cy + p1.y;
       if (col >= 0 && col < w && row >= 0 && row < h) {
         uint8_t& v = LevelImage[static_cast<size_t>(row) * static_cast<size_t>(w) +
                                 static_cast<size_t>(col)];
@@ -252,7 +363,7 @@ void RadarManager3::DrawSegment(const EchoGeometry& g, double W, double X, uint8
       const int width = W + X > g.thresholdDist
                             ? std::max(1, static_cast<int>(std::ceil(3 * (W + X) * g.arcStep)))
                             : g.minWidth;
-      PlotThickLine(LevelImage, w, h, cx + p1.x, cy - p1.y, cx + p2.x, cy - p2.y, Y, width);
+      PlotThickLine(LevelImage, w, h, cx + p1.x, cy + p1.y, cx + p2.x, cy + p2.y, Y, width);
     }
   }
 }
@@ -357,9 +468,8 @@ void RadarManager3::DrawSweepRecord(const SweepRecord& r, const EchoGeometry& g)
     }
     if (open && (v >> 4) == (Y >> 4)) {
       // Levels of one sixteenth band merge into one segment, drawn with
-      // the highest of them.
+      // the level of its first sample.
       X += SampleSpacingNm;
-      if (v > Y) Y = v;
       continue;
     }
     if (open) draw();
@@ -452,27 +562,23 @@ void RadarManager3::Compose() {
                BlendBlue[(p & 0xFF) * 256 + v];
     }
   };
-  const size_t W = static_cast<size_t>(w);
-  // Inner pixels: a gap pixel among more than four full-level neighbours
-  // is filled; then every pixel is composed once. The border rows and
-  // columns follow, each pixel composed once as well.
-  for (size_t row = 1; row + 1 < static_cast<size_t>(h); ++row)
-    for (size_t col = 1; col + 1 < W; ++col) {
-      const size_t k = row * W + col;
-      int full255 = 0;
-      for (size_t r = k - W; r <= k + W; r += W)
-        full255 += (level[r - 1] == 255) + (level[r] == 255) + (level[r + 1] == 255);
-      if (full255 > 4) level[k] = 255;
-      compose(k);
-    }
-  for (size_t col = 0; col < W; ++col) {
-    compose(col);
-    compose((static_cast<size_t>(h) - 1) * W + col);
+  // The passes by pixel index (rows bottom first): the inner indexes with
+  // the fill rule (a pixel among more than four full-level pixels of its
+  // nine becomes full), then the bottom row, the two top rows, the first
+  // and the last column. The columns' pixels were composed by an earlier
+  // pass already and are blended once more.
+  const size_t W = static_cast<size_t>(w), H = static_cast<size_t>(h);
+  for (size_t k = W + 1; k <= (H - 2) * W - 2; ++k) {
+    int full255 = 0;
+    for (size_t r = k - W; r <= k + W; r += W)
+      full255 += (level[r - 1] == 255) + (level[r] == 255) + (level[r + 1] == 255);
+    if (full255 > 4) level[k] = 255;
+    compose(k);
   }
-  for (size_t row = 1; row + 1 < static_cast<size_t>(h); ++row) {
-    compose(row * W);
-    compose(row * W + W - 1);
-  }
+  for (size_t k = 0; k < W; ++k) compose(k);
+  for (size_t k = (H - 2) * W; k < W * H; ++k) compose(k);
+  for (size_t k = 0; k < W * H; k += W) compose(k);
+  for (size_t k = W - 1; k < W * H; k += W) compose(k);
 }
 
 }  // namespace kovren

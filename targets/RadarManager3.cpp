@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "platform/gdi/Gdi.h"
@@ -160,9 +161,11 @@ void RadarManager3::BuildColourTables(COLORREF colour) {
   std::lock_guard<util::CritSection> lock(ImageLock);
   if (LoLight) {
     const int palette = viewAttached_ && view_.mainPalette ? view_.mainPalette() : 0;
-    // The colour file lies in the program folder, whatever the current
-    // directory is.
-    LoadColourFile(util::ProgramFolder() + "/default.rcl", palette);
+    // The colour file of the current directory (the program makes its
+    // folder the current one at start).
+    std::error_code ec;
+    const std::string here = util::AnsiFromNative(std::filesystem::current_path(ec).string());
+    LoadColourFile(here + "/default.rcl", palette);
     return;
   }
   LowerLevel = 134;

@@ -65,10 +65,12 @@ extern COLORREF OpaqueColour;
 // 512 samples are 96 and 120 NM; a code above 18 gives `previous`.
 double RadarRangeNm(int code, int sampleCount, double previous);
 
-// One 32-bit top-down DIB section of the view's client size.
+// One 32-bit bottom-up DIB section of the view's client size: the pixel
+// at logical (x, y) (origin at the client centre, y up) has the index
+// (cy + y) x w + (cx + x), as in LevelImage.
 struct RadarImage {
   HBITMAP bitmap = nullptr;
-  uint32_t* pixels = nullptr;  // 0x00RRGGBB, rows top first
+  uint32_t* pixels = nullptr;  // 0x00RRGGBB, rows bottom first
 };
 
 class RadarManager3 {
@@ -230,8 +232,10 @@ int SegmentInView(RadarPixel p1, RadarPixel p2, RadarPixel low, RadarPixel high)
 bool SegmentTouchesRect(RadarPixel p1, RadarPixel p2, RadarPixel a, RadarPixel b);
 // Whether the two segments cross properly (touching is not crossing).
 bool SegmentsCross(RadarPixel p1, RadarPixel p2, RadarPixel q1, RadarPixel q2);
-// Lines into a level image of w x h bytes (rows top first): every pixel
-// inside whose level is lower takes `level`.
+// Lines into a level image of w x h bytes (rows bottom first): every pixel
+// inside whose level is lower takes `level`. The thick line is Murphy's:
+// parallel runs on both sides of the line, as many as half the width
+// (rounded) on each side.
 void PlotLine(std::vector<uint8_t>& image, int w, int h, int x1, int y1, int x2, int y2,
               uint8_t level);
 void PlotThickLine(std::vector<uint8_t>& image, int w, int h, int x1, int y1, int x2, int y2,

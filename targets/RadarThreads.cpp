@@ -3,6 +3,9 @@
 #include "targets/RadarThreads.h"
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +13,9 @@
 
 #include "platform/radar/RadarLibrary.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
 #include "platform/win/NetworkAddresses.h"
+#include "platform/win/Registry.h"
 #include "targets/RadarManager3.h"
 
 namespace kovren {
@@ -29,6 +34,12 @@ int16_t EchoCallback(uint32_t first, uint16_t channel, const uint8_t* samples, u
   return 1;
 }
 int32_t CommandCallback(int32_t, int32_t value) { return value - 1; }
+
+// The calling thread's scheduling priority as a nice value (-20 highest,
+// 19 lowest); a raise the system refuses leaves the thread as it was.
+void SetThreadNice(int value) {
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), value);
+}
 void CycleCallback() {}
 
 }  // namespace
@@ -39,16 +50,75 @@ uint32_t ParseDottedAddress(const std::string& text) {
   return ntohl(a.s_addr);
 }
 
-std::vector<IPAddressAndSubnet> CollectAddresses() {
-  std::vector<IPAddressAndSubnet> out;
-  try {
-    for (const win::AdapterAddress& a : win::GetAdapterAddresses()) {
-      const IPAddressAndSubnet c{a.address, a.mask};
-      if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-    }
-  } catch (...) {
-    // The adapter list failed: fewer candidates.
+namespace {
+
+constexpr const char* kNetworkClassKey =
+    "SYSTEM\\ControlSet001\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+
+bool ContainsNoCase(const std::string& text, const char* part) {
+  return util::AnsiLowerCase(text).find(util::AnsiLowerCase(part)) != std::string::npos;
+}
+
+// Appends the usable (address, mask) pairs of two parallel lists; true when
+// one was usable (collected now or before).
+bool AppendRegistryPairs(const std::vector<std::string>& addresses, const std::vector<std::string>& masks,
+                         std::vector<IPAddressAndSubnet>& out) {
+  bool usable = false;
+  for (size_t i = 0; i < addresses.size() && i < masks.size(); ++i) {
+    const std::string& a = addresses[i];
+    const std::string& m = masks[i];
+    if (a.empty() || m.empty() || ContainsNoCase(a, "0.0.0.0") || ContainsNoCase(a, "127.0.0.1")) continue;
+    usable = true;
+    const bool known = std::any_of(out.begin(), out.end(), [&](const IPAddressAndSubnet& c) {
+      return util::AnsiLowerCase(win::DottedAddress(c.address)) == util::AnsiLowerCase(a);
+    });
+    if (!known) out.push_back({ParseDottedAddress(a), ParseDottedAddress(m)});
   }
+  return usable;
+}
+
+}  // namespace
+
+std::vector<IPAddressAndSubnet> ReadRegistryAddresses() {
+  std::vector<IPAddressAndSubnet> out;
+  for (const std::string& adapter : win::RegSubKeyNames(win::HKEY_LOCAL_MACHINE, kNetworkClassKey)) {
+    if (ContainsNoCase(adapter, "Description")) continue;
+    const std::string tcpip = "SYSTEM\\ControlSet001\\Services\\" + adapter + "\\Parameters\\Tcpip";
+    win::HKEY key = 0;
+    if (win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, tcpip.c_str(), win::KEY_READ, &key) != win::ERROR_SUCCESS) continue;
+    win::RegCloseKey(key);
+    auto strings = [&](const char* value) {
+      return win::RegReadMultiString(win::HKEY_LOCAL_MACHINE, tcpip, value).value_or(std::vector<std::string>{});
+    };
+    bool staticAddress = false;
+    try {
+      staticAddress = AppendRegistryPairs(strings("IPAddress"), strings("SubnetMask"), out);
+    } catch (...) {
+    }
+    if (staticAddress) continue;
+    try {
+      AppendRegistryPairs(strings("DhcpIPAddress"), strings("DhcpSubnetMask"), out);
+    } catch (...) {
+    }
+  }
+  return out;
+}
+
+std::vector<IPAddressAndSubnet> CollectAddresses() {
+  std::vector<IPAddressAndSubnet> collected;
+  try {
+    collected = ReadRegistryAddresses();
+  } catch (...) {
+    // The registry failed: fewer candidates.
+  }
+  try {
+    for (const win::AdapterAddress& a : win::GetAdapterAddresses()) collected.push_back({a.address, a.mask});
+  } catch (...) {
+    // The adapter list failed: the registry's candidates alone.
+  }
+  std::vector<IPAddressAndSubnet> out;
+  for (const IPAddressAndSubnet& c : collected)
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
   return out;
 }
 
@@ -141,10 +211,10 @@ bool RadarThread::FindSensorHost(const std::string& name) {
     const int16_t r = radar::GetSensorHostCount(&count);
     if (!(r == radar::kOk || (r == radar::kErrMoreHosts && count > 0))) return false;
     for (int16_t i = 0; i < count; ++i) {
-      char buffer[10] = {};
+      char buffer[9] = {};
       if (radar::GetSensorHostName(i, buffer) != radar::kOk) continue;
-      buffer[9] = 0;
-      const std::string host(buffer, strnlen(buffer, 9));
+      buffer[8] = 0;  // a name is at most eight characters
+      const std::string host(buffer);
       if (!host.empty() && host == name) return true;
     }
   } catch (...) {
@@ -222,6 +292,7 @@ void RadarThread::Poll() {
 }
 
 void RadarThread::Execute() {
+  SetThreadNice(-20);  // time-critical: the radar's network must not wait
   const uint32_t preferred = ParseDottedAddress(preferredAddress_);
   const IPAddressAndSubnet net = ChooseRadarAddress(CollectAddresses(), preferred);
   {
@@ -269,6 +340,7 @@ RadarDrawThread::~RadarDrawThread() {
 
 void RadarDrawThread::Execute() {
   if (!Manager) return;
+  SetThreadNice(19);  // the echo drawing gives way to everything else
   while (!TerminateRequested) {
     // Woken by a frame or a rotation; every 5 s without either, a pass
     // while the overlay is shown clears echoes that have gone stale.

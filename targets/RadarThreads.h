@@ -25,8 +25,14 @@ struct IPAddressAndSubnet {
   friend bool operator==(const IPAddressAndSubnet&, const IPAddressAndSubnet&) = default;
 };
 
-// The adapters' addresses (platform/win), exact duplicates removed, each
-// kept at its first place.
+// The TCP/IP addresses the registry holds for the network adapters listed
+// under the network class key of HKEY_LOCAL_MACHINE: per adapter its static
+// addresses ("IPAddress" / "SubnetMask"), or, when it has none, its DHCP
+// ones ("DhcpIPAddress" / "DhcpSubnetMask"); pairs with an empty text,
+// 0.0.0.0 or 127.0.0.1 are left out, as is an address collected before.
+std::vector<IPAddressAndSubnet> ReadRegistryAddresses();
+// The registry's addresses, then the adapters' (platform/win), exact
+// duplicates removed, each kept at its first place.
 std::vector<IPAddressAndSubnet> CollectAddresses();
 // The address and mask for the radar network: the last candidate in
 // 172.31.3 when there is one; else, with a preferred address, the candidate

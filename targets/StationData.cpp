@@ -222,13 +222,17 @@ std::tm CurrentShipUtc() {
   return t;
 }
 
-double StationDataAgeHours(int day, int hour, int minute, const std::tm& nowUtc) {
+double StationDataAgeHours(int day, int hour, int /*minute*/, const std::tm& nowUtc) {
+  // Whole hours: the days between the two dates times 24 plus the current
+  // hour less the observation's; the minutes do not count.
   std::tm now = nowUtc;
+  now.tm_min = 0;
+  now.tm_sec = 0;
   const time_t nowSeconds = timegm(&now);
   // This month's day, or the last earlier month that has it.
   std::tm obs = nowUtc;
   obs.tm_hour = hour;
-  obs.tm_min = minute;
+  obs.tm_min = 0;
   obs.tm_sec = 0;
   for (int back = 0; back < 12; ++back) {
     std::tm candidate = obs;

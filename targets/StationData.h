@@ -29,11 +29,13 @@ struct StationRow {
 // "Date and time UTC"; none without the three time bytes.
 std::vector<StationRow> StationRows(const uint8_t* record, size_t length);
 
-// Hours from an observation at UTC `day` (of the month), `hour`, `minute`
-// to `nowUtc`: the observation is taken as the latest time with that day
-// of the month not after `nowUtc` (this month or an earlier one), so the
-// age is right across midnight, month ends and several days. Negative when
-// the observation lies later on the current day (a clock behind).
+// Whole hours from an observation at UTC `day` (of the month) and `hour`
+// to `nowUtc`: the days between the two dates times 24, plus the current
+// hour less the observation's hour (minutes do not count). The observation
+// is taken as the latest date with that day of the month not after
+// `nowUtc` (this month or an earlier one), so the age is right across
+// midnight, month ends and several days. Negative when the observation
+// lies later on the current day (a clock behind).
 double StationDataAgeHours(int day, int hour, int minute, const std::tm& nowUtc);
 
 // The current UTC date and time of the ship: the position sensor's date and

@@ -11,7 +11,6 @@ int32_t PendingAckNumber = -1;
 int SequentialMessageId = 0;
 int32_t ReplayFocusMmsi = -1;
 double ReplayStartTime = 0;
-std::array<std::string, 10> DestinationHistory;
 
 int TargetAtScreenPoint(int x, int y, int radius, const std::function<bool(int slot)>& drawn) {
   int best = -1;

@@ -28,8 +28,6 @@ extern int32_t ReplayFocusMmsi;
 extern double ReplayStartTime;
 // The sequential message identifier of the next AIS text message, 0..3.
 extern int SequentialMessageId;
-// The last ten destinations sent in the own voyage data, newest first.
-extern std::array<std::string, 10> DestinationHistory;
 
 // The target nearest to the screen point (x, y) of the main view, within
 // `radius` pixels: a slot 0..1999 in use for which `drawn` holds; the lower

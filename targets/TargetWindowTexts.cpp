@@ -101,10 +101,11 @@ std::string TargetCaption(const Arpa_typ& t, const std::string& radar1Name, cons
   const int kind = static_cast<int8_t>(t.kind);
   switch (kind) {
     case 0: {
-      // A radar without a name keeps the plain caption.
+      // A target of the first or second radar input is named after that
+      // radar (its name as the settings hold it, empty or not).
       std::string caption = "Radar target";
-      if (t.number >= 1000 && t.number <= 2999 && !radar1Name.empty()) caption = radar1Name + " target";
-      if (t.number >= 3000 && t.number <= 4999 && !radar2Name.empty()) caption = radar2Name + " target";
+      if (t.number >= 1000 && t.number <= 2999) caption = radar1Name + " target";
+      if (t.number >= 3000 && t.number <= 4999) caption = radar2Name + " target";
       if (t.aisDynamic.headingRaw < 4095) caption += " (AIS)";
       return caption;
     }

@@ -62,6 +62,12 @@ class FormWalk {
   // pages they do not show yet are not held to the size they show now.
   std::vector<std::string> pagesSizedWhenTurnedTo;
 
+  // Also holds texts to their control's height (a label's lines, wrapped
+  // where it wraps; the one line of a button or box) and text controls to
+  // their parent's bottom edge: a walk of a form laid out as shown, where
+  // a text cut at the bottom is as lost as one cut at the side.
+  bool measureHeights = false;
+
   void Walk(vcl::TForm* form) {
     form_ = form->ClassName();
     // A form that lays itself out when sized does so before it first shows.
@@ -268,8 +274,48 @@ class FormWalk {
                                      ", beyond its parent's " + std::to_string(room) + " px");
   }
 
+  static int LineHeight(vcl::TControl* c) {
+    vcl::TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas->Font->Assign(c->Font);
+    return std::max(1, probe.Canvas->TextHeight("Ag"));
+  }
+
+  // The height a control's text needs against the height it has, and the
+  // control against its parent's bottom edge.
+  void MeasureHeight(vcl::TControl* c) {
+    using namespace vcl;
+    if (c->Width <= 0 || c->Height <= 0) return;
+    std::string text;
+    int lines = 1, room = c->Height;
+    if (auto* l = dynamic_cast<TLabel*>(c)) {
+      text = l->ShowAccelChar ? Stripped(l->Caption) : std::string(l->Caption);
+      if (text.empty()) return;
+      int n = 0;
+      if (l->WordWrap) {
+        n = WrappedLines(c, text, c->Width);
+      } else {
+        for (const std::string& line : Lines(text)) n += line.empty() ? 0 : 1;
+      }
+      lines = std::max(1, n);
+    } else if (dynamic_cast<TButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c)) {
+      text = Stripped(c->Caption);
+      if (text.empty()) return;
+      if (dynamic_cast<TButton*>(c)) room -= 4;  // the frame
+    } else {
+      return;
+    }
+    const int need = lines * LineHeight(c);
+    if (need > room)
+      Add(c, text, "needs " + std::to_string(need) + " px of height, its control gives " + std::to_string(room));
+    if (TWinControl* p = c->Parent; p && p->ClientHeight > 0 && c->Top + c->Height > p->ClientHeight)
+      Add(c, text, "at " + Rect(c) + " ends at " + std::to_string(c->Top + c->Height) + ", below its parent's " +
+                       std::to_string(p->ClientHeight) + " px");
+  }
+
   void Measure(vcl::TControl* c) {
     using namespace vcl;
+    if (measureHeights) MeasureHeight(c);
     if (auto* l = dynamic_cast<TLabel*>(c)) {
       if (l->WordWrap) return;
       const std::string t = l->ShowAccelChar ? Stripped(l->Caption) : std::string(l->Caption);

@@ -132,7 +132,7 @@ inline PointerCursor CursorOnScreen(const std::string& display) {
 }
 
 // Keys typed through the XTest extension: each character of `text`
-// (letters, digits, space and "-", capitals with Shift), or with `ctrl`
+// (letters, digits, space, "-", "." and ",", capitals with Shift), or with `ctrl`
 // the first character with Control held (Ctrl+A). False when they cannot
 // be sent.
 inline bool TypeOnScreen(const std::string& display, const std::string& text, bool ctrl = false) {
@@ -160,7 +160,11 @@ inline bool TypeOnScreen(const std::string& display, const std::string& text, bo
         sent = sent && code != 0 && key(d, code, down ? 1 : 0, 0);
       };
       for (const char c : ctrl ? text.substr(0, 1) : text) {
-        const std::string name = c == ' ' ? "space" : c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(c)));
+        const std::string name = c == ' '   ? "space"
+                                 : c == '-' ? "minus"
+                                 : c == '.' ? "period"
+                                 : c == ',' ? "comma"
+                                            : std::string(1, static_cast<char>(std::tolower(c)));
         const bool shift = std::isupper(static_cast<unsigned char>(c)) != 0;
         if (ctrl) press("Control_L", true);
         if (shift) press("Shift_L", true);
@@ -176,6 +180,42 @@ inline bool TypeOnScreen(const std::string& display, const std::string& text, bo
   if (xtst) ::dlclose(xtst);
   if (x11) ::dlclose(x11);
   return sent;
+}
+
+// The desktop's X resources (the root window's RESOURCE_MANAGER, as xrdb
+// sets it) replaced by `resources`, lines of "name:\tvalue\n" such as
+// "Xft.dpi:\t120\n" (the desktop's text size). Programs started on the
+// display afterwards read them. False when they cannot be set.
+inline bool SetDesktopResources(const std::string& display, const std::string& resources) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  bool set = false;
+  if (x11) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Sync = int (*)(void*, int);
+    using RootWindow = unsigned long (*)(void*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
+                                   const unsigned char*, int);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto sync = reinterpret_cast<Sync>(::dlsym(x11, "XSync"));
+    auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+    auto atom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+    auto change = reinterpret_cast<ChangeProperty>(::dlsym(x11, "XChangeProperty"));
+    void* d = open && close && sync && root && atom && change ? open(display.c_str()) : nullptr;
+    if (d) {
+      constexpr int kPropModeReplace = 0;
+      const unsigned long manager = atom(d, "RESOURCE_MANAGER", 0), string = atom(d, "STRING", 0);
+      change(d, root(d), manager, string, 8, kPropModeReplace,
+             reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+      sync(d, 0);
+      set = true;
+      close(d);
+    }
+    ::dlclose(x11);
+  }
+  return set;
 }
 
 // A press and release of the key of an X keysym (XK_Return 0xff0d, XK_Down

@@ -65,8 +65,15 @@ HRESULT CFeatureEntry::LoadGeometry(zeza::IGeoObject* object) {
   const auto* bytes = static_cast<const uint8_t*>(block.data());
   // Bounded by the array's own size: a block that says more holds no geometry.
   const size_t size = bytes ? block.size() * block.GetElemsize() : 0;
-  ReadGeometryBlock(metrics, std::span<const uint8_t>(bytes, size));
+  const std::span<const uint8_t> data(bytes, size);
+  // A block that does not begin with 0 is not read: no geometry, no error.
+  const bool notOurs = size >= 4 && (data[0] | data[1] | data[2] | data[3]) != 0;
+  const size_t read = ReadGeometryBlock(metrics, data);
   block.Unlock();
+  // A broken geometry (an edge without points, a ring without edges, a block
+  // cut off) fails the load and leaves the feature without geometry, so that
+  // nothing of it is taken for the object's whole geometry.
+  if (read == 0 && !notOurs) return E_FAIL;
   return S_OK;
 }
 

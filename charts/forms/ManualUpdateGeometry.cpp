@@ -83,7 +83,8 @@ bool ManualUpdateManager::BeginGeometryEdit(const ObjectKey& key, std::vector<Ge
 
   m_workFeature.Reset();
   m_workFeature.children.Clear();
-  LoadWithRelations(m_workFeature, object.get());
+  // An object whose own geometry cannot be read is not edited.
+  if (FAILED(LoadWithRelations(m_workFeature, object.get()))) return false;
   std::string variant;
   if (!MUCatalogue || !MUCatalogue->ChooseVariant(&variant, m_workFeature, dictionary.get())) {
     ShowPanelMessage("Couldn't edit the object");

@@ -254,8 +254,8 @@ class ManualUpdateManager {
   bool PrepareObjectCommand(const ObjectKey& key, ObjectEditState* state, zeza::IGeoObject** object);
   // The object loaded with its parts into the working feature, committed.
   bool LoadAndCommit(zeza::IGeoObject* object, UpdateOperation operation, ObjectKey* outKey);
-  // Whether Reject takes the key as a dataset's: a key without its first
-  // eight bytes, or the key of a dataset node (the history's top level).
+  // Whether Reject takes the key as a dataset's: its first eight bytes are
+  // zero.
   bool IsDataSetItemKey(const ObjectKey& key) const;
 
   // ---- attribute list, value editor, list values, complex objects ----

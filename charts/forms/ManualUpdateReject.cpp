@@ -106,14 +106,13 @@ bool ManualUpdateManager::ShowObject(const ObjectKey& key, ObjectKey* outKey) {
 }
 
 bool ManualUpdateManager::IsDataSetItemKey(const ObjectKey& key) const {
-  bool leadingZero = true;
-  for (int i = 0; i < 8; ++i) leadingZero = leadingZero && key.bytes[i] == 0;
-  if (leadingZero) return true;
-  // The top level of the history holds the datasets, keyed as the kernel
-  // lists them (name characters in the first eight bytes too).
-  for (const auto& item : m_history)
-    if (item && item->key == key) return true;
-  return false;
+  // A key whose first eight bytes are zero names a dataset; any other key
+  // (a dataset as the kernel enumerates it included: its name characters
+  // fill those bytes) takes the one-object reject, which the kernel answers
+  // for such a key with the whole dataset.
+  for (int i = 0; i < 8; ++i)
+    if (key.bytes[i] != 0) return false;
+  return true;
 }
 
 bool ManualUpdateManager::RejectUpdate(const ObjectKey& key) {

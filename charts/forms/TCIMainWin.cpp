@@ -1,5 +1,6 @@
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/LoaderPageButton.h"
+#include "charts/forms/TFormCCErrorReport.h"
 #include "charts/forms/TFormReadme.h"
 
 #include <cstdio>
@@ -55,6 +56,11 @@ std::string LoaderStartFolder(const std::string& lastLoadFolder) {
 namespace {
 
 constexpr int kHeight = 399;
+// The left edges of the buttons of a source page's row: LOAD CHARTS, the
+// README button beside it, "Remove Installed" at the right.
+constexpr int kLoadChartsLeft = 4;
+constexpr int kReadmeLeft = 198;
+constexpr int kRemoveLeft = 500;
 constexpr int kDravelHeight = 436;
 constexpr const char* kDravelVersion = "2.8.3.0";
 
@@ -89,11 +95,11 @@ TCIMainWin::TCIMainWin(TComponent* Owner) : TForm(Owner), MinHeight(LoaderHeight
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
   KeyPreview = true;
+  FormStyle = fsStayOnTop;
   if (dravel) {
     BorderIcons = TBorderIcons();
     Position = poScreenCenter;
   } else {
-    FormStyle = fsStayOnTop;
     BorderIcons = TBorderIcons() << biSystemMenu;
   }
   SizingByProgram = true;
@@ -150,6 +156,7 @@ void TCIMainWin::BuildControls() {
   ButtonMessageOk = new TButton(this);
   ButtonMessageOk->Parent = TabMessage;
   ButtonMessageOk->Align = alBottom;
+  ButtonMessageOk->Height = kLoaderButtonHeight;
   ButtonMessageOk->Caption = "OK";
   ButtonMessageOk->OnClick = Bind(this, &TCIMainWin::ButtonMessageOkClick);
 
@@ -166,6 +173,7 @@ void TCIMainWin::BuildControls() {
     PanelQuit->Height = kDravelHeight - kHeight;
     ButtonQuit = new TButton(this);
     ButtonQuit->Parent = PanelQuit;
+    ButtonQuit->SetBounds(kLoadChartsLeft, 2, 120, kLoaderButtonHeight);
     ButtonQuit->Caption = "QUIT";
     ButtonQuit->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
   }
@@ -184,24 +192,74 @@ void TCIMainWin::BuildControls() {
 
 namespace {
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* caption) {
+// The controls along the top or the bottom of a source page, each in a
+// slot of its own in the order made (along the top downwards, along the
+// bottom upwards). A slot keeps its room whether its control is shown or
+// not, so the page's layout never depends on which controls are shown,
+// and each slot is as high as its text needs.
+struct PageStack {
+  TComponent* owner;
+  TWinControl* page;
+  TAlign side;
+  int made = 0;
+  TPanel* Slot(int height) {
+    auto* slot = new TPanel(owner);
+    slot->Parent = page;
+    slot->Align = side;
+    slot->BevelOuter = bvNone;
+    slot->ParentColor = true;
+    // The page aligns them along the top by their tops and along the
+    // bottom by their bottoms, the greatest lowest: a new slot starts past
+    // every one placed before it.
+    ++made;
+    slot->SetBounds(0, side == alTop ? 100000 + made * 100 : -100000 - made * 100, 100, height);
+    return slot;
+  }
+};
+
+TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* caption, int lines = 1) {
   auto* l = new TLabel(owner);
   l->Parent = parent;
-  l->Align = alTop;
-  l->WordWrap = true;
+  l->Align = alClient;
+  l->AutoSize = false;
+  l->WordWrap = lines > 1;
   l->Caption = caption;
   return l;
 }
+// A line of text in a slot of its own, `lines` lines high (wrapped when
+// more than one).
+TLabel* AddLabel(PageStack& stack, const char* caption, int lines = 1) {
+  return AddLabel(stack.owner, stack.Slot(kLoaderLineHeight * lines), caption, lines);
+}
 
-TCheckBox* AddCheck(TComponent* owner, TWinControl* parent, const char* caption, bool checked, bool visible) {
-  auto* c = new TCheckBox(owner);
-  c->Parent = parent;
-  c->Align = alBottom;
+TCheckBox* AddCheck(PageStack& stack, const char* caption, bool checked, bool visible) {
+  auto* c = new TCheckBox(stack.owner);
+  c->Parent = stack.Slot(kLoaderLineHeight);
+  c->Align = alClient;
   c->Caption = caption;
   c->Checked = checked;
   c->Visible = visible;
   return c;
 }
+
+TPanel* AddButtonRow(PageStack& stack) { return stack.Slot(kLoaderRowHeight); }
+
+// A check box in a row of them at `left`, `width` wide.
+TCheckBox* AddRowCheck(TComponent* owner, TPanel* row, const char* caption, bool checked, bool visible, int left,
+                       int width) {
+  auto* c = new TCheckBox(owner);
+  c->Parent = row;
+  c->SetBounds(left, 0, width, kLoaderLineHeight);
+  c->Caption = caption;
+  c->Checked = checked;
+  c->Visible = visible;
+  return c;
+}
+
+// The verification boxes side by side: "Ignore S-57 Import Errors /
+// Warnings" and the hidden "Perform full S-57 Verification".
+constexpr int kIgnoreWidth = 330, kFullVerifyLeft = 340, kFullVerifyWidth = 300;
+
 
 }  // namespace
 
@@ -210,7 +268,8 @@ void TCIMainWin::BuildLoadChartsPage() {
   PanelChartsLeft->Parent = TabLoadCharts;
   PanelChartsLeft->Align = alLeft;
   PanelChartsLeft->Width = 300;
-  Label1 = AddLabel(this, PanelChartsLeft, "Select Chart CD or Update Location");
+  PageStack left{this, PanelChartsLeft, alTop};
+  Label1 = AddLabel(left, "Select Chart CD or Update Location");
   DirListCD = new zeza::TDirAx(this);
   DirListCD->Parent = PanelChartsLeft;
   DirListCD->Align = alClient;
@@ -235,21 +294,29 @@ void TCIMainWin::BuildLoadChartsPage() {
   TabLoadCharts->OnShow = Bind(this, &TCIMainWin::TabLoadChartsShow);
   OnKeyDown = Bind(this, &TCIMainWin::FormKeyDown);
 
-  LabelNoSource = AddLabel(this, TabChartNoSource, "Select Chart CD or Update Location");
-  LabelNoSource->Align = alClient;
+  LabelNoSource = AddLabel(this, TabChartNoSource, "Select Chart CD or Update Location", 3);
   LabelNoSource->Alignment = taCenter;
+  LabelNoSource->Layout = tlCenter;
   BuildS63Pages();
   BuildS57Page();
   BuildNavStickPage();
-  FoundHeader = AddLabel(this, TabChartCM93v3, "");
-  FoundText = AddLabel(this, TabChartCM93v3, "");
-  lblAlternativer = AddLabel(this, TabChartCM93v3, "Alternatives:");
-  auto option = [this](const char* caption, const char* text, TLabel*& label) {
+  // The database page: what was found, then one row per option with its
+  // text beside it, "Start" at the bottom.
+  PageStack top{this, TabChartCM93v3, alTop};
+  FoundHeader = AddLabel(top, "");
+  FoundText = AddLabel(top, "");
+  lblAlternativer = AddLabel(top, "Alternatives:");
+  auto option = [&](const char* caption, const char* text, TLabel*& label) {
+    TPanel* row = top.Slot(kLoaderLineHeight);
     auto* r = new TRadioButton(this);
-    r->Parent = TabChartCM93v3;
-    r->Align = alTop;
+    r->Parent = row;
+    r->SetBounds(20, 0, 160, kLoaderLineHeight);
     r->Caption = caption;
-    label = AddLabel(this, TabChartCM93v3, text);
+    label = new TLabel(this);
+    label->Parent = row;
+    label->AutoSize = false;
+    label->SetBounds(190, 0, 500, kLoaderLineHeight);
+    label->Caption = text;
     return r;
   };
   radInstall = option("Install", "Copy this Database to the harddrive.", lblInstall);
@@ -257,7 +324,8 @@ void TCIMainWin::BuildLoadChartsPage() {
   radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
   radValidate = option("Validate", "Check that the database is valid.", lblValidate);
   radValidate->Visible = lblValidate->Visible = false;  // NAVTOR loading mode only
-  btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
+  PageStack bottom{this, TabChartCM93v3, alBottom};
+  btnDBExecute = AddRowButton(this, AddButtonRow(bottom), "Start", kLoadChartsLeft, false);
   btnDBExecute->OnClick = Bind(this, &TCIMainWin::btnDBExecuteClick);
   for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
                                                      radUpdate, lblUpdate, radRemove, lblRemove})
@@ -266,33 +334,72 @@ void TCIMainWin::BuildLoadChartsPage() {
 }
 
 void TCIMainWin::BuildS63Pages() {
-  LabelS63Name = AddLabel(this, TabChartS63, "");
-  LabelPubDate = AddLabel(this, TabChartS63, "");
-  LabelNumCells = AddLabel(this, TabChartS63, "");
-  LabelConfidence = AddLabel(this, TabChartS63, "");
+  PageStack top{this, TabChartS63, alTop}, bottom{this, TabChartS63, alBottom};
+  // Two rows: the title with the publication date at its right, the
+  // counts with the confidence beside them.
+  auto rowLabel = [this](TPanel* row, int left, int width) {
+    auto* l = new TLabel(this);
+    l->Parent = row;
+    l->AutoSize = false;
+    l->SetBounds(left, 0, width, kLoaderLineHeight);
+    return l;
+  };
+  TPanel* titleRow = top.Slot(kLoaderLineHeight);
+  LabelS63Name = rowLabel(titleRow, 0, 500);
+  LabelPubDate = rowLabel(titleRow, 510, 180);
+  TPanel* countRow = top.Slot(kLoaderLineHeight);
+  LabelNumCells = rowLabel(countRow, 0, 300);
+  LabelConfidence = rowLabel(countRow, 310, 380);
+  // Bottom up: the buttons, the reason an automatic load stopped, the
+  // verification boxes.
+  TPanel* buttons = AddButtonRow(bottom);
+  ButtonLoadChartsS63 = AddRowButton(this, buttons, "LOAD CHARTS", kLoadChartsLeft, true);
+  ButtonLoadChartsS63->Enabled = false;
+  ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
+  ButtonReadme = AddRowButton(this, buttons, "Show README.TXT", kReadmeLeft, true);
+  ButtonReadme->Enabled = false;
+  ButtonReadme->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
+  ButtonReturn = AddRowButton(this, buttons, "RETURN TO MEDIA LIST", kReadmeLeft + 200, false, 250);
+  ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
+  ButtonResetDb = AddRowButton(this, buttons, "Remove Installed", kRemoveLeft, false);
+  ButtonResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
+  LabelS63Stopped = AddLabel(bottom, "", 2);
+  TPanel* boxes = bottom.Slot(kLoaderLineHeight);
+  CheckBoxIgnoreErrors =
+      AddRowCheck(this, boxes, "Ignore S-57 Import Errors / Warnings", true, true, 0, kIgnoreWidth);
+  CheckBoxFullVerify = AddRowCheck(this, boxes, "Perform full S-57 Verification", false, false, kFullVerifyLeft,
+                                   kFullVerifyWidth);
+  if (!ChartLoaderVariant.dravel) {
+    cbUpdateMonitorDisable = AddCheck(bottom, "Disable 1-click chart update monitoring", false, true);
+    cbUpdateMonitorDisable->OnClick = Bind(this, &TCIMainWin::cbUpdateMonitorDisableClick);
+  }
   MemoConfDetails = new TMemo(this);
   MemoConfDetails->Parent = TabChartS63;
   MemoConfDetails->Align = alClient;
   MemoConfDetails->ReadOnly = true;
   MemoConfDetails->Enabled = false;
-  LabelS63Stopped = AddLabel(this, TabChartS63, "");
-  LabelS63Stopped->Align = alBottom;
-  ButtonLoadChartsS63 = AddButton(this, TabChartS63, "LOAD CHARTS", true);
-  ButtonLoadChartsS63->Enabled = false;
-  ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
-  ButtonReadme = AddButton(this, TabChartS63, "Show README.TXT", true);
-  ButtonReadme->Enabled = false;
-  ButtonReadme->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
-  ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
-  ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
-  ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
-  ButtonResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
-  CheckBoxIgnoreErrors = AddCheck(this, TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
-  CheckBoxFullVerify = AddCheck(this, TabChartS63, "Perform full S-57 Verification", false, false);
 
-  LabelS63MediaName = AddLabel(this, TabChartS63Media, "");
-  LabelS63MediaDate = AddLabel(this, TabChartS63Media, "");
-  LabelS63MediaRegional = AddLabel(this, TabChartS63Media, "");
+  PageStack mediaTop{this, TabChartS63Media, alTop}, mediaBottom{this, TabChartS63Media, alBottom};
+  LabelS63MediaName = AddLabel(mediaTop, "");
+  LabelS63MediaDate = AddLabel(mediaTop, "");
+  LabelS63MediaRegional = AddLabel(mediaTop, "");
+  TPanel* mediaButtons = AddButtonRow(mediaBottom);
+  ButtonLoadChartsS63Media = AddRowButton(this, mediaButtons, "LOAD CHARTS", kLoadChartsLeft, true);
+  ButtonLoadChartsS63Media->Enabled = false;
+  ButtonLoadChartsS63Media->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63MediaClick);
+  ButtonMediaDetails = AddRowButton(this, mediaButtons, "SHOW DETAILS...", kReadmeLeft, true);
+  ButtonMediaDetails->Enabled = false;
+  ButtonMediaDetails->OnClick = Bind(this, &TCIMainWin::ButtonMediaDetailsClick);
+  ButtonMediaSelect = AddRowButton(this, mediaButtons, "SELECT ALL", kReadmeLeft + 200, true);
+  ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
+  ButtonMediaResetDb = AddRowButton(this, mediaButtons, "Remove Installed", kRemoveLeft + 100, false);
+  ButtonMediaResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
+  LabelS63MediaStopped = AddLabel(mediaBottom, "", 2);
+  TPanel* mediaBoxes = mediaBottom.Slot(kLoaderLineHeight);
+  CheckBoxIgnoreErrors3 =
+      AddRowCheck(this, mediaBoxes, "Ignore S-57 Import Errors / Warnings", true, true, 0, kIgnoreWidth);
+  CheckBoxFullVerify3 = AddRowCheck(this, mediaBoxes, "Perform full S-57 Verification", false, false,
+                                    kFullVerifyLeft, kFullVerifyWidth);
   CheckListBoxMedia = new TCheckListBox(this);
   CheckListBoxMedia->Parent = TabChartS63Media;
   CheckListBoxMedia->Align = alClient;
@@ -300,75 +407,62 @@ void TCIMainWin::BuildS63Pages() {
   CheckListBoxMedia->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxMediaClickCheck);
   CheckListBoxMedia->OnClick = Bind(this, &TCIMainWin::CheckListBoxMediaClick);
   CheckListBoxMedia->OnMouseMove = Bind(this, &TCIMainWin::CheckListBoxMediaMouseMove);
-  ButtonLoadChartsS63Media = AddButton(this, TabChartS63Media, "LOAD CHARTS", true);
-  ButtonLoadChartsS63Media->Enabled = false;
-  ButtonLoadChartsS63Media->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63MediaClick);
-  ButtonMediaDetails = AddButton(this, TabChartS63Media, "SHOW DETAILS...", true);
-  ButtonMediaDetails->Enabled = false;
-  ButtonMediaDetails->OnClick = Bind(this, &TCIMainWin::ButtonMediaDetailsClick);
-  ButtonMediaSelect = AddButton(this, TabChartS63Media, "SELECT ALL", true);
-  ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
-  CheckBoxIgnoreErrors3 = AddCheck(this, TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
-  CheckBoxFullVerify3 = AddCheck(this, TabChartS63Media, "Perform full S-57 Verification", false, false);
-  LabelS63MediaStopped = AddLabel(this, TabChartS63Media, "");
-  LabelS63MediaStopped->Align = alBottom;
-  if (!ChartLoaderVariant.dravel) {
-    cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
-    cbUpdateMonitorDisable->OnClick = Bind(this, &TCIMainWin::cbUpdateMonitorDisableClick);
-  }
 }
 
 void TCIMainWin::BuildS57Page() {
-  LabelS57Line1 = AddLabel(this, TabChartS57, "");
-  LabelS57Line2 = AddLabel(this, TabChartS57, "");
-  CheckListBoxS57Cells = new TCheckListBox(this);
-  CheckListBoxS57Cells->Parent = TabChartS57;
-  CheckListBoxS57Cells->Align = alClient;
-  CheckListBoxS57Cells->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxS57CellsClickCheck);
-  ButtonLoadChartsS57 = AddButton(this, TabChartS57, "LOAD CHARTS", true);
+  PageStack top{this, TabChartS57, alTop}, bottom{this, TabChartS57, alBottom};
+  LabelS57Line1 = AddLabel(top, "");
+  LabelS57Line2 = AddLabel(top, "");
+  TPanel* buttons = AddButtonRow(bottom);
+  ButtonLoadChartsS57 = AddRowButton(this, buttons, "LOAD CHARTS", kLoadChartsLeft, true);
   ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
-  ButtonReadme2 = AddButton(this, TabChartS57, "Show README.TXT", true);
+  ButtonReadme2 = AddRowButton(this, buttons, "Show README.TXT", kReadmeLeft, true);
   ButtonReadme2->Enabled = false;
   ButtonReadme2->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
-  ButtonS57SelAll = AddButton(this, TabChartS57, "Select All", true);
-  ButtonS57SelAll->OnClick = Bind(this, &TCIMainWin::ButtonS57SelAllClick);
-  ButtonS57SelNone = AddButton(this, TabChartS57, "Select None", true);
-  ButtonS57SelNone->OnClick = Bind(this, &TCIMainWin::ButtonS57SelNoneClick);
-  CheckBoxS57LoadAll = AddCheck(this, TabChartS57, "Load all cells and updates", true, true);
-  CheckBoxS57LoadAll->OnClick = Bind(this, &TCIMainWin::CheckBoxS57LoadAllClick);
-  CheckBoxIgnoreErrors2 = AddCheck(this, TabChartS57, "Ignore S-57 Import Errors / Warnings", true, true);
-  CheckBoxFullVerify2 = AddCheck(this, TabChartS57, "Perform full S-57 Verification", false, false);
-  CheckBoxS57SelDB = AddCheck(this, TabChartS57, "Specify chart database", false, true);
-  CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
-  // The destination row: its caption, the fixed prefix of the database
-  // name and the operator's part of it.
-  PanelS57SelDB = new TPanel(this);
-  PanelS57SelDB->Parent = TabChartS57;
-  PanelS57SelDB->Align = alBottom;
-  PanelS57SelDB->Height = 30;
-  PanelS57SelDB->BevelOuter = bvNone;
-  PanelS57SelDB->Visible = false;  // takes no room until the box is ticked
+  ButtonS57ResetDb = AddRowButton(this, buttons, "Remove Installed", kRemoveLeft, false);
+  ButtonS57ResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
+  // The destination row under its box: its caption, the fixed prefix of
+  // the database name and the operator's part of it, shown while the box
+  // is ticked.
+  PanelS57SelDB = AddButtonRow(bottom);
   LabelS57SelDB = new TLabel(this);
   LabelS57SelDB->Parent = PanelS57SelDB;
-  LabelS57SelDB->SetBounds(4, 4, 220, 24);
+  LabelS57SelDB->AutoSize = false;
+  LabelS57SelDB->SetBounds(24, 3, 220, kLoaderButtonHeight);
   LabelS57SelDB->Caption = "Destination chart database";
   LabelS57SelDB->Layout = tlCenter;
   LabelS57SelDB->Visible = false;
   EditS57SelDB = new TEdit(this);
   EditS57SelDB->Parent = PanelS57SelDB;
-  EditS57SelDB->SetBounds(228, 1, 64, 28);
+  EditS57SelDB->SetBounds(248, 3, 64, kLoaderButtonHeight);
   EditS57SelDB->ReadOnly = true;
   EditS57SelDB->Text = "(S57 ";
   EditS57SelDB->Visible = false;
   ComboBoxS57SelDB = new TComboBox(this);
   ComboBoxS57SelDB->Parent = PanelS57SelDB;
-  ComboBoxS57SelDB->SetBounds(296, 1, 300, 28);
+  ComboBoxS57SelDB->SetBounds(316, 3, 300, kLoaderButtonHeight);
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
-  ButtonS57ResetDb = AddButton(this, TabChartS57, "Remove Installed", false);
-  ButtonS57ResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
-  ButtonMediaResetDb = AddButton(this, TabChartS63Media, "Remove Installed", false);
-  ButtonMediaResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
+  CheckBoxS57SelDB = AddCheck(bottom, "Specify chart database", false, true);
+  CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
+  TPanel* boxes = bottom.Slot(kLoaderLineHeight);
+  CheckBoxIgnoreErrors2 =
+      AddRowCheck(this, boxes, "Ignore S-57 Import Errors / Warnings", true, true, 0, kIgnoreWidth);
+  CheckBoxFullVerify2 = AddRowCheck(this, boxes, "Perform full S-57 Verification", false, false, kFullVerifyLeft,
+                                    kFullVerifyWidth);
+  CheckBoxS57LoadAll = AddCheck(bottom, "Load all cells and updates", true, true);
+  CheckBoxS57LoadAll->OnClick = Bind(this, &TCIMainWin::CheckBoxS57LoadAllClick);
+  // The cell list with its two selection buttons, shown while not every
+  // cell is to be loaded.
+  TPanel* select = AddButtonRow(bottom);
+  ButtonS57SelAll = AddRowButton(this, select, "Select All", kLoadChartsLeft, true);
+  ButtonS57SelAll->OnClick = Bind(this, &TCIMainWin::ButtonS57SelAllClick);
+  ButtonS57SelNone = AddRowButton(this, select, "Select None", kReadmeLeft, true);
+  ButtonS57SelNone->OnClick = Bind(this, &TCIMainWin::ButtonS57SelNoneClick);
+  CheckListBoxS57Cells = new TCheckListBox(this);
+  CheckListBoxS57Cells->Parent = TabChartS57;
+  CheckListBoxS57Cells->Align = alClient;
+  CheckListBoxS57Cells->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxS57CellsClickCheck);
   for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3})
     box->OnClick = Bind(this, &TCIMainWin::CheckBoxIgnoreErrorsClick);
   for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3})
@@ -495,39 +589,48 @@ void TCIMainWin::ListBoxLogDatesClick(TObject*) {
 }
 
 void TCIMainWin::BuildProcessingPage() {
+  // The top panel: what is being done and the estimate on the left, the
+  // stop button and the spiral on the right, the bar across; the memo of
+  // log lines below it. The window is always 1015 pixels wide.
+  constexpr int kPanelWidth = LoaderWidth - 12, kStopWidth = 170, kSpiralWidth = 40;
+  PanelProcessingTop = new TPanel(this);
+  PanelProcessingTop->Parent = TabProcessing;
+  PanelProcessingTop->Align = alTop;
+  PanelProcessingTop->BevelOuter = bvNone;
+  PanelProcessingTop->SetBounds(0, 0, kPanelWidth, 2 * kLoaderLineHeight + 40);
+  const int right = kPanelWidth - kSpiralWidth - 8;
   LabelProcessing = new TLabel(this);
-  LabelProcessing->Parent = TabProcessing;
-  LabelProcessing->Align = alTop;
+  LabelProcessing->Parent = PanelProcessingTop;
+  LabelProcessing->AutoSize = false;
+  LabelProcessing->SetBounds(8, 4, right - kStopWidth - 16, kLoaderLineHeight);
   LabelETA = new TLabel(this);
-  LabelETA->Parent = TabProcessing;
-  LabelETA->Align = alTop;
-  ProgressBarLoad = new TProgressBar(this);
-  ProgressBarLoad->Parent = TabProcessing;
-  ProgressBarLoad->Align = alTop;
+  LabelETA->Parent = PanelProcessingTop;
+  LabelETA->AutoSize = false;
+  LabelETA->SetBounds(8, 4 + kLoaderLineHeight, right - kStopWidth - 16, kLoaderLineHeight);
   ButtonProcessingStop = new TButton(this);
-  ButtonProcessingStop->Parent = TabProcessing;
-  ButtonProcessingStop->Align = alTop;
+  ButtonProcessingStop->Parent = PanelProcessingTop;
+  ButtonProcessingStop->SetBounds(right - kStopWidth, 8, kStopWidth, kLoaderButtonHeight + 8);
   ButtonProcessingStop->Caption = "ABORT";
   ButtonProcessingStop->OnClick = Bind(this, &TCIMainWin::ButtonProcessingStopClick);
+  ProgressBarLoad = new TProgressBar(this);
+  ProgressBarLoad->Parent = PanelProcessingTop;
+  ProgressBarLoad->SetBounds(8, 8 + 2 * kLoaderLineHeight, right - 8, 22);
+  LedSpiralProcessing = new instruments::TiLedSpiral(this);
+  LedSpiralProcessing->Parent = PanelProcessingTop;
+  LedSpiralProcessing->SetBounds(kPanelWidth - kSpiralWidth - 4, 8, kSpiralWidth, kSpiralWidth);
+  LedSpiralProcessing->Visible = false;
   MemoProcessing = new TMemo(this);
   MemoProcessing->Parent = TabProcessing;
   MemoProcessing->Align = alClient;
   MemoProcessing->ReadOnly = true;
   MemoProcessing->ScrollBars = ssVertical;
-  LedSpiralProcessing = new instruments::TiLedSpiral(this);
-  LedSpiralProcessing->Parent = TabProcessing;
-  LedSpiralProcessing->Align = alRight;
-  LedSpiralProcessing->Width = 40;
-  LedSpiralProcessing->Visible = false;
 }
 
 void TCIMainWin::BuildFinalizePage() {
-  for (auto*& label : LabelFinalize) {
-    label = new TLabel(this);
-    label->Parent = TabFinalize;
-    label->Align = alTop;
-    label->WordWrap = true;
-  }
+  PageStack top{this, TabFinalize, alTop}, bottom{this, TabFinalize, alBottom};
+  // The lines each text takes at the window's width.
+  static constexpr int kLines[5] = {2, 1, 1, 2, 2};
+  for (int i = 0; i < 5; ++i) LabelFinalize[i] = AddLabel(top, "", kLines[i]);
   LabelFinalize[1]->Caption =
       "Before this database can be used in any way, the previous loading session must be finalized.";
   LabelFinalize[2]->Caption = "Note that this may take an hour or more for large databases.";
@@ -537,21 +640,14 @@ void TCIMainWin::BuildFinalizePage() {
   LabelFinalize[4]->Caption =
       "The database will remain unavailable until that time, and this message will recur until the "
       "finalization is performed.";
-  ButtonFinalize = new TButton(this);
-  ButtonFinalize->Parent = TabFinalize;
-  ButtonFinalize->Align = alBottom;
-  ButtonFinalize->Caption = "Finalize now";
+  TPanel* buttons = AddButtonRow(bottom);
+  ButtonFinalize = AddRowButton(this, buttons, "Finalize now", kLoadChartsLeft, true);
   ButtonFinalize->OnClick = Bind(this, &TCIMainWin::ButtonFinalizeClick);
-  ButtonFinalizePostpone = new TButton(this);
-  ButtonFinalizePostpone->Parent = TabFinalize;
-  ButtonFinalizePostpone->Align = alBottom;
-  ButtonFinalizePostpone->Caption = "Postpone";
+  ButtonFinalizePostpone = AddRowButton(this, buttons, "Postpone", kReadmeLeft, true);
   ButtonFinalizePostpone->OnClick = Bind(this, &TCIMainWin::ButtonFinalizePostponeClick);
   if (ChartLoaderVariant.dravel) {
-    ButtonQuitFinalize = new TButton(this);
-    ButtonQuitFinalize->Parent = TabFinalize;
-    ButtonQuitFinalize->Align = alBottom;
-    ButtonQuitFinalize->Caption = "QUIT";
+    // The QUIT of the finalize page, where the main page has its panel.
+    ButtonQuitFinalize = AddRowButton(this, buttons, "QUIT", LoaderWidth - 20 - kLoaderRowButtonWidth, true);
     ButtonQuitFinalize->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
   }
 }
@@ -608,8 +704,7 @@ void TCIMainWin::Init() {
     if (SdkLevel() > 0) Splash("Initializing Navtor components...");
     NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>(S63ManagerInstance->CertFolder());
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
-      // A warning stays on the splash until the operator has read it.
-      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.", true);
+      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
     InitNavtorInstall();
     // 7.
     InitCertificates();
@@ -844,8 +939,8 @@ LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool 
     ButtonProcessingStop->Enabled = false;
     if (StopRequested) ButtonProcessingStop->Caption = "Aborted";
   };
-  steps.end = [this, finishedText, finalizing](bool ok) {
-    if (ok && finalizing) {
+  steps.end = [this, finishedText, finalizing](const LoadResult& result) {
+    if (result.finalized && finalizing) {
       FinalizePending = false;
       FinalizeDbName.clear();
       FinalizeDbFolder.clear();
@@ -853,21 +948,50 @@ LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool 
     TimerProgress->Enabled = false;
     ButtonProcessingStop->Enabled = true;
     // A stop empties the queued folder; otherwise it waits for "Load AIO".
-    if (StopRequested) NextFolder.clear();
+    if (StopRequested || result.end == LoadEnd::Aborted) NextFolder.clear();
     ButtonProcessingStop->Caption = !NextFolder.empty() ? "Load AIO" : CloseWhenDone ? "Close" : "Return";
     LedSpiralProcessing->Visible = false;
-    LabelProcessing->Caption = "Finished";
-    ProgressBarLoad->Max = 100;
-    ProgressBarLoad->Position = 100;
+    // The page says how the run ended; the bar is full when the run went
+    // through to its end, and stays where an abort stopped it.
+    LabelProcessing->Caption = LoadEndCaption(result.end);
+    if (result.end != LoadEnd::Aborted) {
+      ProgressBarLoad->Max = 100;
+      ProgressBarLoad->Position = 100;
+    }
     int h = 0, m = 0, sec = 0, ms = 0;
     util::DecodeTime(util::Now(), h, m, sec, ms);
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, m, sec);
     LabelETA->Caption = finishedText + time;
     PumpLogMessages();
+    util::OutputDebugString(std::string("<TCIMainWin> ") + LoadEndCaption(result.end) + ", " + finishedText + time);
     ReloadReleasedDatabase();
   };
+  steps.ask = [this](const std::string& text, int32_t allowed) { return AskErrorReport(text, allowed); };
   return steps;
+}
+
+int32_t TCIMainWin::AskErrorReport(const std::string& text, int32_t allowed) {
+  const int32_t skip = 1 << zeza::CATALOGUE_SKIP;
+  const int32_t fallback = (allowed & skip) ? zeza::CATALOGUE_SKIP : zeza::CATALOGUE_CONTINUE;
+  if (!FormCCErrorReport) return fallback;
+  try {
+    TFormCCErrorReport& report = *FormCCErrorReport;
+    report.MemoCCError->Lines->Text = text;
+    report.BtnCCErrorContinue->Enabled = (allowed & (1 << zeza::CATALOGUE_CONTINUE)) != 0;
+    report.BtnCCErrorSkip->Enabled = (allowed & skip) != 0;
+    report.BtnCCErrorStop->Enabled = (allowed & (1 << zeza::CATALOGUE_STOP)) != 0;
+    // Over the loader window, as large as it is.
+    report.SetBounds(Left, Top, LoaderWidth, std::min(report.Height.get(), LoaderHeight()));
+    util::OutputDebugString("<TFormCCErrorReport> " + text);
+    const int answer = report.ShowModal();
+    util::OutputDebugString("<TFormCCErrorReport> answer " + std::to_string(answer));
+    if (answer >= zeza::CATALOGUE_CONTINUE && answer <= zeza::CATALOGUE_STOP && (allowed & (1 << answer)))
+      return answer;
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::AskErrorReport> ") + e.what());
+  }
+  return fallback;
 }
 
 void TCIMainWin::ReleaseTargetDatabase(const std::string& database) {
@@ -1171,8 +1295,6 @@ void TCIMainWin::ShowS57Source() {
 
 void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
   const bool on = CheckBoxS57SelDB->Checked;
-  if (on) PanelS57SelDB->Top = TabChartS57->Height;  // under the box that asked for it
-  PanelS57SelDB->Visible = on;
   LabelS57SelDB->Visible = on;
   EditS57SelDB->Visible = on;
   ComboBoxS57SelDB->Visible = on;
@@ -1288,6 +1410,9 @@ void TCIMainWin::ShowS63Source(bool reread, int entry) {
   ButtonReturn->Visible = forEntry;
   ButtonResetDb->Visible = false;
   ButtonLoadChartsS63->Visible = !forEntry;
+  // For one medium of a listing the README button takes the load button's
+  // place.
+  ButtonReadme->Left = forEntry ? ButtonLoadChartsS63->Left.get() : kReadmeLeft;
   CheckBoxIgnoreErrors->Visible = !forEntry;
   ApplyVerifierRule(CheckBoxFullVerify);
   if (forEntry) CheckBoxFullVerify->Visible = false;
@@ -1505,7 +1630,7 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
     }
     if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = medium.Folder;
     ReleaseTargetDatabase(target);
-    StartS63Load(target, {medium}, FinalizePending && target == FinalizeDbName);
+    StartS63Load(target, {medium}, CheckBoxIgnoreErrors->Checked, FinalizePending && target == FinalizeDbName);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63Click> ") + e.what());
   }
@@ -1540,17 +1665,18 @@ void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
     if (!ConfirmDatabaseUnavailable(target)) return;
     if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = listing.RootFolder;
     ReleaseTargetDatabase(target);
-    StartS63Load(target, std::move(media), FinalizePending && target == FinalizeDbName);
+    StartS63Load(target, std::move(media), CheckBoxIgnoreErrors3->Checked,
+                 FinalizePending && target == FinalizeDbName);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63MediaClick> ") + e.what());
   }
 }
 
-void TCIMainWin::StartS63Load(const std::string& target, std::vector<S63_CD> media, bool full) {
+void TCIMainWin::StartS63Load(const std::string& target, std::vector<S63_CD> media, bool ignoreErrors, bool full) {
   LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
   auto done = [this, media](const S63LoadOutcome& outcome) { RecordS63Load(outcome, media); };
-  auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), target, std::move(media), full,
-                                   std::move(steps), std::move(done));
+  auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), target, std::move(media),
+                                   ignoreErrors, full, std::move(steps), std::move(done));
   thread->FreeOnTerminate = true;
   thread->Start();
 }

@@ -176,6 +176,7 @@ class TCIMainWin : public vcl::TForm {
   vcl::TButton* ButtonNavResetDb = nullptr;
   vcl::TCheckBox* CheckBoxNavstickLoadAIO = nullptr;
   vcl::TCheckBox* cbUpdateMonitorDisable2 = nullptr;  // main program only
+  vcl::TPanel* PanelProcessingTop = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
   vcl::TButton* ButtonProcessingStop = nullptr;
@@ -407,7 +408,7 @@ class TCIMainWin : public vcl::TForm {
   // Records what an S-63 load imported: the database's contents, the
   // installed media and the product folder; failures go to the memo.
   void RecordS63Load(const struct S63LoadOutcome& outcome, const std::vector<struct S63_CD>& media);
-  void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool full);
+  void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool ignoreErrors, bool full);
   void ShowDatabaseSource(const std::string& folder);
   void BuildFinalizePage();
   void ShowFinalizePage();
@@ -417,8 +418,16 @@ class TCIMainWin : public vcl::TForm {
   void InitCertificates();
   bool InitImporter();
   void InitEnd();
-  // The start and end steps of a loading thread on this window.
+  // The start and end steps of a loading thread on this window, and its
+  // questions through the import error report.
   struct LoadThreadSteps MakeLoadSteps(const std::string& finishedText, bool finalizing);
+ public:
+  // The import error report over the window, modally: `text` with the
+  // answers `allowed` (bits 1 << zeza::CATALOGUE_CONTINUE, _SKIP, _STOP)
+  // enabled; the answer, or skip (continue where skip is not offered)
+  // when the report cannot be shown.
+  int32_t AskErrorReport(const std::string& text, int32_t allowed);
+ private:
   void ReleaseTargetDatabase(const std::string& database);
   // Presses the load command of the page the examination chose (an
   // automatic load).

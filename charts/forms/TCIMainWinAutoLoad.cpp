@@ -144,13 +144,14 @@ void TCIMainWin::DeleteChartCell(const std::string& database, const std::string&
     ReleaseTargetDatabase(database);
     LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", false);
     auto end = std::move(steps.end);
-    steps.end = [this, end, database, cell](bool ok) {
-      if (ok && S63ManagerInstance) {
+    steps.end = [this, end, database, cell](const LoadResult& result) {
+      const bool removed = result.end == LoadEnd::Succeeded || result.end == LoadEnd::Warnings;
+      if (removed && S63ManagerInstance) {
         std::map<std::string, S57_VerifyData> contents;
         if (S63ManagerInstance->LoadDatabaseContents(database, contents) == 0 && contents.erase(cell) > 0)
           S63ManagerInstance->SaveDatabaseContents(database, contents);
       }
-      if (end) end(ok);
+      if (end) end(result);
     };
     auto* thread = new DeleteDBCellThread(ImportLogFile, cell, database, std::move(steps));
     thread->FreeOnTerminate = true;

@@ -8,6 +8,7 @@
 #include "charts/S63Manager.h"
 #include "charts/S63Results.h"
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/LoaderPageButton.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
@@ -69,21 +70,24 @@ void TCIMainWin::BuildCertificatesPage() {
   auto* titles = new TPanel(this);
   titles->Parent = PanelCertR;
   titles->Align = alTop;
-  titles->Height = 22;
+  titles->Height = kLoaderLineHeight;
   titles->BevelOuter = bvNone;
   auto* titleCrt = new TLabel(this);
   titleCrt->Parent = titles;
-  titleCrt->SetBounds(4, 2, 200, 20);
+  titleCrt->AutoSize = false;
+  titleCrt->SetBounds(4, 2, 200, kLoaderLineHeight - 2);
   titleCrt->Caption = "Certificate (.CRT)";
   LabelCertMatch = new TLabel(this);
   LabelCertMatch->Parent = titles;
-  LabelCertMatch->SetBounds(214, 2, 112, 20);
+  LabelCertMatch->AutoSize = false;
+  LabelCertMatch->SetBounds(214, 2, 112, kLoaderLineHeight - 2);
   LabelCertMatch->Alignment = taRightJustify;
   LabelCertMatch->Font->Style = TFontStyles() << fsBold;
   LabelCertMatch->Visible = false;
   auto* titleTxt = new TLabel(this);
   titleTxt->Parent = titles;
-  titleTxt->SetBounds(334, 2, 320, 20);
+  titleTxt->AutoSize = false;
+  titleTxt->SetBounds(334, 2, 320, kLoaderLineHeight - 2);
   titleTxt->Caption = "Key text (.TXT)";
   LabelCertHelp = new TLabel(this);
   LabelCertHelp->Parent = PanelCertR;
@@ -115,18 +119,21 @@ void TCIMainWin::BuildCertificatesPage() {
   ButtonCertDel = new TButton(this);
   ButtonCertDel->Parent = TabCertificates;
   ButtonCertDel->Align = alBottom;
+  ButtonCertDel->Height = kLoaderButtonHeight;
   ButtonCertDel->Caption = "Delete Selected";
   ButtonCertDel->Enabled = false;
   ButtonCertDel->OnClick = Bind(this, &TCIMainWin::ButtonCertDelClick);
   ButtonCertTrust = new TButton(this);
   ButtonCertTrust->Parent = TabCertificates;
   ButtonCertTrust->Align = alBottom;
+  ButtonCertTrust->Height = kLoaderButtonHeight;
   ButtonCertTrust->Caption = "Trust Selected";
   ButtonCertTrust->Enabled = false;
   ButtonCertTrust->OnClick = Bind(this, &TCIMainWin::ButtonCertTrustClick);
   ButtonCertAdd = new TButton(this);
   ButtonCertAdd->Parent = TabCertificates;
   ButtonCertAdd->Align = alBottom;
+  ButtonCertAdd->Height = kLoaderButtonHeight;
   ButtonCertAdd->Caption = "Load Certificate";
   ButtonCertAdd->OnClick = Bind(this, &TCIMainWin::ButtonCertAddClick);
   OpenDialogCert = new TOpenDialog(this);

@@ -89,13 +89,14 @@ void TCIMainWin::StartCm93Load(int operation) {
     if (S63Progress && SetupManagerInstance)
       S63Progress->SetProgress(0, 100, SetupManagerInstance->OperationTitle, "Z-Eza database");
   };
-  steps.finished = [this] {
+  steps.finished = [this](LoadEnd end) {
     TimerProgress->Enabled = false;
     ButtonProcessingStop->Enabled = true;
     LedSpiralProcessing->Visible = false;
     ButtonProcessingStop->Caption = !NextFolder.empty() ? "Load AIO" : CloseWhenDone ? "Close" : "Return";
-    LabelProcessing->Caption = "Finished";
-    ProgressBarLoad->Position = ProgressBarLoad->Max;
+    // How it went; the bar is full when the operation went through.
+    LabelProcessing->Caption = LoadEndCaption(end);
+    if (end == LoadEnd::Succeeded || end == LoadEnd::Warnings) ProgressBarLoad->Position = ProgressBarLoad->Max;
     int h = 0, mi = 0, sec = 0, ms = 0;
     util::DecodeTime(util::Now(), h, mi, sec, ms);
     char time[16];

@@ -72,12 +72,14 @@ void TCIMainWin::BuildNavStickPage() {
   CheckBoxNavstickLoadAIO = new TCheckBox(this);
   CheckBoxNavstickLoadAIO->Parent = PanelNavtorLeft;
   CheckBoxNavstickLoadAIO->Align = alBottom;
+  CheckBoxNavstickLoadAIO->Height = kLoaderLineHeight;
   CheckBoxNavstickLoadAIO->Caption = "Include AIO";
   CheckBoxNavstickLoadAIO->Checked = true;
   if (!ChartLoaderVariant.dravel) {
     cbUpdateMonitorDisable2 = new TCheckBox(this);
     cbUpdateMonitorDisable2->Parent = PanelNavtorLeft;
     cbUpdateMonitorDisable2->Align = alBottom;
+    cbUpdateMonitorDisable2->Height = kLoaderLineHeight;
     cbUpdateMonitorDisable2->Caption = "Disable 1-click chart update monitoring";
     cbUpdateMonitorDisable2->OnClick = Bind(this, &TCIMainWin::cbUpdateMonitorDisable2Click);
   }

@@ -146,6 +146,7 @@ void TCIMainWin::ShowAioSource() {
   CheckBoxFullVerify->Enabled = false;
   CheckBoxIgnoreErrors->Visible = false;
   ButtonLoadChartsS63->Visible = true;
+  ButtonReadme->Left = 198;
   ButtonResetDb->Visible = NavtorS63ManagerInstance->HasDatabase("AIO");
   PageControlChartRight->ActivePage = TabChartS63;
 }

@@ -263,28 +263,9 @@ void TCM93Inspector::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     Hide();
     return;
   }
-  // Up, Down, Page Up, Page Down, Home and End scroll the rows while this
-  // window has the focus; every other key is the main window's.
-  if (XObjectInspector1 && ScrollRows(Key)) {
-    Key = 0;
-    return;
-  }
+  // Every other key is the main window's (the arrows pan the chart; the
+  // rows scroll with the wheel and the scroll bar).
   if (h.mainKeyDown) h.mainKeyDown(Key, Shift);
-}
-
-bool TCM93Inspector::ScrollRows(WORD key) {
-  zeza::TXObjectInspector& c = *XObjectInspector1;
-  const int page = c.PageRows(), all = static_cast<int>(c.Rows().size());
-  const struct {
-    WORD key;
-    int rows;
-  } kSteps[] = {{VK_UP, -1}, {VK_DOWN, 1}, {VK_PRIOR, -page}, {VK_NEXT, page}, {VK_HOME, -all}, {VK_END, all}};
-  for (const auto& s : kSteps) {
-    if (s.key != key) continue;
-    c.ScrollBy(s.rows);
-    return true;
-  }
-  return false;
 }
 
 void TCM93Inspector::sbValDescriptClick(TObject*) {

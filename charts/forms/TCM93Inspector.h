@@ -64,7 +64,8 @@ class TCM93Inspector : public vcl::TForm {
  public:
   explicit TCM93Inspector(vcl::TComponent* Owner);
   ~TCM93Inspector() override;
-  // The arrows scroll the rows (FormKeyDown): they never step the focus.
+  // The arrows go to FormKeyDown (the main window's keys): they never
+  // step the focus.
   void WndProc(vcl::TMessage& Message) override;
 
   zeza::TXObjectInspector* XObjectInspector1 = nullptr;
@@ -101,8 +102,6 @@ class TCM93Inspector : public vcl::TForm {
   // Sets the value format property from "Value descriptions".
   void ApplyValueFormat();
   void PlaceOptions(int width);
-  // Scrolls the rows for a scrolling key; false for other keys.
-  bool ScrollRows(WORD key);
   void PlaceAtBottom();
 
   bool singleMode_ = false;

@@ -1,5 +1,7 @@
 #include "charts/forms/TFormCC.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/CloseOnEscape.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
@@ -106,6 +109,9 @@ class CCInitThread : public util::TThread {
 
  protected:
   void Execute() override {
+    // Below the user interface and the sensors: the large vendor databases
+    // take a while.
+    (void)nice(10);
     try {
       model_->LoadAll();
     } catch (...) {
@@ -158,7 +164,9 @@ void ChartCatalog::LoadAll() {
     ClearBoundaries();
     database = f->ComboCCDatabase->Text;
   });
-  BuildTree(database);
+  // A database that cannot be read ends the job: the controls stay
+  // disabled until the window is shown again.
+  if (!BuildTree(database)) return;
   CCInitThread::OnMain([this, f] {
     f->ProgressCCInit->Position = 0;
     f->VirtualTreeDatasets->Visible = true;
@@ -190,7 +198,7 @@ void ChartCatalog::FillDatabaseList() {
   combo->ItemIndex = pick;
 }
 
-void ChartCatalog::BuildTree(const std::string& database) {
+bool ChartCatalog::BuildTree(const std::string& database) {
   util::cLock guard(&form_->lock);
   TVirtualStringTree* tree = form_->VirtualTreeDatasets;
   tree->BeginUpdate();
@@ -203,14 +211,14 @@ void ChartCatalog::BuildTree(const std::string& database) {
   leafNodes.clear();
   datasetCount = 0;
   zeza::IGeoDatabase* db = OpenCatalogueDatabase(database);
-  if (!db) return;
+  if (!db) return false;
   com::ComPtr<zeza::IXObjectInspector> inspector;
-  if (FAILED(CreateKernelObject(zeza::CLSID_XObjectInspector, inspector)) || !inspector) return;
+  if (FAILED(CreateKernelObject(zeza::CLSID_XObjectInspector, inspector)) || !inspector) return false;
   TFormCC* f = form_;
   const int32_t maximum = CatalogueProgressMaximum(database);
   CCInitThread::Later([f, maximum] { f->ProgressCCInit->Max = maximum; });
   auto progress = [f](int32_t position) { CCInitThread::Later([f, position] { f->ProgressCCInit->Position = position; }); };
-  if (!ReadCatalogueDatasets(db, &stopRequest, progress, datasets)) return;
+  if (!ReadCatalogueDatasets(db, &stopRequest, progress, datasets)) return false;
   const int32_t count = static_cast<int32_t>(datasets.size());
   datasetCount = count;
   CCInitThread::Later([f, count] { f->ProgressCCInit->Max = count > 0 ? count : 1; });
@@ -227,18 +235,19 @@ void ChartCatalog::BuildTree(const std::string& database) {
         return util::Utf16ToAnsi(n);
       });
       group = tree->AddChild(nullptr);
-      if (!group) return;
+      if (!group) return true;
       auto bytes = CatalogueNodeData::Group(name, office).ToBytes();
       std::memcpy(tree->GetNodeData(group), bytes.data(), bytes.size());
       groups.push_back({office, group});
     }
     PVirtualNode leaf = tree->AddChild(group);
-    if (!leaf) return;
+    if (!leaf) return true;
     auto bytes = CatalogueNodeData::Dataset(datasets.texts[i], datasets.keys[i], i).ToBytes();
     std::memcpy(tree->GetNodeData(leaf), bytes.data(), bytes.size());
     leafNodes.push_back(leaf);
     if (i > 0 && i % 100 == 0) progress(i);
   }
+  return true;
 }
 
 void ChartCatalog::ClearBoundaries() {
@@ -530,11 +539,14 @@ void TFormCC::FormShow(TObject*) {
 
 void TFormCC::FormClose(TObject*, TCloseAction& Action) {
   try {
-    if (ImporterBusy()) {
+    if (ImporterBusy())
       Action = caNone;
-      return;
-    }
-    BtnCCBClearAllClick(this);
+    else if (!Application->Terminated)
+      BtnCCBClearAllClick(this);
+  } catch (...) {
+  }
+  try {
+    if (hooks.chartTaskEnded) hooks.chartTaskEnded();
   } catch (...) {
   }
 }

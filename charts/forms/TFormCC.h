@@ -50,7 +50,9 @@ class ChartCatalog {
   void StartLoading();
   void LoadAll();  // on the loading thread
   void FillDatabaseList();
-  void BuildTree(const std::string& database);
+  // False when the database, its iterator or the object inspector cannot
+  // be had: the loading job then ends there.
+  bool BuildTree(const std::string& database);
   // Empties the main view's catalogue layer, unticks the band boxes and
   // draws the chart again (main thread).
   void ClearBoundaries();
@@ -83,6 +85,9 @@ struct ChartLibraryHooks {
     int mainHeight = 0, chartLeft = 0, chartWidth = 0;
   };
   std::function<std::optional<Placement>()> placement;
+  // Tells the chart synchronizer that the chart task ended: at every close,
+  // refused or not.
+  std::function<void()> chartTaskEnded;
 };
 
 class TFormCC : public vcl::TForm {

@@ -142,11 +142,9 @@ void TFormMUModifiedBy::RememberRespondent(const std::string& name) {
     return;
   }
   const std::vector<std::string> names = MURespondentValueNames(key);
-  // Only a name not yet remembered makes the list longer; the registry's own
-  // comparison of value names decides.
-  win::DWORD size = 0;
-  const bool known = win::RegQueryValueEx(key, name.c_str(), nullptr, nullptr, &size) == kMURegistryOk;
-  if (!known && static_cast<int>(names.size()) > kMaxRespondents) {
+  // A full list (the default value and more than twenty names) forgets its
+  // oldest name first, whether or not the name given is already listed.
+  if (static_cast<int>(names.size()) > kMaxRespondents) {
     for (const std::string& oldest : names) {
       if (oldest.empty()) continue;  // the default value
       win::RegDeleteValue(key, oldest.c_str());

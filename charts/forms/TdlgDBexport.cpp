@@ -1,5 +1,7 @@
 #include "charts/forms/TdlgDBexport.h"
 
+#include <unistd.h>
+
 #include <exception>
 
 #include "chartview/KernelAccess.h"
@@ -64,6 +66,9 @@ void TdlgDBexport::FormShow(TObject*) {
 DBexportThread::DBexportThread(TdlgDBexport* notice) : notice_(notice) {}
 
 void DBexportThread::Execute() {
+  // The lowest priority: the user interface, the sensors and the chart
+  // drawing come first.
+  (void)nice(19);
   TdlgDBexport* notice = notice_;
   Synchronize([notice] {
     if (!notice->Visible) notice->Show();

@@ -1,6 +1,6 @@
 // The chart catalogue layer on a real chart view offscreen: the program's
 // maker gives the view its layer, the layer loads the view's own database
-// and the view's drawing thread draws the outlines in the view's colour.
+// and the view's drawing thread draws the outlines in the view's UINFM.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,7 +65,9 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   layer->GetCount(&count);
   EXPECT_GT(count, 0);
 
-  const COLORREF outline = view.GetColour(kCHMGD, -1);
+  // The outlines take the user information colour UINFM of the view's
+  // colour table.
+  const COLORREF outline = view.GetColour(kUINFM, -1);
   const int before = FrontPixels(view, outline);
   view.BeginUpdate();
   view.EndUpdate();

@@ -4,14 +4,18 @@
 // and copies the front scene; it never waits for a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "chartview/KernelAccess.h"
+#include "chartview/ChartCatalogueLayer.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -138,6 +142,115 @@ TEST_F(DrawingThreadTest, FirstFrameShowsTheChartAndPaintCopiesIt) {
   ObjectKey key;
   EXPECT_EQ(view_.GetChartAt(10.65, 59.09, db.ReleaseAndGetAddressOf(), &key), S_OK);
   EXPECT_EQ(view_.IsViewUnchanged(0), 1);
+}
+
+// A chart catalogue layer that keeps what the frames hand it.
+class ColourRecordingLayer final : public IChartCatalogueLayer {
+ public:
+  HRESULT QueryInterface(const com::IID&, void** out) override {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  HRESULT GetItemInfo(int32_t, com::Variant*) override { return S_FALSE; }
+  HRESULT GetCount(int32_t* n) override { return *n = 0, S_OK; }
+  HRESULT GetDatabase(com::IUnknown** d) override { return *d = nullptr, S_OK; }
+  HRESULT GetBandMask(int32_t* m) override { return *m = 0, S_OK; }
+  HRESULT LoadInArea(com::IUnknown*, const com::Variant&, int32_t, int32_t) override { return S_OK; }
+  HRESULT LoadByNames(com::IUnknown*, const char16_t*) override { return S_OK; }
+  HRESULT GetShowNames(int32_t* on) override { return *on = 0, S_OK; }
+  HRESULT SetShowNames(int32_t) override { return S_OK; }
+  HRESULT Draw(HDC, com::IUnknown*, int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF outline,
+               COLORREF second, COLORREF names) override {
+    std::lock_guard<std::mutex> g(m);
+    ++draws;
+    colours = {outline, second, names};
+    area = RECT{left, top, right, bottom};
+    return S_OK;
+  }
+  HRESULT GetItemName(int32_t, std::u16string*) override { return S_FALSE; }
+  HRESULT GetItemTitle(int32_t, std::u16string*) override { return S_FALSE; }
+  HRESULT GetItemBounds(int32_t, int32_t*, int32_t*, int32_t*, int32_t*) override { return S_FALSE; }
+  HRESULT FindNext(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* i) override { return *i = -1, S_FALSE; }
+  HRESULT Load(com::IUnknown*, int32_t, int32_t) override { return S_OK; }
+
+  std::mutex m;
+  int draws = 0;
+  std::array<COLORREF, 3> colours{};
+  RECT area{};
+};
+
+// Every frame draws the chart boundaries of the view's catalogue layer in
+// the view's colour table entries 53 (UINFM) and 2 (CHBLK), over the
+// frame's drawing rectangle (the window's, 10 pixels wider all round).
+TEST(DrawingThreadBoundariesTest, TheCatalogueLayerTakesTheUserMagentaAndBlackEntries) {
+  test::ChartFolder folder;
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  ColourRecordingLayer* layer = new ColourRecordingLayer;
+  auto saved = CatalogueLayerHooks().create;
+  CatalogueLayerHooks().create = [layer] { return layer; };
+  {
+    MapManager manager;
+    ASSERT_EQ(manager.Init(test::kS57Name), 1);
+    auto form = test::MakeViewForm(640, 480);
+    MapView view;
+    ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+    values.scale = 30000;
+    ASSERT_EQ(manager.AddView(&view, &values), 1);
+    ASSERT_EQ(view.CatalogueLayer(), layer);
+    view.BeginUpdate();
+    view.EndUpdate();
+    ASSERT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> g(layer->m);
+      return layer->draws > 0;
+    }));
+    const auto entry = [&](size_t n) { return PALETTEINDEX(view.colourMap()[n]); };
+    {
+      std::lock_guard<std::mutex> g(layer->m);
+      EXPECT_EQ(layer->colours[0], entry(53));
+      EXPECT_EQ(layer->colours[1], entry(2));
+      EXPECT_EQ(layer->colours[2], entry(2));
+      EXPECT_EQ(layer->area.right - layer->area.left, 640 + 20);
+      EXPECT_EQ(layer->area.bottom - layer->area.top, 480 + 20);
+    }
+    manager.RemoveView(27);
+  }
+  CatalogueLayerHooks().create = saved;
+}
+
+// With the information overlay shown, every frame draws both of its
+// layers once: at their drawing steps, or after the chart when no step
+// reached them.
+TEST_F(DrawingThreadTest, EachFrameDrawsBothOverlayLayersOnce) {
+  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }));
+  std::mutex m;
+  std::vector<int> layers;
+  view_.aioLayerHook = [&](HDC, int layer) {
+    std::lock_guard<std::mutex> g(m);
+    layers.push_back(layer);
+  };
+  view_.aioShown = true;
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const uint64_t before = view_.FramesPresented();
+    {
+      std::lock_guard<std::mutex> g(m);
+      layers.clear();
+    }
+    view_.BeginUpdate();
+    view_.EndUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > before && !view_.Drawing(); }));
+    std::lock_guard<std::mutex> g(m);
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), 0), 1);
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), 1), 1);
+  }
+  view_.aioShown = false;
+  std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing(); }));
+  view_.aioLayerHook = nullptr;
 }
 
 TEST_F(DrawingThreadTest, HeldFrameNeverBlocksViewChangesAndTheLastStateIsShown) {

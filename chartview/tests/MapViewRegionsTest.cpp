@@ -1,48 +1,60 @@
-// MapView's dataset regions (the frame's datasets handed to the region
-// layer through the view's filters) and the overlay layer hooks.
+// MapView's update review (the objects chart updates changed and their
+// earlier states handed to the presentation object through the view's
+// filters, and drawn with the frame) and the overlay layer hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
-#include "chartview/DatasetRegionLayer.h"
+#include "chartview/ChartFunctions.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/ProgramColours.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/util/DateTime.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/Geodesy.h"
-#include "platform/zeza/IDatasetRegions.h"
+#include "platform/zeza/IGeoDatabaseQueryFilter.h"
 #include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/IManualUpdate.h"
+#include "platform/zeza/ManualCorrections.h"
 #include "platform/zeza/MapViewport.h"
 
 namespace kovren {
 namespace {
 
-// A filter that leaves out the datasets of one name and counts its questions.
-class NameFilter final : public com::ComObject<IDataSetQueryFilter> {
+// A filter that leaves out the objects of one class and counts its questions.
+class ClassFilter final : public com::ComObject<zeza::IGeoDatabaseQueryFilter> {
  public:
-  explicit NameFilter(std::string name) : name_(std::move(name)) {}
-  HRESULT QueryDataSetVisibility(zeza::IGeoDatabase*, const ObjectKey& key,
-                                 int32_t* verdict) override {
+  explicit ClassFilter(int32_t code) : code_(code) {}
+  HRESULT QueryObjectVisibility(zeza::IGeoObject* object, int32_t* verdict) override {
     ++asked;
-    *verdict =
-        zeza::DataSetNameOf(key) == name_ ? zeza::GEOFILTER_EXCLUDE : zeza::GEOFILTER_INCLUDE;
+    int32_t code = -1;
+    object->GetClassCode(&code);
+    *verdict = code == code_ ? zeza::GEOFILTER_EXCLUDE : zeza::GEOFILTER_INCLUDE;
     return S_OK;
   }
   int asked = 0;
 
  private:
-  std::string name_;
+  int32_t code_;
 };
 
-// A layer that records each call: dataset name and the parameter keys set to
-// 1, and the hand-over property as it changes.
-class RecordingLayer final : public com::ComObject<IDatasetRegionLayer, zeza::IGeoProperties> {
+// A presentation object that records each single object it is asked to
+// draw (class and the parameter keys set to 1) and its queue property.
+class RecordingLayer final : public com::ComObject<zeza::IGeoSymbology, zeza::IGeoProperties> {
  public:
-  HRESULT AddDataSetRegion(zeza::IGeoDatabase*, const ObjectKey& key, const zeza::GeoCanvas*,
-                           const com::DISPPARAMS* params) override {
-    std::string line = zeza::DataSetNameOf(key) + ":";
+  HRESULT DrawObject(const zeza::GeoCanvas*, zeza::IGeoObject* object, const com::DISPPARAMS* params) override {
+    int32_t code = -1;
+    object->GetClassCode(&code);
+    std::string line = std::to_string(code) + ":";
     std::vector<int32_t> keys;
     for (uint32_t i = 0; i < params->cArgs; ++i) keys.push_back(params->rgdispidNamedArgs[i]);
     std::sort(keys.begin(), keys.end());
@@ -50,9 +62,13 @@ class RecordingLayer final : public com::ComObject<IDatasetRegionLayer, zeza::IG
     calls.push_back(line);
     return S_OK;
   }
+  HRESULT FillArea(const zeza::GeoCanvas*, const POINT*, uint32_t, int32_t) override { return E_NOTIMPL; }
+  HRESULT GetVisibleObjectsExt(zeza::IGeoDatabaseQuery* const*, uint32_t, const zeza::GeoCanvas*,
+                               const com::DISPPARAMS*, zeza::IEnumVisibleObjects**) override {
+    return E_NOTIMPL;
+  }
   HRESULT SetProperty(int32_t id, const com::Variant& v) override {
-    calls.push_back("prop " + std::to_string(id) + "=" +
-                    std::to_string(v.As<VT_I4>().value_or(-1)));
+    calls.push_back("prop " + std::to_string(id) + "=" + std::to_string(v.As<VT_I4>().value_or(-1)));
     return S_OK;
   }
   HRESULT GetProperty(int32_t, com::Variant*) override { return E_NOTIMPL; }
@@ -69,27 +85,18 @@ class MapViewRegionsTest : public ::testing::Test {
     dc_ = CreateCompatibleDC(nullptr);
     bmp_ = CreateCompatibleBitmap(dc_, 400, 300);
     old_ = SelectObject(dc_, bmp_);
-    projection_ = zeza::GeoProjection::Create();
-    zeza::TGeoProjectionInit init;
-    init.scale = 100000;
-    init.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
-    init.pixelsPerMetreX = init.pixelsPerMetreY = 3780;
-    ASSERT_EQ(projection_->SetInit(&init), S_OK);
-    viewport_ = zeza::MapViewport::Create();
-    viewport_->SetRotation(30);
-    canvas_.dc = dc_;
-    canvas_.rect = RECT{-200, -150, 200, 150};
-    canvas_.projection = projection_.get();
-    canvas_.viewport = viewport_.get();
   }
   void TearDown() override {
     SelectObject(dc_, old_);
     DeleteObject(bmp_);
     DeleteDC(dc_);
   }
-  MapView::FrameDataSet Frame(const char* name, bool flag) {
-    return MapView::FrameDataSet{com::ComPtr<zeza::IGeoDatabase>(db_->geoDatabase()),
-                                 zeza::DataSetKey(name), flag};
+  com::ComPtr<zeza::IGeoObject> Object(uint32_t id) {
+    com::ComPtr<zeza::IGeoObject> o;
+    EXPECT_EQ(db_->GetObject(zeza::ObjectKeyOf(zeza::MakeLongName(550, id, 1), "XX5DEMO1"),
+                             o.ReleaseAndGetAddressOf()),
+              S_OK);
+    return o;
   }
 
   test::ChartFolder folder_;
@@ -98,69 +105,112 @@ class MapViewRegionsTest : public ::testing::Test {
   HDC dc_ = nullptr;
   HBITMAP bmp_ = nullptr;
   HGDIOBJ old_ = nullptr;
-  com::ComPtr<zeza::GeoProjection> projection_;
-  com::ComPtr<zeza::MapViewport> viewport_;
   zeza::GeoCanvas canvas_;
 };
 
-TEST_F(MapViewRegionsTest, FilteredDatasetsReachTheLayerWithTheirParameters) {
+TEST_F(MapViewRegionsTest, UpdatedObjectsAndEarlierStatesReachThePresentationWithTheirParameters) {
   const com::Variant seven = com::Variant::Of<VT_I4>(7);
-  AddDispParam(&view_.eventParams(), 9, &seven);
-  auto filter = com::MakeCom<NameFilter>("XX4OVER1");
-  view_.SetExtraQueryFilter(static_cast<IDataSetQueryFilter*>(filter.get()));
+  CMDispParams frame;
+  AddDispParam(&frame, 9, &seven);
+  const auto buoy = Object(50), island = Object(10), light = Object(60);
+  int32_t buoyClass = -1, islandClass = -1, lightClass = -1;
+  buoy->GetClassCode(&buoyClass);
+  island->GetClassCode(&islandClass);
+  light->GetClassCode(&lightClass);
+  auto filter = com::MakeCom<ClassFilter>(lightClass);
+  view_.SetExtraQueryFilter(static_cast<zeza::IGeoDatabaseQueryFilter*>(filter.get()));
   auto layer = com::MakeCom<RecordingLayer>();
-  view_.UpdateDatasetRegions(
-      static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
-      {Frame("XX5DEMO1", false), Frame("XX4OVER1", true), Frame("XX5DEMO1", true)},
-      {Frame("XX5DEMO1", false), Frame("XX4OVER1", false)});
-  EXPECT_EQ(layer->calls,
-            (std::vector<std::string>{"prop 5=1", "XX5DEMO1: 9 120 122", "XX5DEMO1: 9 120 121 122",
-                                      "XX5DEMO1: 9 121 122", "prop 5=0"}));
+  view_.UpdateDatasetRegions(static_cast<zeza::IGeoSymbology*>(layer.get()), &canvas_, frame,
+                             {{buoy, false}, {light, true}, {island, true}}, {buoy, light});
+  const std::string b = std::to_string(buoyClass), i = std::to_string(islandClass);
+  EXPECT_EQ(layer->calls, (std::vector<std::string>{"prop 5=1", b + ": 9 120 122", i + ": 9 120 121 122",
+                                                    b + ": 9 121 122", "prop 5=0"}));
   EXPECT_EQ(filter->asked, 5);
   // The view's own answer (asked only with overrides present) keeps them.
   view_.SetClassOverridesPresent(true);
   layer->calls.clear();
-  view_.UpdateDatasetRegions(static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
-                             {Frame("XX5DEMO1", false)}, {});
+  view_.UpdateDatasetRegions(static_cast<zeza::IGeoSymbology*>(layer.get()), &canvas_, frame, {{buoy, false}}, {});
   EXPECT_EQ(layer->calls.size(), 3u);
 }
 
-TEST_F(MapViewRegionsTest, TheLayerKeepsEachHandOversRegions) {
-  auto layer = com::MakeCom<DatasetRegionLayer>();
-  view_.UpdateDatasetRegions(static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
-                             {Frame("XX5DEMO1", false), Frame("XX4OVER1", true)}, {});
-  auto entries = layer->Entries();
-  ASSERT_EQ(entries.size(), 2u);
-  com::ComPtr<zeza::IDatasetRegionsCalculator> calc;
-  ASSERT_EQ(zeza::CreateZezaObject(zeza::CLSID_DatasetRegionsCalculator,
-                                   zeza::IDatasetRegionsCalculator::iid,
-                                   reinterpret_cast<void**>(calc.ReleaseAndGetAddressOf())),
-            S_OK);
-  for (const auto& e : entries) {
-    SCOPED_TRACE(zeza::DataSetNameOf(e.dataSet));
-    ASSERT_NE(e.region, nullptr);
-    com::ComPtr<zeza::IGeoDataSet> ds;
-    ASSERT_EQ(db_->OpenDataSet(e.dataSet, ds.ReleaseAndGetAddressOf()), S_OK);
-    com::ComPtr<zeza::IDatasetRegion> expected;
-    ASSERT_EQ(calc->GetDataSetRegion(ds.get(), &canvas_, expected.ReleaseAndGetAddressOf()), S_OK);
-    HRGN h = nullptr;
-    expected->GetRegion(&h);
-    EXPECT_TRUE(EqualRgn(h, e.region));
-    EXPECT_TRUE(e.frameDataSet);
+// Pixels of colour `c` in the front scene of a 640 x 480 view around (x, y).
+int FrontPixelsNear(MapView& view, COLORREF c, int x, int y, int reach) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDibSection(dc, 640, 480, 32, &bits);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  int n = 0;
+  const uint32_t want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  if (view.CopyFrontScene(dc, 0, 0))
+    for (int py = std::max(0, y - reach); py < std::min(480, y + reach); ++py)
+      for (int px = std::max(0, x - reach); px < std::min(640, x + reach); ++px)
+        n += (static_cast<const uint32_t*>(bits)[py * 640 + px] & 0xFFFFFF) == want;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return n;
+}
+
+// A buoy deleted by a manual correction: while the viewing date range
+// holds the correction's day, the view's drawing thread draws where the
+// buoy stood (the orange cross); before the range starts, or with the
+// range off, nothing orange is there.
+TEST(UpdateReviewDrawingTest, TheDrawingThreadDrawsWhereADeletedBuoyStood) {
+  test::ChartFolder folder;
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  zeza::IGeoDatabase* db = nullptr;
+  ASSERT_GE(manager.GetDatabaseInterface(test::kS57Name, &db, nullptr), 0);
+  {
+    com::ComPtr<zeza::IManualUpdate> manual;
+    void* raw = nullptr;
+    ASSERT_EQ(db->QueryInterface(zeza::IManualUpdate::iid, &raw), S_OK);
+    manual.Attach(static_cast<zeza::IManualUpdate*>(raw));
+    const ObjectKey ds = zeza::DataSetKey("XX5DEMO1");
+    const ObjectKey buoy = zeza::ObjectKeyOf(zeza::MakeLongName(550, 50, 1), "XX5DEMO1");
+    ObjectKey record;
+    ASSERT_EQ(manual->Update(&ds, &buoy, zeza::CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &record),
+              S_OK);
+    ASSERT_EQ(manual->Commit(&ds), S_OK);
   }
-  EXPECT_FALSE(entries[0].flagged);
-  EXPECT_TRUE(entries[1].flagged);
-  DatasetRegionLayer::FreeEntries(entries);
-  // The next hand-over replaces them; the hand-over property is back at 0.
-  view_.UpdateDatasetRegions(static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
-                             {Frame("XX4OVER1", false)}, {});
-  entries = layer->Entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(zeza::DataSetNameOf(entries[0].dataSet), "XX4OVER1");
-  DatasetRegionLayer::FreeEntries(entries);
-  com::Variant p;
-  ASSERT_EQ(layer->GetProperty(5, &p), S_OK);
-  EXPECT_EQ(p.As<VT_I4>(), 0);
+  auto form = test::MakeViewForm(640, 480);
+  auto owned = std::make_unique<MapView>();
+  MapView& view = *owned;
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(10.675), deg2nrm(59.080)};
+  values.scale = 10000;
+  values.displayCategory = 2;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  POINT at{};
+  ASSERT_TRUE(GeoToScreen(&view, GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, &at));
+  const COLORREF orange = view.GetColour(kCHCOR, -1);
+  // A new frame after each change, then the orange pixels where the buoy was.
+  const auto drawn = [&] {
+    const uint64_t frames = view.FramesPresented();
+    view.BeginUpdate();
+    view.EndUpdate();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((view.FramesPresented() == frames || view.Drawing()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(view.FramesPresented(), frames) << "a frame came";
+    return FrontPixelsNear(view, orange, at.x, at.y, 12);
+  };
+  EXPECT_EQ(drawn(), 0) << "the range off";
+  const double today = static_cast<double>(util::Date());
+  view.SetViewingDateRange(true, &today, true, nullptr);
+  EXPECT_GT(drawn(), 10) << "the correction made today, inside the range";
+  const double tomorrow = today + 1;
+  view.SetViewingDateRange(true, &tomorrow, true, nullptr);
+  EXPECT_EQ(drawn(), 0) << "the range starts after the correction";
+  const double yesterday = today - 1;
+  view.SetViewingDateRange(true, &yesterday, false, &yesterday);
+  EXPECT_EQ(drawn(), 0) << "the range ends before it";
+
+  manager.RemoveView(27);
+  owned.reset();
+  manager.UnInit();
 }
 
 // Renderers that record what they were asked.

@@ -71,3 +71,27 @@ TEST(ObjectFiltersTest, PiracyCounterCountsFromEveryThreadAndTheUpdateLockResets
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A new view starts with the default drawing parameters: those on, those
+// off, 10 at 2, and nothing else.
+TEST(ObjectFiltersTest, ANewViewStartsWithTheDefaultDrawingParameters) {
+  MapView view;
+  const struct {
+    com::DISPID id;
+    int32_t value;
+  } cases[] = {{14, 1},  {18, 1},  {22, 1},  {65, 1},  {72, 1},  {75, 1}, {110, 1}, {113, 1}, {116, 1},
+               {122, 1}, {8, 0},   {9, 0},   {17, 0},  {64, 0},  {100, 0}, {10, 2}};
+  for (const auto& c : cases) {
+    com::Variant v;
+    ASSERT_EQ(view.GetDisplayParam(c.id, &v), S_OK) << c.id;
+    EXPECT_EQ(v.As<VT_I4>(), c.value) << c.id;
+  }
+  com::Variant none;
+  EXPECT_NE(view.GetDisplayParam(7, &none), S_OK) << "the safety contour comes from the settings";
+}
+
+}  // namespace
+}  // namespace kovren

@@ -3,6 +3,8 @@
 // states in INI files.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <functional>
 #include <map>
 
@@ -133,6 +135,7 @@ class RecordingFilter final : public com::ComObject<zeza::IViewingGroupFilter> {
   HRESULT SetDatabase(zeza::IGeoDatabase*) override { return S_OK; }
   HRESULT SetGroup(int32_t on, int32_t group, int32_t) override {
     calls.emplace_back(on, group);
+    if (group == throwAt) throw std::runtime_error("filter gone");
     return group == failAt ? E_FAIL : S_OK;
   }
   HRESULT Reset() override { return S_OK; }
@@ -144,6 +147,7 @@ class RecordingFilter final : public com::ComObject<zeza::IViewingGroupFilter> {
   HRESULT ReceiveQuery(zeza::IGeoDatabaseQuery*) override { return S_OK; }
   std::vector<std::pair<int32_t, int32_t>> calls;
   int32_t failAt = -1;
+  int32_t throwAt = -1;
 };
 
 TEST(ViewingGroupTreeTest, OnlyKernelGroupsReachTheFilterWithTheirOwnState) {
@@ -161,6 +165,12 @@ TEST(ViewingGroupTreeTest, OnlyKernelGroupsReachTheFilterWithTheirOwnState) {
   filter->calls.clear();
   filter->failAt = 13010;
   EXPECT_EQ(root.ApplyToDisplay(filter.get()), E_FAIL);
+  EXPECT_EQ(filter->calls.back().second, 13010);
+  // A filter that throws ends the walk with E_UNEXPECTED.
+  filter->calls.clear();
+  filter->failAt = -1;
+  filter->throwAt = 13010;
+  EXPECT_EQ(root.ApplyToDisplay(filter.get()), E_UNEXPECTED);
   EXPECT_EQ(filter->calls.back().second, 13010);
 }
 

@@ -1,9 +1,13 @@
 // Dravel as a process on a demo program folder: its refusal without the
-// key lock library, the loading mode it chooses, the splash lines, the key
-// lock calls through the simulator from start to the end of the run, and
-// under Xvfb the real lock: while Dravel runs no other X client can take
-// Alt+Tab, and once it has gone (also killed) one can; and the operator's
-// road from "Continue" through an S-57 load to the end of the program.
+// key lock library, its start on the demo folder as the manual says, the
+// loading mode it chooses, the splash lines, the key lock calls through the
+// simulator from start to the end of the run, and under Xvfb the real
+// lock: while Dravel runs no other X client can take Alt+Tab, and once it
+// has gone (also killed) one can; the operator's road through an S-57 load
+// to the end of the program; and the end of each kind of load (the demo's
+// S-63 medium and the NOAA cell: success, warnings, errors after a
+// question of the import error report, abort), with captures kept as test
+// artefacts.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -11,6 +15,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +27,7 @@
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
+#include "program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestBus.h"
@@ -38,6 +45,15 @@ using testing::ChildProcess;
 using testing::WaitUntil;
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// The loader window on the 1280 x 1024 screen (centred, no window
+// manager, all client area) and its places: LOAD CHARTS of the source
+// pages' button row, "Ignore S-57 Import Errors / Warnings" of the S-57
+// page, the stop button of the processing page.
+constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
+constexpr int kLoadChartsX = kLoaderLeft + 404, kLoadChartsY = kLoaderTop + 374;
+constexpr int kIgnoreS57X = kLoaderLeft + 313, kIgnoreS57Y = kLoaderTop + 275;
+constexpr int kStopX = kLoaderLeft + 872, kStopY = kLoaderTop + 29;
 
 class DravelProcessTest : public ::testing::Test {
  protected:
@@ -57,8 +73,9 @@ class DravelProcessTest : public ::testing::Test {
   std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
 
   // The demo folder: the synthetic cell in a chart database, the settings
-  // of a configured station.
-  void MakeDemo() {
+  // of a configured station; with `medium` as scripts/demo makes it, with
+  // its certificate trusted and the S-63 medium in ChartMedia/DEMO_S63.
+  void MakeDemo(bool medium = false) {
     const std::string bin = KOVREN_BIN_DIR;
     const std::string cells = (folder_ / "Cells").string();
     ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
@@ -68,6 +85,9 @@ class DravelProcessTest : public ::testing::Test {
     ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
                       ".", LogPath("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    if (!medium) return;
+    ChildProcess media({bin + "/MakeDemoChartMedium", folder_.str()}, Env(), ".", LogPath("medium.log"));
+    ASSERT_EQ(media.WaitExit(60s).value_or(-1), 0) << media.Log();
   }
   // The key lock simulator in the program folder, where Dravel looks first.
   void UseKeyLockSimulator() {
@@ -132,16 +152,72 @@ class DravelProcessTest : public ::testing::Test {
     EXPECT_EQ(*code, 0) << p.Log();
   }
 
+  // Waits until the loader window's face is drawn: the button row's LOAD
+  // CHARTS is light.
+  static bool WaitForLoaderFace(const std::string& display) {
+    return WaitUntil(
+        [&] {
+          const auto cap = testing::CaptureScreen(display, 1280, 1024);
+          return !cap.pixels.empty() && (cap.At(kLoadChartsX - 60, kLoadChartsY) & 0xFF) > 0xC0;
+        },
+        60s);
+  }
+  // Presses LOAD CHARTS once the page shows it, again while the load has
+  // not begun (`begun`), for at most a minute.
+  static void PressLoadCharts(const std::string& display, ChildProcess& p, const std::function<bool()>& begun) {
+    ASSERT_TRUE(WaitForLoaderFace(display)) << p.Log();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (begun()) return true;
+          testing::ClickOnScreen(display, kLoadChartsX, kLoadChartsY);
+          return WaitUntil(begun, 5s);
+        },
+        60s))
+        << p.Log();
+  }
+
+  // The chart database `name` of the program folder gone, as before any
+  // load into it.
+  void ForgetDatabase(const std::string& name) {
+    util::SetProgramFolder(folder_.str());
+    if (auto db = zeza::FindInstalledDatabase(name)) {
+      zeza::UnregisterInstalledDatabase(name);
+      std::error_code ec;
+      fs::remove_all(db->folder, ec);
+    }
+    util::SetProgramFolder("");
+  }
+
   testing::TempFolder folder_{"dravel"};
 };
 
 TEST_F(DravelProcessTest, RefusesToStartWithoutTheKeyLockLibrary) {
-  ChildProcess dravel({KOVREN_DRAVEL}, Env(nullptr, false), folder_.str(), LogPath("refused.log"));
+  // A station whose program folder and program file's folder both lack the
+  // library.
+  const fs::path install = folder_ / "install";
+  fs::create_directories(install);
+  fs::copy_file(KOVREN_DRAVEL, install / "Dravel");
+  fs::permissions(install / "Dravel", fs::perms::owner_all);
+  ChildProcess dravel({(install / "Dravel").string()}, Env(nullptr, false), folder_.str(), LogPath("refused.log"));
   const auto code = dravel.WaitExit(30s);
   ASSERT_TRUE(code.has_value()) << dravel.Log();
   EXPECT_EQ(*code, 1);
   EXPECT_TRUE(Contains(dravel.Log(), "DWLGINA2.DLL is missing")) << dravel.Log();
   EXPECT_FALSE(Contains(dravel.Log(), "<TfrmSplash>")) << "no window was made";
+}
+
+// Started as the manual says, on a demo folder the demo's own tools made
+// (which holds no key lock library): the library beside the program file
+// is bound, and the program comes up and ends on QUIT.
+TEST_F(DravelProcessTest, StartsOnTheDemoFolderAsTheManualSays) {
+  MakeDemo(true);
+  ASSERT_FALSE(fs::exists(folder_ / "libDWLGINA2.so"));
+  ChildProcess dravel({KOVREN_DRAVEL}, Env(nullptr, false), (folder_ / "ChartMedia" / "DEMO_S63").string(),
+                      LogPath("manual.log"));
+  ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+  ASSERT_TRUE(dravel.Running()) << dravel.Log();
+  EXPECT_FALSE(Contains(dravel.Log(), "is missing")) << dravel.Log();
+  Quit(dravel);
 }
 
 // The loading mode and its box, the splash lines up to "Ready", and the
@@ -179,8 +255,12 @@ TEST_F(DravelProcessTest, LoadingModeSplashAndKeyLockFromStartToQuit) {
     const size_t box = log.find("<MessageBox> Brisca: Configured Navtor chart loading mode is not available\n"
                                 "Reverting to Z-Eza chart loading mode.");
     EXPECT_EQ(box != std::string::npos, c.box) << log;
-    // Without the SDK the warning keeps the splash up with "Continue".
-    EXPECT_EQ(Contains(log, "<TfrmSplash> Continue shown"), !c.sdk) << log;
+    // Without the SDK the splash says so, and every start-up line leaves
+    // the splash to go at "Ready".
+    EXPECT_EQ(Contains(log, "<TfrmSplash> WARNING: Navtor components not installed, AIO loading is unavailable."),
+              !c.sdk)
+        << log;
+    EXPECT_FALSE(Contains(log, "<TfrmSplash> Continue shown")) << log;
     if (c.box) {
       EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
     }
@@ -328,12 +408,10 @@ std::string ImportLogs(const fs::path& folder) {
   return all;
 }
 
-// The operator's road under Xvfb, started in the folder of an S-57 set: the
-// start-up warning keeps the splash up until "Continue", "LOAD CHARTS"
-// loads the set into "(S57)", a close while it loads is refused, and after
-// the load the program ends and the keys are free again. The clicks go to
-// the splash's and the loader window's places on the 1280 x 1024 screen
-// (both centred, no window manager).
+// The operator's road under Xvfb, started in the folder of an S-57 set:
+// the splash goes at the end of the start-up, "LOAD CHARTS" loads the set
+// into "(S57)", a close while it loads is refused, and after the load the
+// program ends and the keys are free again.
 TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
@@ -346,32 +424,9 @@ TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnd
   ChildProcess dravel({KOVREN_DRAVEL}, Env(&xvfb), set.string(), LogPath("dravel-load.log"));
   ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
   ASSERT_TRUE(dravel.Running()) << dravel.Log();
-  ASSERT_TRUE(Contains(dravel.Log(), "<TfrmSplash> Continue shown")) << dravel.Log();
-  // The splash (439 x 401) stays over the loader window; its picture is dark.
-  constexpr int kSplashLeft = (1280 - 439) / 2, kSplashTop = (1024 - 401) / 2;
-  auto splashShown = [&] {
-    const auto cap = testing::CaptureScreen(display, 1280, 1024);
-    return !cap.pixels.empty() && (cap.At(kSplashLeft + 200, kSplashTop + 100) & 0xFF) < 0x80;
-  };
-  ASSERT_TRUE(WaitUntil(splashShown, 60s));
-  // "Continue" (100 x 26, centred in the 34-pixel panel at the bottom).
-  ASSERT_TRUE(testing::ClickOnScreen(display, kSplashLeft + 219, kSplashTop + 401 - 34 + 17));
-  EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 60s)) << "Continue hides the splash";
-  // "LOAD CHARTS" of the S-57 page the folder's examination chose, once
-  // the loader window is on the screen (its button face is light; all of
-  // the window's 1015 x 436 is client area: no frame).
-  constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
-  constexpr int kLoadChartsY = kLoaderTop + 304;
+  ASSERT_FALSE(Contains(dravel.Log(), "<TfrmSplash> Continue shown")) << dravel.Log();
   ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 60s));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const auto cap = testing::CaptureScreen(display, 1280, 1024);
-        return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoadChartsY) & 0xFF) > 0xC0;
-      },
-      60s));
-  ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoadChartsY));
-  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 90s))
-      << ImportLogs(folder_.path()) << dravel.Log();
+  PressLoadCharts(display, dravel, [&] { return Contains(ImportLogs(folder_.path()), "(S57)"); });
   ASSERT_FALSE(Contains(ImportLogs(folder_.path()), "Loading completed")) << "the load ended before the close was tried";
   win::HWND loader = 0;
   ASSERT_TRUE(WaitUntil([&] { return (loader = LoaderWindow()) != 0; }, 60s));
@@ -389,6 +444,126 @@ TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnd
   util::SetProgramFolder(folder_.str());
   EXPECT_TRUE(zeza::FindInstalledDatabase("(S57)").has_value()) << ImportLogs(folder_.path());
   util::SetProgramFolder("");
+}
+
+// The NOAA cell US4MD81M with its three updates, copied into `to`; with
+// `damaged` its update 2 is cut in half. False without the test data.
+bool CopyNoaaCell(const fs::path& to, bool damaged) {
+  const fs::path from = fs::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  if (!fs::exists(from / "US4MD81M.000")) return false;
+  fs::create_directories(to);
+  for (const char* ext : {".000", ".001", ".002", ".003"}) {
+    const fs::path f = to / ("US4MD81M" + std::string(ext));
+    fs::copy_file(from / f.filename(), f, fs::copy_options::overwrite_existing);
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  if (damaged) fs::resize_file(to / "US4MD81M.002", fs::file_size(to / "US4MD81M.002") / 2);
+  return true;
+}
+
+// What each kind of load ends with, under Xvfb on the demo folder, each
+// started by the operator as the manual says (Dravel started in the
+// medium's folder, LOAD CHARTS pressed): the demo's S-63 medium and the
+// NOAA cell load "Finished"; the NOAA cell with a damaged update 2 ends
+// "Finished with warnings", and with "Ignore S-57 Import Errors /
+// Warnings" unticked the import error report asks first, whose Skip (the
+// Enter key) ends it "Finished with errors"; ABORT during a load of 150
+// cells, while the heading counts the whole load, ends it "Aborted". Each
+// end is captured (build/test-artefacts/DravelProcessTest/) and written
+// as the import log's last line.
+TEST_F(DravelProcessTest, EachLoadEndsSayingSuccessWarningsErrorsOrAbortUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo(true);
+  const bool noaa = CopyNoaaCell(folder_ / "noaa" / "whole", false) && CopyNoaaCell(folder_ / "noaa" / "damaged", false) &&
+                    CopyNoaaCell(folder_ / "noaa" / "asked", true);
+  if (noaa) CopyNoaaCell(folder_ / "noaa" / "damaged", true);
+  WriteS57Set(folder_ / "media" / "many", 150);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  enum class Act { Load, Ask, Abort };
+  struct Case {
+    const char* name;  // also the capture's name
+    fs::path folder;
+    bool needsNoaa;
+    Act act;
+    const char* end;       // the processing page's caption
+    const char* lastLine;  // the import log's
+  } cases[] = {
+      {"demo-s63-medium", folder_ / "ChartMedia" / "DEMO_S63", false, Act::Load, "Finished", "Loading completed"},
+      {"noaa-cell", folder_ / "noaa" / "whole", true, Act::Load, "Finished", "Loading completed"},
+      {"noaa-cell-damaged-update", folder_ / "noaa" / "damaged", true, Act::Load, "Finished with warnings",
+       "Loading completed with warnings"},
+      {"noaa-cell-asked-skip", folder_ / "noaa" / "asked", true, Act::Ask, "Finished with errors",
+       "Loading completed with errors"},
+      {"s57-set-aborted", folder_ / "media" / "many", false, Act::Abort, "Aborted", "Loading aborted by the operator"},
+  };
+  std::vector<std::string> ends;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNoaa && !noaa) {
+      std::printf("no NOAA test cells in %s: %s left out\n", KOVREN_TESTDATA_DIR, c.name);
+      continue;
+    }
+    fs::remove_all(folder_ / "Log");
+    ChildProcess dravel({KOVREN_DRAVEL}, Env(&xvfb, false), c.folder.string(), LogPath(std::string(c.name) + ".log"));
+    ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+    ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 60s)) << dravel.Log();
+    if (c.act == Act::Ask) {
+      // Untick "Ignore S-57 Import Errors / Warnings": the load asks.
+      ASSERT_TRUE(WaitForLoaderFace(display));
+      ASSERT_TRUE(testing::ClickOnScreen(display, kIgnoreS57X, kIgnoreS57Y));
+    }
+    PressLoadCharts(display, dravel, [&] { return Contains(ImportLogs(folder_.path()), "Loading "); });
+    if (c.act == Act::Ask) {
+      ASSERT_TRUE(dravel.WaitForLog("<TFormCCErrorReport> The cell US4MD81M.000 cannot be brought up to date", 120s))
+          << dravel.Log();
+      // The report over the loader window (which stays on top): its
+      // "Continue" shows where the processing page has no text.
+      auto darkAtContinue = [](const testing::ScreenCapture& s) {
+        int dark = 0;
+        for (int y = kLoaderTop + 10; y < kLoaderTop + 32; ++y)
+          for (int x = kLoaderLeft + 690; x < kLoaderLeft + 770; ++x) dark += (s.At(x, y) & 0xFF) < 0x80;
+        return dark > 20;
+      };
+      testing::ScreenCapture cap;
+      const bool shown = testing::WaitForScreen(display, darkAtContinue, cap, 30s);
+      testing::SaveCapturePng(cap, std::string("DravelProcessTest/") + c.name + "-question.png");
+      ASSERT_TRUE(shown) << "the import error report is not over the loader window";
+      ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xff0d /* XK_Return: Skip */));
+    }
+    if (c.act == Act::Abort) {
+      ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(5 of 150)"); }, 120s))
+          << ImportLogs(folder_.path());
+      // The running load as the operator sees it, once its first progress
+      // has replaced "Initiating..." in the heading.
+      const testing::ScreenRect heading{kLoaderLeft, kLoaderTop, kLoaderLeft + 700, kLoaderTop + 60};
+      const auto before = testing::CaptureScreen(display, 1280, 1024);
+      testing::ScreenCapture cap = before;
+      testing::WaitForRegionChange(display, before, heading, cap, 20s);
+      testing::SaveCapturePng(cap, std::string("DravelProcessTest/") + c.name + "-running.png");
+      ASSERT_TRUE(testing::ClickOnScreen(display, kStopX, kStopY));
+    }
+    ASSERT_TRUE(dravel.WaitForLog("<TCIMainWin> " + std::string(c.end) + ", Loading finished at", 240s))
+        << dravel.Log() << ImportLogs(folder_.path());
+    ends.push_back(c.end);
+    // The end as the operator sees it.
+    testing::ScreenCapture cap = testing::CaptureScreen(display, 1280, 1024);
+    testing::ScreenCapture previous = cap;
+    testing::SettleScreen(display, cap, previous);
+    testing::SaveCapturePng(cap, std::string("DravelProcessTest/") + c.name + ".png");
+    std::string log = ImportLogs(folder_.path());
+    while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
+    const std::string last = log.substr(log.rfind('\n') + 1);
+    EXPECT_NE(last.find(c.lastLine), std::string::npos) << log;
+    if (std::string_view(c.end) == "Finished") EXPECT_EQ(last.find(" with "), std::string::npos) << log;
+    Quit(dravel, true);
+    ForgetDatabase("(S57)");
+  }
+  if (noaa) {
+    EXPECT_EQ(ends, (std::vector<std::string>{"Finished", "Finished", "Finished with warnings",
+                                              "Finished with errors", "Aborted"}));
+  }
 }
 
 }  // namespace

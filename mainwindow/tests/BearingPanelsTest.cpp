@@ -253,13 +253,26 @@ TEST_F(BearingPanelsTest, PositionOffsetKeepsItsSignAndMovesTheOwnShip) {
   form_->mePosOffsE->Text = "12.500' W";
   EXPECT_NEAR(form_->longitudeOffset, -12.5 / 60, 1e-9) << "ten minutes and more read back too";
   form_->mePosOffsN->Text = "0.600' N";
-  // The own-ship update adds the offsets to the chosen position.
+  // While the Setup tab's offset panel shows, the own-ship update adds the
+  // offsets to the chosen position; closed, the ship is back on its sensor
+  // though the fields keep their values.
   PositionSources[0].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59.0)};
   OwnShipState.sensorTimeouts[kSensorPosition1] = 10;
   OwnShipState.positionMode = 0;
-  form_->UpdateOwnShipSources();
-  EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
-  EXPECT_NEAR(OwnShipState.ownLon, 10.6 - 12.5 / 60, 1e-6);
+  const struct {
+    bool panelOpen;
+    double lat, lon;
+  } cases[] = {{true, 59.01, 10.6 - 12.5 / 60}, {false, 59.0, 10.6}, {true, 59.01, 10.6 - 12.5 / 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panelOpen ? "panel open" : "panel closed");
+    form_->btnPosOffset->Down = c.panelOpen;
+    form_->btnPosOffsetClick(form_->btnPosOffset);
+    ASSERT_EQ(form_->OffsetPanel->Visible.get(), c.panelOpen);
+    form_->UpdateOwnShipSources();
+    EXPECT_NEAR(OwnShipState.ownLat, c.lat, 1e-6);
+    EXPECT_NEAR(OwnShipState.ownLon, c.lon, 1e-6);
+  }
+  EXPECT_NEAR(form_->latitudeOffset, 0.01, 1e-9) << "the offset itself is kept for the next opening";
 }
 
 // A click on an offset field lets the operator panels' number keys type

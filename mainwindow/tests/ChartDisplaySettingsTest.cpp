@@ -11,6 +11,9 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/LightSectors.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/HighlightNotices.h"
@@ -343,14 +346,18 @@ TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
   CurrentMapConfig->SetDouble(kCfgShallowContour, 9.0);
   form_->ShowChartSettings();
 
-  // Page 4 is not offered (its button showed "4" and chose page 1); set
-  // from the code, it shows page 1.
-  EXPECT_FALSE(form_->rbCSPage4->Visible);
-  for (TRadioButton* r : {form_->rbCSPage1, form_->rbCSPage2, form_->rbCSPage3})
+  // The page buttons "1" to "4"; "4" shows page 1 and checks its button,
+  // page 4 stays hidden.
+  for (TRadioButton* r : {form_->rbCSPage1, form_->rbCSPage2, form_->rbCSPage3, form_->rbCSPage4})
     EXPECT_TRUE(r->Visible) << r->Caption.get();
+  form_->rbCSPage2->Checked = true;
+  ASSERT_TRUE(form_->pnCSPage2->Visible);
   form_->rbCSPage4->Checked = true;
   EXPECT_TRUE(form_->pnCSPage1->Visible);
+  EXPECT_FALSE(form_->pnCSPage2->Visible);
   EXPECT_FALSE(form_->pnCSPage4->Visible);
+  EXPECT_TRUE(form_->rbCSPage1->Checked.get());
+  EXPECT_FALSE(form_->rbCSPage4->Checked.get());
   form_->rbCSPage3->Checked = true;
   EXPECT_TRUE(form_->pnCSPage3->Visible);
   EXPECT_FALSE(form_->pnCSPage1->Visible);
@@ -365,6 +372,50 @@ TEST_F(ChartDisplayTest, TheSettingsSaveWritesThePresetsWhenChanged) {
   EXPECT_EQ(config.ReadString("2", "highlight_info", ""), "1");
   util::TIniFile groups(folder_.str() + "/ViewGroups.ini");
   EXPECT_EQ(groups.ReadString("2", "31030", ""), "1");
+}
+
+// The zoom frame on the chart box: in the program colour symbol DNGHL when
+// zooming in, in the targets' colour when zooming out (with the lines from
+// the box's corners), centred while Auto is down.
+TEST_F(ChartDisplayTest, TheZoomFrameTakesTheProgramColours) {
+  Start();
+  const ProgramColours saved = ProgramColour;
+  ProgramColour.symbolDNGHL = RGB(201, 17, 99);
+  ProgramColour.target = RGB(23, 187, 61);
+  form_->AutoBtn->Down = true;
+  TCanvas* box = form_->MapBox->Canvas;
+  const int w = form_->MapBox->Width, h = form_->MapBox->Height;
+  ASSERT_GT(w, 100);
+  auto count = [&](ColourRef colour) {
+    int n = 0;
+    for (int x = 0; x < w; x += 1) n += static_cast<ColourRef>(box->Pixels[x][h / 2]) == colour;
+    return n;
+  };
+  form_->scaleLevel = 10;
+  form_->SetChartScaleLevel(false);
+  form_->zoomFrame = true;
+  form_->scaleLevel = 8;  // 1:100 000 to 1:50 000: in
+  form_->SetChartScaleLevel(false);
+  EXPECT_GE(count(ProgramColour.symbolDNGHL), 2) << "the frame's two sides across the middle row";
+  EXPECT_EQ(count(ProgramColour.target), 0);
+  form_->zoomFrame = true;
+  form_->scaleLevel = 10;  // out again
+  form_->SetChartScaleLevel(false);
+  EXPECT_GE(count(ProgramColour.target), 2);
+  ProgramColour = saved;
+}
+
+// The lights picked for their sector lines are kept while the scale stays
+// in the band they were picked at and let go when another band is taken.
+TEST_F(ChartDisplayTest, ABandChangeLetsThePickedLightsGo) {
+  Start();
+  form_->SelectScaleBand(5);  // Approach
+  for (TSelectedLight& l : SelectedLights) l.on = true;
+  form_->scaleLevel = 6;
+  form_->SetChartScaleLevel(false);
+  for (const TSelectedLight& l : SelectedLights) EXPECT_TRUE(l.on) << "the same band";
+  form_->SelectScaleBand(4);  // Coastal
+  for (const TSelectedLight& l : SelectedLights) EXPECT_FALSE(l.on);
 }
 
 TEST_F(ChartDisplayTest, ScaleLevelsOfTheMainViewAndTheOverview) {
@@ -648,6 +699,39 @@ TEST_F(ChartDisplayTest, NoticeFourteenSetsTrueVectors) {
   EXPECT_FALSE(KovNoticeStates.relativeVectors);
   EXPECT_TRUE(form_->chartRedrawRequested);
   KovNoticeStates = TKovNoticeStates{};
+}
+
+// The route highlight word reaches the main view while routes are always
+// highlighted (the course deviation panel hidden) or while the
+// anti-grounding alert window is open and lists check results; otherwise 0.
+TEST_F(ChartDisplayTest, TheRouteHighlightFollowsTheSwitchAndTheAlertWindowsResults) {
+  Start();
+  const int32_t word = Settings.route_highlight;
+  const bool sw = Settings.routeHighlightSwitch;
+  Settings.route_highlight = 0x1234;
+  Settings.routeHighlightSwitch = false;
+  AlarmDlg = new TAlarmDlg(nullptr);
+  auto applied = [&] {
+    form_->ApplyChartDisplaySettings();
+    return form_->mainView()->dangerHighlightMode();
+  };
+  EXPECT_EQ(applied(), 0) << "no switch, no alert window";
+  AlarmDlg->Show();
+  EXPECT_EQ(applied(), 0) << "the window lists nothing";
+  AlarmDlg->shownResults.push_back(TDangerObject{});
+  EXPECT_EQ(applied(), 0x1234);
+  AlarmDlg->Hide();
+  EXPECT_EQ(applied(), 0) << "the window is closed";
+  Settings.routeHighlightSwitch = true;
+  form_->WpPanel->Visible = false;
+  EXPECT_EQ(applied(), 0x1234);
+  form_->WpPanel->Visible = true;
+  EXPECT_EQ(applied(), 0) << "the course deviation panel is shown";
+  form_->WpPanel->Visible = false;
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
+  Settings.route_highlight = word;
+  Settings.routeHighlightSwitch = sw;
 }
 
 // Notices 11 and 12 open the danger highlight dialog on its route and

@@ -84,6 +84,15 @@ class SettingsTabsTest : public testing::StartedWindowTest {
     form_->ToolBtn->Down = true;
     form_->ToolsExecute(form_->ToolBtn);
     form_->ToolDlg->ActivePage = form_->TabSafety;
+    // The ship starts at its maximum draught; the operator then sets the
+    // draught of the voyage, 4.0 m, and the contour and depth of 5 m.
+    startDraught_ = Settings.draught;
+    startContour_ = Settings.safety;
+    startContourMin_ = form_->udSafetyContour->Min;
+    Settings.draught = 40;
+    Settings.safety = 5;
+    Settings.safety_depth = 5;
+    form_->LoadSafetySettingsIntoTab();
   }
   // The sensor status window, made after the main window.
   void FormMade() override { SetupPort = new TSetupPort(nullptr); }
@@ -105,9 +114,16 @@ class SettingsTabsTest : public testing::StartedWindowTest {
 
   int safeDepth_ = 0;
   int draughtMax_ = 200;
+  int startDraught_ = 0, startContour_ = 0, startContourMin_ = 0;
 };
 
 TEST_F(SettingsTabsTest, StartUpPutsTheSettingsIntoTheSafetyTab) {
+  // At the start: the maximum draught, 20.0 m (the stored 4.0 m is not
+  // used), and the contour of 5 m raised to it.
+  EXPECT_EQ(startDraught_, 200);
+  EXPECT_EQ(startContour_, 20);
+  EXPECT_EQ(startContourMin_, 20);
+  // As the operator set them.
   EXPECT_EQ(form_->udDraught->Position, 40);
   EXPECT_EQ(form_->udSafetyContour->Position, 5);
   EXPECT_EQ(form_->udSafetyContour->Min, 4) << "never shallower than the draught";

@@ -72,6 +72,7 @@ TEST(StationLinkTest, AnAddressIsSetWhenItReadsAsAddressOrHostName) {
       {"10.0.0.2", true},  {"127.0.0.1", true}, {"192.168.100.200", true}, {"bridge-2", true},
       {"station2.ship", true}, {"", false},     {"0", false},             {"10.0.0", false},
       {"10.0.0.256", false}, {"a b", false},    {"..", false},            {"x;rm", false},
+      {"0.0.0.0", false},
   };
   for (const Case& c : cases) EXPECT_EQ(StationAddressSet(c.text), c.set) << '"' << c.text << '"';
 }

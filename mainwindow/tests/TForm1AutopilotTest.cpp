@@ -592,6 +592,8 @@ class RouteDefaultsStartTest : public kovren::testing::StartedWindowTest {
   void BeforeStart() override {
     if (WpDlg) WpDlg->Free();
     WpDlg = new TWpDlg(nullptr);
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
   }
   void TearDown() override {
     StartedWindowTest::TearDown();
@@ -625,6 +627,12 @@ TEST_F(RouteDefaultsStartTest, TrackControlOrTheStoredDefaultsRepaired) {
     EXPECT_EQ(Settings.wp_index_std, c.lane);
     EXPECT_EQ(Settings.wp_turn_std, c.turn);
     EXPECT_EQ(Settings.info_lane, c.trackControl);
+    for (const R_typ* r : {&PrimaryRoute, &SecondaryRoute}) {
+      EXPECT_EQ(r->stdSpeed, c.speed) << "routes 1 and 2 start with the defaults";
+      EXPECT_EQ(r->stdLane, c.lane);
+      EXPECT_EQ(r->stdTurn, c.turn);
+      EXPECT_EQ(r->startWord, 6);
+    }
     EXPECT_EQ(form_->ckHideX->Enabled.get(), !c.trackControl) << "the data panel stays under track control";
     if (c.trackControl) EXPECT_FALSE(form_->ckHideX->Checked);
     ASSERT_NE(WpDlg, nullptr);
@@ -644,7 +652,7 @@ class StoredShipValuesStartTest : public kovren::testing::StartedWindowTest {
     return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=40\r\nboat_length=0\r\nboat_width=0\r\n"
            "conn_bow=50\r\ngps_bow1=12\r\ngps_stbd1=9\r\n"
            "[MenuSetup]\r\nsafety=5\r\nwol_dist=80\r\n"
-           "[Setup]\r\ndraught=85\r\ndraught_set_to_desi=1\r\ndraught_min=10\r\ndraught_max=100\r\ntc_max_wol=30\r\n";
+           "[Setup]\r\ndraught=40\r\ndraught_set_to_desi=1\r\ndraught_min=10\r\ndraught_max=85\r\ntc_max_wol=30\r\n";
   }
 };
 
@@ -655,6 +663,13 @@ TEST_F(StoredShipValuesStartTest, AreRepaired) {
   EXPECT_EQ(Settings.conn_bow, 20) << "not beyond the bow";
   EXPECT_EQ(Settings.gps_bow1, 12) << "within the ship: kept";
   EXPECT_EQ(Settings.gps_stbd1, 5);
+  // The ship starts at its maximum draught, 8.5 m: the stored 4.0 m is not
+  // used.
+  EXPECT_EQ(Settings.draught, 85);
+  EXPECT_EQ(form_->udDraught->Position.get(), 85);
+  EXPECT_EQ(form_->udDraught->Min.get(), 10);
+  EXPECT_EQ(form_->udDraught->Max.get(), 85);
+  EXPECT_EQ(form_->edDraught->Text.get(), " 8.5 m");
   EXPECT_EQ(Settings.safety, 8);
   EXPECT_EQ(form_->udSafetyContour->Min.get(), 9) << "the draught's 8.5 m rounded up";
   EXPECT_EQ(Settings.wol_dist, 30);

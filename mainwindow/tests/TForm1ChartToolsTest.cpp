@@ -686,6 +686,41 @@ TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
   ObjectPickState = 0;
 }
 
+// With the track dialog's track-to-route option on and no route yet, a
+// track under the pointer is made into the route before a stored route
+// there is picked; without the option the stored route is taken.
+TEST_F(ChartToolsTest, WithTrackToRouteATrackUnderThePointerIsTakenFirst) {
+  constexpr uint32_t kRoute = 1234, kTrack = 4321, kMadeRoute = 777;
+  std::vector<int> codes;
+  ChartToolLink.drawObjects = [&codes](int code, UserObjectPickResult& r) {
+    codes.push_back(code);
+    r.picked = code == kObjectSelect + kObjRoute || code == kObjectPick + kObjTrack;
+    r.id = code == kObjectPick + kObjTrack ? kTrack : kRoute;
+    return r.picked;
+  };
+  std::vector<uint32_t> madeFrom, loaded;
+  ChartToolLink.trackToRoute = [&madeFrom](uint32_t track) {
+    madeFrom.push_back(track);
+    ActiveRoute->number = static_cast<int32_t>(kMadeRoute);
+  };
+  ChartToolLink.loadRoute = [&loaded](uint32_t id, bool) { loaded.push_back(id); };
+  for (const bool option : {true, false}) {
+    SCOPED_TRACE(option ? "option on" : "option off");
+    ChartToolLink.trackToRouteOption = [option] { return option; };
+    PrimaryRoute.number = 0;
+    ObjectPickState = kObjRoute;
+    codes.clear();
+    madeFrom.clear();
+    loaded.clear();
+    ClickAt(400, 300);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), option ? kObjectPick + kObjTrack : kObjectSelect + kObjRoute);
+    EXPECT_EQ(madeFrom, option ? std::vector<uint32_t>{kTrack} : std::vector<uint32_t>{});
+    EXPECT_EQ(loaded, std::vector<uint32_t>{option ? kMadeRoute : kRoute});
+    EXPECT_EQ(ObjectPickState, 0);
+  }
+}
+
 // The symbol-moving tool: the first pick holds the symbol, the next click
 // puts it at the pointer with the current colour; a click that picks
 // nothing lets it go.

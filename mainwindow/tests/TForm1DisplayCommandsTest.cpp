@@ -131,12 +131,12 @@ TEST(ScaleStatusTest, LooksAndHints) {
       {"equal scales, hover: no button", in(true, false, 50000, 50000, 0, true), false, C::Compilation, false,
        "Chart in compilation scale at centre", "1:50000"},
       {"overscale x5", in(true, false, 50000, 10000, 1, true), true, C::Hover, false,
-       "Overscale x5.0 at centre. Click to set to compilation scale 1:50000", "1:10000"},
+       "Overscale x5.0 at centre. Click to set to compilation scale 1:50000", "1:50000"},
       {"overscale x1.04: two decimals", in(true, true, 50000, 48000, 1, true), true, C::Hover, false,
-       "Overscale x1.04 at own ship. Click to set to compilation scale 1:50000", "1:48000"},
+       "Overscale x1.04 at own ship. Click to set to compilation scale 1:50000", "1:50000"},
       {"underscale", in(true, false, 50000, 90000, -1, true), true, C::Hover, false,
-       "Click to set to compilation scale at centre 1:50000", "1:90000"},
-      {"no compilation scale", in(true, false, 0, 90000, -1, true), true, C::Hover, false, "", "1:90000"},
+       "Click to set to compilation scale at centre 1:50000", "1:50000"},
+      {"no compilation scale", in(true, false, 0, 90000, -1, true), true, C::Hover, false, "", "1:0"},
       {"no chart, overscaled", in(true, false, 22000, 22000, 1, false), false, C::Overscale, true,
        "No chart at centre. Overscaled chart on screen", "1:22000"},
       {"no chart, at compilation scale", in(true, true, 22000, 22000, 0, false), false, C::Plain, false,
@@ -516,12 +516,12 @@ TEST_F(DisplayCommandsTest, ScalePanelsOfferTheCompilationScale) {
   EXPECT_TRUE(form_->overscaleShown) << "1:10000 on a 1:22,000 chart";
 
   // The mouse on a scale panel: a button offering 1:22,000 on both panels,
-  // still showing the picture's scale.
+  // showing the scale it offers.
   form_->ZoomPanel->OnMouseMove(form_->ZoomPanel, TShiftState(), 4, 4);
   EXPECT_TRUE(form_->zoomPanelHover);
   for (TPanel* p : {form_->ZoomPanel, form_->ZoomPanel2}) {
     EXPECT_EQ(p->BevelOuter, bvRaised);
-    EXPECT_EQ(p->Caption.get(), "1:10000");
+    EXPECT_EQ(p->Caption.get(), "1:22000");
     EXPECT_EQ(p->Hint.get(), "Overscale x2.2 at centre. Click to set to compilation scale 1:22000");
   }
   // Back on the chart: the displayed scale again.

@@ -58,6 +58,7 @@
 #include "platform/win/sim/DriverSims.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/TrackRecording.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "routes/RouteOutputLink.h"
@@ -734,6 +735,64 @@ TEST_F(FrameTest, SwitchingOffEndsTheMonitoredRouteAtThePeers) {
   RouteLink = RouteLinkHooks{};
 }
 
+// The exit command ends the recorded track at the present position before
+// the computer is switched off (the system may end the program before the
+// window is taken down).
+TEST_F(FrameTest, TheExitEndsTheRecordedTrackAtThePresentPosition) {
+  ASSERT_TRUE(InitUserDatabase());
+  const auto shipAt = [](double lat, double lon) {
+    OwnShipState.ownLat = lat;
+    OwnShipState.ownLon = lon;
+    OwnShipState.ownSog = 8;
+    OwnShipPoint = GeoPoint{deg2nrm(lon), deg2nrm(lat)};
+  };
+  const OwnShip_typ ownBefore = OwnShipState;
+  const GeoPoint pointBefore = OwnShipPoint;
+  shipAt(59, 10);
+  TrackRecorder = TrackRecorderState{};
+  ASSERT_TRUE(CheckTrackDay(100));
+  const uint32_t track = CurrentTrackId;
+  shipAt(59.05, 10.1);
+  SetShutdownCommand("true");
+  StartupComplete = true;
+  ScriptedDialogs dialogs;
+  form_->ExitExecute(nullptr);
+  StartupComplete = false;
+  ASSERT_TRUE(form_->Exiting());
+  IdRecord record;
+  ASSERT_EQ(ReadIdRecord(kObjTrack, track, record), 0);
+  EXPECT_EQ(record.lat2, DegreesToUnits(59.05)) << "the track's end is the present position";
+  EXPECT_EQ(record.lon2, DegreesToUnits(10.1));
+  CloseUserDatabase();
+  CurrentTrackId = PreviousTrackId = 0;
+  OwnShipState = ownBefore;
+  OwnShipPoint = pointBefore;
+}
+
+// The thermal camera's sentence reads the distance and true bearing from
+// the own ship to the aim point: given while camera control is on (its
+// check box), not before.
+TEST_F(FrameTest, TheThermalCameraIsGivenTheAimPointWhileCameraControlIsOn) {
+  const OwnShip_typ ownBefore = OwnShipState;
+  OwnShipState.ownLat = 59;
+  OwnShipState.ownLon = 10;
+  OwnShipState.DisplayHeading = 90;
+  ASSERT_NE(PeriodicOutputSources.cameraTarget, nullptr) << "the main window fills the hook";
+  PublishPeriodicOutputInputs();
+  EXPECT_FALSE(TakePeriodicOutputInputs().cameraTarget) << "camera control is off";
+
+  form_->ckCamera->Checked = true;
+  ASSERT_TRUE(form_->cameraControl);
+  PublishPeriodicOutputInputs();
+  const PeriodicOutputInputs in = TakePeriodicOutputInputs();
+  ASSERT_TRUE(in.cameraTarget);
+  // Without a camera head the aim point lies half a mile ahead.
+  EXPECT_NEAR(in.cameraDistanceNm, 0.5, 0.01);
+  EXPECT_NEAR(in.cameraBearingDeg, 90, 0.5);
+  form_->ckCamera->Checked = false;
+  OwnShipState = ownBefore;
+}
+
 TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {
   ScriptedDialogs dialogs;
   form_->ExitExecute(nullptr);
@@ -1037,6 +1096,94 @@ TEST_F(StagesTest, PortThatDoesNotOpenIsToldAfterTheStartUpWentOn) {
   EXPECT_EQ(boxes[0].caption, "Serial COM");
   EXPECT_TRUE(boxes[0].startupComplete);
   SetShellMessageHandler(nullptr);
+}
+
+// The splash tells each wanted port as it is opened, the keyboard
+// panel's port too though that one stays closed: the text stands when the
+// step after the ports begins.
+TEST_F(StagesTest, TheSplashTellsEachPortBeingOpened) {
+  const std::string missing = folder_.str() + "/no-such-tty";
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Ports.ini",
+                                    "[Ports]\r\nCOM3=" + missing + "\r\nCOM5=" + missing + "\r\n")
+                  .ok());
+  struct Case {
+    const char* ini;
+    const char* shown;
+  } cases[] = {
+      {"[NmeaPort]\r\nport_active_3=1\r\n", "Open Comport 3"},
+      {"[NmeaPort]\r\nport_active_3=1\r\nport_active_5=1\r\nsensor_port_28=5\r\n", "Open Comport 5"},
+  };
+  std::vector<std::string> boxes;
+  SetShellMessageHandler([&](const std::string& text, const std::string&, uint32_t) { boxes.push_back(text); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    ASSERT_TRUE(
+        util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", std::string("[ShipData]\r\nmmsi=257123450\r\n") + c.ini)
+            .ok());
+    frmSplash = new TfrmSplash(nullptr);
+    frmSplash->Show();
+    // The chart initialisation's warnings (no chart sets here) free the
+    // splash; a station with charts still has it when the ports open.
+    std::string atPanels;
+    form_->onLoadInitialsStep = [&](const char* step) {
+      if (std::string(step) == "serial ports" && !frmSplash) {
+        frmSplash = new TfrmSplash(nullptr);
+        frmSplash->Show();
+      }
+      if (std::string(step) == "operator panels" && frmSplash) atPanels = frmSplash->txInfo->Caption.get();
+    };
+    boxes.clear();
+    StartupInitialisationDone = SettingsLoaded = StartupComplete = false;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(atPanels, c.shown);
+    util::MainThread::Drain();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error open port: 3"}) << "the keyboard panel's port is not opened";
+    StopOutputThreads();
+    FreeSplash();
+  }
+  SetShellMessageHandler(nullptr);
+  form_->onLoadInitialsStep = nullptr;
+}
+
+// "Load initials" puts the station's stored choices in place: the position
+// source it chose ([Dialogs] ship_pos_swap, so that a station on its second
+// sensor stays on it after a restart) and the ARPA buttons' pictures by the
+// radar whose cursor is taken ([Setup] radar_cursor2); the current line
+// kinds are not offered, and the user data's folder memory file is named.
+TEST_F(StagesTest, TheStoredPositionSourceAndRadarCursorAtStart) {
+  struct Case {
+    int swap, cursor2;
+    int mode, arpa1Image, arpa2Image, primary;
+  } cases[] = {{0, 0, 0, 36, 19, 0}, {1, 1, 1, 19, 36, 1}, {1, 0, 1, 36, 19, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "ship_pos_swap " << c.swap << ", radar_cursor2 " << c.cursor2);
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\n[Dialogs]\r\nship_pos_swap=" +
+                                          std::to_string(c.swap) + "\r\n[Setup]\r\nradar_cursor2=" +
+                                          std::to_string(c.cursor2) + "\r\n")
+                    .ok());
+    OwnShipState = OwnShip_typ{};
+    OwnShipState.positionMode = 2;
+    StartupInitialisationDone = SettingsLoaded = StartupComplete = false;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(OwnShipState.positionMode, c.mode);
+    for (TToolButton* b : {form_->Arpa1Btn, form_->Arpa1Btn2}) EXPECT_EQ(b->ImageIndex.get(), c.arpa1Image);
+    for (TToolButton* b : {form_->Arpa2Btn, form_->Arpa2Btn2}) EXPECT_EQ(b->ImageIndex.get(), c.arpa2Image);
+    EXPECT_FALSE(form_->btnCurrent1->Visible);
+    EXPECT_FALSE(form_->btnCurrent2->Visible);
+    EXPECT_EQ(form_->userDataFolderMemory, util::ProgramPath("\\temp\\paths.txt"));
+    // Both sensors report: the own ship takes the chosen one.
+    PositionSources[0].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59.0)};
+    PositionSources[1].pos = GeoPoint{deg2nrm(10.7), deg2nrm(59.1)};
+    OwnShipState.sensorTimeouts[kSensorPosition1] = OwnShipState.sensorTimeouts[kSensorPosition2] = 10;
+    form_->UpdateOwnShipSources();
+    EXPECT_EQ(OwnShipState.ownSourceIndex, c.primary);
+    StopOutputThreads();
+  }
 }
 
 // A fatal message in a step of "Load initials" ends the phase there: the

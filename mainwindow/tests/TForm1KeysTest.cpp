@@ -271,15 +271,18 @@ TEST_F(TForm1KeysTest, CtrlPrintScreenSavesAScreenshot) {
   EXPECT_EQ(saved, 1) << "PrintScreen alone is no hot key";
 }
 
-// The heartbeat stop of the alarm-system test is a service task: outside
-// service mode the key combination does nothing.
-TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
+// The heartbeat stop of the alarm-system test is taken outside service mode
+// only: there Ctrl+Alt+Shift+Q holds the heartbeat sentence until the next Q;
+// in service mode Q does nothing, neither holding nor releasing it.
+TEST_F(TForm1KeysTest, HeartbeatStopOutsideServiceModeOnly) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
   const size_t before = dialogs_.Requests.size();  // the start-up's boxes
-  Press('Q', CtrlAltShift());
-  EXPECT_FALSE(form_->heartbeatStopped);
-  EXPECT_EQ(dialogs_.Requests.size(), before);
-
   ServiceMode = true;
+  Press('Q', CtrlAltShift());
+  EXPECT_FALSE(form_->heartbeatStopped) << "in service mode the key combination does nothing";
+  EXPECT_EQ(dialogs_.Requests.size(), before);
+  ServiceMode = false;
+
   dialogs_.Answer(IDOK);
   Press('Q', CtrlAltShift());
   EXPECT_TRUE(form_->heartbeatStopped);
@@ -287,14 +290,18 @@ TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
   EXPECT_EQ(dialogs_.Requests.back().text, "STOPPED !");
   EXPECT_EQ(dialogs_.Requests.back().caption, "Heartbeat");
   // The second tick holds the alert manager's heartbeat sentence.
-  ASSERT_NE(AlarmManagerInstance, nullptr);
   form_->SecondTickAlertManager();
   EXPECT_TRUE(AlarmManagerInstance->HeartbeatHeld());
+
+  ServiceMode = true;
+  Press('Q', Ctrl());
+  EXPECT_TRUE(form_->heartbeatStopped) << "a Q in service mode does not release it either";
+  ServiceMode = false;
+
   Press('Q', Ctrl());
   EXPECT_FALSE(form_->heartbeatStopped) << "any other Q lets it go again";
   form_->SecondTickAlertManager();
   EXPECT_FALSE(AlarmManagerInstance->HeartbeatHeld());
-  ServiceMode = false;
 }
 
 // F3: the name-base program is told to come up and started in a process
@@ -707,19 +714,30 @@ TEST_F(TForm1KeysTest, DimmerSendsTheBacklightText) {
 }
 
 // Key 2 in command mode steps day, dusk, night and round, with the
-// panel's backlight text of the scheme.
+// panel's backlight text of the scheme; the dimmer knob goes on from the
+// scheme's backlight.
 TEST_F(TForm1KeysTest, DayDuskNightKey) {
   const struct {
     int scheme;
     const char* text;
-  } steps[] = {{1, "A01,200"}, {2, "A01,100"}, {0, "A01,200"}};
+    int dimmer;
+  } steps[] = {{1, "A01,200", 200}, {2, "A01,100", 100}, {0, "A01,200", 200}};
   for (const auto& step : steps) {
     Command(19);
     Ticks(15);
     EXPECT_EQ(form_->Daylight->ItemIndex, step.scheme);
     EXPECT_EQ(form_->Daylight2->ItemIndex, step.scheme);
     EXPECT_EQ(DrainTexts(), std::vector<std::string>{step.text}) << step.scheme;
+    EXPECT_EQ(PanelDimmerLevel, step.dimmer) << step.scheme;
   }
+  for (int i = 0; i < 2; ++i) {  // dusk, night
+    Command(19);
+    Ticks(15);
+  }
+  ASSERT_EQ(form_->Daylight->ItemIndex, 2);
+  DrainTexts();
+  Command(43, 1);
+  EXPECT_EQ(DrainTexts(), std::vector<std::string>{"A01,110"}) << "one detent up from the night backlight";
 }
 
 // A station without the keyboard panel sends the panel driver no backlight
@@ -828,9 +846,16 @@ TEST_F(TForm1KeysTest, KeyPanelAcknowledgeBeforeScroll) {
   EXPECT_FALSE(AlarmManagerInstance->FindTopUnacknowledged(instance, id));
   EXPECT_EQ(Centre(), start) << "acknowledging does not scroll";
   Key(1, 0x40000);
-  EXPECT_EQ(Centre(), start) << "the scroll waits a second after an acknowledgement";
-  form_->ackScrollHoldUntilMs = 0;  // the second has passed
+  EXPECT_EQ(Centre(), start) << "the scroll waits ten 100 ms ticks after an acknowledgement";
   AlarmManagerInstance->ClearAlert(1257, 257);
+  // The hold is the 100 ms tick's panel key hold, which the tick counts
+  // down as its last step (TickTest.ThePanelKeyHoldCountsDownToZero); nine
+  // of its ticks pass, then the tenth.
+  EXPECT_EQ(PanelKeyHoldTicks, 10);
+  PanelKeyHoldTicks -= 9;
+  Key(1, 0x40000);
+  EXPECT_EQ(Centre(), start) << "nine ticks later the key still only holds";
+  --PanelKeyHoldTicks;
   Key(1, 0x20040000);
   EXPECT_LT(Centre().x, start.x);
   EXPECT_LT(Centre().y, start.y);

@@ -66,11 +66,14 @@ TEST_F(OutsideLinksTest, ButtonPushesThenSwitchesAndShowsTheTakenError) {
   EXPECT_EQ(boxes.Requests[0].caption, "Error");
   EXPECT_EQ(boxes.Requests[0].text, "Cannot find the RuvOvaruro route library");
   calls_.clear();
+  // A waypoint being edited: the operator is told, and the switch goes on.
+  pushOk_ = true;
   RouteEdit.movedWaypoint = 3;
   form_->sbRuvOvaruroClick(nullptr);
-  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(calls_, (std::vector<std::string>{"push", "open"}));
   ASSERT_EQ(boxes.Requests.size(), 2u);
   EXPECT_EQ(boxes.Requests[1].text, "Place the waypoint being edited before switching to RuvOvaruro.");
+  calls_.clear();
   RouteEdit.movedWaypoint = -1;
   present_ = false;
   form_->RoutePlanningSecondTick();

@@ -1000,6 +1000,67 @@ TEST_F(RouteBarTest, TheRoutesButtonOpensOnThePickButtonAndClosesOnRouteOne) {
   AlarmDlg = nullptr;
 }
 
+// Closing the route bar lets go of a loaded route 2 first (the bar stays
+// open); with route 1 monitored it then asks, and only a Yes ends the
+// monitoring and closes the bar (a No keeps both, the Routes button
+// pressed).
+TEST_F(RouteBarTest, ClosingTheBarLetsGoOfRouteTwoThenAsksBeforeMonitoringEnds) {
+  MakeRouteOne();
+  ShipAt(RouteBarAt(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+  ASSERT_TRUE(form_->routeMonitoringOn);
+  SecondaryRoute.number = 9;
+  SecondaryRoute.count = 2;
+  SecondaryRoute.state = 1;
+  dialogs_.Requests.clear();
+  // The Routes button as a press makes it: it comes up, then its command.
+  const auto PressRoutes = [this] {
+    form_->RouteBtn->Down = !form_->RouteBtn->Down;
+    form_->RouteExecute(form_->RouteBtn);
+  };
+
+  PressRoutes();
+  EXPECT_TRUE(dialogs_.Requests.empty()) << "route 2 goes without a question";
+  EXPECT_EQ(SecondaryRoute.number, 0);
+  EXPECT_EQ(SecondaryRoute.count, 0);
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  EXPECT_TRUE(form_->RouteBtn->Down);
+  EXPECT_TRUE(form_->RouteBtn2->Down);
+
+  dialogs_.Answer(IDNO);
+  PressRoutes();
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "Stop monitoring route 1?");
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  EXPECT_TRUE(form_->RouteBtn->Down);
+  EXPECT_TRUE(form_->routeMonitoringOn);
+  EXPECT_EQ(PrimaryRoute.number, 7);
+
+  dialogs_.Answer(IDYES);
+  PressRoutes();
+  EXPECT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_FALSE(form_->RouteBtn->Down);
+  EXPECT_FALSE(form_->RouteBtn2->Down);
+  EXPECT_FALSE(Has(Tick(), "route monitoring"));
+}
+
+// Opening the route bar over a route 1 that is loaded and not monitored
+// takes it up again: with routes activated at once, the next tick starts
+// its monitoring.
+TEST_F(RouteBarTest, OpeningTheBarTakesUpALoadedRouteOne) {
+  MakeRouteOne();
+  ShipAt(RouteBarAt(59, 10.2), 90);
+  PrimaryRoute.state = 1;
+  Settings.rt_activate = true;
+  OpenRouteBar();
+  EXPECT_TRUE(form_->routeActivationPending);
+  EXPECT_TRUE(Has(Tick(), "route activation"));
+  EXPECT_TRUE(form_->routeMonitoringOn);
+  Settings.rt_activate = false;
+}
+
 // Activate needs route 1 chosen and complete with at least two waypoints
 // and no invalid turn.
 TEST_F(RouteBarTest, ActivateNeedsTwoWaypointsAndNoTurnWarning) {

@@ -36,6 +36,8 @@
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TSetupPort.h"
+#include "targets/forms/TAisListDlg.h"
+#include "targets/table/TargetTable.h"
 #include "shell/AutopilotState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -303,6 +305,33 @@ TEST_F(TickWatchesTest, ATenSecondTickArrivingWhileItsBoxIsOpenIsSkipped) {
   EXPECT_EQ(form_->tenSecondTickRun.skipped, skipped + 1);
   EXPECT_FALSE(form_->tenSecondTickRun.running);
   ImportResultCode = 0;
+}
+
+// The AIS target list is refreshed by the 10 s tick while it is shown, and
+// by nothing else: it has no timer of its own.
+TEST_F(TickWatchesTest, TheTenSecondTickRefreshesTheShownAisList) {
+  AisListDlg = new TAisListDlg(nullptr);
+  form_->AisBtn->Down = true;
+  AisListDlg->Show();
+  ASSERT_TRUE(AisListDlg->TargetList.empty());
+  Arpa_typ& t = TargetTable[17];
+  const Arpa_typ before = t;
+  t.number = 211000017;
+  t.kind = kTargetKindAis;
+  t.aisDynamic.mmsi = 211000017;
+  t.range = 1.5f;
+  TenSecondTick();
+  ASSERT_EQ(AisListDlg->TargetList.size(), 1u);
+  EXPECT_EQ(AisListDlg->TargetList[0].tableIndex, 17);
+  EXPECT_EQ(AisListDlg->Grid->Cells[1][1].get(), "1.50 Nm");
+  // Hidden, the list is left as it was.
+  AisListDlg->Hide();
+  t.range = 2.5f;
+  TenSecondTick();
+  EXPECT_EQ(AisListDlg->Grid->Cells[1][1].get(), "1.50 Nm");
+  t = before;
+  AisListDlg->Free();
+  AisListDlg = nullptr;
 }
 
 TEST_F(TickWatchesTest, AFoundChartMediumIsOfferedWithOrWithoutItsDatabase) {

@@ -20,13 +20,12 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/GlobalTables.h"
+#include "testsupport/ChildProcess.h"
 
 namespace kovren {
 namespace {
 
 using namespace vcl;
-
-constexpr TColor kArrow = 0x0000FF;  // pure red
 
 class WindRoseTest : public testing::StartedWindowTest {
  protected:
@@ -40,7 +39,6 @@ class WindRoseTest : public testing::StartedWindowTest {
     form_->WindowState = wsNormal;
     form_->SetBounds(0, 0, ScreenWidth, ScreenHeight);
     savedMode_ = CurrentColourMode;
-    form_->windArrowColour = kArrow;
     OwnShipState.sensorTimeouts[kSensorWind] = 30;
     OwnShipState.heading = 0;
     // The small panel shows with the wind sensor (as the 10 s tick
@@ -86,6 +84,8 @@ class WindRoseTest : public testing::StartedWindowTest {
     return RosePixel(82 + static_cast<int>(std::lround(radius * std::cos(a))),
                      82 + static_cast<int>(std::lround(radius * std::sin(a))));
   }
+  // The arrow's colour as the program's colour scheme set it.
+  uint32_t Arrow() const { return static_cast<uint32_t>(form_->windArrowColour); }
   int savedMode_ = 0;
 };
 
@@ -107,15 +107,43 @@ TEST_F(WindRoseTest, SpeedBarbsFromFiveNineAndAHalfAndFourteenAndAHalf) {
     SCOPED_TRACE(c.speed);
     OwnShipState.trueWindSpeed = c.speed;
     Draw(false);
-    EXPECT_EQ(At(40, kUp), static_cast<uint32_t>(kArrow)) << "the arrow";
+    EXPECT_EQ(At(40, kUp), Arrow()) << "the arrow";
     for (int b = 0; b < 3; ++b) {
       // 80 % along the barb from the arrow.
       const double fx = 0.2 * barbs[b].from * std::cos(kUp) + 0.8 * barbs[b].to * std::cos(kUp + barbs[b].turn);
       const double fy = 0.2 * barbs[b].from * std::sin(kUp) + 0.8 * barbs[b].to * std::sin(kUp + barbs[b].turn);
-      const bool drawn = RosePixel(82 + int(std::lround(fx)), 82 + int(std::lround(fy))) == uint32_t(kArrow);
+      const bool drawn = RosePixel(82 + int(std::lround(fx)), 82 + int(std::lround(fy))) == Arrow();
       EXPECT_EQ(drawn, b < c.barbs) << "barb " << b + 1;
     }
   }
+}
+
+// The arrow takes each colour scheme's own colour when the display
+// switches between day, dusk and night: the scheme's blue, which by night
+// is not the day's.
+TEST_F(WindRoseTest, TheArrowTakesTheColourSchemesColourAtEachSwitch) {
+  OwnShipState.trueWindDirection = 0;
+  OwnShipState.trueWindSpeed = 3;
+  uint32_t seen[3] = {};
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    EXPECT_EQ(Arrow(), CurrentColourScheme.windArrow);
+    EXPECT_NE(CurrentColourScheme.windArrow, 0u);
+    const bool drawn = kovren::testing::WaitUntil(
+        [&] {
+          Application->ProcessMessages();
+          return At(40, kUp) == Arrow();
+        },
+        // The screen's picture is taken afresh only after a pause between
+        // reads.
+        std::chrono::seconds(10), std::chrono::milliseconds(200));
+    EXPECT_TRUE(drawn) << "the rose is drawn again in the new colour: " << std::hex << At(40, kUp) << " for "
+                       << Arrow();
+    seen[mode] = Arrow();
+  }
+  EXPECT_NE(seen[kColourDay], seen[kColourNight]);
+  form_->SetColourMode(kColourDay);
 }
 
 // The silhouette's grey by colour mode; the relative rose keeps the ship

@@ -209,6 +209,16 @@ TEST_F(ToolsInfoOverlayTest, QrsGridCellsAndTheirNumbers) {
   EXPECT_GT(acrossOne, 0) << "cell 2";
   EXPECT_LE(acrossOne, first + 2) << "one cell to port is cell 2: one digit";
   EXPECT_GE(alongOne, first + acrossOne) << "one cell along is cell 12: two digits";
+  // Cell 1's number starts 10 pixels left of the cell's centre (x 45).
+  int leftmost = -1;
+  for (int x = 24; x < 66 && leftmost < 0; ++x)
+    for (int y = 24; y < 66; ++y)
+      if (Bearing(x, y)) {
+        leftmost = x;
+        break;
+      }
+  EXPECT_NEAR(leftmost, 35, 2);
+
 }
 
 // The search pattern's preview while the dialog shows: the sector around

@@ -145,8 +145,11 @@ QtFont* Realise(const DeviceContext* dc) {
   q.setStrikeOut(lf.lfStrikeOut != 0);
   q.setKerning(false);
   q.setHintingPreference(QFont::PreferFullHinting);
-  q.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias
-                                                            : QFont::PreferAntialias);
+  // Without shaping: a font's ligatures would draw "TTM" as "T" and a
+  // trade mark sign; GDI draws the letters as they are.
+  q.setStyleStrategy(QFont::StyleStrategy(
+      (lf.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias : QFont::PreferAntialias) |
+      QFont::PreferNoShaping));
   int em;
   if (h < 0) {
     em = -h;

@@ -13,7 +13,7 @@ DynamicLibrary::~DynamicLibrary() {
   if (handle_) ::dlclose(handle_);
 }
 
-std::vector<std::string> DynamicLibrary::Candidates(std::string_view nameView) {
+std::vector<std::string> DynamicLibrary::Candidates(std::string_view nameView, std::string_view alsoIn) {
   std::string name = ToPosixSeparators(nameView);
   std::vector<std::string> out;
   if (name.find('/') != std::string::npos) {
@@ -33,6 +33,7 @@ std::vector<std::string> DynamicLibrary::Candidates(std::string_view nameView) {
     files.push_back(base + ".so");
   }
   std::vector<std::string> folders{ProgramFolder()};
+  if (!alsoIn.empty() && alsoIn != folders.front()) folders.emplace_back(alsoIn);
   if (const char* extra = std::getenv("KOVREN_LIBRARY_PATH"); extra && *extra) folders.push_back(extra);
   for (const auto& f : folders)
     for (const auto& file : files) out.push_back(f + "/" + file);
@@ -40,9 +41,10 @@ std::vector<std::string> DynamicLibrary::Candidates(std::string_view nameView) {
   return out;
 }
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(std::string_view name, std::string* error) {
+std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(std::string_view name, std::string* error,
+                                                     std::string_view alsoIn) {
   std::string lastError = "no candidate file";
-  for (const auto& candidate : Candidates(name)) {
+  for (const auto& candidate : Candidates(name, alsoIn)) {
     void* h = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h) return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(h, candidate));
     if (const char* e = ::dlerror()) lastError = e;

@@ -20,11 +20,13 @@ class DynamicLibrary {
   // candidates, in order: the program folder, then the folder of the
   // KOVREN_LIBRARY_PATH variable, then the system's search path, each as
   // "lib<Base>.so" and "<Base>.so" (and the name as given when it ends in
-  // ".so"). Null when none loads; *error then says why.
-  static std::unique_ptr<DynamicLibrary> Load(std::string_view name, std::string* error = nullptr);
+  // ".so"). Null when none loads; *error then says why. A non-empty
+  // `alsoIn` is searched right after the program folder.
+  static std::unique_ptr<DynamicLibrary> Load(std::string_view name, std::string* error = nullptr,
+                                              std::string_view alsoIn = {});
 
   // The file names tried for `name`, in order (for messages and tests).
-  static std::vector<std::string> Candidates(std::string_view name);
+  static std::vector<std::string> Candidates(std::string_view name, std::string_view alsoIn = {});
 
   // The entry, or null when the library does not export it.
   void* Symbol(const char* name) const;

@@ -72,6 +72,8 @@ QFont QtFontOf(const TFont& f) {
   q.setUnderline(f.Style->Contains(fsUnderline));
   q.setStrikeOut(f.Style->Contains(fsStrikeOut));
   q.setKerning(false);
+  // No ligatures ("TTM" is three letters, not a "T" and a trade mark sign).
+  q.setStyleStrategy(QFont::StyleStrategy(q.styleStrategy() | QFont::PreferNoShaping));
   int h = f.Height;
   int em;
   if (h < 0) {

@@ -72,6 +72,9 @@ struct TForm::FormState {
   TWindowState state = wsNormal;
   TModalResult modalResult = mrNone;
   bool modal = false;
+  // While modal: the form it was shown from (the one highest then), which
+  // it stays above as a window owned by it does.
+  QWidget* modalParent = nullptr;
   bool shownOnce = false;
   bool created = false;
   bool destroyed = false;
@@ -129,10 +132,12 @@ void FormWindow::resizeEvent(QResizeEvent*) {
 // Windows that stay on top stay above a window brought to the front: a
 // window manager keeps them there; without one (a bare X server) they are
 // raised again after it.
-static void RaiseStayOnTopWindows(const QWidget* raised) {
+static void RaiseStayOnTopWindows(const QWidget* raised, const QWidget* except = nullptr) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* fw = dynamic_cast<FormWindow*>(w);
-    if (fw && fw != raised && fw->isVisible() && fw->form && fw->form->FormStyle.get() == fsStayOnTop) fw->raise();
+    if (fw && fw != raised && fw != except && fw->isVisible() && fw->form &&
+        fw->form->FormStyle.get() == fsStayOnTop)
+      fw->raise();
   }
 }
 
@@ -377,7 +382,9 @@ void TForm::applyWindowVisible() {
     d_->left = w->pos().x();
     d_->top = w->pos().y();
     if (!HeadlessPlatform()) w->raise();
-    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(w);
+    // A modal window stays above the window it was shown from, as one owned
+    // by it does; the other windows that stay on top go back above it.
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(w, f_->modal ? f_->modalParent : nullptr);
     f_->raisedAt = ++g_raiseCounter;
     if (!(w->windowFlags() & Qt::Tool)) w->activateWindow();
     if (f_->activeControl && f_->activeControl->CanFocus()) f_->activeControl->SetFocus();
@@ -427,7 +434,8 @@ void TForm::Show() {
 void TForm::BringToFront() {
   if (f_->window && f_->window->isVisible()) {
     if (!HeadlessPlatform()) f_->window->raise();
-    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(f_->window);
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop)
+      RaiseStayOnTopWindows(f_->window, f_->modal ? f_->modalParent : nullptr);
     f_->raisedAt = ++g_raiseCounter;
     f_->window->activateWindow();
   }
@@ -488,12 +496,23 @@ int TForm::ShowModal() {
     throw EInvalidOperation("Cannot make a visible window modal");
   f_->modalResult = mrNone;
   f_->modal = true;
+  f_->modalParent = nullptr;
+  {
+    uint64_t highest = 0;
+    for (TForm* other : FormRegistry())
+      if (other != this && !other->impl()->destroying && other->f_->window && other->f_->window->isVisible() &&
+          other->f_->raisedAt >= highest) {
+        highest = other->f_->raisedAt;
+        f_->modalParent = other->f_->window;
+      }
+  }
   f_->window->setWindowModality(Qt::ApplicationModal);
   Application->ModalStarted();
   struct End {
     TForm* f;
     ~End() {
       f->f_->modal = false;
+      f->f_->modalParent = nullptr;
       if (!f->d_->destroying) {
         f->Hide();
         f->f_->window->setWindowModality(Qt::NonModal);

@@ -5,8 +5,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <dlfcn.h>
-
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Icons.h"
 #include "platform/vcl/Controls_p.h"
@@ -18,48 +16,20 @@ namespace kovren::vcl {
 
 namespace {
 
-// The X server's screen resolution (pixels per inch of its default screen,
-// from the screen's size in millimetres), read through libX11 loaded at run
-// time; 0 when it cannot be had.
-int XScreenDotsPerInch() {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!x11) return 0;
-  using OpenDisplay = void* (*)(const char*);
-  using CloseDisplay = int (*)(void*);
-  using DefaultScreen = int (*)(void*);
-  using ScreenMeasure = int (*)(void*, int);
-  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-  auto screen = reinterpret_cast<DefaultScreen>(::dlsym(x11, "XDefaultScreen"));
-  auto width = reinterpret_cast<ScreenMeasure>(::dlsym(x11, "XDisplayWidth"));
-  auto widthMm = reinterpret_cast<ScreenMeasure>(::dlsym(x11, "XDisplayWidthMM"));
-  int dpi = 0;
-  void* d = open && close && screen && width && widthMm ? open(nullptr) : nullptr;
-  if (d) {
-    const int n = screen(d);
-    const int px = width(d, n), mm = widthMm(d, n);
-    if (px > 0 && mm > 0) dpi = qRound(px * 25.4 / mm);
-    close(d);
-  }
-  ::dlclose(x11);
-  return dpi;
-}
-
-// The primary screen's dots per inch: the desktop's text size setting
-// (Xft.dpi) when it differs from 96, else the X screen's resolution (as
-// Xvfb -dpi sets it); 96 without a display.
+// The primary screen's dots per inch as the desktop's text size sets them,
+// the X counterpart of the Windows text size: the logical dots per inch
+// that text is laid out at (the desktop's Xft.dpi, or Qt's QT_FONT_DPI),
+// times the scale that Qt applies to the windows for it (a desktop at
+// Xft.dpi 120 is drawn at 96 scaled by 1.25, QT_SCALE_FACTOR scales the
+// same way). A desktop that sets no text size lays text out at 96. The
+// physical size of the screen (an X server's -dpi, a monitor's millimetres)
+// is not the text size and does not count. 96 without a display.
 int ScreenDotsPerInch() {
   EnsureWidgets();
   if (HeadlessPlatform()) return 96;
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return 96;
-  const int logical = qRound(s->logicalDotsPerInch());
-  if (logical != 96) return logical;
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    const int x = XScreenDotsPerInch();
-    if (x > 0) return x;
-  }
-  return logical;
+  return qRound(s->logicalDotsPerInch() * s->devicePixelRatio());
 }
 
 std::vector<TMonitor> MonitorList() {

@@ -87,6 +87,10 @@ std::string PciDeviceName(const std::string& ids, unsigned vendor, unsigned devi
   return vendorName;
 }
 
+std::string DisplayAdapterSource() {
+  return "display controllers of " + (fs::path(DisplaySetting("SysfsRoot", "/sys")) / "bus" / "pci" / "devices").string();
+}
+
 std::vector<DisplayAdapter> DisplayAdapters() {
   std::vector<DisplayAdapter> adapters;
   const fs::path devices = fs::path(DisplaySetting("SysfsRoot", "/sys")) / "bus" / "pci" / "devices";

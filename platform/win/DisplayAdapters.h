@@ -30,6 +30,10 @@ struct DisplayAdapter {
 // read).
 std::vector<DisplayAdapter> DisplayAdapters();
 
+// Where DisplayAdapters looks, for messages: "display controllers of
+// /sys/bus/pci/devices".
+std::string DisplayAdapterSource();
+
 // The name the ID database text `ids` gives a vendor and device ("vendor
 // device", the vendor alone when the device is not listed); empty when the
 // vendor is not listed.

@@ -50,7 +50,8 @@ struct KeyLockLibrary {
   UnlockAll unlockAll = nullptr;
 
   // Loads the library by its Windows name (util::DynamicLibrary::Load's
-  // search). The program binds all four entries when it starts, so a
+  // search, with the folder of the program file right after the program
+  // folder). The program binds all four entries when it starts, so a
   // library without one of them counts as missing: nullopt, with *error
   // naming the library and the cause.
   static std::optional<KeyLockLibrary> Load(std::string_view name = "DWLGINA2.DLL", std::string* error = nullptr);

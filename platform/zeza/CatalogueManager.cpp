@@ -144,7 +144,8 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
   for (size_t i = 0; i < warnings; ++i) Log(CATALOGUE_WARNING, cell + ": " + report.messages[i]);
   const std::string notUpToDate =
       report.updateRefused ? S57UpdateRefusalText(*report.updateRefused) : std::string();
-  if (!notUpToDate.empty()) Log(CATALOGUE_ERROR, cell + ": " + notUpToDate);
+  // The refusal is about the update file: it is named first.
+  if (!notUpToDate.empty()) Log(CATALOGUE_ERROR, report.updateRefused->file + ": " + notUpToDate);
   // A cell that would take the database back to an older update is left
   // as the database holds it.
   if (std::string back = S57UpdateRegression(store, report); !back.empty()) {
@@ -194,6 +195,7 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
     Log(CATALOGUE_WARNING,
         cell + ": sources not kept, later updates need the base again: " + kept.error());
   if (written->updateRefused) ++notUpToDate_;
+  if (warnings > 0) ++withWarnings_;
   {
     std::lock_guard lk(lock_);
     imported_.emplace_back(util::Utf8ToUtf16(written->dataSetName), !written->updateRefused);
@@ -217,6 +219,7 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
   if (busy_.exchange(true)) return CATALOGUE_E_BUSY;
   abort_ = false;
   notUpToDate_ = 0;
+  withWarnings_ = 0;
   {
     std::lock_guard lk(lock_);
     imported_.clear();
@@ -252,6 +255,12 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
   Log(notUpToDate_ ? CATALOGUE_WARNING : CATALOGUE_INFO, std::to_string(imported) + " cells imported" + behind +
                                                             ", " + std::to_string(skipped) + " skipped into " + name);
   return notUpToDate_ ? S_FALSE : S_OK;
+}
+
+HRESULT CatalogueManager::LastImportWarnings(int32_t* cells) {
+  if (!cells) return E_POINTER;
+  *cells = withWarnings_;
+  return S_OK;
 }
 
 HRESULT CatalogueManager::LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) {

@@ -88,6 +88,9 @@ class ICatalogueManager : public com::IUnknown {
   // all the update files beside its cell were applied, false when they
   // stopped at one (the cell is not up to date).
   virtual HRESULT LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) = 0;
+  // How many of the cells the last Import stored came with warnings (the
+  // reader passed over records or values of them).
+  virtual HRESULT LastImportWarnings(int32_t* cells) = 0;
   // Asks a running import to stop after its current cell; returns at once.
   virtual HRESULT Abort() = 0;
   // S_OK when no import runs (CATALOGUE_E_BUSY while one does).
@@ -115,6 +118,7 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
   HRESULT Import(const std::u16string& database, const std::vector<std::u16string>& cells,
                  int32_t flags) override;
   HRESULT LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) override;
+  HRESULT LastImportWarnings(int32_t* cells) override;
   HRESULT Abort() override;
   HRESULT PrepareFinalization() override;
   HRESULT Finalize(const std::u16string& database, const std::u16string& folder,
@@ -138,6 +142,7 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
   std::atomic<bool> abort_{false};
   std::atomic<bool> busy_{false};
   int32_t notUpToDate_ = 0;  // cells of the running import stored without all their updates
+  std::atomic<int32_t> withWarnings_{0};  // cells of the last import stored with warnings
   std::vector<std::pair<std::u16string, bool>> imported_;  // under lock_: LastImportedCells
 };
 

@@ -228,7 +228,16 @@ StoredObject ReadObject(sqlite3_stmt* s) {
 // the negated dataset id) and their index entries (inside the caller's
 // transaction). The index is searched by entry id, the only column it can
 // find quickly.
+// The rows the last import of dataset id d replaced, kept for the update
+// history of deleted and moved objects, lie under dataset id
+// -(kReplacedRows + d) (never indexed, never drawn).
+constexpr int64_t kReplacedRows = int64_t(1) << 40;
+int64_t ReplacedRowsId(int64_t dataSet) { return -(kReplacedRows + dataSet); }
+
 bool DeleteObjectRows(Connection& c, int64_t dataSet) {
+  if (dataSet > 0 && dataSet < kReplacedRows &&
+      !c.Exec(("DELETE FROM object WHERE dataset = " + std::to_string(ReplacedRowsId(dataSet))).c_str()))
+    return false;
   std::string id = std::to_string(dataSet);
   return c.Exec(("DELETE FROM object_index WHERE id IN (SELECT id FROM object WHERE dataset = " +
                  id + ")")
@@ -825,6 +834,7 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
   // against its imported objects is noted, and dates the objects.
   std::vector<ImportChange> changes;
   std::optional<std::vector<StoredObject>> dated;
+  std::vector<StoredObject> replaced;  // rows of deleted and moved objects
   {
     sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
     if (!find) return fail("dataset " + ds.name);
@@ -840,6 +850,11 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
       std::vector<StoredObject> before = ImportedObjects(std::move(*rows), *kept, *corrections);
       changes = DiffImport(ds.name, before, cell.objects);
       dated = DateImportedObjects(ds, before, changes, cell.objects);
+      std::set<LongName> gone;
+      for (const ImportChange& ch : changes)
+        if (ch.status == GEOSTATUS_DELETED || ch.status == GEOSTATUS_MOVED) gone.insert(ch.longName);
+      for (const StoredObject& o : before)
+        if (gone.count(o.longName)) replaced.push_back(o);
       if (!DeleteDataSetRows(c, old)) return fail("cannot remove the old dataset " + ds.name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + ds.name);
@@ -865,6 +880,10 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
     sqlite3_bind_int64(s, 7, static_cast<int64_t>(cell.objects.size()));
     if (sqlite3_step(s) != SQLITE_DONE) return fail("cannot write dataset " + ds.name);
     dataSetId = sqlite3_last_insert_rowid(c.db);
+  }
+  if (!replaced.empty()) {
+    auto kept = WriteObjectRows(c, replaced, ds.name, ReplacedRowsId(dataSetId), {}, 0, 0);
+    if (!kept) return kept;
   }
   const std::vector<StoredObject>& objects = dated ? *dated : cell.objects;
   if (corrections->empty())
@@ -1093,6 +1112,116 @@ util::Result<std::vector<ImportChange>> ChartStore::ImportChanges() const {
                                LongNameColumn(s, 1),
                                static_cast<uint32_t>(sqlite3_column_int64(s, 2))});
   if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "import changes"));
+  return out;
+}
+
+util::Result<UpdateHistories> ChartStore::UpdateHistory() const {
+  auto read = d_->BeginRead("update history");
+  if (!read) return util::MakeError(read.error());
+  Connection& c = **read;
+  auto has = HasCorrectionTables(c);
+  if (!has) return util::MakeError(has.error());
+  UpdateHistories out;
+  if (!*has) return out;
+  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
+  // The datasets by name: id and the date their last import gave.
+  struct DataSetRow {
+    int64_t id = 0;
+    double date = 0;
+  };
+  std::map<std::string, DataSetRow> dataSets;
+  {
+    sqlite3_stmt* s = c.Prepare("SELECT id, name, info, update_date FROM dataset");
+    if (!s) return fail("datasets");
+    StatementScope scope(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      DataSetRow row;
+      row.id = sqlite3_column_int64(s, 0);
+      row.date = sqlite3_column_double(s, 3);
+      if (row.date <= 0) {
+        auto bytes = BlobColumn(s, 2);
+        auto info = DatasetInfo::FromBytes(std::span<const uint8_t>(bytes.data(), bytes.size()));
+        if (info && info->issueDate != 0) row.date = FileTimeToOleDate(info->issueDate);
+      }
+      dataSets[reinterpret_cast<const char*>(sqlite3_column_text(s, 1))] = row;
+    }
+    if (rc != SQLITE_DONE) return fail("datasets");
+  }
+  auto rowsOf = [&](int64_t id) -> util::Result<std::map<LongName, StoredObject>> {
+    auto rows = ReadAllRows(c, id);
+    if (!rows) return util::MakeError(rows.error());
+    std::map<LongName, StoredObject> m;
+    for (StoredObject& o : *rows) m[o.longName] = std::move(o);
+    return m;
+  };
+  // The last imports.
+  sqlite3_stmt* ch = c.Prepare("SELECT dataset, lnam, status FROM import_change ORDER BY dataset, rowid");
+  if (!ch) return fail("import changes");
+  std::map<std::string, std::vector<ImportChange>> imported;
+  {
+    StatementScope scope(ch);
+    int rc;
+    while ((rc = sqlite3_step(ch)) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(ch, 0));
+      imported[name].push_back(ImportChange{name, LongNameColumn(ch, 1), static_cast<uint32_t>(sqlite3_column_int64(ch, 2))});
+    }
+    if (rc != SQLITE_DONE) return fail("import changes");
+  }
+  for (const auto& [name, changes] : imported) {
+    auto ds = dataSets.find(name);
+    if (ds == dataSets.end()) continue;
+    auto current = rowsOf(ds->second.id);
+    auto replaced = rowsOf(ReplacedRowsId(ds->second.id));
+    if (!current || !replaced) return util::MakeError(!current ? current.error() : replaced.error());
+    for (const ImportChange& change : changes) {
+      ObjectUpdate u;
+      u.status = change.status;
+      u.date = ds->second.date;
+      if (auto now = current->find(change.longName); now != current->end() && now->second.updateDate > 0)
+        u.date = now->second.updateDate;
+      if (auto was = replaced->find(change.longName); was != replaced->end()) u.before = was->second;
+      out[{name, change.longName}].push_back(std::move(u));
+    }
+  }
+  // The kept corrections, each with the object as the import and the
+  // corrections before it left it.
+  auto corrections = ReadCorrections(c, "");
+  if (!corrections) return util::MakeError(corrections.error());
+  std::map<std::string, std::vector<Correction>> byDataSet;
+  for (const Correction& k : *corrections)
+    if (k.operation >= CORRECTION_ADD && k.operation <= CORRECTION_MODIFY_GEOMETRY) byDataSet[k.dataSet].push_back(k);
+  for (const auto& [name, list] : byDataSet) {
+    auto ds = dataSets.find(name);
+    if (ds == dataSets.end()) continue;
+    auto rows = ReadAllRows(c, ds->second.id);
+    auto originals = ReadAllRows(c, -ds->second.id);
+    if (!rows || !originals) return util::MakeError(!rows ? rows.error() : originals.error());
+    auto all = ReadCorrections(c, name);
+    if (!all) return util::MakeError(all.error());
+    const std::vector<StoredObject> base = ImportedObjects(std::move(*rows), *originals, *all);
+    for (size_t k = 0; k < all->size(); ++k) {
+      const Correction& kc = (*all)[k];
+      if (kc.operation < CORRECTION_ADD || kc.operation > CORRECTION_MODIFY_GEOMETRY) continue;
+      ObjectUpdate u;
+      u.correction = true;
+      u.date = kc.date;
+      u.status = kc.operation == CORRECTION_ADD      ? GEOSTATUS_ADDED
+                 : kc.operation == CORRECTION_DELETE ? GEOSTATUS_DELETED
+                 : kc.operation == CORRECTION_MODIFY_GEOMETRY ? GEOSTATUS_MOVED
+                                                               : GEOSTATUS_MODIFIED;
+      if (u.status == GEOSTATUS_DELETED || u.status == GEOSTATUS_MOVED) {
+        const CorrectedObjects earlier =
+            ApplyCorrections(base, std::span<const Correction>(all->data(), k));
+        for (const StoredObject& o : earlier.objects)
+          if (o.longName == kc.target && IsDrawnRow(o)) {
+            u.before = o;
+            break;
+          }
+      }
+      out[{name, kc.target}].push_back(std::move(u));
+    }
+  }
   return out;
 }
 

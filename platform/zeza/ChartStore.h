@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,6 +71,19 @@ struct ImportChange {
   LongName longName{};
   uint32_t status = 0;
 };
+
+// One change of an object in its update history (UpdateHistory): what
+// the last import of its dataset or a kept correction did to it, when,
+// and the object as it stood before.
+struct ObjectUpdate {
+  double date = 0;     // OLE date: the dataset's update date, or the commit date
+  uint32_t status = 0; // GEOSTATUS_ADDED, _DELETED, _MOVED or _MODIFIED
+  bool correction = false;
+  std::optional<StoredObject> before;  // none for an added object
+};
+// The histories of the objects updates changed, by dataset name and long
+// name, each oldest first (the import, then corrections in commit order).
+using UpdateHistories = std::map<std::pair<std::string, LongName>, std::vector<ObjectUpdate>>;
 
 // Called during a write with (objects written, objects in all); false
 // cancels the write (nothing of it is kept).
@@ -159,6 +173,12 @@ class ChartStore {
   util::Result<std::vector<Correction>> Corrections(std::string_view name) const;
   // What the last import of each dataset changed, by dataset and row.
   util::Result<std::vector<ImportChange>> ImportChanges() const;
+  // In one read transaction: the update history of every object that the
+  // last import of its dataset or a kept correction changed. The state
+  // before an import is the row the import replaced (kept for deleted and
+  // moved objects); before a correction, the object as the import and the
+  // earlier corrections left it.
+  util::Result<UpdateHistories> UpdateHistory() const;
   // In one transaction: takes back the corrections of dataset `name` whose
   // seq is in `remove`, adds `add` (in order, each given the next seq) and
   // lays the corrections kept over the dataset's imported objects again.

@@ -60,6 +60,8 @@ constexpr ParamField kParamFields[] = {
     {GEODP_DATE_DEPENDENT, &DisplaySettings::dateDependent},
     {GEODP_DATE_HIGHLIGHT, &DisplaySettings::dateHighlight},
     {GEODP_UPDATE_REVIEW, &DisplaySettings::updateReview},
+    {GEODP_REVIEW_CURRENT, &DisplaySettings::reviewCurrent},
+    {GEODP_REVIEW_SUPERSEDED, &DisplaySettings::reviewSuperseded},
 };
 
 void Read(const com::DISPPARAMS* p, int32_t id, double& field) { field = Real(p, id).value_or(field); }

@@ -45,6 +45,15 @@
 //       objects a manual correction added or changed
 // 128   first day of the update review period, OLE date          real    0
 // 129   end of the update review period, OLE date                real    0
+// 120   update review, single-object drawing only (1): the        int     0
+//       object's update marks are drawn, not the object itself:
+//       the mark of an object an update added or changed (as 127
+//       gives it); with 121 the mark of one a later update
+//       superseded (a single orange ring, lines dotted)
+// 121   update review, single-object drawing only (1): without    int     0
+//       120, the object as it stood before an update: its lines
+//       and area boundaries dotted in CHCOR and an orange cross at
+//       its position
 //  85   palette: 0 day bright, 1 day black background, 2 day     int     0
 //       white background, 3 dusk, 4 night
 // 131   text group mask (bit 0 set: the mask rules text; then    int     0
@@ -101,6 +110,8 @@ enum GeoDisplayParam : int32_t {
   GEODP_UPDATE_REVIEW = 127,
   GEODP_REVIEW_FIRST = 128,
   GEODP_REVIEW_LAST = 129,
+  GEODP_REVIEW_CURRENT = 120,
+  GEODP_REVIEW_SUPERSEDED = 121,
   GEODP_PALETTE = 85,
   GEODP_TEXT_GROUPS = 131,
   GEODP_DISPLAY_CATEGORY = 200,
@@ -139,6 +150,8 @@ struct DisplaySettings {
   bool updateReview = false;    // parameter 127: mark objects updated within 128..129
   double reviewFirst = 0;
   double reviewLast = 0;        // 0: no end
+  bool reviewCurrent = false;     // parameter 120: only the update marks of a single object
+  bool reviewSuperseded = false;  // parameter 121: superseded (with 120) or a state before
   int32_t palette = 0;          // 0..4
   uint32_t textMask = 0;        // parameter 131; bit 0 set when given
   int32_t displayCategory = GEOCAT_STANDARD;

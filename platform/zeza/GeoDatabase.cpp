@@ -143,6 +143,87 @@ HRESULT GeoDatabase::QueryInterface(const com::IID& riid, void** out) {
   return ComObject::QueryInterface(riid, out);
 }
 
+std::shared_ptr<const UpdateHistories> GeoDatabase::histories(
+    std::shared_ptr<ChartStore>* store, std::shared_ptr<const std::map<LongName, std::string>>* dataSetOf) const {
+  Opened o = opened();
+  if (store) *store = o.store;
+  if (!o.store) return nullptr;
+  auto generation = o.store->Generation();
+  if (!generation) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetUpdateRecords: ", generation.error()}));
+    return nullptr;
+  }
+  std::lock_guard lk(historiesLock_);
+  if (!(histories_.value && histories_.store == o.store && histories_.generation == *generation)) {
+    auto read = o.store->UpdateHistory();
+    if (!read) {
+      util::OutputDebugString(detail::Cat({"GeoDatabase::GetUpdateRecords: ", read.error()}));
+      return nullptr;
+    }
+    auto index = std::make_shared<std::map<LongName, std::string>>();
+    for (const auto& [key, list] : *read) index->emplace(key.second, key.first);
+    histories_ = Histories{o.store, *generation, std::make_shared<const UpdateHistories>(std::move(*read)),
+                           std::move(index)};
+  }
+  if (dataSetOf) *dataSetOf = histories_.dataSetOf;
+  return histories_.value;
+}
+
+HRESULT GeoDatabase::GetUpdateRecords(const ObjectKey& object, std::vector<UpdateRecord>* records) {
+  if (!records) return E_POINTER;
+  records->clear();
+  std::shared_ptr<ChartStore> store;
+  std::shared_ptr<const std::map<LongName, std::string>> dataSetOf;
+  auto all = histories(&store, &dataSetOf);
+  if (!store) return E_UNEXPECTED;
+  if (!all) return E_FAIL;
+  const bool anyDataSet = std::all_of(object.bytes.begin() + 8, object.bytes.end(), [](uint8_t b) { return b == 0; });
+  std::string dataSet = anyDataSet ? std::string() : DataSetNameOf(object);
+  if (anyDataSet) {
+    auto found = dataSetOf ? dataSetOf->find(LongNameOf(object)) : decltype(dataSetOf->end()){};
+    if (!dataSetOf || found == dataSetOf->end()) return S_FALSE;
+    dataSet = found->second;
+  }
+  const ObjectKey named = ObjectKeyOf(LongNameOf(object), dataSet);
+  auto it = all->find({dataSet, LongNameOf(object)});
+  if (it == all->end()) return S_FALSE;
+  uint32_t number = 0;
+  for (const ObjectUpdate& u : it->second) {
+    UpdateRecord r;
+    r.number = ++number;
+    r.date = u.date;
+    UpdateRecordElement e;
+    e.object = named;
+    e.status = u.status;
+    if (u.before) e.classCode = u.before->classCode;
+    if (u.status != GEOSTATUS_DELETED) {
+      com::ComPtr<IGeoObject> now;
+      if (SUCCEEDED(GetObject(named, now.ReleaseAndGetAddressOf())) && now) now->GetClassCode(&e.classCode);
+    }
+    if (const auto* entry = GeoDictionary::Shared().FindClass(e.classCode)) e.acronym = entry->acronym;
+    r.elements.push_back(std::move(e));
+    records->push_back(std::move(r));
+  }
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetObjectBefore(const ObjectKey& object, uint32_t number, IGeoObject** state) {
+  if (!state) return E_POINTER;
+  *state = nullptr;
+  std::shared_ptr<ChartStore> store;
+  auto all = histories(&store);
+  if (!store) return E_UNEXPECTED;
+  if (!all) return E_FAIL;
+  const std::string dataSet = DataSetNameOf(object);
+  auto it = all->find({dataSet, LongNameOf(object)});
+  if (it == all->end() || number == 0 || number > it->second.size() || !it->second[number - 1].before)
+    return E_INVALIDARG;
+  auto made = com::MakeCom<GeoObject>(DatabaseContext{com::ComPtr<GeoDatabase>(this), store}, dataSet,
+                                      *it->second[number - 1].before);
+  *state = static_cast<IGeoObject*>(made.Detach());
+  return S_OK;
+}
+
 HRESULT GeoDatabase::GetTypeGuid(com::Guid* type) {
   if (!type) return E_POINTER;
   *type = GEODB_TYPE_DEFAULT;

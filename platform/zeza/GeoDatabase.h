@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,11 +17,12 @@
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoDatabaseDictionary.h"
+#include "platform/zeza/IUpdateHistory.h"
 
 namespace kovren::zeza {
 
 // Implements IGeoDatabase2 (and IGeoDatabase), IGeoDatabaseDictionary
-// (GeoDictionary::Shared) and IGeoDatabaseProperties.
+// (GeoDictionary::Shared), IGeoDatabaseProperties and IUpdateHistory.
 //
 // Threads: every method may be called from any thread, several at once.
 // Opening again replaces the store for later calls; datasets, objects,
@@ -29,7 +31,7 @@ namespace kovren::zeza {
 // are consistent: each read sees the last committed state of the store.
 class GeoDatabase final
     : public com::ComObject<IGeoDatabase2, IGeoDatabaseDictionary, IGeoDatabaseProperties,
-                            IGeoDatabaseChange, IGeoDataSetSwitch> {
+                            IGeoDatabaseChange, IGeoDataSetSwitch, IUpdateHistory> {
  public:
   // A database object not yet opened, as the class CLSID_GeoDatabase makes
   // it; it has its handle (ObjectEntry.h) from the start.
@@ -99,6 +101,10 @@ class GeoDatabase final
   HRESULT Switch(int32_t type, bool on, int32_t scope) override;
   HRESULT GetFlags(int32_t type, uint32_t* flags) override;
 
+  // IUpdateHistory (read again after every write of the store)
+  HRESULT GetUpdateRecords(const ObjectKey& object, std::vector<UpdateRecord>* records) override;
+  HRESULT GetObjectBefore(const ObjectKey& object, uint32_t number, IGeoObject** state) override;
+
   // Whether data sets of `type` are drawn (chart data sets, type 0, always
   // are). Any thread.
   bool TypeShown(int32_t type) const;
@@ -126,6 +132,17 @@ class GeoDatabase final
   std::string name_;
   std::vector<int32_t> hiddenTypes_;  // switched off, ascending; under lock_
   std::atomic<uint32_t> changeCount_{0};
+  // The update histories of the store at the generation they were read at.
+  struct Histories {
+    std::shared_ptr<ChartStore> store;
+    int64_t generation = -1;
+    std::shared_ptr<const UpdateHistories> value;
+    std::shared_ptr<const std::map<LongName, std::string>> dataSetOf;  // first dataset of a long name
+  };
+  std::shared_ptr<const UpdateHistories> histories(std::shared_ptr<ChartStore>* store,
+                                                   std::shared_ptr<const std::map<LongName, std::string>>* dataSetOf = nullptr) const;
+  mutable std::mutex historiesLock_;
+  mutable Histories histories_;
 };
 
 // What the dataset, object, iterator and query objects of a database hold:

@@ -7,6 +7,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/PortrayalRules_p.h"
 #include "platform/zeza/TidePrediction.h"
 #include "platform/zeza/S52Colours.h"
@@ -440,7 +441,26 @@ struct Builder {
     return (endDay && s.dateFirst > 0 && *endDay < s.dateFirst) || (startDay && s.dateLast > 0 && *startDay > s.dateLast);
   }
 
+  // The marks of a single object handed over by the update review
+  // (parameters 120 and 121): the object itself is the frame's.
+  void ReviewMarks() {
+    const DisplaySettings& s = *ctx.settings;
+    if (ClassOf(f.classCode).meta) return;
+    if (s.reviewSuperseded && !s.reviewCurrent) {
+      Line(CHCOR, DOT, 2, 9, GEOCAT_BASE, 0);
+      if (HasPosition()) Symbol(SYM_UPDATE_FORMER, 9, GEOCAT_BASE, 0);
+      return;
+    }
+    if (!s.reviewCurrent || (f.row.flags & (GEOSTATUS_DELETED | GEOSTATUS_REMOVED))) return;
+    Line(CHCOR, s.reviewSuperseded ? DOT : DASH, 2, 9, GEOCAT_BASE, 0);
+    if (HasPosition()) Symbol(s.reviewSuperseded ? SYM_UPDATE_SUPERSEDED : SYM_UPDATE_REVIEW, 9, GEOCAT_BASE, 0);
+  }
+
   void Run() {
+    if (ctx.settings->reviewCurrent || ctx.settings->reviewSuperseded) {
+      ReviewMarks();
+      return;
+    }
     if (HiddenByDate()) return;
     RunClass();
     Marks();

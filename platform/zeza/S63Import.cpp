@@ -2,6 +2,7 @@
 #include "platform/zeza/S63Import.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -57,35 +58,49 @@ S63CellFiles OpenS63CellFiles(const S63Station& station, const std::string& base
     if (!p) break;
     paths.push_back(*p);
   }
-  for (const auto& p : paths) {
-    const std::string name = util::FileNameOf(p);
-    if (catalogue) {
-      const CatalogueEntry* e = catalogue->FindByBaseName(name);
-      if (!e || !e->CrcMatches()) {
-        out.sse = Sse16CrcIncorrect;
-        out.file = name;
-        out.text = name + ": " + SseText(Sse16CrcIncorrect) +
-                   (e ? " (CRC " + e->crc + " in the catalogue)" : " (not in the catalogue)");
-        out.files.clear();
-        return out;
-      }
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = util::FileNameOf(paths[i]);
+    int sse = SseOk;
+    std::string text;
+    CellCheckResult c;
+    const CatalogueEntry* e = catalogue ? catalogue->FindByBaseName(name) : nullptr;
+    if (catalogue && (!e || !e->CrcMatches())) {
+      sse = Sse16CrcIncorrect;
+      text = name + ": " + SseText(Sse16CrcIncorrect) +
+             (e ? " (CRC " + e->crc + " in the catalogue)" : " (not in the catalogue)");
+    } else {
+      c = OpenS63Cell(station, paths[i]);
+      sse = c.sse;
+      text = c.text;
     }
-    CellCheckResult c = OpenS63Cell(station, p);
-    if (c.sse != SseOk) {
-      out.sse = c.sse;
+    if (sse == SseOk) {
+      out.files.push_back({name, std::move(c.clear)});
+      continue;
+    }
+    if (i == 0) {
+      out.sse = sse;
       out.file = name;
-      out.text = c.text;
+      out.text = text;
       out.files.clear();
       return out;
     }
-    out.files.push_back({name, std::move(c.clear)});
+    // The base and the updates before this one stand on their own.
+    S57UpdateRefusal refusal;
+    refusal.file = name;
+    refusal.number = static_cast<uint16_t>(i);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos)
+      refusal.number = static_cast<uint16_t>(std::atoi(name.c_str() + dot + 1));
+    refusal.reason = text.rfind(name + ": ", 0) == 0 ? text.substr(name.size() + 2) : text;
+    for (size_t j = i + 1; j < paths.size(); ++j) refusal.notApplied.push_back(util::FileNameOf(paths[j]));
+    out.updateRefused = std::move(refusal);
+    return out;
   }
   return out;
 }
 
 S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
                             const std::string& verifier, const StoreProgress& progress,
-                            const ExchangeCatalogue* catalogue) {
+                            const ExchangeCatalogue* catalogue, const S63CellAccept& accept) {
   S63CellImport out;
   S63CellFiles opened = OpenS63CellFiles(station, basePath, catalogue);
   if (opened.sse != SseOk) {
@@ -99,10 +114,38 @@ S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const 
       CellVerification v = VerifyCellBytes(verifier, f.name, f.bytes);
       if (!v.passed) {
         out.sse = Sse19ReservedEncBad;
+        out.verifierRefused = true;
         out.text = f.name + ": " + v.failure;
         for (const auto& m : v.messages) out.text += "\n" + m;
         return out;
       }
+    }
+  }
+  if (opened.updateRefused || accept) {
+    S57ImportReport before;
+    auto read = ReadS57CellFromMemory(files, &before);
+    if (!read) {
+      out.sse = Sse19ReservedEncBad;
+      out.text = util::FileNameOf(basePath) + ": " + read.error();
+      return out;
+    }
+    if (opened.updateRefused && !before.updateRefused) {
+      before.updateRefused = *opened.updateRefused;
+      before.updateRefused->stayedAt = before.update;
+      before.messages.push_back(S57UpdateRefusalText(*before.updateRefused));
+    }
+    // Stopping short must not take the store back from a later update of
+    // the same edition.
+    if (std::string back = S57UpdateRegression(store, before); !back.empty()) {
+      out.sse = Sse19ReservedEncBad;
+      out.text = util::FileNameOf(basePath) + ": not imported: " + back + " (" +
+                 S57UpdateRefusalText(*before.updateRefused) + ")";
+      return out;
+    }
+    if (accept && !accept(before)) {
+      out.declined = true;
+      out.report = std::move(before);
+      return out;
     }
   }
   auto r = ImportS57CellFromMemory(store, files, progress);
@@ -113,6 +156,12 @@ S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const 
   }
   out.imported = true;
   out.report = std::move(r).value();
+  if (opened.updateRefused && !out.report.updateRefused) {
+    S57UpdateRefusal refusal = std::move(*opened.updateRefused);
+    refusal.stayedAt = out.report.update;
+    out.report.messages.push_back(S57UpdateRefusalText(refusal));
+    out.report.updateRefused = std::move(refusal);
+  }
   return out;
 }
 

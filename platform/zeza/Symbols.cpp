@@ -49,6 +49,8 @@ constexpr Source kSources[] = {
     {SYM_INFORMATION, "c CHMGD w 1 r 0,0,26 l 0,-14 0,6 R 0,14,3"},
     {SYM_DATE_DEPENDENT, "c CHMGD w 1 r 0,0,26 r -4,-6,8 l 4,-14 4,14"},
     {SYM_UPDATE_REVIEW, "c CHCOR w 2 r 0,0,45 r 0,0,30"},
+    {SYM_UPDATE_SUPERSEDED, "c CHCOR w 1 r 0,0,38"},
+    {SYM_UPDATE_FORMER, "c CHCOR w 2 l -30,-30 30,30 l -30,30 30,-30"},
     {SYM_ZOC_A1, "c CHGRD w 1 R -20,0,3 R -8,0,3 R 4,0,3 R 16,0,3 R -8,12,3 R 4,12,3"},
     {SYM_ZOC_A2, "c CHGRD w 1 R -20,0,3 R -8,0,3 R 4,0,3 R 16,0,3 R -2,12,3"},
     {SYM_ZOC_B, "c CHGRD w 1 R -14,0,3 R -2,0,3 R 10,0,3 R -2,12,3"},

@@ -60,6 +60,8 @@ enum Symbol : uint16_t {
   SYM_ZOC_U,
   SYM_LOW_ACCURACY,      // position of low accuracy (QUAPOS)
   SYM_UPDATE_REVIEW,     // orange double ring: changed by an update within the review period
+  SYM_UPDATE_SUPERSEDED, // orange ring: changed again by a later update
+  SYM_UPDATE_FORMER,     // orange cross: where an object stood before an update
   SYM_COUNT,
 };
 

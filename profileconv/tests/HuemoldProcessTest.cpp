@@ -2,14 +2,26 @@
 // each case the exit code, the box it reports, and which outputs exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 
+#include "platform/util/IniFile.h"
 #include "profileconv/tests/ProfileFixture.h"
+#include "program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestBus.h"
+#include "testsupport/Xvfb.h"
 
 namespace kovren::profileconv::testing {
 namespace {
+
+using namespace std::chrono_literals;
+
+// The chart of morvo3's main window on the 1280 x 1024 screen, below its
+// notices and left of the side panel.
+constexpr kovren::testing::ScreenRect kChart{0, 70, 1020, 1000};
 
 const char* const kOutputs[4] = {"Auto_Monitor.cfg", "Auto_S52-DAY.PAL", "Auto_S52-DUSK.PAL", "Auto_S52-NIGHT.PAL"};
 
@@ -205,6 +217,188 @@ TEST(HuemoldProcessTest, MonitorFileValuesFromTheProfile) {
     for (const std::string& line : c.present) EXPECT_NE(monitor.find(line + "\r\n"), std::string::npos) << line;
     for (const std::string& line : c.absent) EXPECT_EQ(monitor.find(line), std::string::npos) << line;
   }
+}
+
+}  // namespace
+}  // namespace kovren::profileconv::testing
+
+namespace kovren::profileconv::testing {
+namespace {
+
+// What the program writes on its console beside the box: the result, the
+// fixed message and what and where the fault is.
+TEST(HuemoldProcessTest, TheConsoleLineNamesWhatAndWhere) {
+  struct Case {
+    const char* name;
+    std::function<void(ProfileFolder&, Lines&)> change;
+    int exitCode;
+    std::vector<std::string> says;
+    std::vector<AdapterSpec> adapters = {{"0000:01:00.0", "0x030000", "0x10de", "0x1c82"}};
+  };
+  const std::vector<Case> cases = {
+      {"a letter in a day colour",
+       [](ProfileFolder&, Lines& p) { BadDayLine(p, "a;0;0"); }, -4,
+       {"Huemold: -4 Format error reading monitor calibration.", "[DAY]: \"a;0;0\" (colour CHGRF) is not R;G;B"}},
+      {"a short OSD section",
+       [](ProfileFolder&, Lines& p) { ReplaceSection(p, "[OSD]", {"BRT=70", "CNT=50"}); }, -4,
+       {"line 10, [OSD]: 2 line(s), at least 6 wanted"}},
+      {"another presentation library",
+       [](ProfileFolder&, Lines& p) { ReplaceSection(p, "[Presentation Library]", {"Pslb03_3.dai"}); }, -2,
+       {"presentation library \"Pslb03_3.dai\", not Pslb03_4.dai or Pslb04_0.dai"}},
+      {"no graphics card", [](ProfileFolder&, Lines&) {}, -1,
+       {"Huemold: -1 Monitor does not contain calibration for the graphics card used in this computer.",
+        "the computer reports no graphics card (display controllers of "},
+       {}},
+      {"a palette that cannot be written",
+       [](ProfileFolder& f, Lines&) { fs::create_directories(f.Color() / "Auto_S52-DUSK.PAL" / "in-the-way"); }, -99,
+       {"Huemold: -99 Exception occurred while parsing monitor calibration.", "Auto_S52-DUSK.PAL cannot be written"}},
+      {"converted", [](ProfileFolder&, Lines&) {}, 1, {"Huemold: 1 Calibration converted."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfileFolder f(c.adapters);
+    Lines p = ValidProfile();
+    c.change(f, p);
+    f.WriteProfile(p);
+    const RunResult r = RunHuemold(f);
+    EXPECT_EQ(r.exitCode, c.exitCode & 0xFF) << r.log;
+    for (const std::string& text : c.says) EXPECT_NE(r.log.find(text), std::string::npos) << text << "\n" << r.log;
+    // The line number of a broken day line is the profile's own.
+    if (c.exitCode == -4 && std::string(c.name).find("day") != std::string::npos)
+      EXPECT_NE(r.log.find(util::Format("line %zu, [DAY]", SectionAt(p, "[DAY]") + 6)), std::string::npos) << r.log;
+  }
+}
+
+// Standard S-52 palette lines ("TOKEN;name;x;y;L;R;G;B;...") and the
+// converter's ("TOKEN;na;x;y;L;R;G;B"): the colour of each token.
+std::map<std::string, uint32_t> PaletteColours(const fs::path& file) {
+  std::string text;
+  util::ReadFileString(file.string(), text);
+  std::map<std::string, uint32_t> colours;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> f;
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    for (size_t at = 0; at <= line.size();) {
+      const size_t semi = std::min(line.find(';', at), line.size());
+      f.push_back(line.substr(at, semi - at));
+      at = semi + 1;
+    }
+    if (f.size() < 8 || f[0].size() != 5) continue;
+    const int r = std::atoi(f[5].c_str()), g = std::atoi(f[6].c_str()), b = std::atoi(f[7].c_str());
+    colours[f[0]] = static_cast<uint32_t>(r << 16 | g << 8 | b);
+  }
+  return colours;
+}
+
+// The share of the chart's pixels in one of `colours`.
+double ShareOf(const kovren::testing::ScreenCapture& cap, const std::set<uint32_t>& colours) {
+  int in = 0, all = 0;
+  for (int y = kChart.y0; y < kChart.y1; y += 2)
+    for (int x = kChart.x0; x < kChart.x1; x += 2, ++all) in += colours.count(cap.At(x, y) & 0xFFFFFF) ? 1 : 0;
+  return all ? double(in) / all : 0;
+}
+
+// The demo folder as the demo's tools make it holds the bridge display's
+// calibration profile; Huemold converts it, and morvo3 started afterwards
+// draws the chart in the profile's colours: with the demo's own ship
+// coming in on its chart, the water is drawn in the standard palette's
+// water colours before the conversion and in the profile's after it.
+// Captures of both charts are kept.
+TEST(HuemoldProcessTest, TheDemoProfileConvertsAndMorvo3DrawsTheChartFromIt) {
+  if (!kovren::testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(kovren::testing::TestBusFolder().empty());
+  kovren::testing::TempFolder folder("huemold-demo");
+  const std::string bin = KOVREN_BIN_DIR;
+  auto env = [&] {
+    return std::vector<std::string>{"MORVO_FOLDER=" + folder.str(), kovren::testing::TestBusVariable(),
+                                    "QT_QPA_PLATFORM=xcb", std::string("KOVREN_LIBRARY_PATH=").append(bin)};
+  };
+  // The demo folder as scripts/demo makes it, with the GPS and gyro on COM1.
+  {
+    const std::string cells = (folder / "Cells").string();
+    for (const char* chart : {"demo-approach.txt", "demo-harbour.txt"}) {
+      kovren::testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/demo/" + chart, cells},
+                                         env(), ".", (folder / "cell.log").string());
+      ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    }
+    kovren::testing::ChildProcess make({bin + "/MakeDemoFolder", folder.str(), cells,
+                                        std::string(KOVREN_SOURCE_DIR) + "/demo"},
+                                       env(), ".", (folder / "make.log").string());
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    std::string ini, sensors;
+    ASSERT_TRUE(util::ReadFileString((folder / "Pelagrin.ini").string(), ini).ok());
+    ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/DemoSensors.ini", sensors).ok());
+    sensors = kovren::testing::DemoSensorsOnCom1Only(sensors);
+    ASSERT_FALSE(sensors.empty());
+    ASSERT_TRUE(util::WriteFileAtomic((folder / "Pelagrin.ini").string(), ini + sensors).ok());
+  }
+  const fs::path colour = folder / "Color";
+  ASSERT_TRUE(fs::exists(colour / "OrbendalDisplayProfile.ini")) << "the demo folder holds the sample profile";
+  ASSERT_TRUE(kovren::testing::UseFreeStationPorts(folder.str()));
+  // The station's graphics card, where the converter looks for it.
+  const fs::path card = folder / "sys/bus/pci/devices/0000:01:00.0";
+  fs::create_directories(card);
+  ProfileFolder::Write(card / "class", "0x030000\n");
+  ProfileFolder::Write(card / "vendor", "0x10de\n");
+  ProfileFolder::Write(card / "device", "0x1c82\n");
+  {
+    util::TIniFile ini((folder / "Platform.ini").string());
+    ini.WriteString("Display", "SysfsRoot", (folder / "sys").string());
+  }
+  // The water colours of a day palette file ("TOKEN;name;x;y;L;R;G;B...").
+  auto water = [&](const char* file) {
+    const auto colours = PaletteColours(colour / file);
+    std::set<uint32_t> w;
+    for (const char* token : {"DEPDW", "DEPMD", "DEPMS", "DEPVS"})
+      if (auto it = colours.find(token); it != colours.end()) w.insert(it->second);
+    return w;
+  };
+  const std::set<uint32_t> standardWater = water("S52-DAY.PAL");
+  ASSERT_EQ(standardWater.size(), 4u);
+
+  kovren::testing::ChildProcess player({bin + "/PlayDemoVoyage", (folder / "Ports.ini").string(), "1"}, env(),
+                                       ".", (folder / "player.log").string());
+  ASSERT_TRUE(kovren::testing::WaitForPlayerOnCom1(folder.str())) << player.Log();
+  kovren::testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  // morvo3 started on the folder until most of its chart shows `colours`;
+  // the capture is kept.
+  auto chart = [&](const std::string& name, const std::set<uint32_t>& colours) {
+    kovren::testing::ChildProcess morvo({"/usr/bin/env", "DISPLAY=" + display, KOVREN_MORVO3, "/NOSPLASH"}, env(),
+                                        ".", (folder / (name + ".log")).string());
+    kovren::testing::ScreenCapture cap;
+    EXPECT_TRUE(kovren::testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
+    const bool shown = kovren::testing::WaitUntil(
+        [&] {
+          cap = kovren::testing::CaptureScreen(display, 1280, 1024);
+          return !cap.pixels.empty() && ShareOf(cap, colours) > 0.5;
+        },
+        60s);
+    kovren::testing::SaveCapturePng(cap, "HuemoldProcessTest/morvo3-" + name + ".png");
+    EXPECT_TRUE(shown) << name << ": water " << ShareOf(cap, colours) << "\n" << morvo.Log();
+    morvo.Kill();
+    return cap;
+  };
+  const kovren::testing::ScreenCapture standard = chart("standard-palette", standardWater);
+  if (HasFatalFailure()) return;
+
+  kovren::testing::ChildProcess huemold({bin + "/Huemold"},
+                                        {"MORVO_FOLDER=" + folder.str(), kovren::testing::TestBusVariable(),
+                                         "QT_QPA_PLATFORM=offscreen"},
+                                        folder.str(), (folder / "huemold.log").string());
+  ASSERT_EQ(huemold.WaitExit(30s).value_or(-1000), 1) << huemold.Log();
+  for (const char* name : kOutputs) EXPECT_TRUE(fs::exists(colour / name)) << name;
+  const std::set<uint32_t> profileWater = water("Auto_S52-DAY.PAL");
+  ASSERT_FALSE(profileWater.empty());
+  for (uint32_t c : profileWater)
+    ASSERT_EQ(standardWater.count(c), 0u) << util::Format("#%06X is a standard colour too", c);
+  EXPECT_LT(ShareOf(standard, profileWater), 0.01) << "the standard chart shows none of the profile's water";
+  chart("demo-profile", profileWater);
 }
 
 }  // namespace

@@ -3,14 +3,23 @@
 // remembered folders only while one of them is still there.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormCC.h"
+#include "links/KovrenSyncManager.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Paths.h"
+#include "platform/win/MessageBus.h"
+#include "program/ChartCatalogueLink.h"
 #include "program/OutsideLinks.h"
 #include "shell/GlobalTables.h"
 #include "testsupport/TempFolder.h"
@@ -66,6 +75,59 @@ TEST_F(ChartTaskLinkTest, DetectedMediumLoadsOnlyWhileOneOfItsFoldersIsThere) {
     if (c.opens) EXPECT_EQ(loads_[0], std::string(c.first) + "|" + c.second);
   }
   EXPECT_FALSE(CIMainWin->Visible) << "a medium taken out opens no loader";
+}
+
+// The chart library's task lasts until the window is closed: hiding it for
+// the chart loader keeps the task (the loader works inside it); closing it
+// ends the task with the synchronizer.
+TEST_F(ChartTaskLinkTest, TheChartLibraryEndsItsTaskWhenClosedNotWhenHidden) {
+  static kovren::testing::TempFolder bus("kovren-charttask-bus");
+  ::setenv("XDG_RUNTIME_DIR", bus.str().c_str(), 1);
+  std::vector<std::array<uint8_t, 15>> sent;
+  win::HWND synchronizer =
+      win::CreateTopLevelWindow("#32770", "Kovren Synchronizer", [&](win::UINT msg, win::WPARAM, win::LPARAM l) {
+        if (msg != win::WM_COPYDATA) return win::LRESULT{0};
+        const auto* c = reinterpret_cast<const win::COPYDATASTRUCT*>(l);
+        std::array<uint8_t, 15> b{};
+        std::memcpy(b.data(), c->lpData, std::min<size_t>(15, c->cbData));
+        sent.push_back(b);
+        return win::LRESULT{1};
+      });
+  ASSERT_NE(synchronizer, win::HWND{0});
+  auto library = std::make_unique<TFormCC>(nullptr);
+  FormCC = library.get();
+  InstallChartCatalogueHooks();
+  auto link = std::make_unique<KovrenSyncManager>();
+  ChartSyncLink = link.get();
+  link->hooks.mainWindow = [] { return win::HWND{42}; };
+  link->hooks.chartManagerExists = [] { return true; };
+  link->hooks.openTask = &OpenChartTask;
+  const auto receive = [&](std::array<uint8_t, 8> peer) {
+    std::string b(15, '\0');
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>(peer[i]);
+    for (int i = 0; i < 7; ++i) b[8 + i] = static_cast<char>(link->own()[i]);
+    return link->HandleCopyData(synchronizer, kChartSyncBlockKind, b);
+  };
+  ASSERT_TRUE(link->Register());
+  ASSERT_TRUE(receive({1, 0, 1, 0, 0, 0, 0, 0}));
+  ASSERT_EQ(link->own()[kSyncRegistered], 1);
+  link->RequestChartTask(3);
+  ASSERT_TRUE(receive({1, 0, 1, 0, 1, 0, 0, 0}));
+  ASSERT_TRUE(FormCC->Visible) << "opened at the grant";
+  ASSERT_EQ(link->own()[kSyncTaskRequested], 1);
+
+  FormCC->Hide();
+  EXPECT_EQ(link->own()[kSyncTaskRequested], 1) << "hidden, not closed: the task goes on";
+  FormCC->Show();
+  FormCC->Close();
+  EXPECT_FALSE(FormCC->Visible);
+  EXPECT_EQ(link->own()[kSyncTaskRequested], 0) << "closed: the task ended";
+
+  ChartSyncLink = nullptr;
+  link.reset();
+  FormCC = nullptr;
+  library.reset();
+  win::DestroyWindow(synchronizer);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // the chart's width or height, the wheel zooms, the scale field shows the
 // picture's scale while the pointer rests on it and the zoom keys are used,
 // the day/dusk/night chooser over the overview chart recolours the chart,
-// and the chart query's rows scroll with the wheel and the keys while the
-// chart behind stays as it is.
+// and the chart query's rows scroll with the wheel while the chart behind
+// stays as it is; the keys in the query window are the chart's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,9 +329,9 @@ TEST_F(MorvoChartHandlingTest, TheColourChooserOverTheOverviewDarkensTheChartUnd
 
 // A chart query on the light of the demo chart's islet (a beacon with
 // three sector lights, each with its attributes: more rows than the query
-// window holds): the wheel over the rows and the keys while the window has
-// the focus scroll them and leave the chart alone.
-TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb) {
+// window holds): the wheel over the rows scrolls them and leaves the chart
+// alone; an arrow key while the window has the focus pans the chart.
+TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheChartUnderXvfb) {
   const ScreenRect query{0, 1024 - 212, kChartWidth, 1024};
   const ScreenRect chartAbove{0, kChartTop, kChartWidth, 1024 - 230};
   ScreenCapture cap = Screen();
@@ -368,19 +368,17 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheKeysUnderXvfb
   EXPECT_FALSE(testing::RegionChanged(chart, wheeled, chartAbove)) << "the wheel reached the chart";
 
   // A click on a row gives the window the keys (and marks the row's
-  // object on the chart); then End, Home and Down move the rows.
+  // object on the chart); the keys stay the main window's: Down pans the
+  // chart as it does from the chart itself.
   ASSERT_TRUE(ClickOnScreen(display_, 300, 1024 - 100));
   ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s, 30s));
   const ScreenCapture marked = Screen();
-  for (unsigned long key : {kEnd, kHome, kDown}) {
-    SCOPED_TRACE(key);
-    const ScreenCapture was = Screen();
-    ASSERT_TRUE(PressKeyOnScreen(display_, key));
-    const ScreenCapture now = AfterChange(was, query);
-    // (The marked object may blink: the chart counts as left alone while
-    // it has not moved.)
-    EXPECT_GT(ShiftMatch(marked, now, 0, 0), 0.8) << "the key moved the chart";
-  }
+  ASSERT_TRUE(PressKeyOnScreen(display_, kDown));
+  ScreenCapture panned;
+  EXPECT_TRUE(testing::WaitForScreen(
+      display_, [&](const ScreenCapture& c) { return ShiftMatch(marked, c, 0, 0) < 0.8; }, panned, 30s))
+      << "Down in the query window did not pan the chart";
+  Keep(panned, "query-down");
 }
 
 }  // namespace

@@ -75,10 +75,11 @@ constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
 constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
 // The list's other entries, one row (about 20.5 pixels) each.
 constexpr int ChartFunctionsItemY(int row) { return kLoadChartsItemY + (row - 2) * 41 / 2; }
-// The load command lies 322 pixels below the loader window's top edge (no
+// The load command, first of the button row along the bottom of the
+// source page, lies 372 pixels below the loader window's top edge (no
 // window manager, no frame: the window shows the whole height it is given),
 // which depends on the main window's panels.
-constexpr int kLoadCommandX = 653, kLoadCommandBelowTop = 322;
+constexpr int kLoadCommandX = 404, kLoadCommandBelowTop = 372;
 constexpr ScreenRect kLoaderWindow{0, 36, 1000, 400};
 // Where the alert list opens, on the bottom edge right of the middle.
 constexpr ScreenRect kListBand{570, 812, 1010, 1020};

@@ -20,6 +20,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
@@ -282,6 +283,96 @@ TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
 
   ReplayDlg->Hide();
   EXPECT_FALSE(Form1->btnReplay->Down);
+  EXPECT_FALSE(ReplayMode);
+  vcl::Application->Finalize();
+  MainWindowReady = false;
+  InitTargetTable();
+  OwnShipState = OwnShip_typ{};
+  util::SetProgramFolder("");
+}
+
+// "Use DR": while the replay plays at the slowest speed, each own-ship
+// update between the recorded minutes leads the own ship on its recorded
+// course and speed and the targets on theirs by the replay's step (one
+// second); the update right after a minute's records shows them where
+// they were recorded, and without the box, paused, nothing moves.
+TEST(MorvoReplayTest, UseDrLeadsTheShipAndTheTargetsBetweenTheRecordedMinutes) {
+  testing::TempFolder folder("kovren-replay-dr");
+  util::SetProgramFolder(folder.str());
+  std::filesystem::create_directories(folder.path() / "Replay");
+  std::string bytes;
+  // 12.0 kn due north, heading 0; the vessel 10.0 kn due east.
+  for (uint16_t minute : {614, 615, 616}) {
+    for (const ReplayRecord& r :
+         {ReplayRecord{minute, kReplayOwnShipCode, deg2nrm(10.5), deg2nrm(59.0 + (minute - 614) * 0.01), 120, 0, 0},
+          ReplayRecord{minute, kReplayVessel, deg2nrm(10.52), deg2nrm(59.01), 100, 900, 90}}) {
+      uint8_t b[kReplayRecordSize];
+      EncodeReplayRecord(r, b);
+      bytes.append(reinterpret_cast<char*>(b), sizeof b);
+    }
+  }
+  ASSERT_TRUE(util::WriteFileAtomic((folder.path() / "Replay" / "261219.rpl").string(), bytes).ok());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  MainWindowReady = true;
+  Settings.aisSleepingRangeNm = Settings.aisClassBRangeNm = Settings.aisActivationRangeNm = 9999;
+  ASSERT_NE(ReplayDlg, nullptr);
+  Form1->btnReplay->Down = true;
+  Form1->btnReplayClick(Form1->btnReplay);
+  ASSERT_TRUE(ReplayMode);
+  ReplayDlg->dtDate->Date = util::EncodeDate(2026, 12, 19);
+  ReplayDlg->dtTime->Time = util::EncodeTime(10, 14, 0, 0);
+  ReplayDlg->btnStartClick(ReplayDlg->btnStart);
+  ASSERT_TRUE(ReplayDlg->FileOpen());
+  ASSERT_TRUE(ReplayDlg->ckDR->Checked) << "ticked as the dialog is made";
+  ReplayDlg->btnSpd->Down = true;
+  ReplayDlg->btnSpdClick(ReplayDlg->btnSpd);
+  ASSERT_TRUE(Form1->AisBtn->Down) << "the dialog shows the targets";
+  const auto vessel = [] {
+    for (int i = 0; i < kTargetSlotCount; ++i)
+      if (TargetTable[i].number == kReplayVessel) return &TargetTable[i];
+    return static_cast<Arpa_typ*>(nullptr);
+  };
+  ASSERT_NE(vessel(), nullptr);
+  // One second of 12 kn and of 10 kn, in degrees of latitude and longitude.
+  const double shipStep = 12.0 / 3600 / 60, vesselStep = 10.0 / 3600 / 60 / std::cos(59.01 * M_PI / 180);
+  const double vesselLon = nrm2deg(vessel()->pos.x);
+
+  Form1->UpdateOwnShip();
+  EXPECT_NEAR(OwnShipState.ownLat, 59.0, 1e-7) << "the update after the step shows the record";
+  EXPECT_NEAR(nrm2deg(vessel()->pos.x), vesselLon, 1e-7);
+  Form1->UpdateOwnShip();
+  Form1->UpdateOwnShip();
+  EXPECT_NEAR(OwnShipState.ownLat, 59.0 + 2 * shipStep, 1e-6);
+  EXPECT_NEAR(OwnShipState.ownLon, 10.5, 1e-7);
+  EXPECT_NEAR(nrm2deg(vessel()->pos.x), vesselLon + 2 * vesselStep, 1e-6);
+
+  const struct {
+    const char* what;
+    bool dr, playing;
+  } still[] = {{"Use DR not ticked", false, true}, {"paused", true, false}};
+  for (const auto& c : still) {
+    SCOPED_TRACE(c.what);
+    ReplayDlg->ckDR->Checked = c.dr;
+    ReplayDlg->btnSpd->Down = c.playing;
+    ReplayDlg->btnSpdClick(ReplayDlg->btnSpd);
+    const double lat = OwnShipState.ownLat, lon = nrm2deg(vessel()->pos.x);
+    Form1->UpdateOwnShip();
+    EXPECT_DOUBLE_EQ(OwnShipState.ownLat, lat);
+    EXPECT_DOUBLE_EQ(nrm2deg(vessel()->pos.x), lon);
+  }
+
+  // The next minute's records put the ship back on its record.
+  ReplayDlg->ckDR->Checked = true;
+  ReplayDlg->btnSpd->Down = true;
+  ReplayDlg->btnSpdClick(ReplayDlg->btnSpd);
+  ASSERT_TRUE(ReplayDlg->ReplayStep());
+  Form1->UpdateOwnShip();
+  EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-7);
+  Form1->UpdateOwnShip();
+  EXPECT_NEAR(OwnShipState.ownLat, 59.01 + shipStep, 1e-6);
+
+  ReplayDlg->Hide();
   EXPECT_FALSE(ReplayMode);
   vcl::Application->Finalize();
   MainWindowReady = false;

@@ -252,13 +252,22 @@ TEST_F(PastTrackDialogLinkTest, AClickOnAPastTrackInRoutePickModeLoadsItsRoute) 
   EXPECT_EQ(ActiveRoute->wp[1].pos.x, deg2nrm(DegreesToUnits(points.back().second) / kUnitsPerDegree));
   EXPECT_EQ(ObjectPickState, 0) << "the pick ends the route choice";
 
-  // The route now lies on the track: the next click takes that route
-  // rather than making another.
+  // With the option on, the track under the pointer is taken before the
+  // route that now lies on it: the next click makes another route of it.
   ActiveRoute->number = 0;
   ActiveRoute->count = 0;
   ObjectPickState = kObjRoute;
   EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
-  EXPECT_EQ(ActiveRoute->number, made);
+  EXPECT_NE(ActiveRoute->number, 0);
+  EXPECT_NE(ActiveRoute->number, made) << "the track is converted again, not the stored route picked";
+  EXPECT_EQ(ActiveRoute->count, 2);
+  // Without the option the stored route on the track is picked.
+  SettingsBlock.trackDialog.trackToRoute = 0;
+  ActiveRoute->number = 0;
+  ActiveRoute->count = 0;
+  ObjectPickState = kObjRoute;
+  EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
+  EXPECT_NE(ActiveRoute->number, 0) << "a stored route picked";
   EXPECT_EQ(ActiveRoute->count, 2);
   ASSERT_TRUE(ChartToolLink.objectDialogSelectCleared);
   EXPECT_FALSE(PickState.objectSelected) << "the pick clears the object dialog's select flag";

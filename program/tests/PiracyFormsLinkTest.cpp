@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "chartview/KernelAccess.h"
@@ -26,6 +27,8 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
+#include "charts/forms/TSupplementaryDlg.h"
+#include "program/ChartCatalogueLink.h"
 #include "program/PiracyFormsLink.h"
 #include "targets/forms/TPiracyInfo.h"
 
@@ -161,6 +164,36 @@ TEST_F(PiracyFormsLinkTest, TheWindowsChoicesFilterThePickAndAClickOpensTheWindo
   EXPECT_FALSE(ClickAt(10.685, 59.075));
   EXPECT_FALSE(PiracyInfo->Visible);
   EXPECT_EQ(PiracyInfo->Incidents.size(), 1u);
+}
+
+// The piracy set switched on in the "Layers" dialog, as the program wires
+// it: the window's incidents are read (the first reading sets its period
+// and types) and it shows; switched off, it hides.
+TEST_F(PiracyFormsLinkTest, ThePiracySetSwitchedInTheLayersDialogRefreshesAndShowsTheWindow) {
+  WaitForFrame();
+  SetChartKernelVersionOverride(403);
+  auto dlg = std::make_unique<TSupplementaryDlg>(nullptr);
+  SupplementaryDlg = dlg.get();
+  InstallChartCatalogueHooks();
+  dlg->Show();
+  int piracy = -1;
+  for (size_t i = 0; i < dlg->sets().size(); ++i)
+    if (dlg->sets()[i].type == 229) piracy = static_cast<int>(i);
+  ASSERT_GE(piracy, 0) << "the (S57) chart set's piracy data";
+  ASSERT_FALSE(PiracyInfo->Initialised);
+  dlg->cklSuppData->ItemIndex = piracy;
+  for (bool on : {false, true}) {
+    dlg->cklSuppData->Checked[piracy] = on;
+    dlg->cklSuppDataClickCheck(nullptr);
+    ASSERT_EQ(dlg->cklSuppData->Checked[piracy], on);
+  }
+  EXPECT_TRUE(PiracyInfo->Visible);
+  EXPECT_TRUE(PiracyInfo->Initialised) << "shown without its incidents read";
+  dlg->cklSuppData->Checked[piracy] = false;
+  dlg->cklSuppDataClickCheck(nullptr);
+  EXPECT_FALSE(PiracyInfo->Visible);
+  dlg->Hide();
+  SupplementaryDlg = nullptr;
 }
 
 }  // namespace

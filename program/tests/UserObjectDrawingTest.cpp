@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/UserObjects.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
@@ -241,6 +244,118 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_GT(Count(after, kWaypointLabel, 440, 115, 500, 165), 20) << "W 1";
   EXPECT_GT(Count(after, kWaypointLabel, 640, 265, 700, 315), 20) << "W 3";
 
+}
+
+// What the user object drawing reads of the record being drawn and of the
+// main window, filled by the program as its walk draws: a parallel index
+// line of route 1 labelled with its offset and its leg's course, one of a
+// route not loaded left out, a fix mark's time, and a field drawn as its
+// four geographic corners on a chart that is not north-up.
+TEST_F(UserObjectDrawingTest, ObjectsTakeTheirRecordAndTheChartsOrientation) {
+  Form1->SymbolBtn->Down = true;
+  Settings.info_lane = true;  // course labels on route legs
+  Store(kObjRoute, 5, 2, {{200, 150}, {500, 150}, {500, 350}}, "Sound");
+  ASSERT_TRUE(DbObj->LoadStoredRoute(PrimaryRoute, 5, true, false).found);
+  PrimaryRoute.state = 1;
+  const int wp = 0;
+  ASSERT_GT(PrimaryRoute.wp[wp].course, 45.0f) << "the first leg runs east";
+  char course[16];
+  std::snprintf(course, sizeof course, "%03dT", static_cast<int>(PrimaryRoute.wp[wp].course + 0.5f));
+  // Index lines: `time` the route's id, `kind` the waypoint, `length` the
+  // offset from the leg in 0.01 NM.
+  const auto indexLine = [&](uint32_t id, uint32_t route, uint16_t offset, POINT a, POINT b) {
+    IdBuffer = {};
+    IdBuffer.type = kObjRouteAttached;
+    IdBuffer.id = id;
+    Units(a.x, a.y, IdBuffer.lat1, IdBuffer.lon1);
+    Units(b.x, b.y, IdBuffer.lat2, IdBuffer.lon2);
+    IdBuffer.time = route;
+    IdBuffer.kind = static_cast<uint16_t>(PrimaryRoute.wp[wp].srcPoint);
+    IdBuffer.length = offset;
+    IdBuffer.count = 90;
+    ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  };
+  indexLine(200001, 5, 123, {220, 190}, {480, 190});
+  indexLine(200002, 77, 456, {220, 230}, {480, 230});
+  // A fix mark of 13:47 local time.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = 13;
+  local.tm_min = 47;
+  IdRecord fix;
+  fix.type = kObjSymbol;
+  fix.id = 20010;
+  fix.time = static_cast<uint32_t>(std::mktime(&local));
+  fix.kind = 1;
+  fix.count = 50;
+
+  Form1->ShowNewMainFrame();
+  const auto labelled = [](const std::string& text) {
+    for (const infolabeltyp& l : InfoLabelList)
+      if (l.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(labelled("1.23 NM")) << "the offset of route 1's index line";
+  EXPECT_TRUE(labelled(course)) << "and its leg's stored course";
+  EXPECT_FALSE(labelled("4.56 NM")) << "an index line of a route not loaded";
+  EXPECT_FALSE(labelled("0.00 NM"));
+  // The walk's symbol hook takes the time of the record it draws.
+  IdBuffer = fix;
+  ASSERT_TRUE(UserObjectFormsLink.drawUserSymbol);
+  UserObjectFormsLink.drawUserSymbol(Picture(), 50, 1, 600, 500);
+  EXPECT_EQ(UserObjectState.objectTime, fix.time);
+
+  // Without course labels the index line carries its offset alone.
+  const auto apType = Settings.tc_ap_type;
+  Settings.info_lane = false;
+  Settings.tc_ap_type = 3;
+  Form1->ShowNewMainFrame();
+  EXPECT_TRUE(labelled("1.23 NM"));
+  EXPECT_FALSE(labelled(course));
+  Settings.tc_ap_type = apType;
+
+  // A field on a chart turned to the heading: its outline runs through the
+  // four geographic corners, not along the screen rectangle of two of them.
+  OwnShipState.heading = 35;
+  OwnShipState.headingValid = 10;
+  Form1->DispMode->ItemIndex = 1;
+  Form1->DispModeChange(nullptr);
+  ASSERT_TRUE(Run([&] { return view_->rotation() != 0 && !view_->Drawing(); }));
+  // Two corners picked on the turned chart.
+  GeoPoint g1{}, g2{};
+  ASSERT_TRUE(ScreenToGeo(view_, POINT{300, 300}, &g1));
+  ASSERT_TRUE(ScreenToGeo(view_, POINT{450, 400}, &g2));
+  Form1->ShowNewMainFrame();
+  const std::vector<TColor> before = Snapshot();
+  IdBuffer = {};
+  IdBuffer.type = kObjField;
+  IdBuffer.id = 10050;
+  IdBuffer.lat1 = DegreesToUnits(nrm2deg(g1.y));
+  IdBuffer.lon1 = DegreesToUnits(nrm2deg(g1.x));
+  IdBuffer.lat2 = DegreesToUnits(nrm2deg(g2.y));
+  IdBuffer.lon2 = DegreesToUnits(nrm2deg(g2.x));
+  IdBuffer.time = static_cast<uint32_t>(now);
+  IdBuffer.kind = 22;  // outline only, width 2
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  Form1->ShowNewMainFrame();
+  const std::vector<TColor> after = Snapshot();
+  POINT p1{}, p2{}, c1{}, c3{};
+  ASSERT_TRUE(GeoToScreen(view_, g1, &p1));
+  ASSERT_TRUE(GeoToScreen(view_, g2, &p2));
+  ASSERT_TRUE(GeoToScreen(view_, GeoPoint{g2.x, g1.y}, &c1));
+  ASSERT_TRUE(GeoToScreen(view_, GeoPoint{g1.x, g2.y}, &c3));
+  // A corner of the turned field outside the screen box of the other two.
+  const auto outside = [&](POINT c) {
+    return c.x < std::min(p1.x, p2.x) - 10 || c.x > std::max(p1.x, p2.x) + 10 || c.y < std::min(p1.y, p2.y) - 10 ||
+           c.y > std::max(p1.y, p2.y) + 10;
+  };
+  const POINT corner = outside(c1) ? c1 : c3;
+  ASSERT_TRUE(outside(corner)) << "the chart is turned";
+  EXPECT_GT(Changed(before, after, corner.x - 3, corner.y - 3, corner.x + 4, corner.y + 4), 3)
+      << "the outline reaches the turned corner";
+  Form1->DispMode->ItemIndex = 0;
+  Form1->DispModeChange(nullptr);
 }
 
 TEST_F(UserObjectDrawingTest, TheObjectInformationsTrackPointGetsItsTickOnTheChartPicture) {

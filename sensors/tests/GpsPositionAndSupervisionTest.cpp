@@ -49,8 +49,10 @@ class GpsPositionTest : public SensorTest {
 TEST(ValidateParsedPositionTest, Limits) {
   struct Case { int latDeg; double latMin; char ns; int lonDeg; double lonMin; char ew; bool ok; };
   const Case cases[] = {
-      {85, 30, 'N', 10, 0, 'E', true},    // above 85 degrees is a real latitude
-      {90, 0, 'S', 10, 0, 'E', true},
+      {85, 0, 'N', 10, 0, 'E', true},     // 85 degrees is the last latitude taken
+      {85, 0.01, 'N', 10, 0, 'E', false},
+      {85, 30, 'S', 10, 0, 'E', false},
+      {90, 0, 'S', 10, 0, 'E', false},
       {90, 0.5, 'N', 10, 0, 'E', false},
       {91, 0, 'N', 10, 0, 'E', false},
       {0, 0, 'N', 0, 0, 'E', false},      // (0, 0): no position

@@ -39,10 +39,12 @@ TEST_F(RouteSentencesTest, WplHandsOnValidWaypoints) {
   EXPECT_EQ(Timeout(kSensorRoute), 10);
   // The edges of the numbers and of the earth.
   Send("$IIWPL,0000.000,S,17959.999,E,1");
-  Send("$IIWPL,9000.000,S,00000.000,E,499");
+  Send("$IIWPL,8500.000,S,00000.000,E,499");  // the chart's last latitude
+  Send("$IIWPL,8500.010,S,00000.000,E,498");  // beyond it
   Send("$IIWPL,0030.000,N,00000.000,E,2");  // on the meridian
   EXPECT_EQ(stored_.size(), 4u);
-  EXPECT_NEAR(nrm2deg(stored_[499].y), -90.0, 1e-7);
+  EXPECT_NEAR(nrm2deg(stored_[499].y), -85.0, 1e-7);
+  EXPECT_EQ(stored_.count(498), 0u);
 }
 
 TEST_F(RouteSentencesTest, WplRefusals) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/util/IniFile.h"
 #include "setup/InputPage.h"
 #include "setup/OutputPage.h"
 #include "setup/TrackControlPage.h"
@@ -44,6 +45,43 @@ TEST_F(InputPageTest, TheTableOffersEachRowItsSentencesAndSfOnlyToTheSensorRows)
   page().SelectRow(16);
   EXPECT_EQ(page().cbPort->Text.get(), "----");
   EXPECT_EQ(page().sgInput->Cells[2][16].get(), "SF");
+}
+
+// What the page first shows of a station's files is what the first save
+// writes, without an edit: the monitor line's speed that every save forces
+// (a stored 4800 shown as 4800 was written as 9600), the track control
+// input's sentence after the migration of a file without `release_ver`
+// (the stored AP80 was shown as "2025", written as 38 and read back as
+// AP80 at the next start), and no "GNS" on rows that do not offer it.
+TEST_F(InputPageTest, TheFirstShowIsWhatTheFirstSaveWrites) {
+  const std::string ini = folder.str() + "/Pelagrin.ini";
+  {
+    util::TIniFile f(ini);
+    f.WriteInteger("NmeaPort", "sensor_port_30", 2);  // Monitor ctrl. on COM2
+    f.WriteInteger("NmeaPort", "port_baud_2", 1);     // at 4800
+    f.WriteInteger("NmeaPort", "sensor_port_1", 1);
+    f.WriteInteger("NmeaPort", "sensor_id_1", 1);  // Position 1: GGA
+    f.WriteInteger("Setup", "tc_ap_type", 3);      // Simrad AP80, no release_ver
+  }
+  form->FormShow(nullptr);
+  auto row = [&](int r, int col) { return page().sgInput->Cells[col][r].get(); };
+  EXPECT_EQ(row(16, 3), "9600") << "Monitor ctrl.: the speed the save writes";
+  EXPECT_EQ(row(19, 1), "AP80") << "Trackcontrol: the stored autopilot's sentence";
+  EXPECT_EQ(row(1, 1), "GGA");
+  EXPECT_EQ(row(3, 1), "") << "COG/SOG 1 does not offer GNS";
+  EXPECT_EQ(row(13, 1), "") << "Depth does not offer GNS";
+  EXPECT_EQ(row(2, 1), "GNS") << "Position 2 offers it";
+  page().SelectRow(3);
+  EXPECT_EQ(page().cbSentence->ItemIndex, -1);
+
+  ASSERT_TRUE(form->SaveSettingsFiles());
+  util::TIniFile written(ini);
+  EXPECT_EQ(written.ReadInteger("NmeaPort", "port_baud_2", -1), 2);
+  EXPECT_EQ(written.ReadInteger("NmeaPort", "sensor_id_29", -1), 26);
+  // Read again (now with release_ver), the page shows the same.
+  form->FormShow(nullptr);
+  EXPECT_EQ(row(16, 3), "9600");
+  EXPECT_EQ(row(19, 1), "AP80");
 }
 
 TEST_F(InputPageTest, TtdForTheSecondRadarTargetsAlsoSetsTheFirst) {

@@ -278,24 +278,36 @@ TEST_F(NetworkDialogsTest, TheMainProgramReadsWhatTheDialogsWrote) {
 // A file that cannot be written: the network dialog reports the failure in
 // the network window's status and shows what it held; the route transfer dialog shows
 // it in its error box.
+// A Network.ini that cannot be had (a folder in its place) is a read error
+// and a write error of its own (NCF-612 / VQE-609, RTZ-612 / RTZ-609), not
+// an empty file read in silence.
 TEST_F(NetworkDialogsTest, AFailedWriteIsReportedAndTheStoredValuesShown) {
   std::filesystem::create_directory(folder / "Network.ini");
   Net().FormShow(nullptr);
+  EXPECT_EQ(Net().lastError, "Error NCF-612: Failed to read network config file");
   Type(Net().cmbBriscaIP, "127.0.0.4");
   std::string status;
   util::SetDebugOutputHook([&](std::string_view t) { status += std::string(t) + "\n"; });
   Net().ButtonSave->Click();
   util::SetDebugOutputHook(nullptr);
-  EXPECT_NE(status.find("<Network Configuration> Error VQE-610: "), std::string::npos) << status;
+  EXPECT_NE(status.find("<Network Configuration> Error VQE-609: Failed to write network config file"),
+            std::string::npos)
+      << status;
   EXPECT_EQ(Net().cmbBriscaIP->Text.get(), "127.0.0.4") << "nothing stored: the value the dialog held";
   EXPECT_FALSE(Net().ButtonSave->Enabled) << "shown afresh, unmodified";
 
   Rtz().FormShow(nullptr);
-  Rtz().EditDevice->Text = "9";
-  Rtz().ButtonSave->Click();
   ASSERT_FALSE(dialogs->Requests.empty());
   EXPECT_EQ(dialogs->Requests.back().caption, "RTZ configuration error");
-  EXPECT_EQ(dialogs->Requests.back().text.rfind("Error RTZ-610: ", 0), 0u) << Boxes();
+  EXPECT_EQ(dialogs->Requests.back().text, "Error RTZ-612: Failed to read network config file") << Boxes();
+  Rtz().EditDevice->Text = "9";
+  const size_t before = dialogs->Requests.size();
+  Rtz().ButtonSave->Click();
+  // The write's error, then the read's again as the dialog shows the file
+  // afresh.
+  ASSERT_GT(dialogs->Requests.size(), before) << Boxes();
+  EXPECT_EQ(dialogs->Requests[before].caption, "RTZ configuration error");
+  EXPECT_EQ(dialogs->Requests[before].text, "Error RTZ-609: Failed to write network config file") << Boxes();
 }
 
 TEST_F(NetworkDialogsTest, RouteTransferDisabledWithABadDestinationReadsCleanlyButCannotBeSaved) {
@@ -355,10 +367,13 @@ TEST_F(NetworkDialogsTest, AdvancedOpensForStoredNonDefaultsAndOnRequest) {
   EXPECT_EQ(Rtz().cbRTZPort->ItemIndex, 4);
   EXPECT_EQ(Rtz().cbRRTPort->Items->Strings[3], "NAVD    (60004, IP: 239.192.0.4)");
   EXPECT_EQ(Rtz().cbRRTPort->ItemIndex, 3);
+  EXPECT_FALSE(Rtz().cbRTZPort->Visible) << "the closed part shows none of its rows";
   Press(Rtz().sbAdvanced);
   EXPECT_EQ(Rtz().Height, kRtzOpenHeight);
+  EXPECT_TRUE(Rtz().cbRTZPort->Visible && Rtz().EditChannel->Visible);
   Press(Rtz().sbAdvanced);
   EXPECT_EQ(Rtz().Height, kRtzClosedHeight);
+  EXPECT_FALSE(Rtz().cbRTZPort->Visible);
 
   // A choice in a list opens the part only once saved.
   Press(Rtz().sbAdvanced);

@@ -30,9 +30,10 @@ class SetupBackupProcessTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.ok());
     ASSERT_FALSE(testing::TestBusFolder().empty());
-    // The kernel's system number, in the program folder's registry.
+    // The kernel's SystemID, in the program folder's registry: its system number
+    // is the part from the first digit on.
     util::SetProgramFolder(folder.str());
-    ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID", "4242"), 0);
+    ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID", "ZE4242"), 0);
     util::SetProgramFolder("");
     fs::create_directories(folder.path() / "Color");
     for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "Monitor.cfg", "OrbendalDisplayType.txt"})

@@ -274,15 +274,20 @@ TEST_F(SetupSettingsFiles, ABlockWithAWrongChecksum) {
     messages.clear();
     model.block = SettingsBlock_typ{};
     ReadSettingsFiles(model);
-    EXPECT_EQ(Count("Data file validation error!"), 1);
-    EXPECT_NE(model.block.boat_length, 150);
-    EXPECT_NE(model.block.mmsi, 211234560);
-    EXPECT_EQ(model.Address(1), "");
+    EXPECT_EQ(model.Address(6), "192.168.1.40") << "the first other station's address is kept";
     if (withIni) {
-      EXPECT_EQ(model.Address(6), "192.168.1.40") << "the first other station's address is kept";
+      // Cleared for Pelagrin.ini to fill: no marker, the other values gone.
+      EXPECT_EQ(Count("Data file validation error!"), 1);
+      EXPECT_NE(model.block.boat_length, 150);
+      EXPECT_NE(model.block.mmsi, 211234560);
+      EXPECT_EQ(model.Address(1), "");
       EXPECT_EQ(model.block.boat_width, 30);
     } else {
-      EXPECT_EQ(model.block.boat_length, 100) << "the built-in block";
+      // Nothing else holds the station's settings: the block as read.
+      EXPECT_EQ(Count("Data file validation error!"), 0);
+      EXPECT_EQ(model.block.boat_length, 150);
+      EXPECT_EQ(model.block.mmsi, 211234560);
+      EXPECT_EQ(model.Address(1), "10.0.0.1");
     }
   }
 }

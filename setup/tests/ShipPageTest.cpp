@@ -1,6 +1,7 @@
 // The ship page: the diagram's markers on the picture, the
 // decimal boxes as the operator types, the draughts and safe depth guarding
 // each other, the past track's erasing and the video toggle.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +189,82 @@ TEST_F(ShipPageTest, OptionsNameAndMmsiAreStoredAsTheyChange) {
   EXPECT_EQ(int(Model.block.mmsi), 257123450);
   EXPECT_EQ(Model.Address(6), "10.0.0.9");
   EXPECT_TRUE(form->Modified);
+}
+
+// An entry that is not taken stores nothing, says on the page which box,
+// what was typed and why, and the box shows the stored value again once it
+// is left; the next entry taken empties the line. (Typed "99999" used to
+// be clamped to 500 and shown as "50099", "12AB" stored as MMSI 12, "abc"
+// and "-5" kept in their boxes without a word.)
+TEST_F(ShipPageTest, ARefusedEntryIsSaidStoresNothingAndTheBoxShowsTheStoredValueWhenLeft) {
+  Pause();
+  page().ud[kRowLength]->Position = 120;
+  page().udDepthMax->Position = 115;
+  page().udDepthMin->Position = 20;
+  page().udSafeDepth->Position = 5;
+  page().edMmsi->Text = "257000001";
+  ASSERT_EQ(int(Model.block.draught_min), 20);
+  struct Case {
+    vcl::TEdit* box;
+    int decimal;  // -1: a whole-number box, typed with its change handler
+    const char* typed;
+    const char* says;
+    const char* shownAfter;
+  } cases[] = {
+      {page().ed[kRowLength], -1, "99999", "Length: 99999 is not taken (outside 1..500); it stays 120.", "120"},
+      {page().ed[kRowLength], -1, "12a", "Length: 12a is not taken (not a whole number); it stays 120.", "120"},
+      {page().ed[kRowConningStbd], -1, "-51",
+       "Conning position: m. center -> starbrd.: -51 is not taken (outside -50..50); it stays 0.", "0"},
+      {page().edDepthMin, ShipPage::kDepthMin, "20",
+       "Draught min.: 20 is not taken (above Draught max. 11.5); it stays 2.0.", "2.0"},
+      {page().edDepthMin, ShipPage::kDepthMin, "abc", "Draught min.: abc is not taken (not a number); it stays 2.0.",
+       "2.0"},
+      {page().edDepthMin, ShipPage::kDepthMin, "-5",
+       "Draught min.: -5 is not taken (outside 0.0..50.0 m); it stays 2.0.", "2.0"},
+      {page().edDepthMax, ShipPage::kDepthMax, "1.5",
+       "Draught max.: 1.5 is not taken (below Draught min. 2.0); it stays 11.5.", "11.5"},
+      {page().edMmsi, -1, "12AB", "MMSI: 12AB is not taken (digits only); it stays 257000001.", "257000001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const SettingsBlock_typ before = Model.block;
+    if (c.decimal < 0)
+      c.box->Text = c.typed;
+    else
+      Type(c.box, ShipPage::DecimalBox(c.decimal), c.typed);
+    EXPECT_EQ(page().lbRefusal->Caption.get(), c.says);
+    EXPECT_EQ(std::memcmp(&before, &Model.block, sizeof before), 0) << "a refused entry changed the settings";
+    EXPECT_EQ(c.box->Text.get(), c.typed) << "the box is not rewritten while the operator types";
+    c.box->OnExit(c.box);
+    EXPECT_EQ(c.box->Text.get(), c.shownAfter);
+  }
+  EXPECT_EQ(int(Model.block.boat_length), 120);
+  EXPECT_EQ(int(Model.block.draught_min), 20);
+  EXPECT_EQ(int(Model.block.mmsi), 257000001);
+  // The safe depth below the minimum draught: refused while typing.
+  Type(page().edSafeDepth, ShipPage::kSafeDepth, "1");
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "Safe dpt. min.: 1 is not taken (below Draught min. 2.0); it stays 5.");
+  EXPECT_EQ(int(Model.block.safe_depth), 5);
+  // An entry taken empties the line.
+  Type(page().edDepthMin, ShipPage::kDepthMin, "3.5");
+  EXPECT_EQ(int(Model.block.draught_min), 35);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "");
+  page().edMmsi->Text = "12AB";
+  page().ed[kRowLength]->Text = "135";
+  EXPECT_EQ(int(Model.block.boat_length), 135);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "");
+  // Fewer than nine digits are being typed: nothing stored, and said when
+  // the box is left so.
+  page().edMmsi->Text = "1234";
+  EXPECT_EQ(int(Model.block.mmsi), 257000001);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "");
+  page().edMmsi->OnExit(page().edMmsi);
+  EXPECT_EQ(page().lbRefusal->Caption.get(), "MMSI: 1234 is not taken (nine digits); it stays 257000001.");
+  EXPECT_EQ(page().edMmsi->Text.get(), "257000001");
+  page().edMmsi->Text = "12AB";
+  // Leaving the page shows every stored value.
+  page().PageHidden();
+  EXPECT_EQ(page().edMmsi->Text.get(), "257000001");
 }
 
 }  // namespace

@@ -213,11 +213,19 @@ TEST(PlaneGeometryTest, QuadrilateralCrossings) {
   EXPECT_EQ(GeoSegmentQuadCrossings(Deg(-1, 0.5), Deg(-1, 0.5), square, false, &first, &second), 0);
   const GeoPoint flat[4] = {Deg(0, 0), Deg(1, 0), Deg(1, 0), Deg(0, 1)};
   EXPECT_EQ(GeoSegmentQuadCrossings(Deg(-1, 0.5), Deg(2, 0.5), flat, false, &first, &second), 0);
-  // Short edges across the leg count in both directions of the leg (the
-  // parallel threshold is the same for either sign of the determinant).
+  // Short edges across the leg: a determinant above 5e-6 counts, a
+  // negative one only below -5e-5. The thin quadrilateral's end edges give
+  // +-3e-5, so either way along the leg one of them is taken, the edge the
+  // leg leaves by going west and the one it enters by going east.
   const GeoPoint thin[4] = {Deg(0, 0), Deg(1, 0), Deg(1, 1e-5), Deg(0, 1e-5)};
-  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(-1, 5e-6), Deg(2, 5e-6), thin, false, &first, &second), 2);
-  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(2, 5e-6), Deg(-1, 5e-6), thin, false, &first, &second), 2);
+  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(-1, 5e-6), Deg(2, 5e-6), thin, false, &first, &second), 1);
+  EXPECT_NEAR(nrm2deg(second.x), 0.0, 1e-6) << "edge 4-1";
+  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(2, 5e-6), Deg(-1, 5e-6), thin, false, &first, &second), 1);
+  EXPECT_NEAR(nrm2deg(second.x), 1.0, 1e-6) << "edge 2-3";
+  // A wider quadrilateral: +-3e-4, both edges in both directions.
+  const GeoPoint narrow[4] = {Deg(0, 0), Deg(1, 0), Deg(1, 1e-4), Deg(0, 1e-4)};
+  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(-1, 5e-5), Deg(2, 5e-5), narrow, false, &first, &second), 2);
+  EXPECT_EQ(GeoSegmentQuadCrossings(Deg(2, 5e-5), Deg(-1, 5e-5), narrow, false, &first, &second), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 
 namespace kovren {
 namespace {
@@ -22,7 +23,7 @@ class SensorOffsetsTest : public ::testing::Test {
     for (auto& r : PositionSources) r = PosSource_typ{};
     ShipOffsets = ShipOffsets_typ{};
     RedrawRect = RedrawRect_typ{};
-    ScreenWidthPx = ScreenHeightPx = 0;
+    ScreenWidth = ScreenHeight = 0;
   }
 };
 
@@ -97,8 +98,8 @@ TEST_F(SensorOffsetsTest, HullOutline) {
 }
 
 TEST_F(SensorOffsetsTest, DirtyRectangles) {
-  ScreenWidthPx = 1280;
-  ScreenHeightPx = 1024;
+  ScreenWidth = 1280;
+  ScreenHeight = 1024;
   AddDirtyRect(-10, 5, 2000, 20);
   EXPECT_EQ(RedrawRect.left, -10) << "the first rectangle is taken unchanged";
   EXPECT_EQ(RedrawRect.right, 2000);

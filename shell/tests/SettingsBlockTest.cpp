@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -94,20 +96,18 @@ TEST_F(SettingsBlockTest, OneFlippedByteWithMainSettingsClearsAllButTheSixthAddr
   EXPECT_EQ(std::memcmp(&b, &expected, sizeof b), 0) << "only the sixth address survives";
 }
 
-TEST_F(SettingsBlockTest, MismatchWithoutMainSettingsGivesBuiltInValuesAndAReport) {
+// Without the main settings file nothing else holds the station's
+// settings: a block whose checksum does not match is used as read.
+TEST_F(SettingsBlockTest, MismatchWithoutMainSettingsKeepsTheBlockAsRead) {
   std::vector<uint8_t> file = SaveSample();
-  file[12480] = 7;  // a corrupt boat length
+  file[12480] = 7;
   ASSERT_TRUE(util::WriteFileAtomic(Path("dta4.res"), std::span<const uint8_t>(file)).ok());
   SettingsBlock_typ b{};
   BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), false);
-  EXPECT_EQ(r.outcome, BlockLoadOutcome::DefaultsMismatch);
-  EXPECT_NE(r.report.find("checksum"), std::string::npos);
-  EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
-  EXPECT_EQ(Get(b.boat_length), 100);
-  EXPECT_EQ(Get(b.boat_width), 25);
-  EXPECT_EQ(b.bearingDisplay13931, 1);
-  EXPECT_EQ(Get(b.nt_sel_type), 31);
-  EXPECT_EQ(b.tcp_adr[0][0], 0);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::KeptMismatch);
+  EXPECT_TRUE(r.report.empty()) << r.report;
+  EXPECT_EQ(std::memcmp(&b, file.data(), offsetof(SettingsBlock_typ, startValue14136)), 0) << "every byte as read";
+  EXPECT_EQ(Get(b.startValue14136), 7);
 }
 
 TEST_F(SettingsBlockTest, ShortFilesCountAsMismatches) {
@@ -122,24 +122,43 @@ TEST_F(SettingsBlockTest, ShortFilesCountAsMismatches) {
   }
 }
 
-TEST_F(SettingsBlockTest, EmptyFileGivesANewBlockAndAReport) {
+// An empty file is a short one: cleared for the main settings file to
+// fill, or without it a block that was never configured (the default MMSI,
+// so nothing is saved until the settings give one).
+TEST_F(SettingsBlockTest, EmptyFileIsAShortFile) {
   WriteText("dta4.res", "");
-  for (bool mainSettingsFileExists : {true, false}) {
-    SCOPED_TRACE(mainSettingsFileExists);
+  const struct {
+    bool mainSettingsFileExists;
+    BlockLoadOutcome outcome;
+    int32_t mmsi;
+  } cases[] = {{true, BlockLoadOutcome::ClearedMismatch, 0}, {false, BlockLoadOutcome::KeptMismatch, kDefaultMmsi}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mainSettingsFileExists);
     SettingsBlock_typ b{};
     b.boat_length = 5;
-    BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), mainSettingsFileExists);
-    EXPECT_EQ(r.outcome, BlockLoadOutcome::Unreadable);
-    EXPECT_NE(r.report.find("empty"), std::string::npos) << r.report;
-    EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
-    EXPECT_EQ(Get(b.boat_length), 100);
-    EXPECT_EQ(Get(b.nt_sel_type), 31);
+    BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), c.mainSettingsFileExists);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_TRUE(r.report.empty());
+    EXPECT_EQ(Get(b.mmsi), c.mmsi);
+    EXPECT_EQ(Get(b.boat_length), 0) << "not the values of a new block: the file exists";
     EXPECT_EQ(Get(b.startValue14136), 7);
+    SettingsBlock_typ none{};
+    EXPECT_EQ(LoadSettingsBlockBytes(none, {}, c.mainSettingsFileExists).outcome, c.outcome)
+        << "no bytes at all take the same way";
   }
-  // No bytes at all (a null pointer with no length) take the same way.
+}
+
+// A file that is there but cannot be read: the built-in values of a new
+// block, and the operator is told the stored settings are not used.
+TEST_F(SettingsBlockTest, AFileThatCannotBeReadGivesANewBlockAndAReport) {
+  std::filesystem::create_directory(Path("dta4.res"));
   SettingsBlock_typ b{};
-  EXPECT_EQ(LoadSettingsBlockBytes(b, {}, true).outcome, BlockLoadOutcome::Unreadable);
-  EXPECT_EQ(Get(b.boat_width), 25);
+  BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::Unreadable);
+  EXPECT_NE(r.report.find("could not be read"), std::string::npos) << r.report;
+  EXPECT_EQ(Get(b.boat_length), 100);
+  EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
+  std::filesystem::remove(Path("dta4.res"));
 }
 
 TEST_F(SettingsBlockTest, MissingFileGivesANewBlock) {

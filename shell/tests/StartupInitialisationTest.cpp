@@ -14,6 +14,7 @@
 #include "platform/win/sim/DriverSims.h"
 #include "shell/DriverLibraries.h"
 #include "shell/MonitorFile.h"
+#include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
 #include "targets/table/TargetTable.h"
 #include "shell/TfrmSplash.h"
@@ -117,14 +118,19 @@ TEST_F(StartupTest, ReadsEverySettingsFileAndDerivesTheValues) {
   EXPECT_EQ(ScreenHeight, 1200);
 }
 
-TEST_F(StartupTest, CorruptBlockWithoutMainSettingsFileIsReportedAndDefaultsUsed) {
-  std::string bytes(kSettingsBlockFileSize, '\x55');
+// A block whose checksum does not match is used as read when no main
+// settings file could replace it; nothing is shown.
+TEST_F(StartupTest, BlockWithABadChecksumWithoutMainSettingsFileIsUsedAsRead) {
+  SettingsBlock_typ stored{};
+  stored.mmsi = 211000123;
+  stored.boat_length = 87;
+  std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
+  bytes += std::string(4, '\0');  // not its checksum
   WriteText("dta4.res", bytes);
   StartupInitialisation();
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].caption, "Warning !");
-  EXPECT_NE(messages_[0].text.find("checksum"), std::string::npos);
-  EXPECT_EQ(Get(SettingsBlock.mmsi), kDefaultMmsi);
+  EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+  EXPECT_EQ(Get(SettingsBlock.mmsi), 211000123);
+  EXPECT_EQ(Settings.boat_length, 87);
   EXPECT_TRUE(SettingsLoaded);
 }
 
@@ -152,6 +158,19 @@ TEST_F(StartupTest, ScreensBelow1280x1024AreWarnedAboutAndStartUpGoesOn) {
   }
 }
 
+// The redraw rectangle is kept within the screen the start-up found.
+TEST_F(StartupTest, TheRedrawRectangleStopsAtTheScreenFound) {
+  gdi::SetScreenSize(1600, 1200);
+  StartupInitialisation();
+  RedrawRect = RedrawRect_typ{};
+  AddDirtyRect(1500, 1100, 1550, 1150);
+  AddDirtyRect(1580, 1180, 1700, 1300);
+  EXPECT_EQ(RedrawRect.right, 1600);
+  EXPECT_EQ(RedrawRect.bottom, 1200);
+  EXPECT_EQ(RedrawRect.left, 1500);
+  RedrawRect = RedrawRect_typ{};
+}
+
 TEST_F(StartupTest, PortraitScreenSwapsTheAspectValues) {
   gdi::SetScreenSize(1200, 1920);
   std::filesystem::create_directory(Path("Color"));
@@ -159,6 +178,24 @@ TEST_F(StartupTest, PortraitScreenSwapsTheAspectValues) {
   StartupInitialisation();
   EXPECT_FLOAT_EQ(SettingsBlock.AspectX, 10.0f);
   EXPECT_FLOAT_EQ(SettingsBlock.AspectY, 16.0f);
+}
+
+// A fatal message of the chart loader window's initialisation ends the
+// start-up there: no settings are read and nothing else is shown.
+TEST_F(StartupTest, AFatalMessageOfTheChartLoaderEndsTheStartUp) {
+  LngMessageHooks lng;
+  lng.stopForFatal = [] { StartupFailed = true; };
+  SetLngMessageHooks(lng);
+  SetChartLoaderInitialiser([] { ShowLngMessage("Load bmp", 1, kLngIconStop); });
+  vcl::ScriptedDialogs dialogs;
+  gdi::SetScreenSize(1024, 768);  // would warn about the screen if the start-up went on
+  StartupInitialisation();
+  SetChartLoaderInitialiser(nullptr);
+  EXPECT_TRUE(StartupFailed);
+  EXPECT_FALSE(SettingsLoaded);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Load bmp");
+  EXPECT_TRUE(messages_.empty()) << messages_.front().text;
 }
 
 TEST_F(StartupTest, ALibraryThatCannotStartIsAFatalMessageAndStartUpStops) {

@@ -60,9 +60,11 @@ TEST(TextFormatsTest, Duration) {
       {1, 7, false, "8 min 34 s"},
       {100, 4, false, "1 d 1 hr 00 mi"},
       {100, 4, true, "1 d 1 hr"},
-      // Days are taken while 24 hours or more remain.
-      {24, 1, false, "1 d 0 hr 00 mi"},
-      {48, 1, false, "2 d 0 hr 00 mi"},
+      // Days are taken while more than 24 hours remain: exactly 24 hours
+      // stays in hours, 48 are a day and 24 hours.
+      {24, 1, false, "24 hr 00 min"},
+      {48, 1, false, "1 d 24 hr 00 mi"},
+      {49, 1, false, "2 d 1 hr 00 mi"},
       {23.5f, 1, false, "23 hr 30 min"},
       {10, 10, false, "1 hr 00 min"},
       {55, 10, false, "5 hr 30 min"},

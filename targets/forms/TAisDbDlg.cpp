@@ -132,10 +132,14 @@ void TAisDbDlg::Seek(TUpDownDirection direction) {
     const int32_t mmsi = static_cast<int32_t>(std::strtol(edMmsi->Text.get().c_str(), nullptr, 10));
     ok = db->Step(SelectedKey, mmsi, up, found);
   }
-  if (ok)
+  if (ok) {
+    lastFound_ = std::make_shared<AisShipEntry>(found);
     ShowEntry(found);
-  else
+  } else if (lastFound_) {
+    ShowEntry(*lastFound_);
+  } else {
     ShowNotFound();
+  }
   Typing = false;
 }
 
@@ -151,7 +155,7 @@ void TAisDbDlg::ShowEntry(const AisShipEntry& e) {
 }
 
 void TAisDbDlg::ShowNotFound() {
-  // Nothing of another vessel: the fields are emptied and the button says so.
+  // Nothing found yet: the fields are emptied and the button says so.
   for (TEdit* e : {edName, edMmsi, edImo, edCall}) e->Text = "";
   btnShow->Caption = "not found";
   ReplayFocusMmsi = -1;

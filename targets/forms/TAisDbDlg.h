@@ -2,14 +2,17 @@
 // name, MMSI, IMO number or call sign (a click on a field chooses the
 // order), steps to the next or previous vessel in that order, shows the
 // time the vessel's data were last stored on its show button, and hands
-// that time and the vessel to the replay. A search that finds nothing says
-// "not found" instead of showing another vessel.
+// that time and the vessel to the replay. A search that finds nothing
+// shows the vessel found before again (the record buffer the ship file
+// shares with the target table update may hold another vessel by then);
+// with none found before it says "not found".
 //
 // Threads: main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TUpDown.h"
@@ -61,6 +64,8 @@ class TAisDbDlg : public vcl::TForm {
   void ShowEntry(const AisShipEntry& e);
   void ShowNotFound();
   void SelectKey(int key);
+  // The vessel the last successful read gave.
+  std::shared_ptr<AisShipEntry> lastFound_;
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -4,7 +4,6 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCanvas.h"
-#include "platform/vcl/TTimer.h"
 #include "sensors/SensorSupervision.h"
 #include "targets/table/TargetInputHooks.h"
 #include "targets/TargetSelection.h"
@@ -24,7 +23,6 @@ constexpr const char* kHeaders[4] = {"Name", "Dist", "CPA Dist", "CPA Time"};
 constexpr const char* kCaption = "AIS Target List";
 // A scrolled list stays frozen this long after the operator touched it.
 constexpr double kFrozenDays = 0.00208332;
-constexpr int kRefreshMs = 10000;
 
 TColor HookColour(const std::function<uint32_t()>& hook, TColor fallback) {
   return hook ? static_cast<TColor>(hook()) : fallback;
@@ -45,11 +43,6 @@ TAisListDlg::TAisListDlg(TComponent* Owner) : TForm(Owner) {
   Grid->OnMouseDown = Bind(this, &TAisListDlg::GridMouseDown);
   Grid->OnSelectCell = [this](TObject*, int, int, bool&) { LastUserAction = util::Now(); };
   Grid->OnTopLeftChanged = [this](TObject*) { LastUserAction = util::Now(); };
-  RefreshTimer = new TTimer(this);
-  RefreshTimer->Interval = kRefreshMs;
-  RefreshTimer->OnTimer = [this](TObject*) {
-    if (Visible) Refresh();
-  };
   OnShow = Bind(this, &TAisListDlg::FormShow);
 }
 

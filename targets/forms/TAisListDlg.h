@@ -42,7 +42,6 @@ class TAisListDlg : public vcl::TForm {
   explicit TAisListDlg(vcl::TComponent* Owner);
 
   vcl::TStringGrid* Grid;
-  vcl::TTimer* RefreshTimer;  // 10 s while shown
   std::vector<AisListEntry> TargetList;
   int SortMode = kSortDistance;
   bool OrderCurrent = true;

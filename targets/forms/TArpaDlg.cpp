@@ -877,7 +877,7 @@ void TArpaDlg::btnOwnClick(TObject*) {
   const AisStaticBlock& own = Record(kOwnSlot).aisStatic;
   // The list first: refilling it empties the edit.
   cmbDest->Items->Clear();
-  for (const std::string& d : DestinationHistory) cmbDest->Items->Add(d);
+  for (const char* d : Settings.ais_destinations) cmbDest->Items->Add(std::string(d, strnlen(d, 21)));
   cmbDest->Text = std::string(own.destination, strnlen(own.destination, sizeof own.destination));
   if (CargoIndex == 6) CargoIndex = 0;
   const bool cargo = TypeIndex == 0 || TypeIndex == 9 || (TypeIndex >= 18 && TypeIndex <= 21);
@@ -961,8 +961,12 @@ void TArpaDlg::btnSetClick(TObject*) {
   v.eta = edEta->EditText;
   v.navStatus = cmbStatus->ItemIndex < 0 ? 0 : cmbStatus->ItemIndex.get();
   WriteSentencesToAisPort(VsdSentence(v));
-  for (size_t i = DestinationHistory.size() - 1; i > 0; --i) DestinationHistory[i] = DestinationHistory[i - 1];
-  DestinationHistory[0] = v.destination.substr(0, 20);
+  // The history is a setting: the settings writer keeps it.
+  auto& history = Settings.ais_destinations;
+  std::memmove(history[1], history[0], sizeof history - sizeof history[0]);
+  std::memset(history[0], 0, sizeof history[0]);
+  const std::string first = v.destination.substr(0, 20);
+  std::memcpy(history[0], first.data(), first.size());
   EditLock = false;
 }
 

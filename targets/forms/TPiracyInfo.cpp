@@ -320,6 +320,7 @@ void TPiracyInfo::UpDownWeeksClick(TObject*) {
   Busy = true;
   Weeks = UpDownWeeks->Position;
   RadioButtonLastWeeks->Checked = true;
+  if (RadioButtonLastWeeks->CanFocus()) RadioButtonLastWeeks->SetFocus();
   RadioButtonLastWeeks->Caption = util::Format("Latest %d weeks", Weeks);
   SetPeriod(PiracyLatestWeeks(util::Now(), Weeks));
   HideDetails(false);
@@ -331,6 +332,7 @@ void TPiracyInfo::UpDownMonthClick(TObject*) {
   if (Busy) return;
   Busy = true;
   RadioButtonMonth->Checked = true;
+  if (RadioButtonMonth->CanFocus()) RadioButtonMonth->SetFocus();
   SelectedYear = ReferenceYear;
   SelectedMonth = ReferenceMonth;
   PiracyMoveMonth(SelectedYear, SelectedMonth, UpDownMonth->Position - 12);
@@ -360,6 +362,7 @@ void TPiracyInfo::FormClose(TObject*, TCloseAction&) {
       ButtonSelectAllClick(this);
     RadioButtonAll->Checked = true;
     SetPeriod(PiracyAllPeriod());
+    if (RadioButtonAll->CanFocus()) RadioButtonAll->SetFocus();
   }
   RefreshView();
 }

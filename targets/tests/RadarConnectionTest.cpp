@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <map>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -15,6 +20,8 @@
 #include "platform/radar/RadarLibrary.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/win/NetworkAddresses.h"
+#include "platform/win/Registry.h"
 #include "targets/RadarManager3.h"
 #include "targets/RadarThreads.h"
 #include "testsupport/ChildProcess.h"
@@ -173,6 +180,96 @@ TEST(RadarAddressChoice, CandidatesAndNodeNames) {
   }
 }
 
+namespace {
+
+constexpr const char* kClassKey =
+    "SYSTEM\\ControlSet001\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+
+// One adapter of the network class key with its TCP/IP values (each a
+// multi-string; an empty list leaves the value out).
+void RegisterAdapter(const std::string& name, std::map<std::string, std::vector<std::string>> values) {
+  win::HKEY k = 0;
+  ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, (std::string(kClassKey) + "\\" + name).c_str(),
+                                win::KEY_ALL_ACCESS, &k),
+            0u);
+  win::RegCloseKey(k);
+  ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE,
+                                ("SYSTEM\\ControlSet001\\Services\\" + name + "\\Parameters\\Tcpip").c_str(),
+                                win::KEY_ALL_ACCESS, &k),
+            0u);
+  for (const auto& [value, strings] : values) {
+    std::string data;
+    for (const std::string& one : strings) data += one + '\0';
+    data += '\0';
+    EXPECT_EQ(win::RegSetValueEx(k, value.c_str(), win::REG_MULTI_SZ,
+                                 reinterpret_cast<const uint8_t*>(data.data()), static_cast<win::DWORD>(data.size())),
+              0u);
+  }
+  win::RegCloseKey(k);
+}
+
+// The adapters of a bridge station as the registry holds them: a static
+// radar address, a DHCP office address, a static address given twice and
+// one without a mask, the loopback and the class key's "Descriptions"
+// entry.
+void RegisterBridgeAdapters() {
+  RegisterAdapter("{A1}", {{"IPAddress", {"172.31.3.7", "0.0.0.0"}},
+                           {"SubnetMask", {"255.255.255.0", "0.0.0.0"}},
+                           {"DhcpIPAddress", {"10.9.9.9"}},
+                           {"DhcpSubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("Descriptions", {{"IPAddress", {"192.168.77.1"}}, {"SubnetMask", {"255.255.255.0"}}});
+  RegisterAdapter("{B2}", {{"IPAddress", {"0.0.0.0"}},
+                           {"SubnetMask", {"0.0.0.0"}},
+                           {"DhcpIPAddress", {"10.1.2.3"}},
+                           {"DhcpSubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("{C3}", {{"IPAddress", {"127.0.0.1"}}, {"SubnetMask", {"255.0.0.0"}}});
+  RegisterAdapter("{D4}", {{"IPAddress", {"172.31.3.7", "192.168.5.2", "192.168.6.2"}},
+                           {"SubnetMask", {"255.255.0.0", "255.255.255.0"}}});
+}
+
+}  // namespace
+
+TEST(RadarAddressCollection, RegistryAddressesComeFirstThenTheAdapters) {
+  kovren::testing::TempFolder folder{"radar-registry"};
+  ASSERT_TRUE(folder.ok());
+  util::SetProgramFolder(folder.str());
+  // No network class key: the adapters alone.
+  std::vector<IPAddressAndSubnet> adapters;
+  for (const win::AdapterAddress& a : win::GetAdapterAddresses())
+    if (std::find(adapters.begin(), adapters.end(), IPAddressAndSubnet{a.address, a.mask}) == adapters.end())
+      adapters.push_back({a.address, a.mask});
+  EXPECT_TRUE(ReadRegistryAddresses().empty());
+  EXPECT_EQ(CollectAddresses(), adapters);
+
+  RegisterBridgeAdapters();
+  const std::vector<IPAddressAndSubnet> registry = {
+      {A("172.31.3.7"), A("255.255.255.0")},  // static, so {A1}'s DHCP value is not read
+      {A("10.1.2.3"), A("255.0.0.0")},        // no static address: DHCP
+      {A("192.168.5.2"), A("255.255.255.0")}, // {D4}: 172.31.3.7 was collected; no mask for .6.2
+  };
+  EXPECT_EQ(ReadRegistryAddresses(), registry);
+  std::vector<IPAddressAndSubnet> all = registry;
+  for (const auto& a : adapters)
+    if (std::find(all.begin(), all.end(), a) == all.end()) all.push_back(a);
+  EXPECT_EQ(CollectAddresses(), all);
+  util::SetProgramFolder("");
+}
+
+TEST_F(RadarConnectionTest, TheRadarNetworkAddressOfTheRegistryIsChosen) {
+  for (const win::AdapterAddress& a : win::GetAdapterAddresses())
+    if ((a.address >> 8) == ((172u << 16) | (31u << 8) | 3u))
+      GTEST_SKIP() << "this machine has an adapter on 172.31.3";
+  RegisterBridgeAdapters();
+  auto source = Source("RADAR");
+  Make();
+  RadarManager->AttachView(RadarViewHooks{}, "10.1.2.1");
+  ASSERT_TRUE(WaitForCode(0)) << ::testing::PrintToString(Codes());
+  const IPAddressAndSubnet chosen = RadarManager->ConnectionThread()->ChosenAddress();
+  EXPECT_EQ(chosen.address, A("172.31.3.7"));
+  EXPECT_EQ(chosen.mask, A("255.255.255.0"));
+  EXPECT_EQ(std::string(RadarManager->ConnectionThread()->NodeName().c_str()), "KOVRN007");
+}
+
 TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
   auto source = Source("RADAR", {"--standby"});
   Make();
@@ -280,6 +377,33 @@ TEST_F(RadarConnectionTest, ChoosingAnotherRadarWhileShownRestartsTheHostSearch)
   EXPECT_FALSE(RadarManager->ConnectionThread()->StartRequested);
   ASSERT_TRUE(WaitForPolls(2));
   EXPECT_TRUE(Codes().empty());
+}
+
+// The echo drawing gives way to everything else: its thread runs at the
+// lowest scheduling priority (nice 19).
+TEST_F(RadarConnectionTest, TheDrawingThreadRunsAtTheLowestPriority) {
+  auto niceThreads = [] {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      // Fields after the command's closing parenthesis: state is field 3,
+      // nice field 19.
+      std::istringstream rest(line.substr(line.rfind(')') + 2));
+      std::string field;
+      for (int f = 3; f <= 19 && rest >> field; ++f)
+        if (f == 19 && field == "19") ++n;
+    }
+    return n;
+  };
+  const int before = niceThreads();
+  Make();
+  WriteIni("10.1.2.3", "127.0.0.1");  // no network: only the threads matter here
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  EXPECT_TRUE(WaitUntil([&] { return niceThreads() == before + 1; }, 30s, 10ms)) << niceThreads();
+  RadarManager->Finish();
+  EXPECT_EQ(niceThreads(), before);
 }
 
 TEST_F(RadarConnectionTest, ShowAndHideArePostedToTheMainThread) {

@@ -1,9 +1,10 @@
 // The echo build over a view: an echo at its pixel with the view upright
 // and rotated, the opaque and blended colours, what was drawn over the
-// chart staying on top, the border composed once, stale echoes, and a
-// range change inside the store.
+// chart staying on top, the first and last columns composed twice, stale
+// echoes, and a range change inside the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -116,6 +117,27 @@ TEST_F(RadarEchoTest, AnEchoAtItsPixelUprightAndRotated) {
   EXPECT_TRUE(Near(0, 49, kGreen));
 }
 
+// Adjacent samples of one sixteenth band make one echo segment, drawn with
+// the level of its first sample.
+TEST_F(RadarEchoTest, AMergedRunTakesItsFirstLevel) {
+  Turn([](int angle, std::vector<uint8_t>& s) {
+    if (angle <= 8 || angle >= 8184) {
+      s[248] = 200;
+      s[249] = 207;
+    }
+  });
+  Frame();
+  ASSERT_TRUE(m_->BuildEchoImage(view_.dc));
+  auto blended = [](int level) {
+    const uint32_t grey = kChart & 0xFF;
+    return static_cast<uint32_t>(BlendRed[grey * 256 + level]) << 16 |
+           static_cast<uint32_t>(BlendGreen[grey * 256 + level]) << 8 | BlendBlue[grey * 256 + level];
+  };
+  ASSERT_NE(blended(200), blended(207));
+  EXPECT_TRUE(Near(0, 49, blended(200)) || Near(0, 50, blended(200)));
+  EXPECT_FALSE(Near(0, 49, blended(207)) || Near(0, 50, blended(207)));
+}
+
 TEST_F(RadarEchoTest, WhatWasDrawnOverTheChartStaysOnTop) {
   Turn(NorthEcho);
   Frame([&] { view_.At(0, 49) = 0x00FFFFFF; });
@@ -124,7 +146,7 @@ TEST_F(RadarEchoTest, WhatWasDrawnOverTheChartStaysOnTop) {
   EXPECT_TRUE(Near(0, 50, kGreen));
 }
 
-TEST_F(RadarEchoTest, BlendedLevelsAndTheBorderComposedOnce) {
+TEST_F(RadarEchoTest, BlendedLevelsAndTheEdgeColumnsBlendedTwice) {
   // Level 190 (opacity 0.5) from 1.95 NM westwards past the view's left
   // edge (200 pixels at 100 pixels a mile) on a 2 NM range.
   Turn([](int angle, std::vector<uint8_t>& s) {
@@ -136,8 +158,10 @@ TEST_F(RadarEchoTest, BlendedLevelsAndTheBorderComposedOnce) {
   // green 235 half over 64: 149; red and blue 64 half over 0: 32.
   const uint32_t blended = 32u << 16 | 149u << 8 | 32u;
   EXPECT_EQ(view_.At(-197, 0) & 0xFFFFFF, blended);
-  // The first column is blended once, as every other pixel.
-  EXPECT_EQ(view_.pixels[(view_.h / 2) * view_.w] & 0xFFFFFF, blended);
+  // The first column is composed by the inner pass and again by the
+  // column pass: the echo is blended over its own first blend.
+  const uint32_t twice = 16u << 16 | 192u << 8 | 16u;
+  EXPECT_EQ(view_.pixels[(view_.h / 2) * view_.w] & 0xFFFFFF, twice);
   EXPECT_EQ(view_.At(-150, 0) & 0xFFFFFF, kChart);
 
   // Transparency 0.9: even a full level is blended, not the opaque colour.
@@ -200,7 +224,8 @@ TEST_F(RadarEchoTest, AWidthThresholdPastTheSamplesReadsWithinThem) {
 TEST_F(RadarEchoTest, CompositionRules) {
   Frame();
   const int w = view_.w;
-  auto index = [&](int x, int y) { return static_cast<size_t>((view_.h / 2 - y) * w + ((w + 1) / 2 + x)); };
+  // Rows bottom first: (cy + y) x w + (cx + x).
+  auto index = [&](int x, int y) { return static_cast<size_t>((view_.h / 2 + y) * w + ((w + 1) / 2 + x)); };
   std::lock_guard<util::CritSection> lock(m_->ImageLock);
   std::fill(m_->LevelImage.begin(), m_->LevelImage.end(), 0);
   // A gap among eight full neighbours is filled; with four it stays.
@@ -222,4 +247,51 @@ TEST_F(RadarEchoTest, CompositionRules) {
   EXPECT_EQ(out(50, 0), kChart);
   EXPECT_NE(out(51, 0), kChart);
   EXPECT_EQ(out(52, 0), kGreen);
+}
+
+// Murphy's thick line: runs on both sides of the line, half the width
+// (rounded) on each; steep and falling lines alike; a point stays a point.
+TEST(RadarPlot, ThickLinesAreCentredOnTheLine) {
+  const int w = 40, h = 40;
+  auto rows = [&](const std::vector<uint8_t>& img, int x) {
+    std::vector<int> out;
+    for (int y = 0; y < h; ++y)
+      if (img[static_cast<size_t>(y * w + x)]) out.push_back(y);
+    return out;
+  };
+  auto cols = [&](const std::vector<uint8_t>& img, int y) {
+    std::vector<int> out;
+    for (int x = 0; x < w; ++x)
+      if (img[static_cast<size_t>(y * w + x)]) out.push_back(x);
+    return out;
+  };
+  const struct {
+    int x1, y1, x2, y2, width;
+    bool steep;
+    std::vector<int> across;  // at the line's middle
+  } cases[] = {
+      {10, 20, 30, 20, 3, false, {18, 19, 20, 21, 22}},  // offset 1.5 -> 2 on each side
+      {30, 20, 10, 20, 2, false, {19, 20, 21}},          // drawn from the right: the same
+      {20, 5, 20, 35, 3, true, {18, 19, 20, 21, 22}},    // steep
+      {20, 35, 20, 5, 4, true, {18, 19, 20, 21, 22}},    // steep, downwards: offset 2
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> img(static_cast<size_t>(w * h), 0);
+    PlotThickLine(img, w, h, c.x1, c.y1, c.x2, c.y2, 200, c.width);
+    if (c.steep)
+      EXPECT_EQ(cols(img, 20), c.across) << c.width;
+    else
+      EXPECT_EQ(rows(img, 20), c.across) << c.width;
+  }
+  // A falling diagonal keeps to both sides of itself.
+  std::vector<uint8_t> img(static_cast<size_t>(w * h), 0);
+  PlotThickLine(img, w, h, 5, 30, 30, 5, 200, 4);
+  for (int x = 8; x <= 27; ++x) EXPECT_EQ(img[static_cast<size_t>((35 - x) * w + x)], 200) << x;
+  EXPECT_EQ(img[static_cast<size_t>(20 * w + 20)], 0);
+  // A lower level never overwrites a higher one; a point is one pixel.
+  PlotThickLine(img, w, h, 17, 18, 17, 18, 100, 5);
+  EXPECT_EQ(img[static_cast<size_t>(18 * w + 17)], 200);
+  std::vector<uint8_t> dot(static_cast<size_t>(w * h), 0);
+  PlotThickLine(dot, w, h, 3, 3, 3, 3, 50, 6);
+  EXPECT_EQ(std::count(dot.begin(), dot.end(), 50), 1);
 }

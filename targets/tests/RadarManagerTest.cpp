@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -98,8 +99,19 @@ TEST_F(RadarManagerTest, TransparencyAndColourFile) {
   EXPECT_EQ(BlendRed[0 * 256 + 255], 255);
   EXPECT_EQ(m.LowerLevel, 134);
 
-  // A colour file in the current directory is not read; the program
-  // folder's is.
+  // The colour file of the current directory is read, not the program
+  // folder's.
+  const std::string here = folder_.str() + "/current";
+  ASSERT_TRUE(std::filesystem::create_directories(here));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  struct Back {
+    std::filesystem::path p;
+    ~Back() { std::filesystem::current_path(p); }
+  } back{before};
+  auto WriteHere = [&](const std::string& text) {
+    ASSERT_TRUE(util::WriteFileAtomic(here + "/default.rcl", text).ok());
+  };
   std::string file;
   for (const char* s : {"DAY", "DUSK", "NIGHT"}) {
     file += std::string("[") + s + " Radar Colors]\r\n";
@@ -113,7 +125,13 @@ TEST_F(RadarManagerTest, TransparencyAndColourFile) {
       file += line;
     }
   }
-  Write("default.rcl", file);
+  std::string other;
+  for (const char* s : {"DAY", "DUSK", "NIGHT"}) {
+    other += std::string("[") + s + " Radar Colors]\r\n";
+    for (int q = 0; q < 256; ++q) other += std::to_string(q) + "=0,200,200,200,255\r\n";
+  }
+  Write("default.rcl", other);  // the program folder's: never read
+  WriteHere(file);
   palette = 3;  // dusk
   m.SetLoLight(true);
   EXPECT_EQ(m.LowerLevel, 99);
@@ -125,13 +143,13 @@ TEST_F(RadarManagerTest, TransparencyAndColourFile) {
   // Every level transparent: LowerLevel 255; all equal: UpperLevel stays.
   std::string clear;
   for (const char* s : {"DAY", "DUSK", "NIGHT"}) clear += std::string("[") + s + " Radar Colors]\r\n";
-  Write("default.rcl", clear);  // no keys: every level "0,0,0,0,255"
+  WriteHere(clear);  // no keys: every level "0,0,0,0,255"
   m.SetLoLight(true);
   EXPECT_EQ(m.LowerLevel, 255);
   EXPECT_EQ(UpperLevel, 200);
   EXPECT_EQ(OpaqueColour, RGB(0, 0, 5));  // blue 5 by the columns of the default
   // A palette without a section: every level transparent as well.
-  Write("default.rcl", file);
+  WriteHere(file);
   palette = 5;
   m.SetLoLight(true);
   EXPECT_EQ(m.LowerLevel, 255);

@@ -126,7 +126,9 @@ TEST(StationDataTest, AgeAcrossDaysAndMonthEnds) {
   const Case cases[] = {
       {14, 1, 0, at(2026, 12, 15, 5, 0), 28},       // next day
       {15, 3, 0, at(2026, 12, 15, 9, 0), 6},        // same day
-      {15, 3, 0, at(2026, 12, 15, 10, 30), 7.5},    // same day, stale
+      {15, 3, 0, at(2026, 12, 15, 10, 30), 7},      // same day, stale: whole hours
+      {15, 3, 59, at(2026, 12, 15, 10, 0), 7},      // the minutes do not count
+      {14, 23, 0, at(2026, 12, 16, 5, 0), 30},      // two days back: all of its hours
       {13, 9, 0, at(2026, 12, 15, 5, 0), 44},       // two days: more than the day's 24
       {31, 22, 0, at(2027, 1, 1, 2, 0), 4},         // over the year's end
       {30, 23, 0, at(2027, 3, 1, 1, 0), 24 * 29 + 2},  // February lacks the 30th: January's

@@ -48,7 +48,8 @@ TEST(TargetWindowTextsTest, CaptionsByKindNumberAndRepeat) {
     t.aisDynamic.repeatCount = c.repeat;
     EXPECT_EQ(TargetCaption(t, "Bridge S", "Bridge X", "previous"), c.caption);
   }
-  EXPECT_EQ(TargetCaption(Target(0, 1001), "", "", ""), "Radar target");
+  // An unnamed radar's target: the name as the settings hold it.
+  EXPECT_EQ(TargetCaption(Target(0, 1001), "", "", ""), " target");
 }
 
 TEST(TargetWindowTextsTest, IdentifierByKindAndCallSignLength) {

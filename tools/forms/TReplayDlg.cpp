@@ -141,6 +141,7 @@ bool TReplayDlg::ReplayStep() {
   ShowStepTime(m);
   while (current_.minute == m && !reader_.Ended()) {
     PlayRecord(current_);
+    StepFlag = true;
     if (!reader_.Next(&current_)) return false;
   }
   ReplayHook(ReplayDlgLink.refreshDisplay);

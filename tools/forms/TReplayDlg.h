@@ -99,6 +99,16 @@ class TReplayDlg : public vcl::TForm {
   // per step, else, playing with "Use DR", the time picker runs on.
   void SecondTick();
   bool FileOpen() const { return reader_.IsOpen(); }
+  // A record follows the current one (the file is open and not ended).
+  bool BeforeLastRecord() const { return reader_.IsOpen() && !reader_.Ended(); }
+  // Set by each step that played a minute's records; the main window's
+  // own-ship update clears it. While it is set the ship and the targets
+  // stand where the records put them: dead reckoning ("Use DR") leads them
+  // on from the next update.
+  bool StepFlag = false;
+  // Seconds of the recorded day that pass in one second of the replay: the
+  // speed factor.
+  int StepSeconds() const { return SpeedFactor; }
   const ReplayRecord& CurrentRecord() const { return current_; }
 
   // Published handlers.

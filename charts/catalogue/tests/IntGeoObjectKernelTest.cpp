@@ -85,17 +85,33 @@ TEST(IntGeoObjectKernel, WithoutAttributesOrGeometry) {
   EXPECT_EQ(f.classCode, -1);
 }
 
-TEST(IntGeoObjectKernel, ABrokenBlockGivesNoGeometry) {
+// A broken block fails the load (through LoadFromObject too) and leaves no
+// geometry; a block that does not begin with 0 is no error and no geometry.
+TEST(IntGeoObjectKernel, ABrokenBlockFailsTheLoadWithNoGeometry) {
   zeza::GeoGeometry g;
   g.kind = zeza::GEOKIND_LINE;
   g.edges.push_back({ObjectKey{}, 0, {{0, 0}, {5, 5}}, {}});
-  std::vector<uint8_t> bytes = zeza::WriteGeometryBlock(g);
-  bytes.resize(bytes.size() - 10);
-  auto object = KernelObject({}, bytes);
-  CFeatureEntry f;
-  EXPECT_EQ(f.LoadGeometry(object.get()), S_OK);
-  ASSERT_NE(f.metrics.Edges(), nullptr);
-  EXPECT_EQ(f.metrics.Edges()->count, 0u);
+  const std::vector<uint8_t> good = zeza::WriteGeometryBlock(g);
+  std::vector<uint8_t> cut = good;
+  cut.resize(cut.size() - 10);
+  std::vector<uint8_t> noPoints = good;
+  std::memset(noPoints.data() + 8 + 4 + 36, 0, 4);  // the edge claims no points
+  std::vector<uint8_t> notOurs = good;
+  notOurs[0] = 1;
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>* bytes;
+    HRESULT result;
+  } cases[] = {{"cut off", &cut, E_FAIL}, {"an edge without points", &noPoints, E_FAIL}, {"first field 1", &notOurs, S_OK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto object = KernelObject({}, *c.bytes);
+    CFeatureEntry f;
+    EXPECT_EQ(f.LoadGeometry(object.get()), c.result);
+    EXPECT_TRUE(f.metrics.Edges() == nullptr || f.metrics.Edges()->count == 0u);
+    CFeatureEntry whole;
+    EXPECT_EQ(whole.LoadFromObject(object.get()), c.result);
+  }
 }
 
 }  // namespace

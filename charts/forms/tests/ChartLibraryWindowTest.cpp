@@ -5,7 +5,9 @@
 // disabled for group nodes and for databases that are not the program's
 // own, "Mark All" and "Clear All", and no close while an import runs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -30,6 +32,8 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IXObjectInspector.h"
+#include "platform/zeza/ZezaObjects.h"
 
 namespace kovren {
 namespace {
@@ -117,6 +121,40 @@ TEST_F(ChartLibraryWindowTest, BuildsOneGroupPerOfficeOnTheLoadingThread) {
   EXPECT_EQ(form_->NodeData(t->NodeParent(LeafOf("GB1DATEL"))).officeCode, 540);
   EXPECT_EQ(form_->catalog->datasetCount, static_cast<int32_t>(form_->catalog->datasets.size()));
   EXPECT_TRUE(t->Text(LeafOf("XX5DEMO1")).ends_with("    XX5DEMO1"));
+}
+
+// The lists are built below the user interface's priority. A tree that
+// cannot be built (here: no object inspector to name the offices) ends the
+// loading job: the controls stay disabled and the tree hidden until the
+// window is shown again.
+TEST_F(ChartLibraryWindowTest, ATreeThatCannotBeBuiltLeavesTheControlsDisabledUntilShownAgain) {
+  std::atomic<int> nice{-100};
+  {
+    test::FactoryOverride refuse([&](const com::CLSID& clsid, const com::IID& iid, void** out) {
+      if (clsid == zeza::CLSID_XObjectInspector) {
+        nice = getpriority(PRIO_PROCESS, 0);
+        *out = nullptr;
+        return static_cast<HRESULT>(0x80040154u);
+      }
+      return zeza::CreateZezaObject(clsid, iid, out);
+    });
+    form_->Show();
+    ASSERT_TRUE(WaitLoaded());
+  }
+  EXPECT_EQ(nice, 10) << "the loading thread's priority";
+  EXPECT_FALSE(form_->VirtualTreeDatasets->Visible);
+  for (TControl* c : std::initializer_list<TControl*>{form_->ComboCCDatabase, form_->EditCCFind,
+                                                       form_->BtnCCLoadCharts, form_->BtnCCBMarkAll,
+                                                       form_->CheckCCB[0]})
+    EXPECT_FALSE(c->Enabled) << c->Name.get();
+  form_->Hide();
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_TRUE(form_->VirtualTreeDatasets->Visible);
+  EXPECT_TRUE(form_->ComboCCDatabase->Enabled);
+  EXPECT_TRUE(form_->BtnCCLoadCharts->Enabled);
+  EXPECT_TRUE(form_->CheckCCB[0]->Enabled);
+  EXPECT_NE(LeafOf("XX5DEMO1"), nullptr);
 }
 
 TEST_F(ChartLibraryWindowTest, SelectionShowsTheDatasetOfTheNodeKey) {
@@ -515,6 +553,8 @@ TEST_F(ChartLibraryWindowTest, NoCloseWhileAnImportRuns) {
   uint32_t cookie = 0;
   zeza::ICatalogueManager* catalogue = S57ImporterInstance->Manager();
   ASSERT_TRUE(SUCCEEDED(catalogue->Advise(held.As<com::IUnknown>().get(), &cookie)));
+  int tasksEnded = 0;
+  form_->hooks.chartTaskEnded = [&] { ++tasksEnded; };
   form_->Show();
   ASSERT_TRUE(WaitLoaded());
   form_->BtnCCBMarkAll->Click();
@@ -530,6 +570,7 @@ TEST_F(ChartLibraryWindowTest, NoCloseWhileAnImportRuns) {
   form_->Close();
   EXPECT_TRUE(form_->Visible) << "refused while importing";
   EXPECT_EQ(form_->BandMask(), 0xFF);
+  EXPECT_EQ(tasksEnded, 1) << "a refused close ends the chart task too";
   held->Let();
   import.join();
   catalogue->Unadvise(cookie);
@@ -537,6 +578,7 @@ TEST_F(ChartLibraryWindowTest, NoCloseWhileAnImportRuns) {
   form_->Close();
   EXPECT_FALSE(form_->Visible);
   EXPECT_EQ(form_->BandMask(), 0);
+  EXPECT_EQ(tasksEnded, 2);
   S57ImporterInstance.reset();
 }
 

@@ -90,7 +90,8 @@ class Cm93DatabaseTest : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       util::MainThread::Drain();
-      if (!LoaderBusy && w->LabelProcessing->Caption.get() == "Finished") return true;
+      const std::string end = w->LabelProcessing->Caption;
+      if (!LoaderBusy && (end.rfind("Finished", 0) == 0 || end == "Aborted")) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -139,6 +140,8 @@ TEST_F(Cm93DatabaseTest, InstallUpdateAndRemoveWithAGoodSignature) {
   EXPECT_EQ(w->ButtonProcessingStop->Caption.get(), "Return");
   EXPECT_TRUE(w->ButtonProcessingStop->Enabled);
   EXPECT_EQ(w->LabelETA->Caption.get().rfind("Finished at ", 0), 0u);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished");
+  EXPECT_EQ(w->ProgressBarLoad->Position.get(), w->ProgressBarLoad->Max.get());
   w->ButtonProcessingStop->Click();
 
   const std::string issue3 = Medium("issue3", 3);
@@ -206,6 +209,9 @@ TEST_F(Cm93DatabaseTest, SignaturesThatFailOrCannotBeChecked) {
   EXPECT_NE(ImportLog(w).find("Signature check of the chart database failed, and it can not be loaded."),
             std::string::npos);
   EXPECT_EQ(ImportLog(w).find("Installing World"), std::string::npos);
+  // The end says it failed: no "Finished" with a full bar.
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with errors");
+  EXPECT_LT(w->ProgressBarLoad->Position.get(), w->ProgressBarLoad->Max.get());
   w->ButtonProcessingStop->Click();
 
   // No public key for the media: the operator is asked.
@@ -219,6 +225,7 @@ TEST_F(Cm93DatabaseTest, SignaturesThatFailOrCannotBeChecked) {
   EXPECT_TRUE(dialogs.Requests[0].flags & MB_TOPMOST) << "topmost for an install";
   EXPECT_EQ(InstalledEdition(), -1);
   EXPECT_NE(ImportLog(w).find("(operation stopped by user)"), std::string::npos);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Aborted");
   w->ButtonProcessingStop->Click();
 
   dialogs.Answer(IDYES);
@@ -227,7 +234,8 @@ TEST_F(Cm93DatabaseTest, SignaturesThatFailOrCannotBeChecked) {
   EXPECT_EQ(InstalledEdition(), 2);
   std::string log = ImportLog(w);
   EXPECT_NE(log.find("(operation continued by user)"), std::string::npos);
-  EXPECT_NE(log.find("The chart database was installed without a verified signature."), std::string::npos) << log;
+  // Installed, without a signature that could be checked.
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with warnings") << log;
   w->ButtonProcessingStop->Click();
 
   // An update asks in a box that is not topmost.
@@ -238,7 +246,8 @@ TEST_F(Cm93DatabaseTest, SignaturesThatFailOrCannotBeChecked) {
   ASSERT_EQ(dialogs.Requests.size(), 3u);
   EXPECT_FALSE(dialogs.Requests[2].flags & MB_TOPMOST);
   EXPECT_EQ(InstalledEdition(), 3);
-  EXPECT_NE(ImportLog(w).find("The chart database was updated without a verified signature."), std::string::npos);
+  EXPECT_NE(ImportLog(w).find("(operation continued by user)"), std::string::npos);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with warnings");
 }
 
 TEST_F(Cm93DatabaseTest, HiddenChoicesAndTheOneClickLoad) {

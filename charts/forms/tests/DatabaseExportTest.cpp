@@ -2,6 +2,7 @@
 // the registered databases, the failure box with its result, and no second
 // export while one runs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -100,6 +101,24 @@ TEST_F(DatabaseExportTest, NoSecondExportWhileOneRuns) {
   EXPECT_TRUE(notice_->StartExport());
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(made.load(), 2);
+}
+
+// The export runs on a thread of its own at the lowest priority (the
+// component is made on that thread).
+TEST_F(DatabaseExportTest, TheExportRunsAtTheLowestPriority) {
+  std::atomic<int> nice{-100};
+  std::atomic<bool> otherThread{false};
+  const std::thread::id main = std::this_thread::get_id();
+  test::FactoryOverride watch([&](const com::CLSID&, const com::IID&, void** out) {
+    nice = getpriority(PRIO_PROCESS, 0);
+    otherThread = std::this_thread::get_id() != main;
+    *out = nullptr;
+    return static_cast<HRESULT>(0x80040154u);
+  });
+  ASSERT_TRUE(notice_->StartExport());
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_TRUE(otherThread);
+  EXPECT_EQ(nice, 19);
 }
 
 }  // namespace

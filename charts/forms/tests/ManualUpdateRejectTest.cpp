@@ -204,9 +204,9 @@ TEST_F(ManualUpdateStatesTest, RejectJudgesRecordAndDatasetKeys) {
 }
 
 // The history's dataset node is keyed as the kernel lists the dataset
-// (name characters in the first eight bytes too): it takes the dataset
-// question and rejects the whole dataset.
-TEST_F(ManualUpdateStatesTest, DatasetNodeOfTheHistoryRejectsTheDataset) {
+// (name characters in the first eight bytes): it takes the one-object
+// question and call, which the kernel answers with the whole dataset.
+TEST_F(ManualUpdateStatesTest, DatasetNodeOfTheHistoryTakesTheOneObjectRejectAndEmptiesTheDataset) {
   ManualUpdateManager& m = bench_.manager;
   auto manual = bench_.Manual();
   com::ComPtr<zeza::IEnumObjectKeys> e;
@@ -215,23 +215,15 @@ TEST_F(ManualUpdateStatesTest, DatasetNodeOfTheHistoryRejectsTheDataset) {
   ASSERT_EQ(e->Next(&listed), S_OK);
   ASSERT_EQ(zeza::DataSetNameOf(listed), test::kMUCell);
   ASSERT_NE(listed.bytes[0], 0);
-  EXPECT_FALSE(m.IsDataSetItemKey(listed));  // not in the history yet
-  auto node = std::make_unique<TMUHistoryItem>();
-  node->key = listed;
-  auto record = std::make_unique<TMUHistoryItem>();
-  record->key = deletion_;
-  node->children.push_back(std::move(record));
-  m.m_history.push_back(std::move(node));
-  EXPECT_TRUE(m.IsDataSetItemKey(listed));
-  EXPECT_FALSE(m.IsDataSetItemKey(deletion_));  // a record below it stays a record
+  EXPECT_FALSE(m.IsDataSetItemKey(listed));
+  EXPECT_TRUE(m.IsDataSetItemKey(test::MUDataSet()));
 
   vcl::ScriptedDialogs dialogs;
   dialogs.Answer(IDNO);
   EXPECT_FALSE(m.RejectUpdate(listed));
   dialogs.Answer(IDYES);
   EXPECT_TRUE(m.RejectUpdate(listed));
-  EXPECT_EQ(RejectRequestTexts(dialogs), (std::vector<std::string>{"Reject all updates from the DataSet?",
-                                                      "Reject all updates from the DataSet?"}));
+  EXPECT_EQ(RejectRequestTexts(dialogs), (std::vector<std::string>{"Reject update ?", "Reject update ?"}));
   bench_.Reopen();
   EXPECT_TRUE(bench_.Updates().empty());
   EXPECT_EQ(bench_.Flags(MUKey(40)), 0u);

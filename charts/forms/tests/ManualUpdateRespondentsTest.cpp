@@ -4,6 +4,7 @@
 // typed with the keyboard into the dialog shown modally.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -109,40 +110,49 @@ TEST_F(ManualUpdateRespondentListTest, AChosenNameMovesToTheEndAndBecomesTheDefa
   EXPECT_EQ(f.m_list->ItemIndex, -1);
 }
 
-TEST_F(ManualUpdateRespondentListTest, TwentyNamesAtMostAndAKnownNameDropsNone) {
+// At 21 values (the default and twenty names) every OK forgets the oldest
+// name first: a new name keeps the list at twenty, a name already listed
+// moves to the end of a list one shorter.
+TEST_F(ManualUpdateRespondentListTest, AFullListForgetsItsOldestNameAtEveryOk) {
   std::vector<std::string> names;
   for (int i = 1; i <= 20; ++i) names.push_back("Name" + std::to_string(i));
   Store("Name20", names);  // 21 values
   TFormMUModifiedBy f(nullptr);
   ASSERT_EQ(f.m_list->Items->Count, 20);
 
-  // A name already in the list moves to the end; nobody is forgotten.
-  f.m_list->Text = "Name5";
-  f.m_okClick(nullptr);
-  std::vector<std::string> expected = {""};
-  for (int i = 1; i <= 20; ++i)
-    if (i != 5) expected.push_back("Name" + std::to_string(i));
-  expected.push_back("Name5");
-  EXPECT_EQ(StoredNames(), expected);
-
-  // The registry compares names without regard to case: still known.
-  f.LoadRespondents();
-  f.m_list->Text = "NAME7";
-  f.m_okClick(nullptr);
-  EXPECT_EQ(StoredNames().size(), 21u);
-  EXPECT_EQ(StoredNames().front(), "");
-  EXPECT_EQ(StoredNames()[1], "Name1");
-  EXPECT_EQ(StoredNames().back(), "NAME7");
-
-  // A new name forgets the oldest.
-  f.LoadRespondents();
+  // A new name: the oldest goes, the new one is last and the default.
   f.m_list->Text = "Newcomer";
   f.m_okClick(nullptr);
-  const std::vector<std::string> stored = StoredNames();
+  std::vector<std::string> stored = StoredNames();
   ASSERT_EQ(stored.size(), 21u);
+  EXPECT_EQ(stored.front(), "");
   EXPECT_EQ(stored[1], "Name2");
   EXPECT_EQ(stored.back(), "Newcomer");
   EXPECT_EQ(StoredDefault(), "Newcomer");
+
+  // A name already listed: the oldest goes as well, then the name moves to
+  // the end.
+  f.LoadRespondents();
+  f.m_list->Text = "Name5";
+  f.m_okClick(nullptr);
+  std::vector<std::string> expected = {""};
+  for (int i = 3; i <= 20; ++i)
+    if (i != 5) expected.push_back("Name" + std::to_string(i));
+  expected.push_back("Newcomer");
+  expected.push_back("Name5");
+  EXPECT_EQ(StoredNames(), expected);
+  EXPECT_EQ(StoredDefault(), "Name5");
+
+  // Below the limit nothing more is forgotten; the registry compares names
+  // without regard to case, so "NAME7" replaces "Name7".
+  f.LoadRespondents();
+  f.m_list->Text = "NAME7";
+  f.m_okClick(nullptr);
+  stored = StoredNames();
+  EXPECT_EQ(stored.size(), 20u);
+  EXPECT_EQ(stored[1], "Name3");
+  EXPECT_EQ(stored.back(), "NAME7");
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), "Name7"), 0);
 }
 
 TEST_F(ManualUpdateRespondentListTest, TheTypedNameWinsAndWithoutANameTheDialogStays) {

@@ -263,9 +263,10 @@ TEST_F(ObjectInspectorTest, ValueDescriptionsChangeTheShownValuesAtOnce) {
   EXPECT_EQ(reshown, 1);
 }
 
-// More rows than the window holds: the keys that scroll, the wheel and
-// the scroll bar reach the last row, the periodic refresh keeps the place
-// the reader scrolled to, and other objects start again at the top.
+// More rows than the window holds: the wheel and the scroll bar reach the
+// later rows, the keys stay the main window's (the arrows pan the chart),
+// the periodic refresh keeps the place the reader scrolled to, and other
+// objects start again at the top.
 TEST_F(ObjectInspectorTest, RowsThatDoNotFitScrollAndStayWhereTheReaderPutThem) {
   pick_ = buoy_;
   com::Variant list = ObjectsAt(buoy_);
@@ -273,30 +274,17 @@ TEST_F(ObjectInspectorTest, RowsThatDoNotFitScrollAndStayWhereTheReaderPutThem) 
   inspector_->ShowObjects(list, nullptr, false);
   zeza::TXObjectInspector& rows = *inspector_->XObjectInspector1;
   ASSERT_TRUE(rows.Scrollable()) << rows.Rows().size() << " rows fit the window";
-  const int last = rows.MaxTopRow();
   EXPECT_EQ(rows.TopRow(), 0);
 
-  struct Step {
-    const char* what;
-    WORD key;
-    int top;  // expected first row, -1: the last page
-  };
-  const Step steps[] = {
-      {"Down", VK_DOWN, 1},         {"Up", VK_UP, 0},          {"Up at the top", VK_UP, 0},
-      {"End", VK_END, -1},          {"Down at the end", VK_DOWN, -1},
-      {"Home", VK_HOME, 0},         {"Page Down", VK_NEXT, std::min(last, rows.PageRows())},
-      {"Page Up", VK_PRIOR, 0},
-  };
   std::vector<WORD> forwarded;
   ObjectInspectorLink.mainKeyDown = [&](WORD& key, TShiftState) { forwarded.push_back(key); };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.what);
-    WORD key = s.key;
+  const std::vector<WORD> keys = {VK_DOWN, VK_UP, VK_END, VK_HOME, VK_NEXT, VK_PRIOR, VK_LEFT, 'A'};
+  for (WORD k : keys) {
+    WORD key = k;
     inspector_->FormKeyDown(nullptr, key, TShiftState());
-    EXPECT_EQ(key, 0) << "the key is taken here";
-    EXPECT_EQ(rows.TopRow(), s.top < 0 ? last : s.top);
   }
-  EXPECT_TRUE(forwarded.empty()) << "scrolling keys never reach the chart";
+  EXPECT_EQ(forwarded, keys) << "every key but Escape is the main window's";
+  EXPECT_EQ(rows.TopRow(), 0) << "the keys leave the rows";
 
   // The wheel, a notch towards the reader, then the refresh of the same
   // objects: the rows stay.

@@ -38,6 +38,7 @@
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "shell/Settings.h"
+#include "charts/forms/tests/ErrorReportAnswers.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -153,7 +154,10 @@ TEST_F(S63LoadWindowTest, SpoiledCellsAreRefusedWithTheirTextsAndTheGoodOneIsLoa
     EXPECT_NE(log.find(std::string("Refused: ") + s.cell), std::string::npos);
   }
   EXPECT_NE(memo.find("1 cells loaded, 5 refused, 0 skipped"), std::string::npos) << memo;
-  EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+  // Refused cells end the load with errors, said on the page and as the
+  // log's last line.
+  EXPECT_NE(memo.find("Loading completed with errors"), std::string::npos) << memo;
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with errors");
   EXPECT_EQ(Settings.latest_chart_load_path, root);
 
   // The database holds the good cell with its update, and nothing else.
@@ -523,6 +527,8 @@ TEST_F(S63LoadWindowTest, AbortStopsTheS63LoadBetweenCells) {
   win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, "");
   const std::string memo = w->MemoProcessing->Lines->Text;
   EXPECT_NE(memo.find("Loading aborted by the operator"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("Loading completed"), std::string::npos) << memo;
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Aborted");
   EXPECT_EQ(memo.find("(3 of 3)"), std::string::npos) << memo;
   // What was loaded is finalized and recorded; the medium is not installed.
   EXPECT_FALSE(fs::exists(tmp_ / "dbs" / "(S63-XX)" / kUpdateMarkerFile));
@@ -554,6 +560,7 @@ TEST_F(S63LoadWindowTest, NoaaCellWithItsUpdatesLoadsAsAnS63Set) {
   ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
   const std::string memo = w->MemoProcessing->Lines->Text;
   EXPECT_NE(memo.find("1 cells loaded, 0 refused, 0 skipped"), std::string::npos) << memo;
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished");
   std::map<std::string, S57_VerifyData> contents;
   ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-US)", contents), 0);
   EXPECT_EQ(contents["US4MD81M"].Update, 3);
@@ -600,14 +607,18 @@ TEST_F(S63LoadWindowTest, CellWhoseSecondUpdateIsDamagedLoadsAtUpdateOneAndSaysS
   w->ButtonLoadChartsS63->Click();
   ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
   const std::string memo = w->MemoProcessing->Lines->Text;
-  EXPECT_NE(memo.find("Warning: XX5STOP3 is not up to date: update file XX5STOP3.002 not applied: it is damaged ("),
+  EXPECT_NE(memo.find("Warning: XX5STOP3.002: XX5STOP3 is not up to date: update file XX5STOP3.002 not applied: it "
+                      "is damaged ("),
             std::string::npos)
       << memo;
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with warnings");
   EXPECT_NE(memo.find("the cell stays at update 1, XX5STOP3.003 not applied either"), std::string::npos) << memo;
   EXPECT_NE(memo.find("1 cells loaded (1 not up to date), 0 refused, 0 skipped"), std::string::npos) << memo;
   std::string log;
   ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
-  EXPECT_NE(log.find("Warning: XX5STOP3 is not up to date: update file XX5STOP3.002"), std::string::npos) << log;
+  EXPECT_NE(log.find("Warning: XX5STOP3.002: XX5STOP3 is not up to date: update file XX5STOP3.002"),
+            std::string::npos)
+      << log;
   std::map<std::string, S57_VerifyData> contents;
   ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
   EXPECT_EQ(contents["XX5STOP3"].Update, 1);
@@ -641,6 +652,100 @@ TEST_F(S63LoadWindowTest, ChartLoaderProgramRefusesInItsOwnCaption) {
   EXPECT_EQ(dialogs.Requests[0].caption, "Kovren Chart Loader");
   EXPECT_EQ(dialogs.Requests[0].text.rfind("SSE 05", 0), 0u);
   EXPECT_EQ(Settings.latest_chart_load_path, "unchanged");
+}
+
+// An update whose signature fails: the cell stays at its last good update
+// (base and update 1 in the database), the refusal is said naming the
+// update file, and the load ends with warnings; with "Ignore S-57 Import
+// Errors / Warnings" unticked the operator is asked first, and Skip leaves
+// the cell out (errors), Stop ends the load (aborted).
+TEST_F(S63LoadWindowTest, UpdateWithAFailingSignatureKeepsTheCellAtItsLastGoodUpdate) {
+  WriteStationHwId();
+  struct Case {
+    const char* name;
+    bool ignore;
+    int answer;  // 0: nothing asked
+    const char* caption;
+    int storedUpdate;  // -1: not in the database
+  } cases[] = {
+      {"errors ignored", true, 0, "Finished with warnings", 1},
+      {"asked, Continue", false, 1, "Finished with warnings", 1},
+      {"asked, Skip", false, 2, "Finished with errors", -1},
+      {"asked, Stop", false, 3, "Aborted", -1},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path clear = tmp_ / ("sig-" + std::to_string(++run));
+    fs::create_directories(clear);
+    auto written = zeza::tools::WriteS57Cells("cell XX5SIGN1 scale=22000 edition=3 issue=20261201\n"
+                                              "M_COVR area 10.00,59.06 10.10,59.06 10.10,59.12 10.00,59.12 CATCOV=1 id=1\n"
+                                              "LNDARE area 10.04,59.09 10.05,59.09 10.05,59.10 id=2\n"
+                                              "update 1 issue=20261205\n"
+                                              "LNDARE area 10.01,59.07 10.02,59.07 10.02,59.08 id=4\n"
+                                              "update 2 issue=20261210\n"
+                                              "LNDARE area 10.03,59.07 10.04,59.07 10.04,59.08 id=5\n",
+                                              clear.string());
+    ASSERT_TRUE(written.ok()) << written.error();
+    zeza::ExchangeSetCell cell;
+    cell.name = "XX5SIGN1";
+    cell.files = *written;
+    cell.edition = 3;
+    cell.south = 59.06, cell.west = 10.0, cell.north = 59.12, cell.east = 10.1;
+    const fs::path root = tmp_ / ("sigset-" + std::to_string(run));
+    auto set = zeza::WriteExchangeSet(root.string(), {cell}, S63Options(false));
+    ASSERT_TRUE(set.ok()) << set.error();
+    // Update 2 signed with a key no certificate vouches for.
+    SignWithUnsignedKey(set->encRoot + "/XX5SIGN1/XX5SIGN1.002");
+    testing::ErrorReportAnswers answers(c.answer ? c.answer : 2);
+    win_.reset();
+    auto* w = Make();
+    InstallTrustedSa();
+    ASSERT_TRUE(w->DirListCD->SetPath(root.string()));
+    ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+    w->CheckBoxIgnoreErrors->Checked = c.ignore;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(IDYES);  // the low confidence of a set with a bad signature
+    w->ButtonLoadChartsS63->Click();
+    ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+    const std::string memo = w->MemoProcessing->Lines->Text;
+    EXPECT_EQ(w->LabelProcessing->Caption.get(), c.caption) << memo;
+    if (c.answer) {
+      ASSERT_EQ(answers.questions.size(), 1u) << memo;
+      EXPECT_NE(answers.questions[0].text.find("update file XX5SIGN1.002 not applied: SSE 06-"), std::string::npos)
+          << answers.questions[0].text;
+    } else {
+      EXPECT_TRUE(answers.questions.empty());
+      EXPECT_NE(memo.find("Warning: XX5SIGN1.002: XX5SIGN1 is not up to date: update file XX5SIGN1.002 not applied: "
+                          "SSE 06-"),
+                std::string::npos)
+          << memo;
+      EXPECT_NE(memo.find("the cell stays at update 1"), std::string::npos) << memo;
+    }
+    const std::string database = "(S63-XX)";
+    auto db = zeza::FindInstalledDatabase(database);
+    int stored = -1;
+    if (db) {
+      auto store = zeza::ChartStore::Open(db->folder, false);
+      ASSERT_TRUE(store.ok());
+      auto held = store.value()->FindDataSet("XX5SIGN1");
+      if (held && held.value()) stored = held.value()->info.update;
+    }
+    EXPECT_EQ(stored, c.storedUpdate) << memo;
+    if (c.storedUpdate >= 0) {
+      std::map<std::string, S57_VerifyData> contents;
+      ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents(database, contents), 0);
+      EXPECT_EQ(contents["XX5SIGN1"].Update, 1);
+    }
+    // Each case starts from an empty database.
+    win_.reset();
+    if (db) {
+      zeza::UnregisterInstalledDatabase(database);
+      std::error_code ec;
+      fs::remove_all(db->folder, ec);
+      fs::remove(tmp_ / "S63SYS" / (database + " contents.csv"), ec);
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/instruments/TiLed.h"
 #include "platform/util/MainThread.h"
 #include "platform/zeza/CatalogueManager.h"
+#include "platform/zeza/CellVerifier.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "charts/S63ProgressData.h"
@@ -37,6 +38,8 @@
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/controls/TDirAx.h"
+#include "charts/forms/tests/ErrorReportAnswers.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -493,7 +496,8 @@ TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
     w->ButtonLoadChartsS57->Click();
     ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
     const std::string memo = w->MemoProcessing->Lines->Text;
-    const std::string refused = set.cell + ".000: update file " + set.cell + ".002 not applied: it is damaged (";
+    // The refusal is the update file's, named first.
+    const std::string refused = set.cell + ".002: update file " + set.cell + ".002 not applied: it is damaged (";
     const std::string rest = "; the cell stays at update 1, " + set.cell + ".003 not applied either";
     const std::string behind = set.cell + ".000: data set " + set.cell;
     EXPECT_NE(memo.find(refused), std::string::npos) << memo;
@@ -502,7 +506,10 @@ TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
               std::string::npos)
         << memo;
     EXPECT_NE(memo.find("1 cells imported (1 not up to date), 0 skipped into (S57)"), std::string::npos) << memo;
-    EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find(set.cell + ".000: update file"), std::string::npos) << memo;
+    // The end says the cell is behind: a load with warnings.
+    EXPECT_NE(memo.find("Loading completed with warnings"), std::string::npos) << memo;
+    EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished with warnings");
     std::string log;
     ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok()) << w->ImportLogFile;
     EXPECT_NE(log.find(refused), std::string::npos) << log;
@@ -652,6 +659,161 @@ TEST_F(TCIMainWinTest, AbortStopsTheLoadBetweenCells) {
   EXPECT_EQ(memo.find("(3 of 3)"), std::string::npos) << memo;
   // What was loaded is finalized: no marker stays behind.
   if (auto db = zeza::FindInstalledDatabase("(S57)")) EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The cell XX5ENDS1 with three updates into `root`, its second update
+// damaged when `damaged`.
+void WriteCellWithUpdates(const fs::path& root, bool damaged) {
+  fs::create_directories(root);
+  ASSERT_TRUE(zeza::tools::WriteS57Cells("cell XX5ENDS1 scale=22000\n"
+                                         "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
+                                         "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n"
+                                         "update 1\n"
+                                         "LNDARE area 10.61,59.07 10.62,59.07 10.62,59.08 id=4\n"
+                                         "update 2\n"
+                                         "LNDARE area 10.63,59.07 10.64,59.07 10.64,59.08 id=5\n"
+                                         "update 3\n"
+                                         "LNDARE area 10.65,59.07 10.66,59.07 10.66,59.08 id=6\n",
+                                         root.string())
+                  .ok());
+  if (damaged) fs::resize_file(root / "XX5ENDS1.002", fs::file_size(root / "XX5ENDS1.002") / 2);
+}
+
+int StoredUpdate(const std::string& database, const std::string& cell) {
+  auto db = zeza::FindInstalledDatabase(database);
+  if (!db) return -1;
+  auto store = zeza::ChartStore::Open(db->folder, false);
+  if (!store) return -1;
+  auto held = store.value()->FindDataSet(cell);
+  return held && held.value() ? static_cast<int>(held.value()->info.update) : -1;
+}
+
+// How an S-57 load ended, on the processing page and as the import log's
+// last line: everything loaded, a cell behind its updates, and with
+// "Ignore S-57 Import Errors / Warnings" unticked the question of the
+// import error report answered each way (the answer decides what the
+// database holds).
+TEST_F(TCIMainWinTest, S57LoadEndSaysSuccessWarningsErrorsOrAbortAndAsksWhenErrorsAreNotIgnored) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  struct Case {
+    const char* name;
+    bool damaged, ignore;
+    int answer;  // 0: no question expected
+    const char* caption;
+    const char* lastLine;
+    int storedUpdate;  // -1: not in the database
+  } cases[] = {
+      {"whole cell", false, true, 0, "Finished", "Loading completed", 3},
+      {"damaged update, errors ignored", true, true, 0, "Finished with warnings", "Loading completed with warnings", 1},
+      {"damaged update, Continue", true, false, 1, "Finished with warnings", "Loading completed with warnings", 1},
+      {"damaged update, Skip", true, false, 2, "Finished with errors", "Loading completed with errors", -1},
+      {"damaged update, Stop", true, false, 3, "Aborted", "Loading aborted by the operator", -1},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string database = "(S57 ENDS" + std::to_string(++run) + ")";
+    const fs::path root = tmp_ / ("ends-" + std::to_string(run));
+    WriteCellWithUpdates(root, c.damaged);
+    testing::ErrorReportAnswers answers(c.answer ? c.answer : 2);
+    win_.reset();
+    auto* w = Make();
+    w->Init();
+    ASSERT_TRUE(w->DirListCD->SetPath(root.string()));
+    ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+    w->CheckBoxIgnoreErrors2->Checked = c.ignore;
+    w->CheckBoxS57SelDB->Checked = true;
+    w->CheckBoxS57SelDBClick(nullptr);
+    w->ComboBoxS57SelDB->Text = database.substr(5, database.size() - 6);
+    w->ComboBoxS57SelDBChange(nullptr);
+    ASSERT_EQ(S63ManagerInstance->TargetDatabase, database);
+    w->ButtonLoadChartsS57->Click();
+    ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+    EXPECT_EQ(w->LabelProcessing->Caption.get(), c.caption) << w->MemoProcessing->Lines->Text.get();
+    // A full bar says the run went through; an abort leaves it short.
+    EXPECT_EQ(w->ProgressBarLoad->Position.get() == w->ProgressBarLoad->Max.get(), c.answer != 3);
+    std::string log;
+    ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+    const std::string tail = log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+    EXPECT_NE(tail.find(c.lastLine), std::string::npos) << tail;
+    if (c.answer) {
+      ASSERT_EQ(answers.questions.size(), 1u);
+      const auto& q = answers.questions[0];
+      EXPECT_EQ(q.text.rfind("The cell XX5ENDS1.000 cannot be brought up to date:", 0), 0u) << q.text;
+      EXPECT_NE(q.text.find("update file XX5ENDS1.002 not applied: it is damaged ("), std::string::npos) << q.text;
+      EXPECT_TRUE(q.continueOffered && q.skipOffered);
+    } else {
+      EXPECT_TRUE(answers.questions.empty()) << answers.questions[0].text;
+    }
+    EXPECT_EQ(StoredUpdate(database, "XX5ENDS1"), c.storedUpdate);
+  }
+}
+
+// A load of many cells: the heading counts the cells of the whole load
+// ("Importing cell 3 of 60", as the list says "(3 of 60)") and the bar
+// moves with it; ABORT ends it "Aborted".
+TEST_F(TCIMainWinTest, S57LoadOfManyCellsCountsTheWholeLoadAndAbortSaysAborted) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  const fs::path root = tmp_ / "many";
+  fs::create_directories(root);
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  description = description.substr(0, description.find("\nupdate "));
+  const size_t at = description.find("cell XX5DEMO1") + 5;
+  constexpr int kCells = 60;
+  for (int i = 0; i < kCells; ++i) {
+    std::string cell = description;
+    char name[16];
+    std::snprintf(name, sizeof name, "XX5M%04d", i);
+    cell.replace(at, 8, name);
+    ASSERT_TRUE(zeza::tools::WriteS57Cells(cell, root.string()).ok());
+  }
+  // A verifier that takes its time over each cell, so that the load is
+  // still running when it is watched and stopped.
+  const fs::path slow = tmp_ / "bin" / "slow";
+  fs::create_directories(slow.parent_path());
+  std::ofstream(slow) << "#!/bin/sh\ncat > /dev/null\nsleep 0.2\nexit 0\n";
+  fs::permissions(slow, fs::perms::owner_all);
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, slow.string());
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath(root.string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  w->ButtonLoadChartsS57->Click();
+  const std::regex heading("Importing cell ([0-9]+) of 60");
+  int seen = 0, barAt = 0;
+  ASSERT_TRUE(kovren::testing::WaitUntil(
+      [&] {
+        util::MainThread::Drain();
+        w->TimerProgressTimer(nullptr);  // the progress timer's tick
+        std::smatch m;
+        const std::string caption = w->LabelProcessing->Caption;
+        if (std::regex_search(caption, m, heading)) {
+          seen = std::stoi(m[1]);
+          barAt = w->ProgressBarLoad->Position;
+        }
+        const bool started = w->PageControlMain->ActivePage.get() == w->TabProcessing;
+        return seen >= 3 || (started && !LoaderBusy);
+      },
+      std::chrono::seconds(60)));
+  ASSERT_GE(seen, 3) << "the heading counts the whole load\n" << w->MemoProcessing->Lines->Text.get();
+  EXPECT_GE(barAt, (seen - 1) * 100) << "the bar stands at the cell, of 60";
+  EXPECT_EQ(w->ProgressBarLoad->Max.get(), kCells * 100);
+  w->ButtonProcessingStopClick(nullptr);
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, "");
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Aborted");
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Loading aborted by the operator"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("Loading completed"), std::string::npos) << memo;
+  EXPECT_LT(w->ProgressBarLoad->Position.get(), w->ProgressBarLoad->Max.get());
 }
 
 }  // namespace

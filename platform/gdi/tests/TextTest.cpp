@@ -149,6 +149,22 @@ TEST(Text, MeasuresAndDrawsWindows1252AndSymbolFaces) {
   EXPECT_STREQ(face, "Webdings");
 }
 
+// Letters are drawn as they are, without a font's ligatures: "TTM" (a
+// sentence name on Setup's input grid) is as wide as its three letters
+// side by side, not "T" and a trade mark sign.
+TEST(Text, NoLigatures) {
+  Dib32 d(200, 40, kTextWhite);
+  for (const char* face : {"MS Sans Serif", "Tahoma", "Arial"}) {
+    SCOPED_TRACE(face);
+    Selected f(d.dc(), MakeFont(face, -11));
+    SIZE whole, t, m;
+    GetTextExtentPoint32A(d.dc(), "TTM", 3, &whole);
+    GetTextExtentPoint32A(d.dc(), "T", 1, &t);
+    GetTextExtentPoint32A(d.dc(), "M", 1, &m);
+    EXPECT_EQ(whole.cx, 2 * t.cx + m.cx);
+  }
+}
+
 TEST(Text, EscapementTurnsTheText) {
   Dib32 d(120, 120, kTextWhite);
   Selected f(d.dc(), CreateFontA(-20, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,

@@ -252,8 +252,10 @@ TEST_F(CatalogueManagerTest, ACellWhoseUpdatesStopIsImportedAtTheLastOneAndSaysS
       << q;
   std::string log;
   for (const auto& l : rec_->log) log += l + "\n";
-  EXPECT_NE(log.find("2 XX5CATM3.000: update file XX5CATM3.002 not applied: it is damaged ("), std::string::npos)
+  // The error is the update file's: it is named first, not the base cell.
+  EXPECT_NE(log.find("2 XX5CATM3.002: update file XX5CATM3.002 not applied: it is damaged ("), std::string::npos)
       << log;
+  EXPECT_EQ(log.find("2 XX5CATM3.000"), std::string::npos) << log;
   EXPECT_NE(log.find("1 XX5CATM3.000: data set XX5CATM3 edition 1 imported at update 1, NOT UP TO DATE (update file "
                      "XX5CATM3.002 not applied), 3 objects"),
             std::string::npos)

@@ -363,6 +363,76 @@ TEST_F(ExchangeSetTest, S63CellsImportThroughTheStationOrAreRefusedWhole) {
   EXPECT_EQ(r.sse, s63::Sse05NoSaCertificate);
 }
 
+// An update file that fails its signature leaves the cell at the update
+// before it, with the refusal in the report; it never takes the cell, its
+// base or its earlier updates away, nor takes a store back from a later
+// update of the same edition.
+TEST_F(ExchangeSetTest, S63UpdateRefusedKeepsTheCellAtItsLastGoodUpdate) {
+  std::string description = test::SampleDescription() +
+                            "\nupdate 2 issue=20240401\n"
+                            "WRECKS point 10.618,59.102 CATWRK=1 VALSOU=9.1 WATLEV=3 id=43\n";
+  auto written = test::WriteCells(description, tmp_ / "cells3");
+  ASSERT_TRUE(written.ok()) << written.error();
+  ASSERT_EQ(written->size(), 3u);
+  ExchangeSetCell cell;
+  cell.name = std::filesystem::path(written->front()).stem().string();
+  cell.files = *written;
+  auto set = WriteExchangeSet(tmp_ / "set3", {cell}, S63Options());
+  ASSERT_TRUE(set.ok()) << set.error();
+  auto station = StationFor(set->root, kHwId);
+  const std::string folder = set->encRoot + "/" + cell.name + "/";
+  const std::string base = folder + cell.name + ".000";
+  auto storeUpdate = [](ChartStore& store, const std::string& name) {
+    for (const auto& d : *store.DataSets().value())
+      if (d.name == name) return static_cast<int>(d.info.update);
+    return -1;
+  };
+
+  // A whole store first: the cell at update 2.
+  auto whole = ChartStore::Open(tmp_ / "db-whole", true);
+  ASSERT_TRUE(whole.ok());
+  ASSERT_TRUE(s63::ImportS63Cell(**whole, station, base).imported);
+  ASSERT_EQ(storeUpdate(**whole, cell.name), 2);
+
+  // Update 2 signed by nobody the station trusts: its signature fails.
+  const std::string second = folder + cell.name + ".002";
+  std::string bytes = ReadExchangeFile(second);
+  bytes[bytes.size() / 2] ^= 0x20;
+  ASSERT_TRUE(util::WriteFileAtomic(second, bytes).ok());
+
+  auto fresh = ChartStore::Open(tmp_ / "db-fresh", true);
+  ASSERT_TRUE(fresh.ok());
+  auto r = s63::ImportS63Cell(**fresh, station, base);
+  ASSERT_TRUE(r.imported) << r.text;
+  EXPECT_EQ(r.sse, s63::SseOk);
+  EXPECT_EQ(r.report.update, 1);
+  ASSERT_TRUE(r.report.updateRefused);
+  EXPECT_EQ(r.report.updateRefused->file, cell.name + ".002");
+  EXPECT_EQ(r.report.updateRefused->stayedAt, 1);
+  EXPECT_NE(r.report.updateRefused->reason.find("SSE "), std::string::npos) << r.report.updateRefused->reason;
+  const std::string said = S57UpdateRefusalText(*r.report.updateRefused);
+  EXPECT_EQ(r.report.messages.back(), said);
+  EXPECT_NE(said.find("the cell stays at update 1"), std::string::npos) << said;
+  EXPECT_EQ(storeUpdate(**fresh, cell.name), 1) << "base and update 1 are in the store";
+
+  // The store that holds update 2 keeps it: the refused cell is said so.
+  auto back = s63::ImportS63Cell(**whole, station, base);
+  EXPECT_FALSE(back.imported);
+  EXPECT_NE(back.text.find(cell.name + ".002"), std::string::npos) << back.text;
+  EXPECT_EQ(storeUpdate(**whole, cell.name), 2);
+
+  // A refused base cell still refuses the cell.
+  std::string baseBytes = ReadExchangeFile(base);
+  baseBytes[baseBytes.size() / 2] ^= 0x20;
+  ASSERT_TRUE(util::WriteFileAtomic(base, baseBytes).ok());
+  auto other = ChartStore::Open(tmp_ / "db-other", true);
+  ASSERT_TRUE(other.ok());
+  auto refused = s63::ImportS63Cell(**other, station, base);
+  EXPECT_FALSE(refused.imported);
+  EXPECT_NE(refused.sse, s63::SseOk);
+  EXPECT_EQ(storeUpdate(**other, cell.name), -1);
+}
+
 // The NOAA cell with its three updates as an S-63 set: every file opens,
 // and the decrypted files import like the plain cell.
 TEST_F(ExchangeSetTest, NoaaCellAsS63SetImportsFromMemory) {

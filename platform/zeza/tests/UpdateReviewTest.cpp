@@ -12,6 +12,7 @@
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/DisplayParameters.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/zeza/ManualCorrections.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
@@ -184,6 +185,101 @@ TEST(UpdateReviewParametersTest, Parameters127To129) {
   EXPECT_TRUE(s.updateReview);
   EXPECT_EQ(s.reviewFirst, 45000.0);
   EXPECT_EQ(s.reviewLast, 45010.0);
+}
+
+}  // namespace
+}  // namespace kovren::zeza
+
+namespace kovren::zeza {
+namespace {
+
+// The update history of a database's objects: a beacon an imported update
+// deleted and one a correction deleted come with their records, dates and
+// states before; an attribute correction has no earlier state to give; an
+// untouched beacon has no history; a correction taken back leaves none.
+TEST(UpdateHistoryTest, RecordsAndStatesBeforeOfImportsAndCorrections) {
+  test::TempFolder tmp;
+  auto w = test::WriteCells(
+      "cell XX5HIST1 scale=22000 issue=20240101\n"
+      "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
+      "BCNSPP point 10.62,59.09 id=3\n"
+      "BCNSPP point 10.68,59.09 id=4\n"
+      "BCNSPP point 10.65,59.10 id=6\n"
+      "update 1 issue=20240301\n"
+      "delete 3\n",
+      tmp / "written");
+  ASSERT_TRUE(w) << w.error();
+  auto db = GeoDatabase::Create();
+  ASSERT_EQ(db->OpenFolder(tmp / "db", "(TEST)", true), S_OK);
+  ChartStore& store = *db->store();
+  fs::create_directories(tmp / "base");
+  fs::copy_file(tmp / "written/XX5HIST1.000", tmp / "base/XX5HIST1.000");
+  ASSERT_TRUE(ImportS57Cell(store, tmp / "base/XX5HIST1.000"));
+  ASSERT_TRUE(KeepCellSources(store.folder(), tmp / "base/XX5HIST1.000"));
+  fs::create_directories(tmp / "upd1");
+  fs::copy_file(tmp / "written/XX5HIST1.001", tmp / "upd1/XX5HIST1.001");
+  ASSERT_EQ(ApplyS57UpdateFolder(store, tmp / "upd1", {}).cells.size(), 1u);
+
+  IUpdateHistory* history = db.get();
+  const auto key = [](uint32_t fidn) { return ObjectKeyOf(Beacon(fidn), "XX5HIST1"); };
+  const auto at = [&](uint32_t fidn, uint32_t number) {
+    com::ComPtr<IGeoObject> before;
+    GeoRect b{};
+    if (history->GetObjectBefore(key(fidn), number, before.ReleaseAndGetAddressOf()) != S_OK || !before) return b;
+    before->GetBounds(&b);
+    return b;
+  };
+  std::vector<UpdateRecord> records;
+  ASSERT_EQ(history->GetUpdateRecords(key(3), &records), S_OK);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].number, 1u);
+  EXPECT_EQ(records[0].date, util::EncodeDate(2024, 3, 1));
+  ASSERT_EQ(records[0].elements.size(), 1u);
+  EXPECT_EQ(records[0].elements[0].status, GEOSTATUS_DELETED);
+  EXPECT_EQ(records[0].elements[0].acronym, "BCNSPP");
+  EXPECT_NEAR(nrm2deg(at(3, 1).west), 10.62, 1e-6) << "where the deleted beacon stood";
+  // Asked by its long name alone, the deleted beacon is found in its dataset.
+  ASSERT_EQ(history->GetUpdateRecords(ObjectKeyOf(Beacon(3), ""), &records), S_OK);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].elements[0].object, key(3));
+  EXPECT_EQ(history->GetUpdateRecords(key(4), &records), S_FALSE);
+  EXPECT_TRUE(records.empty());
+
+  // Corrections: beacon 4 deleted, beacon 6 given new attributes.
+  auto corrected = [&](uint32_t fidn, int32_t operation, double date) {
+    auto beacon = store.FindObject("XX5HIST1", Beacon(fidn)).value();
+    EXPECT_TRUE(beacon);
+    auto number = store.NextCorrectionNumber();
+    EXPECT_TRUE(number);
+    Correction k;
+    k.operation = operation;
+    k.record = MakeLongName(kRecordAgency, *number, 0);
+    k.target = Beacon(fidn);
+    k.classCode = beacon->classCode;
+    k.kind = beacon->kind;
+    k.attributes = beacon->attributes;
+    k.date = date;
+    auto seqs = store.ChangeCorrections("XX5HIST1", std::span<const Correction>(&k, 1), {});
+    EXPECT_TRUE(seqs) << seqs.error();
+    return seqs ? *seqs : std::vector<int64_t>{};
+  };
+  const double july = util::EncodeDate(2024, 7, 15) + 0.5;
+  const auto deleted = corrected(4, CORRECTION_DELETE, july);
+  corrected(6, CORRECTION_MODIFY_ATTRIBUTES, july + 1);
+  ASSERT_EQ(history->GetUpdateRecords(key(4), &records), S_OK);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].date, july);
+  EXPECT_EQ(records[0].elements[0].status, GEOSTATUS_DELETED);
+  EXPECT_NEAR(nrm2deg(at(4, 1).west), 10.68, 1e-6);
+  ASSERT_EQ(history->GetUpdateRecords(key(6), &records), S_OK);
+  EXPECT_EQ(records[0].elements[0].status, GEOSTATUS_MODIFIED);
+  com::ComPtr<IGeoObject> none;
+  EXPECT_EQ(history->GetObjectBefore(key(6), 1, none.ReleaseAndGetAddressOf()), E_INVALIDARG);
+  EXPECT_EQ(history->GetObjectBefore(key(4), 2, none.ReleaseAndGetAddressOf()), E_INVALIDARG);
+
+  // Taken back: the next reading of the store has no record of it.
+  ASSERT_TRUE(store.ChangeCorrections("XX5HIST1", {}, deleted));
+  EXPECT_EQ(history->GetUpdateRecords(key(4), &records), S_FALSE);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The AIS ship database window over the real ship data file, filled by the
 // target input from static data sent through a pseudo-terminal: typed
-// searches by MMSI and name, steps, "not found", and the show button that
+// searches by MMSI and name, steps, a search that finds nothing, and the show button that
 // hands the vessel and its last-update time to the replay.
 #include "targets/forms/TAisDbDlg.h"
 
@@ -73,6 +73,17 @@ TEST_F(TAisDbDlgTest, SearchesStepsNotFoundAndTheReplay) {
   dlg_->Show();
   EXPECT_EQ(dlg_->SelectedKey, kAisKeyName);
 
+  // Nothing found before and beyond the last MMSI: "not found", no vessel.
+  Type(dlg_->edMmsi, "999999999");
+  Key(VK_UP);
+  EXPECT_EQ(dlg_->btnShow->Caption.get(), "not found");
+  EXPECT_EQ(dlg_->edName->Text.get(), "");
+  EXPECT_EQ(dlg_->edMmsi->Text.get(), "");
+  EXPECT_EQ(ReplayFocusMmsi, -1);
+  // Enter with an empty MMSI searches upwards; nothing is replayed.
+  Key(VK_RETURN);
+  EXPECT_EQ(replays_, 0);
+
   // MMSI 257 upwards: the smallest MMSI of 257 or more.
   Type(dlg_->edMmsi, "257");
   EXPECT_EQ(dlg_->SelectedKey, kAisKeyMmsi);
@@ -95,16 +106,20 @@ TEST_F(TAisDbDlgTest, SearchesStepsNotFoundAndTheReplay) {
   EXPECT_EQ(dlg_->edMmsi->Text.get(), "257100000");
   EXPECT_EQ(dlg_->edName->Text.get(), "NORDIC STAR");
 
-  // Beyond the last MMSI: "not found", no other vessel's data.
+  // Another vessel's static data pass through the file's record buffer;
+  // a search beyond the last MMSI then shows the vessel found before, not
+  // that one. A step past the last vessel in name order stays on it.
+  Ship(266000001, "INTRUDER", "INTR", 9000003);
   Type(dlg_->edMmsi, "999999999");
   Key(VK_UP);
-  EXPECT_EQ(dlg_->btnShow->Caption.get(), "not found");
-  EXPECT_EQ(dlg_->edName->Text.get(), "");
-  EXPECT_EQ(dlg_->edMmsi->Text.get(), "");
-  EXPECT_EQ(ReplayFocusMmsi, -1);
-  // Enter with an empty MMSI searches upwards; nothing is replayed.
-  Key(VK_RETURN);
-  EXPECT_EQ(replays_, 0);
+  EXPECT_EQ(dlg_->edName->Text.get(), "NORDIC STAR");
+  EXPECT_EQ(dlg_->edMmsi->Text.get(), "257100000");
+  EXPECT_EQ(ReplayFocusMmsi, 257100000);
+  Type(dlg_->edName, "ZEPHYR");
+  Key(VK_UP);
+  ASSERT_EQ(dlg_->edName->Text.get(), "ZEPHYR");
+  dlg_->udSeek->OnChangingEx(dlg_->udSeek, *std::make_unique<bool>(true), 0, updUp);
+  EXPECT_EQ(dlg_->edName->Text.get(), "ZEPHYR");
 
   // Found again, Enter replays from its last update and hides the window.
   Type(dlg_->edMmsi, "244000001");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,8 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "shell/PanelEntryState.h"
+#include "shell/SettingsBlock.h"
+#include "testsupport/TempFolder.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/vcl/TCheckBox.h"
 #include "routes/UserDatabaseInfo.h"
@@ -57,7 +60,7 @@ class TArpaDlgTest : public AisPortFormTest {
     SelectedTargetIndex = -1;
     PendingAckNumber = -1;
     SequentialMessageId = 0;
-    DestinationHistory = {};
+    std::memset(Settings.ais_destinations, 0, sizeof Settings.ais_destinations);
     TargetWindowLink = TargetWindowHooks{};
     TargetWindowLink.radarName = [](int radar) { return std::string(radar == 0 ? "S-band" : "X-band"); };
     dlg_ = std::make_unique<TArpaDlg>(nullptr);
@@ -399,8 +402,34 @@ TEST_F(TArpaDlgTest, TheOwnVoyageDataGoOutAsVsdWithTheirClamps) {
   const std::string vsd = S("$AIVSD,72,12.2,8191,ROTTERDAM EUROPOORT MAAS,246000,31,12,5,");
   EXPECT_EQ(Pty(1).Read(vsd.size()), vsd);
   EXPECT_FALSE(dlg_->EditLock);
-  EXPECT_EQ(DestinationHistory[0], "ROTTERDAM EUROPOORT ");
+  EXPECT_EQ(std::string(Settings.ais_destinations[0]), "ROTTERDAM EUROPOORT ");
   EXPECT_EQ(Settings.ais_persons, 8191);
+
+  // The history is a setting: it goes into the settings block file and
+  // comes back from it, and the pane lists it newest first.
+  dlg_->btnOwnClick(nullptr);
+  dlg_->cmbDest->Text = "HAMBURG";
+  dlg_->btnSet->Click();
+  kovren::testing::TempFolder folder{"arpa-destinations"};
+  ASSERT_TRUE(folder.ok());
+  const std::string path = folder.str() + "/dta4.res";
+  {
+    auto block = std::make_unique<SettingsBlock_typ>();
+    SettingsToBlock(*block);
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(*block, path, &error)) << error;
+  }
+  std::memset(Settings.ais_destinations, 0, sizeof Settings.ais_destinations);
+  {
+    auto block = std::make_unique<SettingsBlock_typ>();
+    LoadSettingsBlock(*block, path, true);
+    BlockToSettings(*block);
+  }
+  dlg_->btnOwnClick(nullptr);
+  ASSERT_GE(dlg_->cmbDest->Items->Count.get(), 2);
+  EXPECT_EQ(std::string(dlg_->cmbDest->Items->Strings[0]), "HAMBURG");
+  EXPECT_EQ(std::string(dlg_->cmbDest->Items->Strings[1]), "ROTTERDAM EUROPOORT ");
+  dlg_->btnCancelClick(nullptr);
 }
 
 // The on-screen keyboard under the editing panes: a touch on its key types

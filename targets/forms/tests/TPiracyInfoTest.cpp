@@ -132,6 +132,7 @@ TEST_F(TPiracyInfoTest, PeriodAndTypeChoicesChangeTheDrawnCount) {
 
 TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   dlg_->ShowIncidents({});
+  dlg_->Show();
   for (int i = 4; i < 8; ++i) dlg_->CheckBoxType[static_cast<size_t>(i)]->Checked = false;  // four shown
   EXPECT_EQ(dlg_->ButtonSelectAll->Caption.get(), "Select All");
   dlg_->ButtonSelectAll->Click();
@@ -144,6 +145,7 @@ TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   dlg_->UpDownWeeks->Position = 1;
   dlg_->UpDownWeeksClick(nullptr);
   EXPECT_EQ(dlg_->RadioButtonLastWeeks->Caption.get(), "Latest 1 weeks");
+  EXPECT_TRUE(dlg_->RadioButtonLastWeeks->Focused()) << "the period chosen has the focus";
   EXPECT_NEAR(filter_.period.end - filter_.period.start, 7, 1e-6);
 
   dlg_->UpDownMonth->Position = 1;
@@ -153,6 +155,7 @@ TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   EXPECT_EQ(dlg_->SelectedYear, y);
   EXPECT_EQ(dlg_->SelectedMonth, m);
   EXPECT_EQ(dlg_->RadioButtonMonth->Caption.get(), PiracyMonthCaption(y, m));
+  EXPECT_TRUE(dlg_->RadioButtonMonth->Focused());
 
   // Closing with nothing drawn and no type on: all types on, "All".
   filter_.shownCount = 0;
@@ -160,6 +163,7 @@ TEST_F(TPiracyInfoTest, SelectAllWeeksMonthsAndClose) {
   dlg_->FormClose(nullptr, action);
   EXPECT_EQ(std::count(filter_.typeShown.begin(), filter_.typeShown.end(), true), 8);
   EXPECT_TRUE(dlg_->RadioButtonAll->Checked.get());
+  EXPECT_TRUE(dlg_->RadioButtonAll->Focused());
   EXPECT_TRUE(filter_.period.unbounded);
 
   int w = 500, h = 257;
