@@ -85,9 +85,19 @@ namespace {
 std::string Wrapped(const kovren::util::TIniFile& ini, const char* key) {
   return ini.ReadString("Options", key, "");
 }
+// A hook whose lambda reads a setting: installing it reads nothing.
+struct SettingHooks {
+  std::string (*setting)(const char*) = nullptr;
+};
+SettingHooks InstalledSettingHooks;
+void InstallSettingHooks() {
+  InstalledSettingHooks.setting = [](const char* path) { return kovren::util::TIniFile(path).ReadString("Options", "hooked_key", ""); };
+}
 }  // namespace
 
 void ReadSettings(const char* path) {
+  InstallSettingHooks();
+  if (!InstalledSettingHooks.setting(path).empty()) Makes();
   kovren::util::TIniFile ini(path);
   Settings.exportId = ini.ReadString("NmeaPort", "export_id", "");
   Settings.used = ini.ReadInteger("NmeaPort", "used", 0);
