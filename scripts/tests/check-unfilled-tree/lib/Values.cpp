@@ -93,9 +93,24 @@ SettingHooks InstalledSettingHooks;
 void InstallSettingHooks() {
   InstalledSettingHooks.setting = [](const char* path) { return kovren::util::TIniFile(path).ReadString("Options", "hooked_key", ""); };
 }
+// A read done by a lambda handed to a call: the call's result is the
+// lambda's verdict, no setting.
+template <class F>
+bool WithFile(const char* path, F f) {
+  return f(kovren::util::TIniFile(path));
+}
+bool ReadSection(const char* path, std::string& into) {
+  return WithFile(path, [&](const kovren::util::TIniFile& ini) {
+    into = ini.ReadString("Options", "section_key", "");
+    return !into.empty();
+  });
+}
 }  // namespace
 
 void ReadSettings(const char* path) {
+  std::string section;
+  ReadSection(path, section);
+  if (!section.empty()) Makes();
   InstallSettingHooks();
   if (!InstalledSettingHooks.setting(path).empty()) Makes();
   kovren::util::TIniFile ini(path);
