@@ -28,6 +28,8 @@ static void Fills(State& s, FILE* f) {
   Consume(s.byConstReference);
   std::sscanf("1", "%d", &s.byAddress);
   s.filled.push_back(1);
+  bool* shown = s.assigned > 0 ? s.shownA : s.shownB;
+  shown[1] = true;
   s.elementSet[0] = 3;
   s.installed = [] {};
   s.stop.store(true);
@@ -45,7 +47,8 @@ static void Fills(State& s, FILE* f) {
 int Use(const State& s, const Pair& p, const Named& n, const Built& b, Word w, const Templated& t) {
   int sum = s.rotated + s.objectTime + s.limit + s.retries + s.assigned + s.counted + s.stepped + s.byReference +
             s.byConstReference + s.byAddress + int(s.filled.size()) + int(s.neverFilled.size()) +
-            s.elementSet[0] + s.elementRead[0] + s.stop.load() + s.loopFilled[0] + s.name[0] + s.perType[1] + s.readOnlyTable[2] + s.buffer[0];
+            s.elementSet[0] + s.elementRead[0] + s.stop.load() + s.loopFilled[0] + s.name[0] + s.perType[1] + s.readOnlyTable[2] + s.buffer[0] +
+            s.shownA[1] + s.shownB[1];
   if (s.installed) s.installed();
   if (s.testHook) s.testHook();
   if (s.callback) s.callback(1);

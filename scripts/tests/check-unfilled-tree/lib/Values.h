@@ -20,6 +20,8 @@ struct State {
   int byReference = 0;
   int byConstReference = 0;    // passed on, never written
   int byAddress = 0;
+  bool shownA[2] = {};         // written through a pointer one of them decays to
+  bool shownB[2] = {};
   std::vector<int> filled;
   std::vector<int> neverFilled;  // only its size is read
   std::vector<int> elementSet;
