@@ -30,6 +30,12 @@ static void Fills(State& s, FILE* f) {
   s.filled.push_back(1);
   bool* shown = s.assigned > 0 ? s.shownA : s.shownB;
   shown[1] = true;
+  struct Row {
+    int tag;
+    double& value;
+  };
+  const Row rows[] = {{1, s.departure}};
+  for (const Row& r : rows) r.value = r.tag;
   s.elementSet[0] = 3;
   s.installed = [] {};
   s.stop.store(true);
@@ -48,7 +54,7 @@ int Use(const State& s, const Pair& p, const Named& n, const Built& b, Word w, c
   int sum = s.rotated + s.objectTime + s.limit + s.retries + s.assigned + s.counted + s.stepped + s.byReference +
             s.byConstReference + s.byAddress + int(s.filled.size()) + int(s.neverFilled.size()) +
             s.elementSet[0] + s.elementRead[0] + s.stop.load() + s.loopFilled[0] + s.name[0] + s.perType[1] + s.readOnlyTable[2] + s.buffer[0] +
-            s.shownA[1] + s.shownB[1];
+            s.shownA[1] + s.shownB[1] + int(s.departure);
   if (s.installed) s.installed();
   if (s.testHook) s.testHook();
   if (s.callback) s.callback(1);

@@ -22,6 +22,7 @@ struct State {
   int byAddress = 0;
   bool shownA[2] = {};         // written through a pointer one of them decays to
   bool shownB[2] = {};
+  double departure = 0;        // written through a reference member of a row
   std::vector<int> filled;
   std::vector<int> neverFilled;  // only its size is read
   std::vector<int> elementSet;
