@@ -19,6 +19,7 @@
 #include "shell/DisplayState.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
@@ -124,6 +125,8 @@ void RefreshAlertBox() {
     relay.on = on;
     if (PortBreakTicks == 0 || !on) SetPortBreak(Settings.port_alarm, on);
   }
+  // The windows that stay up while the relay signals read the shell's flag.
+  AlarmOutputOn = relay.on;
   if (!Settings.remote_silence && c.unacknowledged == 0 && relay.unacknowledged) SetAlarmPortDtr(true);
   relay.unacknowledged = c.unacknowledged > 0;
   if (c.unacknowledged == 0) AllAcknowledged = true;

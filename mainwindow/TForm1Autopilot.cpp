@@ -21,6 +21,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/PeriodicOutput.h"
 #include "sensors/RouteLink.h"
 #include "sensors/TrackControlSentences.h"
 #include "shell/AutopilotState.h"
@@ -243,7 +244,9 @@ void TForm1::TickAutopilotCountdowns() {
     }
   }
   // The panel shows while an autopilot is connected for track control; the
-  // autopilot input decides which button may be pressed.
+  // autopilot input decides which button may be pressed, and so does the
+  // output round's route step (its wish is taken here, on this thread).
+  ApplyTrackButtonRequest();
   pnAutopilot->Visible = Settings.sensor[kEntryTrackControl].port > 0 && Settings.tc_ap_type != 3;
   btnApTrack->Enabled = ap.trackButtonEnabled;
   btnApHdg->Enabled = ap.headingButtonEnabled;

@@ -5,6 +5,7 @@
 #include "charts/forms/TFormMU.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/ChartCursor.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
@@ -57,6 +58,10 @@ ChartCursorState TForm1::GatherChartCursorState(POINT mouse) {
   s.dialogBelow = NearDialogBelow(s.mouse.y, MapBox->ClientOrigin.get().y);
   s.areaSelection = ToolPreview.areaPickMode;
   s.queryDown = QueryBtn && QueryBtn->Down;
+  s.routeIndexDown = btnRtIndex && btnRtIndex->Down;
+  // The track dialog's cut and colour tools arm these (program wiring).
+  s.trackCut = ChartTools.trackCut;
+  s.trackColour = ChartTools.trackColour;
   s.activeRouteState = ActiveRoute ? ActiveRoute->state : 0;
   s.lineEditState = RouteEdit.lineToolMode;
   s.moved = ChartPointer.mouseMoved;

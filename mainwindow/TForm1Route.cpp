@@ -200,7 +200,10 @@ void TForm1::InstallRouteHooks() {
     btnWpSpdClick(nullptr);
   }
   hooks.refreshPanel = [this] {
-    WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    WaypointPanelInput in = TWaypointPanel::CurrentInput();
+    // The panel's ETA takes the time base the ETA label's clicks choose.
+    in.etaTimeBase = etaTimeMode;
+    WpPanel->Refresh(in);
     // The along-route distance to the ETA waypoint is the panel's sum.
     RouteMon.values.distanceToEtaWaypoint = static_cast<float>(WpPanel->Texts().distanceToEtaNm);
     RouteMon.UpdateWheelOverArrivalClock(static_cast<int64_t>(std::time(nullptr)), OwnShipState.ownSog);

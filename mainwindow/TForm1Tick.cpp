@@ -30,7 +30,9 @@
 //   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
-//                    counted and logged), the IEC 61162-450 queues
+//                    counted and logged), the IEC 61162-450 queues; then
+//                    the INS status copied for the own-ship sentences when
+//                    it changed
 //   route monitoring one step of route 1's monitoring
 //   own-ship update  on the cadence of OwnShipCadence: the position and
 //                    course sources (sensor offsets again when the pair
@@ -568,6 +570,8 @@ void TForm1::TickReadSensorInputs() {
     NetworkInputDrops.LineWritten();
   }
   PollIec450Queues();
+  // The own-ship sentences read the INS status through their own copy.
+  if (!(NsrStatusInUse == NsrStatus)) NsrStatusInUse = NsrStatus;
   // Every sentence the input handled since the last update counts as new data.
   const uint64_t total = TotalSentenceCount();
   if (total != sentencesAtLastUpdate_) newSensorData = true;

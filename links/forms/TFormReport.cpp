@@ -70,6 +70,11 @@ int Box(const std::string& text, const std::string& caption, UINT flags) { retur
 }  // namespace
 
 TFormReport::TFormReport(TComponent* Owner) : TForm(Owner), pageBitmap(std::make_unique<TBitmap>()) {
+  // The window's first choices, which the [Reports] keys of the settings
+  // read at start-up replace (the form is made before it).
+  database = "ENC";
+  officialOnly = true;
+  allScales = true;
   Caption = "Route report";
   FormStyle = fsStayOnTop;
   BorderIcons = TBorderIcons() << biSystemMenu;

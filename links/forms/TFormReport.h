@@ -18,6 +18,7 @@
 
 #include "links/ReportManager.h"
 #include "platform/vcl/TForm.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -163,10 +164,12 @@ class TFormReport : public vcl::TForm {
   bool refreshPending = false;
   int optionsCountdown = 0;
   int pageMargin = 0;
-  std::string database = "ENC";
+  // The chart report's choices are the settings' [Reports] keys: start-up
+  // reads them, the settings write stores them as they stand.
+  std::string& database = Settings.charts_report_last_db_name;
   bool routeFiltered = false;
-  bool officialOnly = true;
-  bool allScales = true;
+  bool& officialOnly = Settings.charts_report_official_only;
+  bool& allScales = Settings.charts_report_all_scales;
   std::string routeTitle_ = "Route report";
   bool showFromSetType_ = false;
   int handlerDepth_ = 0;  // a handler running (waits serve the loop)

@@ -38,6 +38,7 @@
 #include "tools/forms/TSarDlg.h"
 #include "targets/table/target_connector.h"
 #include "sensors/PeriodicOutput.h"
+#include "shell/AutopilotState.h"
 #include "targets/table/TargetRecords.h"
 
 namespace kovren {
@@ -59,6 +60,26 @@ class SecondTickTest : public testing::StartedWindowTest {
 
   void Tick() { form_->iTimers1Timer3(nullptr); }
 };
+
+// The output round's route step asks for the autopilot's Track button
+// enabled or disabled (from its own thread); the next 1 s tick takes the
+// wish and the button follows it, and with no wish left the button keeps
+// what the autopilot input gave it.
+TEST_F(SecondTickTest, TheTrackButtonFollowsTheOutputRoundsWish) {
+  ASSERT_NE(form_->btnApTrack, nullptr);
+  Autopilot.trackButtonEnabled = false;
+  TrackButtonRequest = 1;
+  Tick();
+  EXPECT_TRUE(form_->btnApTrack->Enabled);
+  EXPECT_EQ(TrackButtonRequest.load(), -1) << "taken";
+  Tick();
+  EXPECT_TRUE(form_->btnApTrack->Enabled) << "no new wish";
+  TrackButtonRequest = 0;  // in track mode the round disables it
+  Tick();
+  EXPECT_FALSE(form_->btnApTrack->Enabled);
+  EXPECT_FALSE(Autopilot.trackButtonEnabled);
+  TrackButtonRequest = -1;
+}
 
 TEST_F(SecondTickTest, StepsRunInTheirOrderEveryTick) {
   std::vector<std::string> ran;

@@ -18,6 +18,7 @@
 #include "sensors/DisplayControl.h"
 #include "shell/DisplayState.h"
 #include "shell/DriverLibraries.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
@@ -139,6 +140,27 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
   EXPECT_EQ(AlertBoxShown.state, 0);
   EXPECT_EQ(AlertBoxShown.number, 0);
   AlarmRelayState = {};
+}
+
+// The shell's relay flag, which keeps the main panel up while the relay
+// signals, follows the relay as the alert manager's changes reach the box.
+TEST_F(AlarmWindowTest, TheRelayFlagFollowsTheRelay) {
+  AlarmRelayState = {};
+  StandbyMode = false;
+  const auto ids = IdsByPriority();
+  ASSERT_FALSE(ids.at(3).empty());
+  const int alarm = ids.at(3)[0];
+  manager_->RaiseAlert(alarm + 1000, alarm, "");
+  EXPECT_TRUE(AlarmOutputOn);
+  manager_->AcknowledgeAll();
+  manager_->ClearAlert(alarm + 1000, alarm);
+  EXPECT_FALSE(AlarmOutputOn);
+  StandbyMode = true;
+  manager_->RaiseAlert(alarm + 1000, alarm, "");
+  EXPECT_FALSE(AlarmOutputOn) << "standby: no relay";
+  StandbyMode = false;
+  AlarmRelayState = {};
+  AlarmOutputOn = false;
 }
 
 // The acknowledge key: with the alert list showing and nothing left to

@@ -2,6 +2,8 @@
 // started with the state route activation sets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "alerts/forms/TAlarmDlg.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/LegTimes.h"
@@ -294,6 +296,48 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
   AlertLink = {};
   RouteLink = {};
   util::SetProgramFolder("");
+}
+
+// The ETA label's time mode, stepped by the operator's click, moves the
+// waypoint panel's ETA on the next monitoring tick by the ship's zone (an
+// hour here), as it moves the ETA list's.
+TEST_F(TForm1RouteTest, TheEtaLabelsTimeModeMovesThePanelsEta) {
+  TForm1& form = Form();
+  form.InstallRouteHooks();
+  const bool previousEtaCurrent = Settings.wp_eta_curr;
+  Settings.wp_eta_curr = true;
+  Settings.time_zone = 6;
+  OwnShipState.ownSog = 10;
+  form.etaTimeMode = 0;
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.2), deg2rad(180), 0.6));
+  RouteMon.Activate(1);
+  // A monitoring step waits for the chart redraw it asked for, which the
+  // 100 ms tick runs between two steps.
+  const auto step = [&form] {
+    form.chartRedrawRequested = false;
+    form.MonitorRoute();
+  };
+  for (int i = 0; i < 6; ++i) step();
+  // "dd.  hh:mm" as minutes of the day.
+  const auto minutes = [&form] {
+    int day = 0, hour = 0, minute = 0;
+    const std::string eta = form.WpPanel->Texts().eta;
+    return std::sscanf(eta.c_str(), "%d.  %d:%d", &day, &hour, &minute) == 3 ? hour * 60 + minute : -1;
+  };
+  const int before = minutes();
+  ASSERT_GE(before, 0) << form.WpPanel->Texts().eta;
+  form.txWpEtaClick(&form);
+  ASSERT_EQ(form.etaTimeMode, 1);
+  step();
+  const int after = minutes();
+  const int shift = ((after - before) % 1440 + 1440) % 1440;
+  EXPECT_TRUE(shift == 60 || shift == 61) << "from " << before << " to " << after;
+  form.etaTimeMode = 0;
+  form.chartRedrawRequested = false;
+  Settings.time_zone = 0;
+  Settings.wp_eta_curr = previousEtaCurrent;
+  OwnShipState.ownSog = 0;
+  RouteLink = {};
 }
 
 // "ddmm.mmmm,N,dddmm.mmmm,E" of a position.

@@ -30,6 +30,9 @@
 #include "platform/win/sim/DriverSims.h"
 #include "platform/zeza/S52Colours.h"
 #include "shell/DriverLibraries.h"
+#include "sensors/FieldParsers.h"
+#include "sensors/OwnShipSentences.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "targets/forms/TArpaDlg.h"
 #include "tools/TAboutWin.h"
@@ -58,6 +61,27 @@ class TickUpkeepTest : public testing::StartedWindowTest {
     ASSERT_TRUE(form_->standbyMode);
   }
 };
+
+// The INS status an NSR sentence leaves reaches the own-ship sentences
+// through the 100 ms tick's copy: its position mark 'D' vetoes positions on
+// the INS port from the next tick on, and a changed mark follows on the tick
+// after it.
+TEST_F(TickUpkeepTest, TheTickHandsTheInsStatusToTheOwnShipSentences) {
+  const auto apType = Settings.tc_ap_type;
+  const auto insPort = Settings.ins_port;
+  Settings.tc_ap_type = 2;
+  Settings.ins_port = 1;
+  ASSERT_TRUE(ParseNsrSentence("$INNSR,F,V,D,A,N,N,P,A,P,A,W,P,A", NsrStatus));
+  EXPECT_FALSE(InsVetoes(0, kNsrPositionMark)) << "not before the tick";
+  Tick();
+  EXPECT_TRUE(InsVetoes(0, kNsrPositionMark));
+  ASSERT_TRUE(ParseNsrSentence("$INNSR,F,V,P,A,N,N,P,A,P,A,W,P,A", NsrStatus));
+  Tick();
+  EXPECT_FALSE(InsVetoes(0, kNsrPositionMark));
+  Settings.tc_ap_type = apType;
+  Settings.ins_port = insPort;
+  NsrStatus = NsrStatusInUse = NsrStatus_typ{};
+}
 
 // Standby ends on the first tick after its time limit, not at the limit
 // itself; without the off-lane alarm the tick leaves it alone.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/ChartCursor.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Paths.h"
@@ -14,6 +16,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "program/ProgramEntry.h"
 #include "testsupport/TempFolder.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/forms/TMarCalc.h"
 
 namespace kovren {
@@ -52,6 +55,67 @@ TEST(MarCalcFormLinkTest, ClosingTheCalculatorReleasesTheMainWindowsTools) {
     }
     for (vcl::TPanel* p : {Form1->readouts.EtaPanel, Form1->readouts.CpaPanel})
       if (p) EXPECT_FALSE(p->Visible);
+  }
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// The cursor over the chart follows the tools the program's windows hold
+// down: the re-anchor buttons of the bearing list and of the calculator
+// (the arrow until a bearing or a line is picked, then the drag cursor),
+// the track dialog's cut and colour tools and the route bar's index button.
+TEST(MarCalcFormLinkTest, TheChartCursorFollowsTheToolsHeldDown) {
+  testing::TempFolder folder("kovren-chart-cursor-link");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  InstallProgramHandlers();  // installed twice, the states are added once
+  ASSERT_NE(MarCalc, nullptr);
+  ASSERT_NE(BrgList, nullptr);
+  ASSERT_NE(Form1->MapPanel, nullptr);
+  ASSERT_NE(Form1->btnRtIndex, nullptr);
+  const POINT middle{Form1->MapPanel->Width / 2, Form1->MapPanel->Height / 2};
+  const auto cursor = [&middle] { return ChooseChartCursor(Form1->GatherChartCursorState(middle)).cursor; };
+  ASSERT_EQ(cursor(), kCursorChart) << "no tool held";
+  struct Case {
+    const char* what;
+    void (*hold)(bool on);
+    int cursor;
+  };
+  const Case cases[] = {
+      {"bearing list re-anchor, nothing picked",
+       [](bool on) {
+         BrgList->Visible = on;
+         BrgList->btnReAnchor->Down = on;
+         BrgList->SelectedIndex = -1;
+       },
+       kCursorArrow},
+      {"bearing list re-anchor, a bearing picked",
+       [](bool on) {
+         BrgList->Visible = on;
+         BrgList->btnReAnchor->Down = on;
+         BrgList->SelectedIndex = on ? 0 : -1;
+       },
+       kCursorDrag},
+      {"bearing list hidden with its button down",
+       [](bool on) { BrgList->btnReAnchor->Down = on; },
+       kCursorChart},
+      {"calculator's second re-anchor, no line picked",
+       [](bool on) {
+         MarCalc->Visible = on;
+         MarCalc->btnReAnchor2->Down = on;
+       },
+       kCursorArrow},
+      {"track cut", [](bool on) { ChartTools.trackCut = on; }, kCursorTrackCut},
+      {"track colour", [](bool on) { ChartTools.trackColour = on; }, kCursorDrag},
+      {"route index marks", [](bool on) { Form1->btnRtIndex->Down = on; }, kCursorArrow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.hold(true);
+    EXPECT_EQ(cursor(), c.cursor);
+    c.hold(false);
+    EXPECT_EQ(cursor(), kCursorChart);
   }
   vcl::Application->Finalize();
   util::SetProgramFolder("");

@@ -27,7 +27,9 @@
 #include "platform/vcl/TScrollBox.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/util/IniFile.h"
 #include "routes/RouteTypes.h"
+#include "shell/MainSettingsFile.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 #include "texts/LanguageSwitch.h"
@@ -287,6 +289,31 @@ TEST_F(TFormReportTest, ChartReportOptionsDatabaseListAndSaveNames) {
   EXPECT_EQ(form_->Database(), "ENC");
   EXPECT_FALSE(form_->cbChartsNonOfficial->Visible);
   EXPECT_TRUE(form_->OfficialOnly());
+}
+
+// The chart report's choices are the [Reports] keys: the settings read of
+// the start-up gives the window the last database and options, and a
+// choice the operator changes is what the settings write stores.
+TEST_F(TFormReportTest, ChartReportChoicesAreTheReportsKeys) {
+  const Settings_typ saved = Settings;
+  SettingsContext.reportFormExists = true;
+  std::ofstream(fs::path(folder_.str()) / "Pelagrin.ini")
+      << "[Reports]\r\ncharts_report_last_db_name=World\r\ncharts_report_official_only=0\r\n"
+         "charts_report_all_scales=0\r\n";
+  ASSERT_TRUE(ReadMainSettings(MainSettingsPath()));
+  EXPECT_EQ(form_->Database(), "World");
+  EXPECT_FALSE(form_->OfficialOnly());
+  EXPECT_FALSE(form_->AllScales());
+
+  form_->cbChartsAllScales->Checked = true;
+  EXPECT_TRUE(form_->AllScales());
+  std::string error;
+  ASSERT_TRUE(WriteMainSettingsFile(MainSettingsPath(), &error)) << error;
+  const util::TIniFile written(MainSettingsPath());
+  EXPECT_EQ(written.ReadString("Reports", "charts_report_all_scales", ""), "1");
+  EXPECT_EQ(written.ReadString("Reports", "charts_report_last_db_name", ""), "World");
+  SettingsContext.reportFormExists = false;
+  Settings = saved;
 }
 
 TEST_F(TFormReportTest, EventTexts) {
