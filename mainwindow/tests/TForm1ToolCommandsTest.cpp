@@ -662,5 +662,35 @@ TEST_F(AlertListButtonTest, BoxAndButtonKeepTheListReachableOnceEveryAlertIsAnsw
   EXPECT_FALSE(form_->btnAlert->Down);
 }
 
+// The box answers as the acknowledge key does: one alarm a click, the one
+// on top first, never every alarm that waits at once.
+TEST_F(AlertListButtonTest, EachClickOnTheBoxAcknowledgesOneAlarm) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  std::vector<std::pair<int, int>> standing;
+  for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
+  for (const auto& [instance, id] : standing) {
+    AlarmManagerInstance->ClearAlert(instance, id);
+    AlarmManagerInstance->AcknowledgeAlert(instance, id);
+  }
+  const std::pair<int, int> alarms[] = {{1263, 263}, {1257, 257}, {1258, 257}};
+  for (const auto& [instance, id] : alarms) AlarmManagerInstance->RaiseAlert(instance, id, "");
+  RefreshAlertBox();
+  auto waiting = [&] {
+    int n = 0;
+    for (const auto& [instance, id] : alarms) {
+      const auto a = AlarmManagerInstance->GetAlert(instance, id);
+      if (a && !a->acknowledged) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(waiting(), 3);
+  for (int left : {2, 1, 0}) {
+    SCOPED_TRACE(left);
+    form_->NoticeClick(form_->Notice);
+    RefreshAlertBox();
+    EXPECT_EQ(waiting(), left);
+  }
+}
+
 }  // namespace
 }  // namespace kovren
