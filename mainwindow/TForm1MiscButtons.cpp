@@ -402,7 +402,8 @@ void TForm1::edChkWpKeyUp(TObject* Sender, WORD&, TShiftState) {
 
 // --- help area and diagnostic panel ----------------------------------------------------
 
-// A click on the alert box acknowledges. When the box shows nothing that
+// A click on the alert box acknowledges as the acknowledge key does: the
+// alert on top, one a click. When the box shows nothing that
 // waits for an answer (an acknowledged alarm, "ALARMS" over acknowledged
 // ones), it opens the alert list, or closes it, so that what stands can
 // be reviewed.
@@ -410,7 +411,7 @@ void TForm1::NoticeClick(TObject*) {
   NoteOperatorActivity(0);
   const bool answered = AlertBoxShown.shownAcknowledged;
   const bool listWasShown = AlarmList && AlarmList->Visible;
-  AcknowledgeAlarms(true, true, 0);
+  AcknowledgeAlarms(false, false, 0);
   if (answered && btnAlert->Enabled && AlarmList) {
     if (AlarmList->Visible != listWasShown) AlarmList->Visible = listWasShown;
     btnAlertClick(btnAlert);

@@ -245,6 +245,53 @@ void TForm1::PlaceAlertBox() {
     if (WpErrPanel->Left != left) WpErrPanel->Left = left;
     if (WpErrPanel->Top != top) WpErrPanel->Top = top;
   }
+  KeepAlertAreaOnTop();
+}
+
+// The alert area stays in view whatever opens: a panel of the chart shown
+// over it (the key help, a tool's panel) goes under it.
+void TForm1::KeepAlertAreaOnTop() {
+  auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (TControl* c : AlertAreaControls()) {
+    if (!c || !c->Visible || !c->Parent) continue;
+    TWinControl* parent = c->Parent;
+    bool after = false, covered = false;
+    for (int i = 0; i < parent->ControlCount && !covered; ++i) {
+      TControl* other = parent->Controls[i];
+      if (other == c) {
+        after = true;
+        continue;
+      }
+      covered = after && other->Visible && overlap(other->BoundsRect, c->BoundsRect);
+    }
+    if (covered) c->BringToFront();
+  }
+}
+
+std::vector<TControl*> TForm1::AlertAreaControls() const {
+  return {Notice, btnAlert, txAlarms, txCautions, txMessages};
+}
+
+// The alert area on the screen: the box, the list button and the counters
+// that are shown; empty while none is.
+TRect TForm1::AlertAreaOnScreen() const {
+  TRect area;
+  bool any = false;
+  for (TControl* c : AlertAreaControls()) {
+    if (!c || !c->Visible || !c->Parent || !c->Parent->Showing.get()) continue;
+    const TPoint at = c->ClientToScreen(TPoint(0, 0));
+    const TRect r(at.x, at.y, at.x + c->Width, at.y + c->Height);
+    if (!any) {
+      area = r;
+      any = true;
+      continue;
+    }
+    area = TRect(std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
+                 std::max(area.Bottom, r.Bottom));
+  }
+  return area;
 }
 
 // The alert counters' colour pairs: alarm, warning and caution (the pairs

@@ -1,6 +1,7 @@
 #include "mainwindow/TargetCpaAlerts.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -17,6 +19,17 @@ namespace {
 constexpr float kCpaNotAvailable = 1023.0f;
 constexpr uint8_t kCpaSarAircraftStatus = 109;
 constexpr int kTargetInstanceBase = 3000;
+
+// Below this speed of the target relative to own ship the CPA and TCPA of
+// two near-parallel tracks are made of the sensors' noise (a vessel keeping
+// station ahead): such a target neither raises an alert nor clears one.
+constexpr double kMeasurableRelativeKn = 0.3;
+// A standing alert clears only once the CPA has opened this fraction
+// beyond the distance limit, or the TCPA this many minutes beyond the time
+// limit, so that a target moving along a limit does not raise and clear
+// its alert with every fix.
+constexpr double kClearDistanceMargin = 0.1;
+constexpr double kClearTimeMarginMin = 1.0;
 
 // The target number each slot's alert was raised for, -1 none. The
 // instance names the slot only: a slot taken by another target must not
@@ -53,6 +66,30 @@ void Clear(AlarmManager& alarms, int slot) {
   util::OutputDebugString(
       util::Format("<Targets> CPA/TCPA alert of target %d cleared", RaisedFor()[static_cast<size_t>(slot)]));
   RaisedFor()[static_cast<size_t>(slot)] = -1;
+}
+
+bool Known(float v) { return v < kCpaNotAvailable; }
+
+// Whether the target moves against own ship fast enough for its CPA and
+// TCPA to mean a closing or an opening (see kMeasurableRelativeKn). A
+// target whose course or speed is not known is taken as it is reported.
+bool RelativeMotionMeasurable(const Arpa_typ& t) {
+  if (!Known(t.cog) || !Known(t.sog)) return true;
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  const double ownC = OwnShipState.ownCog * kRad, tc = t.cog * kRad;
+  const double n = OwnShipState.ownSog * std::cos(ownC) - t.sog * std::cos(tc);
+  const double e = OwnShipState.ownSog * std::sin(ownC) - t.sog * std::sin(tc);
+  return std::hypot(n, e) >= kMeasurableRelativeKn;
+}
+
+// Whether a target whose alert stands has become clearly safe: the CPA
+// opened beyond the limit's margin, the TCPA beyond the time margin, or a
+// measurable motion took it past its closest point.
+bool ClearlySafe(const Arpa_typ& t, const CpaAlertLimits& limits) {
+  if (!Known(t.cpa) || !Known(t.tcpa)) return true;
+  if (t.cpa >= limits.distanceNm * (1.0 + kClearDistanceMargin)) return true;
+  if (t.tcpa >= limits.timeMin + kClearTimeMarginMin) return true;
+  return t.tcpa < 0 && RelativeMotionMeasurable(t);
 }
 
 }  // namespace
@@ -96,7 +133,12 @@ int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
       lost = -1;
     }
     if (t.number == -1) continue;
-    if (IsCpaDanger(t, limits)) {
+    // The alert of this target stands while the target is reported and
+    // not clearly safe; a new one needs a danger a measurable motion makes.
+    const bool standing = was == t.number && !IsLost(t) && limits.active();
+    const bool danger = standing ? !ClearlySafe(t, limits)
+                                 : IsCpaDanger(t, limits) && RelativeMotionMeasurable(t);
+    if (danger) {
       ++dangerous;
       const int instance = kTargetInstanceBase + slot;
       const std::optional<TAlarm> listed = alarms->GetAlert(instance, kShipCpaAlert);

@@ -3,7 +3,11 @@
 // than the TCPA limit ahead, raises alert 259 "Ship CPA" for its slot
 // (instance 3000 + slot) and is drawn as a dangerous target until the
 // operator acknowledges the alert; the alert is cleared when the CPA opens
-// beyond either limit, when the target is lost or when its slot is freed.
+// clearly beyond either limit (a tenth beyond the distance, a minute beyond
+// the time) or passes, when the target is lost or when its slot is freed.
+// A target that hardly moves against own ship (under 0.3 kn: a vessel
+// keeping station) neither raises nor clears an alert, since its CPA and
+// TCPA are then the sensors' noise.
 // A target lost while its alert stands raises alarm 258 "Lost CPA" for the
 // slot instead; it is rectified when the target reports again, and
 // otherwise stands until it is acknowledged (which rectifies it).

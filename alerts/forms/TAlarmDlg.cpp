@@ -17,6 +17,8 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/zeza/Geodesy.h"
@@ -329,6 +331,7 @@ void TAlarmDlg::FillResultGrid(const ObjectKey* key, const bool* atTurn, const i
       if (key && r.objectKey == *key && legMatches) remembered = row;
     }
   }
+  FitDepthColumn();
   const int rows = std::max(static_cast<int>(shownResults.size()) + 1, 2);
   if (Grid->Row >= rows) Grid->Row = rows - 1;
   Grid->RowCount = rows;
@@ -479,6 +482,23 @@ void TAlarmDlg::GridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDraw
   canvas->Font->Color = static_cast<TColor>(text);
   canvas->Rectangle(Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1);
   canvas->TextOut(Rect.Left + 2, Rect.Top + 2, Grid->Cells[ACol][ARow]);
+}
+
+// The depth column holds its longest text whole ("9.1 to 10.9" is wider
+// than the design's column): it and the window widen for it; they never
+// narrow below the design or below what the operator dragged it to.
+void TAlarmDlg::FitDepthColumn() {
+  TBitmap probe;
+  probe.SetSize(8, 8);
+  probe.Canvas->Font->Assign(Grid->Font);
+  constexpr int kTextInset = 2, kRoom = 6;
+  int need = kColumnWidths[1];
+  for (int row = 1; row < Grid->RowCount; ++row)
+    need = std::max(need, probe.Canvas->TextWidth(Grid->Cells[1][row]) + kTextInset + kRoom);
+  if (need <= Grid->ColWidths[1]) return;
+  const int grow = need - Grid->ColWidths[1];
+  Grid->ColWidths[1] = need;
+  Width = Width + grow;
 }
 
 // --- walking the legs -------------------------------------------------------------

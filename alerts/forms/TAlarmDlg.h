@@ -87,6 +87,7 @@ class TAlarmDlg : public vcl::TForm {
   void RefreshResults(bool fetch, const ObjectKey* key = nullptr, const bool* atTurn = nullptr,
                       const int32_t* leg = nullptr, bool* found = nullptr);
   void FillResultGrid(const ObjectKey* key, const bool* atTurn, const int32_t* leg, bool* found);
+  void FitDepthColumn();
   // Highlights (and with centre centres) the chart on a row's result.
   void ShowResult(int row, bool centre);
   // Fits the chart to the leg between two waypoints.

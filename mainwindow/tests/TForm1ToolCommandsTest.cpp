@@ -662,5 +662,78 @@ TEST_F(AlertListButtonTest, BoxAndButtonKeepTheListReachableOnceEveryAlertIsAnsw
   EXPECT_FALSE(form_->btnAlert->Down);
 }
 
+// Whatever opens over the chart, the alert area stays in view: a window
+// shown over it moves below it, the key help panel goes under it.
+TEST_F(AlertListButtonTest, TheAlertAreaStaysInViewWhateverOpens) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");
+  RefreshAlertBox();
+  ASSERT_TRUE(form_->Notice->Visible);
+  const TRect area = form_->AlertAreaOnScreen();
+  ASSERT_GT(area.Width(), 0);
+  auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+
+  // A window placed over the box, as a dialog remembers its place.
+  TForm dialog(nullptr);
+  dialog.SetBounds(area.Left, area.Top, 300, 200);
+  dialog.Show();
+  EXPECT_FALSE(overlap(dialog.BoundsRect, area)) << dialog.Top.get() << " against " << area.Bottom;
+  EXPECT_EQ(dialog.Left.get(), area.Left) << "moved down only";
+  dialog.Hide();
+  // One clear of it keeps its place.
+  dialog.SetBounds(area.Right + 50, area.Bottom + 50, 300, 200);
+  dialog.Show();
+  EXPECT_EQ(dialog.Left.get(), area.Right + 50);
+  EXPECT_EQ(dialog.Top.get(), area.Bottom + 50);
+  dialog.Hide();
+
+  // The key help panel over the box: the box above it.
+  form_->pnF1Help->Visible = true;
+  form_->pnF1Help->BringToFront();
+  form_->PlaceAlertBox();
+  TWinControl* parent = form_->Notice->Parent;
+  int noticeAt = -1, helpAt = -1;
+  for (int i = 0; i < parent->ControlCount; ++i) {
+    if (parent->Controls[i] == form_->Notice) noticeAt = i;
+    if (parent->Controls[i] == form_->pnF1Help) helpAt = i;
+  }
+  ASSERT_GE(noticeAt, 0);
+  ASSERT_GE(helpAt, 0);
+  EXPECT_GT(noticeAt, helpAt) << "the box is drawn over the key help";
+  form_->pnF1Help->Visible = false;
+}
+
+// The box answers as the acknowledge key does: one alarm a click, the one
+// on top first, never every alarm that waits at once.
+TEST_F(AlertListButtonTest, EachClickOnTheBoxAcknowledgesOneAlarm) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  std::vector<std::pair<int, int>> standing;
+  for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
+  for (const auto& [instance, id] : standing) {
+    AlarmManagerInstance->ClearAlert(instance, id);
+    AlarmManagerInstance->AcknowledgeAlert(instance, id);
+  }
+  const std::pair<int, int> alarms[] = {{1263, 263}, {1257, 257}, {1258, 257}};
+  for (const auto& [instance, id] : alarms) AlarmManagerInstance->RaiseAlert(instance, id, "");
+  RefreshAlertBox();
+  auto waiting = [&] {
+    int n = 0;
+    for (const auto& [instance, id] : alarms) {
+      const auto a = AlarmManagerInstance->GetAlert(instance, id);
+      if (a && !a->acknowledged) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(waiting(), 3);
+  for (int left : {2, 1, 0}) {
+    SCOPED_TRACE(left);
+    form_->NoticeClick(form_->Notice);
+    RefreshAlertBox();
+    EXPECT_EQ(waiting(), left);
+  }
+}
+
 }  // namespace
 }  // namespace kovren

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "targets/table/TargetTable.h"
 
@@ -128,6 +130,63 @@ TEST_F(TargetCpaAlertsTest, ADangerRaisesTheAlertOnceAndClearsWhenTheCpaOpens) {
   CheckTargetCpaAlerts(&alarms_, kLimits);
   EXPECT_FALSE(Listed());
   EXPECT_EQ(t.alertState, 0);
+}
+
+// A vessel moving along the limits, and one keeping station ahead on
+// own ship's course and speed, whose CPA and TCPA the fixes' noise throws
+// about: each raises its alert once, and it stands until the target is
+// clearly clear.
+TEST_F(TargetCpaAlertsTest, AnAlertAtTheLimitsDoesNotChatter) {
+  const OwnShip_typ savedOwn = OwnShipState;
+  OwnShipState.ownCog = 90;
+  OwnShipState.ownSog = 12;
+  struct Fix {
+    float cpa, tcpa, cog, sog;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fix> fixes;
+    int raises;
+    bool standsAtTheEnd;
+  };
+  const Case cases[] = {
+      {"closing along the distance limit",
+       {{0.98f, 8, 0, 5}, {1.02f, 7.9f, 0, 5}, {0.99f, 7.8f, 0, 5}, {1.05f, 7.7f, 0, 5}, {1.2f, 7.6f, 0, 5}},
+       1, false},
+      {"along the time limit",
+       {{0.5f, 11.9f, 0, 5}, {0.5f, 12.3f, 0, 5}, {0.5f, 11.8f, 0, 5}, {0.5f, 13.5f, 0, 5}},
+       1, false},
+      {"keeping station ahead",
+       {{0.99f, 4.9f, 90.4f, 12.1f}, {0.98f, -37, 89.7f, 11.9f}, {0.99f, 2.0f, 90.2f, 12.0f},
+        {1.0f, -300, 90.0f, 12.1f}, {0.97f, 9.0f, 89.9f, 11.95f}},
+       0, false},
+      {"passed at speed",
+       {{0.4f, 2, 0, 5}, {0.4f, 0.5f, 0, 5}, {0.4f, -0.2f, 0, 5}},
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitTargetTable();
+    ResetTargetCpaAlerts();
+    AlarmManager alarms;
+    Arpa_typ& t = Vessel();
+    int raises = 0;
+    bool was = false;
+    for (const Fix& f : c.fixes) {
+      t.cpa = f.cpa;
+      t.tcpa = f.tcpa;
+      t.cog = f.cog;
+      t.sog = f.sog;
+      CheckTargetCpaAlerts(&alarms, kLimits);
+      const auto a = alarms.GetAlert(kInstance, kShipCpaAlert);
+      const bool now = a && a->active;
+      if (now && !was) ++raises;
+      was = now;
+    }
+    EXPECT_EQ(raises, c.raises);
+    EXPECT_EQ(was, c.standsAtTheEnd);
+  }
+  OwnShipState = savedOwn;
 }
 
 TEST_F(TargetCpaAlertsTest, TheNextTargetOfASlotDoesNotInheritItsAlert) {

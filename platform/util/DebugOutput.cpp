@@ -4,10 +4,33 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
+
+#include "platform/util/Text.h"
 
 namespace kovren::util {
 
 namespace {
+
+// Whether `text` is well-formed UTF-8 (ASCII included); overlong forms
+// of three and four bytes are not looked for.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    size_t n = 0;
+    if (b < 0x80) n = 0;
+    else if (b >= 0xC2 && b <= 0xDF) n = 1;
+    else if ((b & 0xF0) == 0xE0) n = 2;
+    else if (b >= 0xF0 && b <= 0xF4) n = 3;
+    else return false;
+    if (n >= text.size() - i) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 struct FileCloser {
   void operator()(FILE* f) const {
     if (f) std::fclose(f);
@@ -32,15 +55,24 @@ State& S() {
 void OutputDebugString(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  // The log and the console are UTF-8; the program's own texts are
+  // Windows-1252 (a degree sign is one byte 0xB0), converted here. A line
+  // that already is UTF-8 (a path, a peer's text) is written as it is.
+  std::string converted;
+  std::string_view out = text;
+  if (!IsUtf8(text)) {
+    converted = AnsiToUtf8(text);
+    out = converted;
+  }
   std::function<void(std::string_view)> hook;
   {
     std::lock_guard<std::mutex> lk(S().m);
     if (S().toStderr) {
-      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fwrite(out.data(), 1, out.size(), stderr);
       std::fputc('\n', stderr);
     }
     if (S().file) {
-      std::fwrite(text.data(), 1, text.size(), S().file.get());
+      std::fwrite(out.data(), 1, out.size(), S().file.get());
       std::fputs("\r\n", S().file.get());
       std::fflush(S().file.get());
     }

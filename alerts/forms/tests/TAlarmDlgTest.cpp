@@ -21,7 +21,9 @@
 #include "chartview/ScaleBands.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/RouteCheckFrontEnd.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/util/FileIo.h"
 #include "platform/zeza/Geodesy.h"
@@ -388,6 +390,32 @@ TEST_F(TAlarmDlgTest, AreaPageTakesListsByExchangeAndKeepsTheSelection) {
   EXPECT_EQ(dlg_->KeptIndex(1), -1);
   EXPECT_FALSE(dlg_->PanelRouteWalk->Visible);
   dlg_->ShowResult(1, true);  // the empty row: nothing, no crash
+}
+
+// A depth range wider than the design's depth column is shown whole: the
+// column and the window widen for it, and never narrow again.
+TEST_F(TAlarmDlgTest, TheDepthColumnHoldsItsLongestTextWhole) {
+  const int designColumn = dlg_->Grid->ColWidths[1];
+  const int designWidth = dlg_->Width;
+  TDangerObject range = Record(1, -1, -1, true);
+  range.depthText = "9.1 to 10.9";
+  TDangerObject plain = Record(2, -1, -1, false);
+  plain.depthText = "12.5";
+  std::vector<TDangerObject> d{range}, s{plain};
+  dlg_->SetAreaResults(d, s);
+  dlg_->page = 0;
+  dlg_->Show();
+  TBitmap probe;
+  probe.SetSize(8, 8);
+  probe.Canvas->Font->Assign(dlg_->Grid->Font);
+  const int textWidth = probe.Canvas->TextWidth("9.1 to 10.9");
+  ASSERT_GT(textWidth + 2, designColumn) << "the case needs a text wider than the column";
+  EXPECT_GE(dlg_->Grid->ColWidths[1], textWidth + 4);
+  EXPECT_EQ(dlg_->Width - designWidth, dlg_->Grid->ColWidths[1] - designColumn);
+  const int widened = dlg_->Grid->ColWidths[1];
+  std::vector<TDangerObject> none1, none2;
+  dlg_->SetAreaResults(none1, none2);
+  EXPECT_EQ(dlg_->Grid->ColWidths[1], widened);
 }
 
 // Showing either page forgets the chart position last picked for the
