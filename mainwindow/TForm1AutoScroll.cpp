@@ -50,7 +50,7 @@ constexpr int kCourseUpMode = 2;
 constexpr int kTrackBarMax = 10;
 constexpr int kDrEditHeight = 25;
 // The panel pair the dead-reckoning panel takes from the colour scheme.
-constexpr int kDrPanelPair = 0;
+constexpr int kDrPanelPair = 12;
 // The dead-reckoning record's talker while the panel shows.
 constexpr int16_t kDeadReckoningTalker = 11;
 
