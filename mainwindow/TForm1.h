@@ -530,6 +530,9 @@ class TForm1 : public vcl::TForm {
   // The own-ship update re-centres at every update while the chart is
   // head up: course up, or a relative-motion mode with letter 'H'.
   bool HeadingUpFollowing() const;
+  // The ship has its place on the chart: a fix (or dead reckoning from one)
+  // has moved its point from 0 N 0 E, where it stands before the first.
+  static bool OwnShipPlaced();
   // A floating form kept inside the chart area: Keep moves a shown one,
   // Place moves it shown or not (a dialog before its first showing).
   void KeepFormInMapArea(vcl::TForm* form);
@@ -796,6 +799,10 @@ class TForm1 : public vcl::TForm {
   void RunPendingChartRedraw();
   std::atomic<bool> chartRedrawRequested{false};
   int chartRedrawCause = 0;
+  // The automatic mode asked for (set by the start-up): the 100 ms tick
+  // presses the Auto buttons and runs their command.
+  std::atomic<bool> autoModeRequested{false};
+  void TickAutoRequest();
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
   // Under the waypoint panel's rows: ETAs at the actual speed (down, in

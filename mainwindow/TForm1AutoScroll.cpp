@@ -189,6 +189,8 @@ float TForm1::FollowedRotation() const {
                                                 o.DisplayHeading));
 }
 
+bool TForm1::OwnShipPlaced() { return OwnShipPoint.x != 0 || OwnShipPoint.y != 0; }
+
 bool TForm1::HeadingUpFollowing() const {
   if (!DispMode) return false;
   const int mode = DispMode->ItemIndex;
