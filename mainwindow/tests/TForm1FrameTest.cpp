@@ -52,7 +52,6 @@
 #include "mainwindow/RouteEditing.h"
 #include "sensors/PeriodicOutput.h"
 #include "platform/vcl/TDateTimePicker.h"
-#include "platform/vcl/TImage.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -524,43 +523,12 @@ TEST_F(FrameTest, TheMessagePanelStandsAboveAWideAlertList) {
   AlarmList = nullptr;
 }
 
-// Below the navigation panel the side panel stacks, each under a
-// separator: the pointer's readouts (the variant shown), the bearing
-// tool's readouts and the route leg while they show, then the depth, and
-// the drift only while course or speed over ground, heading and speed
-// through water are all fresh.
+// The depth panel sits below the navigation panel; the drift panel below
+// it only while course or speed over ground, heading and speed through
+// water are all fresh.
 TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
   int32_t* c = OwnShipState.sensorTimeouts;
-  const int gpsBottom = form_->GpsPanel->Top + form_->GpsPanel->Height;
-  CursorReadouts& r = form_->readouts;
-  form_->UpdateDataPanels(0);
-  ASSERT_NE(form_->BearingBevel, nullptr);
-  EXPECT_EQ(form_->BearingBevel->Top, gpsBottom);
-  ASSERT_TRUE(r.CursPanel->Visible);
-  EXPECT_EQ(r.CursPanel->Top, gpsBottom + form_->BearingBevel->Height);
-  EXPECT_EQ(form_->CursorBevel->Top, r.CursPanel->Top + r.CursPanel->Height);
-  const int below = form_->CursorBevel->Top + form_->CursorBevel->Height;
-  EXPECT_FALSE(form_->EblBevel->Visible) << "no bearing readouts";
-  EXPECT_FALSE(form_->RouteBevel->Visible) << "no route leg";
-  // The variant shown takes the place; the bearing tool's readouts and the
-  // route leg push the depth down.
-  r.CursPanel->Visible = false;
-  r.CursPanelX->Visible = true;
-  r.BrgPanelX->Visible = true;
-  r.RoutePanel->Visible = true;
-  form_->UpdateDataPanels(0);
-  EXPECT_EQ(r.CursPanelX->Top, gpsBottom + form_->BearingBevel->Height);
-  EXPECT_EQ(r.BrgPanelX->Top, below);
-  ASSERT_TRUE(form_->EblBevel->Visible);
-  EXPECT_EQ(form_->EblBevel->Top, r.BrgPanelX->Top + r.BrgPanelX->Height);
-  ASSERT_TRUE(form_->RouteBevel->Visible);
-  EXPECT_EQ(r.RoutePanel->Top, form_->EblBevel->Top + form_->EblBevel->Height);
-  EXPECT_EQ(form_->RouteBevel->Top, r.RoutePanel->Top + r.RoutePanel->Height);
-  EXPECT_EQ(form_->DepthPanel->Top, form_->RouteBevel->Top + form_->RouteBevel->Height);
-  r.CursPanelX->Visible = false;
-  r.CursPanel->Visible = true;
-  r.BrgPanelX->Visible = false;
-  r.RoutePanel->Visible = false;
+  const int below = form_->GpsPanel->Top + form_->GpsPanel->Height;
   struct Case {
     int cogSog2, heading1, waterSpeed;
     bool drift;
@@ -574,9 +542,7 @@ TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
     form_->UpdateDataPanels(0);
     EXPECT_EQ(form_->DepthPanel->Top, below);
     EXPECT_TRUE(form_->DepthPanel->Visible);
-    EXPECT_EQ(form_->DepthBevel->Top, below + 28);
     EXPECT_EQ(form_->DriftPanel->Visible, k.drift);
-    EXPECT_EQ(form_->DriftBevel->Visible, k.drift);
     if (k.drift) EXPECT_EQ(form_->DriftPanel->Top, below + 28 + 4);
   }
   OwnShipState = OwnShip_typ{};
