@@ -207,7 +207,10 @@ void MapManager::Symbs2View(MapView* view, const TMapViewInitialValues* values) 
     for (const auto& s : symbs_)
       if (s.type == type) view->AddSymbology(s.symbology.get());
   }
-  // Weather symbologies come with the weather overlay, not built here.
+  // The weather data set's symbologies.
+  if (com::Guid weather; weatherDataSet && weatherDataSet(&weather))
+    for (const auto& s : symbs_)
+      if (s.type == weather) view->AddSymbology(s.symbology.get());
   view->EndUpdate();
 }
 

@@ -141,6 +141,11 @@ class MapManager {
   // when no symbology of that topic is loaded.
   std::string GetPresLibVersion(const std::string& topic) const;
   const std::vector<TMapSymbolization>& symbologies() const { return symbs_; }
+  // The weather overlay's data set: true with its identifier while the
+  // weather components are initialised (set by the weather layer). Its
+  // presentation topics are symbologies as a database type's are, built
+  // again with the others and handed to every view.
+  std::function<bool(com::Guid* id)> weatherDataSet;
 
   // --- palettes --------------------------------------------------------------------------
   void UseProductPalette(bool on);

@@ -193,6 +193,7 @@ HRESULT MapManager::LoadSymbologies() {
     EnumTopics(DefaultType(), false);
     for (const auto& r : databases_)
       if (r.database && r.type != DefaultType()) EnumTopics(r.type, false);
+    if (com::Guid weather; weatherDataSet && weatherDataSet(&weather)) EnumTopics(weather, false);
   } catch (const std::exception&) {
     return 1;
   }

@@ -55,12 +55,11 @@ void DrawMarkerBox(HDC dc, POINT c, int size, HPEN pen, HPEN framePen, HBRUSH br
   const RECT box{c.x - h, c.y - h, c.x + h, c.y + h};
   HGDIOBJ nullBrush = GetStockObject(NULL_BRUSH);
   if (framePen) {
-    // The caller's brush comes back afterwards: a solid box is drawn with
-    // it below, and the frame must not leave it empty.
-    HGDIOBJ callers = SelectObject(dc, nullBrush);
+    // The frame leaves the null brush selected: a solid box drawn below
+    // with the selected brush is an outline over the frame.
+    SelectObject(dc, nullBrush);
     SelectObject(dc, framePen);
     Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    if (callers) SelectObject(dc, callers);
   }
   if (pen) SelectObject(dc, pen);
   if (IsTransparentStyle(brush)) {

@@ -291,8 +291,10 @@ HRESULT MapView::SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectE
 }
 
 bool MapView::GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out) {
-  if (radius <= 0 || !out) return false;
+  if (!out) return false;
+  // No objects: nothing left of an earlier answer either.
   out->Clear();
+  if (radius <= 0) return false;
   if (!p || !symbology_ || !canvasProjection_) return false;
   std::vector<zeza::ObjectEntry> found;
   if (FAILED(SearchObjects(*p, radius, &found, nullptr, nullptr, false)) || found.empty()) return false;

@@ -12,8 +12,6 @@
 
 namespace kovren {
 
-ChartCursorHooks ChartCursorLink;
-
 namespace {
 
 // The edge band and the corner reach of the edge cursors (pixels).

@@ -7,15 +7,12 @@
 // route bar is brought up instead.
 //
 // ChooseChartCursor is the pure decision over ChartCursorState; the main
-// window fills the state (TForm1::TickChartCursor) with what it owns and
-// lets the windows that keep further editing states add theirs through
-// ChartCursorLink.
+// window fills the state (TForm1::GatherChartCursorState) from its editing
+// states and the windows that keep further ones (the bearing list, the
+// navigation calculator).
 //
 // Threads: main thread only.
 #pragma once
-
-#include <functional>
-#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -80,14 +77,6 @@ ChartCursorChoice ChooseChartCursor(const ChartCursorState& s);
 
 // The y above which the route bar comes up at the left edge.
 inline constexpr int kRouteBarReach = 390;
-
-// Windows built elsewhere that keep editing states (the route bar, the
-// track dialog, the bearing list, the calculator, the data copy, the route
-// generator, the user database's editor) add theirs to the state here.
-struct ChartCursorHooks {
-  std::vector<std::function<void(ChartCursorState&)>> contributors;
-};
-extern ChartCursorHooks ChartCursorLink;
 
 // The program's own cursor shapes 5 to 25 (32 x 32, hot spot in the
 // middle or at the arrow's tip) registered with the screen; the edge

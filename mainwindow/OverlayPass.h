@@ -97,7 +97,10 @@ struct OverlayPassContext {
   vcl::TBitmap* bitmap = nullptr;  // OverlayBitmap
   vcl::TCanvas* canvas = nullptr;  // its canvas
   vcl::TBitmap* chart = nullptr;   // ChartBitmap (layers that also draw on the chart picture)
-  bool full = false;               // the full branch of step 7
+  bool full = false;               // the pass was asked for as a full one
+  // The full pass starts its own redraw rectangle (no replay, no redraw
+  // hold): only then is the past track recorded.
+  bool recording = false;
   bool ownShipKnown = false;       // the own ship has a position
   bool ownShipDataMissing = false; // no replay and no position or course sensor alive
 };

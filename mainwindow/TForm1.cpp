@@ -634,9 +634,11 @@ void TForm1::InstallInputHandlers() {
     btnAlert->Enabled = anyAlert;
     btnAlert->Visible = anyAlert;
     ShowAlertCounters(v.counters);
-    // Down while the list is on the screen, however it came there.
+    // Released when the list is gone. The button is down only when the
+    // list was opened with it: a list the acknowledge key opened is closed
+    // by the key again, one opened with the button stays (AcknowledgeAlarms).
     const bool listShown = anyAlert && AlarmList && AlarmList->Visible;
-    if (btnAlert->Down != listShown) btnAlert->Down = listShown;
+    if (btnAlert->Down && !listShown) btnAlert->Down = false;
     PlaceAlertBox();
     if (v.colourPair >= 0) {
       const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];
@@ -653,6 +655,7 @@ void TForm1::InstallInputHandlers() {
     }
     FollowLookAheadDanger(v.lookAheadDanger);
   };
+  AlertButtonDown = [this] { return btnAlert && btnAlert->Down; };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
@@ -674,6 +677,7 @@ TForm1::~TForm1() {
   configHooks.valueChanged = nullptr;
   SetMapConfigHooks(configHooks);
   ShowAlertBox = nullptr;
+  AlertButtonDown = nullptr;
   InputHooks.acknowledgeAlarms = nullptr;
   InputHooks.primaryFixReceived = nullptr;
   for (auto* hook : {&TargetHooks.aisButtonDown, &TargetHooks.arpa1ButtonDown, &TargetHooks.arpa2ButtonDown})

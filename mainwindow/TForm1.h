@@ -538,6 +538,9 @@ class TForm1 : public vcl::TForm {
   // The own-ship update re-centres at every update while the chart is
   // head up: course up, or a relative-motion mode with letter 'H'.
   bool HeadingUpFollowing() const;
+  // The ship has its place on the chart: a fix (or dead reckoning from one)
+  // has moved its point from 0 N 0 E, where it stands before the first.
+  static bool OwnShipPlaced();
   // A floating form kept inside the chart area: Keep moves a shown one,
   // Place moves it shown or not (a dialog before its first showing).
   void KeepFormInMapArea(vcl::TForm* form);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/AlertHooks.h"
 #include "alerts/VolumeManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/DebugOutput.h"
@@ -58,6 +59,7 @@ std::vector<TAlarm> AlertListRows;
 int32_t PortBreakTicks = 0;
 AlertBoxView AlertBoxShown;
 std::function<void(const AlertBoxView&)> ShowAlertBox;
+std::function<bool()> AlertButtonDown;
 
 namespace {
 
@@ -174,14 +176,19 @@ bool AcknowledgeAlarms(bool showList, bool byInstance, int32_t instance) {
   bool used = false;
   if (AlertListShown() && !byInstance) {
     if (AllAcknowledged) {
-      AlarmList->Hide();
-      used = true;
+      // Held open by the alert button.
+      if (!(AlertButtonDown && AlertButtonDown())) {
+        AlarmList->Hide();
+        used = true;
+      }
     } else if (m) {
       m->AcknowledgeTopAlert();
       RefreshAlertBox();
       used = true;
       if (Settings.remote_silence && AlertCounters.unacknowledged == 0) SetAlarmPortDtr(true);
     }
+    // A critical point waiting for the key is answered by it.
+    if (AlertLink.passCriticalPoint) AlertLink.passCriticalPoint();
   } else if (c.unacknowledged > 0 && m) {
     if (byInstance && showList) {
       m->AcknowledgeAll();

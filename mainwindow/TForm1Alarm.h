@@ -64,6 +64,9 @@ extern AlertBoxView AlertBoxShown;
 extern std::vector<TAlarm> AlertListRows;
 // The main window shows the alert box (null: nothing shown).
 extern std::function<void(const AlertBoxView&)> ShowAlertBox;
+// The main window's alert button is held down: the acknowledge key then
+// leaves the alert list window open (null: never).
+extern std::function<bool()> AlertButtonDown;
 
 // The alarm relay on the alarm port: on, whether an alert was
 // unacknowledged at the last refresh, and the alarms counted then.

@@ -50,7 +50,7 @@ constexpr int kCourseUpMode = 2;
 constexpr int kTrackBarMax = 10;
 constexpr int kDrEditHeight = 25;
 // The panel pair the dead-reckoning panel takes from the colour scheme.
-constexpr int kDrPanelPair = 0;
+constexpr int kDrPanelPair = 12;
 // The dead-reckoning record's talker while the panel shows.
 constexpr int16_t kDeadReckoningTalker = 11;
 
@@ -188,6 +188,8 @@ float TForm1::FollowedRotation() const {
   return static_cast<float>(OrientationRotation(relativeMotion ? mode : kCourseUpMode, relativeOrientation, heading,
                                                 o.DisplayHeading));
 }
+
+bool TForm1::OwnShipPlaced() { return OwnShipPoint.x != 0 || OwnShipPoint.y != 0; }
 
 bool TForm1::HeadingUpFollowing() const {
   if (!DispMode) return false;

@@ -7,6 +7,8 @@
 #include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
@@ -17,9 +19,13 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TQueryDlg.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "routes/TWpDlg.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "tools/forms/TBrgList.h"
+#include "tools/forms/TMarCalc.h"
 #include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
@@ -56,18 +62,43 @@ ChartCursorState TForm1::GatherChartCursorState(POINT mouse) {
   s.routeBarWanted = RouteBtn && RouteBtn->Down && !UseToolBar2;
   s.onNotice = Notices().HitTest(s.mouse.x, s.mouse.y);
   s.dialogBelow = NearDialogBelow(s.mouse.y, MapBox->ClientOrigin.get().y);
-  s.areaSelection = ToolPreview.areaPickMode;
+  // An area picked on the chart: the weather or download area, or the data
+  // page's area (its function 3 deletes what lies in it).
+  s.areaSelection = ToolPreview.areaPickMode || dataAreaPending;
+  s.dataCopyMode = dataAreaPending ? dataFunction : 0;
+  s.restrictionMode = ChartTools.restrictionPoint;
   s.queryDown = QueryBtn && QueryBtn->Down;
   s.routeIndexDown = btnRtIndex && btnRtIndex->Down;
-  // The track dialog's cut and colour tools arm these (program wiring).
+  // What a click deletes or finishes (1 track, 2 route, 3 line, 5 symbol,
+  // 7 route generator restriction).
+  s.editMode = CursorMode;
   s.trackCut = ChartTools.trackCut;
   s.trackColour = ChartTools.trackColour;
+  // A symbol placed by the click; a symbol moved (held, or to be picked).
+  s.positionPick = ToolEditing.symbolDraw;
+  s.symbolPick = ToolEditing.symbolEdit && SymbolBtn && SymbolBtn->Down;
+  s.symbolSelected = ChartTools.heldSymbol != 0;
+  // The bearing list's and the calculator's re-anchor buttons.
+  s.bearingReanchor = BrgList && BrgList->Visible && BrgList->btnReAnchor && BrgList->btnReAnchor->Down;
+  s.bearingSelected = BrgList ? BrgList->SelectedIndex : -1;
+  s.lopReanchor = MarCalc && MarCalc->Visible &&
+                  ((MarCalc->btnReAnchor && MarCalc->btnReAnchor->Down) ||
+                   (MarCalc->btnReAnchor2 && MarCalc->btnReAnchor2->Down));
+  s.lopSelected = MarCalc ? MarCalc->PickedLop() : -1;
+  // The object window's choice on the chart: 1 a track, 2 a route, 3 a
+  // line; routes are picked while Pick or Add is down with the route bar's
+  // pick option on.
+  s.routeEditState = ObjectPickState;
+  s.routePickDown = btnPickRt && btnPickRt->Down;
+  s.routeAddDown = btnAddRt && btnAddRt->Down;
+  s.routePickArmed = Settings.show_all_routes_select;
   s.activeRouteState = ActiveRoute ? ActiveRoute->state : 0;
   s.lineEditState = RouteEdit.lineToolMode;
+  // A waypoint or line point held by the editing, or a symbol held, is
+  // moved by the next click.
+  s.waypointSelected = ChartPointer.livePoint > 0;
+  s.selectedObjects = (s.waypointSelected ? 1 : 0) + (s.symbolSelected ? 1 : 0);
   s.moved = ChartPointer.mouseMoved;
-  // What the windows built elsewhere keep.
-  for (const auto& add : ChartCursorLink.contributors)
-    if (add) add(s);
   return s;
 }
 

@@ -326,7 +326,9 @@ void TForm1::SetColourMode(int mode) {
 
 void TForm1::ColourConditionPanels() {
   const PanelColourPair& pair = CurrentColourScheme.panels[kConditionPanelPair];
-  for (TPanel* p : {WpErrPanel, CheckPanel, ServiceModePanel}) {
+  // The harbour-mode panel's header and texts follow its colours; the
+  // 200 ms tick sets them again while harbour mode is on.
+  for (TPanel* p : {AlarmOffPanel, WpErrPanel, ServiceModePanel, pnDR, CheckPanel}) {
     if (!p) continue;
     p->ParentColor = false;
     p->Color = static_cast<TColor>(pair.background);

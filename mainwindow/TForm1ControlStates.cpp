@@ -5,6 +5,7 @@
 // button. Rules read earlier rules' results, so their order matters.
 #include "alerts/forms/TAlarmDlg.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1AlarmDlg.h"
@@ -91,10 +92,12 @@ void TForm1::QueryToolStates() {
   QueryBtn->Enabled = !editing;
   QueryBtn2->Enabled = !editing;
   if (QueryBtn->Enabled || !QueryBtn->Down) return;
+  // The query ends with the chart object inspector and the overlay
+  // inspector it opened.
   QueryBtn->Down = false;
   QueryBtn2->Down = false;
-  if (IsShown(CM93Inspector)) CM93Inspector->Hide();
-  if (IsShown(QueryDlg)) QueryDlg->Hide();
+  if (CM93Inspector) CM93Inspector->Hide();
+  if (IsShown(NavtorAIOInspector)) NavtorAIOInspector->Hide();
 }
 
 bool TForm1::TrackControlInTrackMode() const { return Settings.tc_ap_type != 3 && Autopilot.state == 'T'; }

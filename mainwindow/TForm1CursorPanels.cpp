@@ -165,9 +165,11 @@ void TForm1::CreateCursorPanels() {
   r.txRouteCrs = Label(this, r.RoutePanel, 6, 4);
   r.txRouteDst = Label(this, r.RoutePanel, 100, 4);
   r.btnRouteNm = UnitButton(this, r.RoutePanel, w - 34, 2);
-  r.EtaPanel = Panel(this, MainPanel, 4, 922, w, 26, false);
+  // ETA or CPA at the pointer, on the chart against the data panel
+  // (ArrangePanels places them below the dead-reckoning panel).
+  r.EtaPanel = Panel(this, this, 0, 0, w, 26, false);
   r.txEtaEta = Label(this, r.EtaPanel, 6, 4, "");
-  r.CpaPanel = Panel(this, MainPanel, 4, 922, w, 26, false);
+  r.CpaPanel = Panel(this, this, 0, 0, w, 26, false);
   r.txCpaCpa = Label(this, r.CpaPanel, 6, 4, "");
   r.txCpaTcpa = Label(this, r.CpaPanel, 120, 4, "");
   // The slave panel's copies.

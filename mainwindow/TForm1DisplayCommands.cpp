@@ -463,8 +463,11 @@ void TForm1::AutoExecute(TObject* Sender) {
   if (AutoBtn->Down) {
     // Head up the chart is re-centred at once; otherwise only when the
     // ship is far enough from the centre (or towards the edge ahead).
+    // Before the first fix the ship has no place on the chart (its point
+    // is still 0 N 0 E) and the chart stays where the start-up put it: the
+    // own-ship update re-centres once the fix comes.
     autoScrollDone_ = false;
-    if (!AutoScrollChart(HeadingUpFollowing())) DrawOverlays(true);
+    if (!OwnShipPlaced() || !AutoScrollChart(HeadingUpFollowing())) DrawOverlays(true);
   }
   UpdateScaleStatus(false);
   scaleStatusDelay = 2;

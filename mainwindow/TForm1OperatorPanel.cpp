@@ -149,9 +149,10 @@ int32_t TForm1::PanelLampWord() {
   if (textFocus) w |= 0x80;
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) w |= 0x100;
   if (BearingBtn->Down) w |= 0x400;
-  // The alarm lamps follow the alert box as last shown: an unacknowledged
-  // alarm on top lights the one lamp alone, other active alarms the other.
-  if (AlertBoxShown.unacknowledgedAlarm)
+  // The alarm lamps follow the alert box as last shown: its state 3 (an
+  // alarm on top while an alarm is neither acknowledged nor silenced)
+  // lights the one lamp alone, other active alarms the other.
+  if (AlertBoxShown.state == 3)
     w |= 0x40000;
   else if (AlertCounters.alarms > 0)
     w |= 0x200000;

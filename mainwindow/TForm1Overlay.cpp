@@ -324,14 +324,18 @@ void TForm1::DrawOverlays(bool full) {
     // While the panel of the set bearing and range shows, the bearing
     // tool's line and ring are drawn from them, not to the pointer.
     BearingTools.panelShown = readouts.BrgPanelY && readouts.BrgPanelY->Visible;
-    ctx.full = start.full;
+    // A full pass draws its slow layers and reports their areas whatever
+    // the rectangle's mode; the rectangle's own start (above) is left out
+    // during a replay and while the redraw hold runs.
+    ctx.full = full;
+    ctx.recording = start.full;
     ctx.ownShipKnown = positionKnown;
     ctx.ownShipDataMissing = OwnShipDataMissing();
     RunOverlayLayers(PassLayers(), ctx);
     // The chart display's own layers: light flashes and the labels of the
     // lights under the pointer, and the chart notices (none while the
     // chart is dragged).
-    DrawLightsOnOverlay(canvas, start.full);
+    DrawLightsOnOverlay(canvas, full);
     DrawChartNotices(canvas, draggingPan);
     entry.left = std::min(entry.left, RedrawRect.left);
     entry.top = std::min(entry.top, RedrawRect.top);
@@ -378,8 +382,9 @@ void TForm1::ShowNewMainFrame() {
 }
 
 void TForm1::DrawOwnShipPass() {
-  // With the chart turned head up the chart is re-centred at every update.
-  AutoScrollChart(HeadingUpFollowing());
+  // With the chart turned head up the chart is re-centred at every update;
+  // not before the first fix has placed the ship.
+  if (OwnShipPlaced()) AutoScrollChart(HeadingUpFollowing());
   RefreshChartDisplay();
   DrawOverlays(true);
 }

@@ -141,6 +141,12 @@ void TForm1::ArrangePanels() {
     pnChkWp->Top = drTop + (pnDR && Shown(pnDR) ? pnDR->Height.get() : 0);
     pnChkWp->Left = right - pnChkWp->Width;
   }
+  // The ETA and CPA at the pointer beside it (left of it while it shows).
+  for (TPanel* p : {readouts.EtaPanel, readouts.CpaPanel}) {
+    if (!p) continue;
+    p->Top = drTop + (pnDR && Shown(pnDR) ? pnDR->Height.get() : 0);
+    p->Left = right - p->Width - (Shown(pnChkWp) ? pnChkWp->Width.get() : 0);
+  }
   for (TControl* c : RightAligned())
     if (c) c->Left = right - c->Width;
   if (APForm) {

@@ -265,7 +265,7 @@ TCanvas* ChartCanvas(const OverlayPassContext& ctx) { return ctx.chart ? static_
 std::vector<OverlayLayer> PastTrackOverlayLayers() {
   std::vector<OverlayLayer> layers;
   layers.push_back({1, "past-track recording", false,
-                    [](const OverlayPassContext& ctx) { return ctx.full && !ReplayMode && RedrawHold == 0; },
+                    [](const OverlayPassContext& ctx) { return ctx.recording; },
                     [](OverlayPassContext& ctx) {
                       const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
                       struct tm local {};

@@ -54,6 +54,7 @@
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/RouteActivation.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
@@ -100,6 +101,9 @@ namespace {
 // The hourly block of the 10 s tick runs when its count passes this.
 // The operator inactivity count stops counting after this many seconds.
 constexpr int kInactivityLimit = 29;
+// Seconds the overlay passes hold their redraw rectangle's start after the
+// start-up (the replay's start holds it for 5).
+constexpr int32_t kStartRedrawHoldSeconds = 10;
 // The user-symbol sheet and the painting's working buffers.
 constexpr const char* kSymbolSheetFile = "symbols4.bmp";
 constexpr size_t kWorkBufferBytes = 78000;
@@ -180,7 +184,10 @@ bool TForm1::RunStartupStages() {
     CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
     ReopenSavedRoutes();
+    // The overlay passes hold their redraw rectangle's start for the first
+    // ten seconds, while the views settle.
     MainLoopReady = true;
+    RedrawHold = kStartRedrawHoldSeconds;
     // The overview's scale from the look-ahead choice the settings gave
     // (chosen while the loop was not ready, when it could not be applied).
     UpdateOverviewScale();

@@ -2,9 +2,9 @@
 // scale band buttons and zoom buttons, the monitor's status query and the
 // panels, the AIS list, the replication and route file countdowns with
 // the last transfer's result, the link to the partner station (alert 547),
-// a newly found chart medium offered, the ETA list, the hourly block, the
-// own track's day change and point, the critical points of the monitored
-// route and the data panels.
+// the weather routing exchange folder, a newly found chart medium offered,
+// the ETA list, the hourly block, the own track's day change and point, the
+// critical points of the monitored route and the data panels.
 //
 // The tick never runs inside itself: the transfer result's box runs the
 // message loop, and a tick arriving meanwhile is skipped.
@@ -34,6 +34,7 @@
 #include "shell/NetworkSettings.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "shell/TfrmSplash.h"
 #include "shell/TickClock.h"
 #include "targets/forms/TAisListDlg.h"
 #include "tools/forms/TEtaList.h"
@@ -75,12 +76,12 @@ void TForm1::iTimers1Timer4(TObject*) {
       {"lists", &TForm1::TenSecondLists},
       {"transfers", &TForm1::TenSecondTransfers},
       {"partner link", &TForm1::CheckPartnerLink},
+      {"weather routing", &TForm1::PollWeatherRouting},
       {"chart medium", &TForm1::OfferFoundChartMedium},
       {"ETA list", &TForm1::TenSecondEtaList},
       {"hourly block", &TForm1::HourlyMaintenance},
       {"own track", &TForm1::RecordOwnTrack},
       {"critical points", &TForm1::CheckRouteCriticalPoints},
-      {"weather routing", &TForm1::PollWeatherRouting},
   };
   // A step that fails is reported and the tick goes on with the next.
   for (const Step& step : kSteps) {
@@ -152,7 +153,8 @@ void TForm1::UpdatePartnerLinkAlert(bool partnerSet) {
 }
 
 void TForm1::OfferFoundChartMedium() {
-  if (!SettingsLoaded || !takeFoundMedium) return;
+  // Not over the splash: the offer waits in the chart loader window.
+  if (!SettingsLoaded || !takeFoundMedium || (frmSplash && frmSplash->Visible)) return;
   const std::optional<FoundChartMedium> found = takeFoundMedium();
   if (!found) return;
   const bool open = MapManagerInstance && MapManagerInstance->IsBaseOpen(found->database);

@@ -6,6 +6,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/WeatherRoutingLegs.h"
 #include "platform/vcl/TCanvas.h"
+#include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
@@ -48,7 +49,7 @@ int DrawWeatherRoutingLegs(vcl::TCanvas& canvas, const SWRoutingManager& manager
 }
 
 void TForm1::PollWeatherRouting() {
-  if (!weatherRoutingPoll) return;
+  if (!weatherRoutingPoll || !SettingsLoaded) return;
   if (frmSplash && frmSplash->Visible) return;
   weatherRoutingPoll();
 }

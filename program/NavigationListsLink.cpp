@@ -222,38 +222,12 @@ void InstallEtaListHooks() {
   };
 }
 
-// The re-anchor buttons of the bearing list and of the calculator choose the
-// chart cursor: the arrow until a bearing or a line is picked, then the
-// drag cursor.
-void AddReanchorStates(ChartCursorState& s) {
-  if (BrgList && BrgList->Visible && BrgList->btnReAnchor && BrgList->btnReAnchor->Down) {
-    s.bearingReanchor = true;
-    s.bearingSelected = BrgList->SelectedIndex;
-  }
-  if (MarCalc && MarCalc->Visible &&
-      ((MarCalc->btnReAnchor && MarCalc->btnReAnchor->Down) || (MarCalc->btnReAnchor2 && MarCalc->btnReAnchor2->Down))) {
-    s.lopReanchor = true;
-    s.lopSelected = MarCalc->PickedLop();
-  }
-}
-
-void InstallChartCursorStates() {
-  using Contributor = void (*)(ChartCursorState&);
-  auto& list = ChartCursorLink.contributors;
-  const bool present = std::any_of(list.begin(), list.end(), [](const auto& f) {
-    const Contributor* target = f.template target<Contributor>();
-    return target && *target == &AddReanchorStates;
-  });
-  if (!present) list.push_back(&AddReanchorStates);
-}
-
 }  // namespace
 
 void InstallNavigationListHooks() {
   InstallBrgListNeeds();
   InstallBrgListCalls();
   InstallEtaListHooks();
-  InstallChartCursorStates();
 }
 
 }  // namespace kovren

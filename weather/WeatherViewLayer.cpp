@@ -27,7 +27,12 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
   // its views; then the palette files are rewritten (Standard.pal plain,
   // Brisca.pal calibrated, now with the weather topic's colours) and the
   // current palette is reloaded into the views.
-  if (chartManager != nullptr)
+  if (chartManager != nullptr) {
+    // Rebuilt symbologies (new screen metrics) keep the weather topics.
+    chartManager->weatherDataSet = [](com::Guid* id) {
+      return WeatherManagerInstance != nullptr && WeatherManagerInstance->IsInitialized() &&
+             SUCCEEDED(WeatherManagerInstance->GetDataSetId(id));
+    };
     h.registerTopics = [chartManager](const com::Guid& dataSetId) {
       const HRESULT hr = chartManager->EnumTopics(dataSetId, true);
       if (FAILED(hr)) return hr;
@@ -35,6 +40,7 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
       chartManager->LoadPalette(chartManager->currentPalette(), true);  // its result does not matter
       return S_OK;
     };
+  }
   h.mapCentre = [view](GeoPoint* out) {
     if (!view->initialised()) return false;
     int32_t lon = 0, lat = 0;

@@ -139,10 +139,16 @@ TEST_F(ViewObjectsTest, ObjectsAtTheBuoyCarryTheirAttributes) {
   name->GetValue(&v);
   ASSERT_NE(v.bstr(), nullptr);
   EXPECT_EQ(*v.bstr(), u"Kov 1");
-  com::Variant none;
+  // Radius 0 or less finds nothing and leaves the answer empty, also one
+  // that held the objects of an earlier search.
   GeoPoint p{deg2nrm(10.675), deg2nrm(59.080)};
-  EXPECT_FALSE(view_.GetObjectsAt(&p, 0, &none));
-  EXPECT_EQ(none.vt(), VT_EMPTY);
+  for (int radius : {0, -3}) {
+    com::Variant none;
+    ASSERT_TRUE(view_.GetObjectsAt(&p, 6, &none));
+    ASSERT_NE(none.vt(), VT_EMPTY);
+    EXPECT_FALSE(view_.GetObjectsAt(&p, radius, &none)) << radius;
+    EXPECT_EQ(none.vt(), VT_EMPTY) << radius;
+  }
 }
 
 TEST_F(ViewObjectsTest, TheThreeSectorLightIsListed) {

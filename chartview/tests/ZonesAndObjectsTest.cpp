@@ -222,10 +222,12 @@ TEST_F(GdiRoutinesTest, MarkerBoxOfSize7SpansThreePixelsEachWay) {
   EXPECT_EQ(GetPixel(dc_, 23, 20), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc_, 16, 20), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc_, 20, 20), RGB(0, 255, 0));
-  // With a frame pen the solid fill still shows.
+  // With a frame pen the frame leaves the null brush selected: the box
+  // drawn with the selected brush is an outline, its inside untouched.
   HPEN frame = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  SelectObject(dc_, fill);
   DrawMarkerBox(dc_, POINT{8, 8}, 9, pen, frame, fill);
-  EXPECT_EQ(GetPixel(dc_, 8, 8), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc_, 8, 8), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc_, 4, 8), RGB(0, 0, 0));  // the pen's outline over the frame
   DeleteObject(frame);
   DeleteObject(pen);

@@ -7,6 +7,7 @@
 // recentring the chart.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "chartview/NoticeManager.h"
 #include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/DataCopy.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gdi/Icons.h"
@@ -24,7 +28,12 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "tools/forms/TBrgList.h"
+#include "tools/forms/TMarCalc.h"
 #include "shell/StartupState.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 
@@ -185,13 +194,9 @@ class ChartCursorWindowTest : public testing::StartedWindowTest {
   ChartCursorWindowTest() : StartedWindowTest("kovren-chartcursor") {}
   void BeforeStart() override {
     ChartPointer = ChartPointer_typ{};
-    ChartCursorLink = ChartCursorHooks{};
     CursorPixel = POINT{0, 0};
   }
-  void TearDown() override {
-    ChartCursorLink = ChartCursorHooks{};
-    StopWindow();
-  }
+  void TearDown() override { StopWindow(); }
   void MoveTo(int x, int y) {
     const TPoint s = form_->MapBox->ClientToScreen(TPoint(x, y));
     SetCursorPos(s.x, s.y);
@@ -205,8 +210,7 @@ class ChartCursorWindowTest : public testing::StartedWindowTest {
 
 // Real pointer moves over the chart, then the 100 ms tick: near the right
 // edge the east cursor, in the middle the moving chart cursor for one tick
-// and then the chart cursor, the query's help cursor, and what a window
-// built elsewhere adds (a track being cut).
+// and then the chart cursor, the query's help cursor and a track being cut.
 TEST_F(ChartCursorWindowTest, TheTickPutsTheCursorOnTheChart) {
   const int w = form_->MapPanel->Width, h = form_->MapPanel->Height;
   ASSERT_GE(form_->MapBox->Width, w - 1) << "the chart fills its panel";
@@ -220,13 +224,102 @@ TEST_F(ChartCursorWindowTest, TheTickPutsTheCursorOnTheChart) {
   form_->QueryBtn->Down = true;
   EXPECT_EQ(Tick(), crHelp);
   form_->QueryBtn->Down = false;
-  ChartCursorLink.contributors.push_back([](ChartCursorState& s) { s.trackCut = true; });
+  ChartTools.trackCut = true;
   EXPECT_EQ(Tick(), kCursorTrackCut);
-  ChartCursorLink.contributors.clear();
+  ChartTools.trackCut = false;
   EXPECT_EQ(Tick(), kCursorChart);
   form_->Notice->Visible = false;  // the notice panel sits in that corner
   MoveTo(10, 10);
   EXPECT_EQ(Tick(), kCursorEdgeNW);
+}
+
+// The editing states the tick reads where the program keeps them: the
+// data page's area, the route generator's restriction line, the index
+// lines, what a click deletes, the track dialog's picks, the symbol tools,
+// the re-anchor buttons of the bearing list and the calculator, the object
+// window's choice with the route bar's Pick and Add, and a held waypoint.
+TEST_F(ChartCursorWindowTest, TheTickReadsTheEditingStatesOfTheProgram) {
+  const int w = form_->MapPanel->Width, h = form_->MapPanel->Height;
+  MoveTo(w / 2, h / 2);
+  Tick();
+  ASSERT_EQ(Tick(), kCursorChart);
+  BrgList = new TBrgList(nullptr);
+  MarCalc = new TMarCalc(nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    int cursor;
+  };
+  const Case cases[] = {
+      {"data page area to delete", [this] { form_->dataAreaPending = true; form_->dataFunction = kDataDelete; },
+       [this] { form_->dataAreaPending = false; form_->dataFunction = kDataCopyIn; }, kCursorAreaCopy},
+      {"data page area to copy", [this] { form_->dataAreaPending = true; form_->dataFunction = kDataCopyOut; },
+       [this] { form_->dataAreaPending = false; form_->dataFunction = kDataCopyIn; }, kCursorDrag},
+      {"restriction line's second point", [] { ChartTools.restrictionPoint = 2; },
+       [] { ChartTools.restrictionPoint = -1; }, kCursorAreaCopy},
+      {"index lines", [this] { form_->btnRtIndex->Down = true; }, [this] { form_->btnRtIndex->Down = false; },
+       kCursorArrow},
+      {"a track to delete", [] { CursorMode = kCursorTrack; }, [] { CursorMode = kCursorNothing; },
+       kCursorEditPoint},
+      {"a restriction to delete", [] { CursorMode = kCursorRestriction; }, [] { CursorMode = kCursorNothing; },
+       kCursorEditPoint},
+      {"a route to finish", [] { CursorMode = kCursorRoute; }, [] { CursorMode = kCursorNothing; }, kCursorPlace},
+      {"track colour", [] { ChartTools.trackColour = true; }, [] { ChartTools.trackColour = false; }, kCursorDrag},
+      {"a symbol placed", [] { ToolEditing.symbolDraw = true; }, [] { ToolEditing.symbolDraw = false; },
+       kCursorArrow},
+      {"a symbol to pick for moving",
+       [this] { ToolEditing.symbolEdit = true; form_->SymbolBtn->Down = true; },
+       [this] { ToolEditing.symbolEdit = false; form_->SymbolBtn->Down = false; }, kCursorArrow},
+      {"a symbol held for moving",
+       [this] { ToolEditing.symbolEdit = true; form_->SymbolBtn->Down = true; ChartTools.heldSymbol = 7; },
+       [this] { ToolEditing.symbolEdit = false; form_->SymbolBtn->Down = false; ChartTools.heldSymbol = 0; },
+       kCursorDrag},
+      {"bearing list re-anchor, none selected",
+       [] { BrgList->Visible = true; BrgList->btnReAnchor->Down = true; BrgList->SelectedIndex = -1; },
+       [] { BrgList->btnReAnchor->Down = false; BrgList->Visible = false; }, kCursorArrow},
+      {"bearing list re-anchor of a bearing",
+       [] { BrgList->Visible = true; BrgList->btnReAnchor->Down = true; BrgList->SelectedIndex = 0; },
+       [] { BrgList->btnReAnchor->Down = false; BrgList->Visible = false; BrgList->SelectedIndex = -1; },
+       kCursorDrag},
+      {"calculator re-anchor", [] { MarCalc->Visible = true; MarCalc->btnReAnchor2->Down = true; },
+       [] { MarCalc->btnReAnchor2->Down = false; MarCalc->Visible = false; }, kCursorArrow},
+      {"a line chosen in the object window", [] { ObjectPickState = 3; }, [] { ObjectPickState = 0; },
+       kCursorPlace},
+      {"a route chosen with Pick", [this] {
+         ObjectPickState = 2;
+         form_->btnPickRt->Down = true;
+         Settings.show_all_routes_select = true;
+       },
+       [this] {
+         ObjectPickState = 0;
+         form_->btnPickRt->Down = false;
+         Settings.show_all_routes_select = false;
+       },
+       kCursorPlace},
+      {"Pick without the pick option", [this] { ObjectPickState = 2; form_->btnPickRt->Down = true; },
+       [this] { ObjectPickState = 0; form_->btnPickRt->Down = false; }, kCursorChart},
+      {"a route edited with a waypoint held", [] {
+         ActiveRoute->state = 3;
+         ChartPointer.livePoint = 2;
+       },
+       [] {
+         ActiveRoute->state = 0;
+         ChartPointer.livePoint = -1;
+       },
+       kCursorDrag},
+      {"a route edited", [] { ActiveRoute->state = 3; }, [] { ActiveRoute->state = 0; }, kCursorArrow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(Tick(), c.cursor);
+    c.reset();
+    EXPECT_EQ(Tick(), kCursorChart);
+  }
+  BrgList->Free();
+  BrgList = nullptr;
+  MarCalc->Free();
+  MarCalc = nullptr;
 }
 
 // A chart notice along the top: over it the chart's own cursor applies,

@@ -179,7 +179,7 @@ TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
       EXPECT_EQ(std::string(form_->edDRspd->Text), c.speedMark == 'D' ? "+0.0" : "6.0");
       EXPECT_EQ(form_->edDRcrs->Height, 25);
       EXPECT_TRUE(form_->positionKnown);
-      EXPECT_EQ(static_cast<COLORREF>(form_->pnDR->Color), CurrentColourScheme.panels[0].background);
+      EXPECT_EQ(static_cast<COLORREF>(form_->pnDR->Color), CurrentColourScheme.panels[12].background);
       ASSERT_TRUE(form_->MainPanel->Visible);
       EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left) << "against the data panel";
       // Dead reckoning goes on with the ship's motion: on the heading or

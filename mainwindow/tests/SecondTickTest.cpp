@@ -36,6 +36,9 @@
 #include "routes/TWpDlg.h"
 #include "routes/forms/TTrackDlg.h"
 #include "tools/forms/TSarDlg.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
+#include "routes/forms/TQueryDlg.h"
 #include "targets/table/target_connector.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
@@ -555,16 +558,40 @@ TEST_F(SecondTickTest, TheTextRefreshWritesTheDialogsUpDownFields) {
   WpDlg = nullptr;
 }
 
-// Editing a user object ends the track dialog's cut and colour picks.
-TEST_F(SecondTickTest, EditingAUserObjectEndsTheTrackPicks) {
+// Editing a user object ends the track dialog's cut and colour picks, and
+// a query running then: both query buttons are released, the chart object
+// inspector and the overlay inspector close; the object information window
+// is not the query tools' to close.
+TEST_F(SecondTickTest, EditingAUserObjectEndsTheTrackPicksAndTheQuery) {
+  CM93Inspector = new TCM93Inspector(nullptr);
+  NavtorAIOInspector = new TNavtorAIOInspector(nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
   ChartTools.trackCut = ChartTools.trackColour = true;
+  form_->QueryBtn->Down = form_->QueryBtn2->Down = true;
+  for (TForm* f : {static_cast<TForm*>(CM93Inspector), static_cast<TForm*>(NavtorAIOInspector),
+                   static_cast<TForm*>(QueryDlg)})
+    f->Visible = true;
   Tick();
   EXPECT_TRUE(ChartTools.trackCut) << "no object edited";
+  EXPECT_TRUE(form_->QueryBtn->Down) << "no object edited";
+  EXPECT_TRUE(CM93Inspector->Visible);
   ToolEditing.objectEdit = true;
   Tick();
   ToolEditing.objectEdit = false;
   EXPECT_FALSE(ChartTools.trackCut);
   EXPECT_FALSE(ChartTools.trackColour);
+  EXPECT_FALSE(form_->QueryBtn->Enabled);
+  EXPECT_FALSE(form_->QueryBtn->Down);
+  EXPECT_FALSE(form_->QueryBtn2->Down);
+  EXPECT_FALSE(CM93Inspector->Visible);
+  EXPECT_FALSE(NavtorAIOInspector->Visible);
+  EXPECT_TRUE(QueryDlg->Visible);
+  for (TForm* f : {static_cast<TForm*>(CM93Inspector), static_cast<TForm*>(NavtorAIOInspector),
+                   static_cast<TForm*>(QueryDlg)})
+    f->Free();
+  CM93Inspector = nullptr;
+  NavtorAIOInspector = nullptr;
+  QueryDlg = nullptr;
 }
 
 // Every second, after the pass over the targets, the target connector

@@ -621,9 +621,10 @@ TEST_F(DataLogTest, EtaAndCpaPanelsSwapOnClicks) {
   BearingTools.fromPoint = false;
   TPanel* eta = form_->readouts.EtaPanel;
   TPanel* cpa = form_->readouts.CpaPanel;
-  // Both sit low on the data panel, below the short offscreen window.
-  eta->Top = 600;
-  cpa->Top = 600;
+  // Both on the chart against the data panel (the right-hand stack).
+  form_->ArrangePanels();
+  EXPECT_EQ(eta->Left + eta->Width, form_->MainPanel->Left);
+  EXPECT_EQ(cpa->Top, eta->Top);
   eta->Visible = true;
   eta->BringToFront();
   Application->ProcessMessages();

@@ -32,6 +32,7 @@
 #include "tools/forms/TPositionDlg.h"
 #include "tools/forms/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteActivation.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -894,6 +895,39 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   EXPECT_FALSE(form_->Arpa1Btn->Visible);
   EXPECT_FALSE(form_->NavtexBtn2->Visible);
   FreeSplash();
+}
+
+// The start-up holds the overlay passes' redraw rectangle for ten seconds,
+// one less a second from the start-up's own tick on. Auto pressed before
+// the first fix leaves the chart where the start-up centred it, at the
+// command and at the own-ship updates that find no fix (the ship has no
+// place on the chart yet: its point is still 0 N 0 E).
+TEST_F(StagesTest, TheStartUpHoldsTheRedrawRectangleAndAutoWaitsForAFix) {
+  ScriptedDialogs dialogs;
+  RedrawHold = 0;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  EXPECT_EQ(RedrawHold, 9);
+  int32_t lon = 0, lat = 0;
+  form_->mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
+  form_->AutoBtn->Down = true;
+  form_->AutoExecute(form_->AutoBtn);
+  EXPECT_TRUE(form_->AutoBtn2->Down);
+  int32_t lonAfter = 0, latAfter = 0;
+  form_->mainView()->GetView(nullptr, &lonAfter, &latAfter, nullptr, nullptr);
+  EXPECT_EQ(lonAfter, lon) << "no jump before the ship has a position";
+  EXPECT_EQ(latAfter, lat);
+  for (int t = 0; t < 25 && !form_->positionKnown; ++t) form_->iTimers1Timer1(nullptr);
+  ASSERT_TRUE(form_->positionKnown) << "an own-ship update ran";
+  form_->iTimers1Timer1(nullptr);
+  form_->mainView()->GetView(nullptr, &lonAfter, &latAfter, nullptr, nullptr);
+  EXPECT_EQ(lonAfter, lon) << "the own-ship update without a fix leaves the chart";
+  EXPECT_EQ(latAfter, lat);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(RedrawHold, 8);
+  RedrawHold = 0;
 }
 
 TEST_F(StagesTest, LoadInitialsCreatesTheAlertManagerWithItsSettings) {

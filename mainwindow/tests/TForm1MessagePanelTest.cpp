@@ -133,9 +133,10 @@ TEST_F(MessagePanelTest, ColourSchemeChangeRecoloursTheShownPanel) {
   CurrentColourScheme = saved;
 }
 
-// The panels that tell of a standing condition (the route's invalid turn,
-// the route check, service mode) take the scheme's caution pair with each
-// colour switch, also one made after the switch.
+// The panels that tell of a standing condition (harbour mode, the route's
+// invalid turn, service mode, dead reckoning, the route check) take the
+// scheme's caution pair with each colour switch, also one made after the
+// switch.
 TEST_F(MessagePanelTest, ConditionPanelsTakeTheSchemesCautionPair) {
   ASSERT_NE(form_->WpErrPanel, nullptr);
   if (!form_->ServiceModePanel) form_->CheckServiceMode();  // makes the panel
@@ -143,9 +144,11 @@ TEST_F(MessagePanelTest, ConditionPanelsTakeTheSchemesCautionPair) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
     const PanelColourPair pair = CurrentColourScheme.panels[12];
-    for (TPanel* p : {form_->WpErrPanel, form_->CheckPanel, form_->ServiceModePanel}) {
-      EXPECT_EQ(uint32_t(p->Color.get()), pair.background) << p->Caption.get();
-      EXPECT_EQ(uint32_t(p->Font->Color.get()), pair.text) << p->Caption.get();
+    for (TPanel* p : {form_->AlarmOffPanel, form_->WpErrPanel, form_->ServiceModePanel, form_->pnDR,
+                      form_->CheckPanel}) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(uint32_t(p->Color.get()), pair.background) << p->Name.get();
+      EXPECT_EQ(uint32_t(p->Font->Color.get()), pair.text) << p->Name.get();
     }
   }
   form_->ServiceModePanel->Free();

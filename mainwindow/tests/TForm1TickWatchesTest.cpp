@@ -3,6 +3,8 @@
 // run tick by tick.
 #include <gtest/gtest.h>
 
+#include "shell/TfrmSplash.h"
+
 #include <utility>
 
 #include <cstdlib>
@@ -345,6 +347,13 @@ TEST_F(TickWatchesTest, AFoundChartMediumIsOfferedWithOrWithoutItsDatabase) {
         TForm1::FoundChartMedium{"/media/a", "/media/b", "ENC", std::string(c.length, 'd')};
     form_->takeFoundMedium = [&medium] { return std::exchange(medium, std::nullopt); };
     form_->HideMessagePanel();
+    // Over the splash the offer waits in the chart loader window.
+    frmSplash = new TfrmSplash(nullptr);
+    frmSplash->Visible = true;
+    TenSecondTick();
+    EXPECT_FALSE(form_->IsMessagePanelVisible()) << "the splash shows";
+    EXPECT_TRUE(medium.has_value()) << "not taken while the splash shows";
+    FreeSplash();
     TenSecondTick();
     ASSERT_TRUE(form_->IsMessagePanelVisible());
     EXPECT_EQ(form_->MessageKind, TForm1::kMessageMediumPrompt);

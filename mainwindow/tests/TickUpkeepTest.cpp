@@ -29,6 +29,9 @@
 #include "platform/win/NameBaseLibrary.h"
 #include "platform/win/sim/DriverSims.h"
 #include "platform/zeza/S52Colours.h"
+#include "routes/RouteMonitor.h"
+#include "routes/RouteTypes.h"
+#include "shell/GlobalTables.h"
 #include "shell/DriverLibraries.h"
 #include "sensors/FieldParsers.h"
 #include "sensors/OwnShipSentences.h"
@@ -323,6 +326,56 @@ TEST_F(TickUpkeepTest, TheAlertListBlinksWithTheMessageArea) {
   CurrentColourScheme = savedScheme;
 }
 
+// The acknowledge key with the alert list open: the list closes when
+// nothing waits for an answer, unless the main window's alert button holds
+// it; while an alert waits, the key answers the top alert and a critical
+// point waiting for the key is passed (marked and no longer blinking).
+TEST_F(TickUpkeepTest, TheAcknowledgeKeyWithTheAlertListOpen) {
+  delete std::exchange(AlarmManagerInstance, new AlarmManager);
+  auto list = std::make_unique<TAlarmList>(nullptr);
+  AlarmList = list.get();
+  list->Show();
+  form_->btnAlert->Down = true;
+  EXPECT_FALSE(AcknowledgeAlarms(false, false, 0)) << "held open by the alert button";
+  EXPECT_TRUE(list->Visible);
+  form_->btnAlert->Down = false;
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_FALSE(list->Visible);
+
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.wp[4].cpAlerted = 0;
+  RouteMon.pendingCriticalPoint = 4;
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");
+  RefreshAlertBox();  // as the tick does after an alert is raised
+  list->Show();
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_TRUE(AlarmManagerInstance->GetAlert(1263, 263)->acknowledged);
+  EXPECT_EQ(RouteMon.pendingCriticalPoint, 0) << "passed by the key";
+  EXPECT_EQ(PrimaryRoute.wp[4].cpAlerted, 1);
+  AlarmManagerInstance->ClearAlert(1263, 263);
+
+  // A list the key opened (two alerts waiting) does not press the button:
+  // once both are answered the key closes it again.
+  list->Hide();
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");
+  AlarmManagerInstance->RaiseAlert(1526, 526, "");
+  EXPECT_TRUE(AcknowledgeAlarms(true, false, 0));
+  ASSERT_TRUE(list->Visible) << "two waiting: the list opens";
+  RefreshAlertBox();
+  EXPECT_FALSE(form_->btnAlert->Down);
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_EQ(AlertCounters.unacknowledged, 0);
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0));
+  EXPECT_FALSE(list->Visible);
+  AlarmManagerInstance->ClearAlert(1263, 263);
+  AlarmManagerInstance->ClearAlert(1526, 526);
+  AlarmList = nullptr;
+  list.reset();
+  RouteMon.pendingCriticalPoint = -1;
+  PrimaryRoute = R_typ{};
+}
+
 // The key panels' lamps through the panel driver simulator.
 class PanelLampTest : public testing::StartedWindowTest {
  protected:
@@ -383,6 +436,16 @@ TEST_F(PanelLampTest, AlarmLampsAreExclusive) {
   Lamp200ms();
   EXPECT_EQ(Lamps(1), 0);
   EXPECT_EQ(Writes(1), 3);
+  // A silenced alarm is answered: the box leaves state 3 and the lamp of
+  // active alarms takes over.
+  manager_->RaiseAlert(1257, 257, "");
+  Lamp200ms();
+  ASSERT_EQ(Lamps(1), 0x40000);
+  manager_->SilenceAlert(manager_->GetAlert(1257, 257)->number);
+  Lamp200ms();
+  EXPECT_NE(AlertBoxShown.state, 3);
+  EXPECT_EQ(Lamps(1), 0x200000);
+  manager_->ClearAlert(1257, 257);
   CurrentColourMode = 0;
 }
 

@@ -155,6 +155,7 @@ TEST_F(ViewFollowTest, AutoCommandReCentresHeadUpOrWhenFarEnough) {
     OwnShipPixel = k.ship;
     GeoPoint shipAt;
     ASSERT_TRUE(ScreenToGeo(form_->mainView(), k.ship, &shipAt));
+    OwnShipPoint = shipAt;  // the ship has its place on the chart
     form_->AutoBtn->Down = true;
     form_->AutoExecute(form_->AutoBtn);
     EXPECT_TRUE(form_->AutoBtn2->Down);
@@ -162,6 +163,7 @@ TEST_F(ViewFollowTest, AutoCommandReCentresHeadUpOrWhenFarEnough) {
     form_->mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
     EXPECT_EQ(lon != centre.x || lat != centre.y, k.moved);
   }
+  OwnShipPoint = GeoPoint{};
   form_->AutoBtn->Down = false;
   Orientation(0, 'H');
 }

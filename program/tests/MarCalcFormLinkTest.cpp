@@ -69,7 +69,7 @@ TEST(MarCalcFormLinkTest, TheChartCursorFollowsTheToolsHeldDown) {
   util::SetProgramFolder(folder.str());
   CreateProgramForms();
   InstallProgramHandlers();
-  InstallProgramHandlers();  // installed twice, the states are added once
+  InstallProgramHandlers();  // installed twice: the cursor is the same
   ASSERT_NE(MarCalc, nullptr);
   ASSERT_NE(BrgList, nullptr);
   ASSERT_NE(Form1->MapPanel, nullptr);

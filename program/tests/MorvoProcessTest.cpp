@@ -2743,7 +2743,17 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
         },
         120s);
     EXPECT_TRUE(started) << name << ": no own-ship sign in the middle of the chart\n" << morvo.Log();
-    if (started) {
+    // The past track records once the start-up's redraw hold (its first ten
+    // seconds) is over: the ship waits at its start until the track begins.
+    const bool recording = started && WaitUntil(
+                                          [&] {
+                                            com1.Write(gga(4.8));
+                                            com1.Drain(100);
+                                            return morvo.Log().find("track recording: track") != std::string::npos;
+                                          },
+                                          40s);
+    EXPECT_TRUE(!started || recording) << name << ": the past track did not start\n" << morvo.Log();
+    if (started && recording) {
       for (int step = 1; step <= 20; ++step) {
         com1.Write(gga(4.8 + 0.01 * step) + ais);
         com1.Drain(100);

@@ -167,6 +167,10 @@ TEST_F(WeatherViewLayerTest, ComponentsRegisterTheWeatherTopicWithTheChartManage
   ASSERT_TRUE(zeza::WriteDefaultPalFiles(colour).ok());
   ASSERT_TRUE(wx::RegisterWeatherTopic(colour));
   WeatherManager2 weather((folder_.path() / "Weather.ini").string());
+  WeatherManagerInstance = &weather;  // as the main window makes it
+  struct Reset {
+    ~Reset() { WeatherManagerInstance = nullptr; }
+  } reset;
   ASSERT_EQ(weather.CreateComponents(WeatherHooksForView(&view_, &manager_)), S_OK);
   EXPECT_TRUE(weather.IsInitialized());
 
@@ -186,6 +190,14 @@ TEST_F(WeatherViewLayerTest, ComponentsRegisterTheWeatherTopicWithTheChartManage
   }
   EXPECT_TRUE(s52);
   EXPECT_TRUE(weatherTopic);
+
+  // Symbologies built again for new screen metrics (a view's PutState)
+  // keep the weather topic, in the manager and in the view.
+  manager_.ReloadSymbologies(5200, 5200);
+  ASSERT_EQ(manager_.GetSymbology("Weather", &symbology), S_OK) << "rebuilt with the others";
+  weatherTopic = false;
+  for (const TMapViewSymb& s : view_.symbologies()) weatherTopic |= s.classId == wx::CLSID_WeatherSymbology;
+  EXPECT_TRUE(weatherTopic) << "handed to the view again";
 
   util::TIniFile pal((folder_.path() / "Color" / "Standard.pal").string());
   EXPECT_EQ(pal.ReadString("Weather", "Colors", ""), "6");
