@@ -256,8 +256,8 @@ void RadarThread::RunStages() {
     int16_t r = radar::SetEchoInterpolation(1);
     if (r == 0) r = radar::SetRadarSource(1, "", 0);
     // The radars announce themselves once a second: give them time.
-    util::Event* stop = &TerminatedSignal();
-    stop->WaitFor(SettlePauseMs.load());
+    util::Event* const ends[] = {&TerminatedSignal(), &settleEnd_};
+    util::WaitForMultipleEvents(ends, false, SettlePauseMs.load());
     return r;
   });
   stage(11, [&] { return FindSensorHost(SourceName()) ? 0 : -30; });

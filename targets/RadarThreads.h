@@ -56,6 +56,10 @@ class RadarThread : public util::TThread {
   void RequestStop();
   // Wakes the thread for a poll now (tests; the poll runs every 5 s).
   void Wake() { WakeEvent.Set(); }
+  // Ends the pause after stage 10 now (tests: the pause gives the radars
+  // time to announce themselves; a test that has seen its radars heard
+  // goes on at once instead of waiting it out).
+  void EndSettlePause() { settleEnd_.Set(); }
   bool FindSensorHost(const std::string& name);
 
   std::atomic<bool> OverlayShown{false};
@@ -90,6 +94,7 @@ class RadarThread : public util::TThread {
   std::string preferredAddress_;
   IPAddressAndSubnet chosen_;
   std::string nodeName_;
+  util::Event settleEnd_{false, false};
 };
 
 class RadarDrawThread : public util::TThread {

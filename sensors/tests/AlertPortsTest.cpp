@@ -46,7 +46,7 @@ class AlertPortsTest : public PtyPortsTest<4> {
     ASSERT_EQ(StartInsComOutThread(), 1);
     ASSERT_EQ(StartNP5000ComOutThread(), 1);
   }
-  std::string Read(int n, const std::string& want) { return Pty(n).Read(want.size()); }
+  std::string Read(int n, const std::string& want) { return Pty(n).Read(want.size(), 30000); }
   static std::string A(const std::string& body) { return AppendAlertChecksum(body); }
 };
 
@@ -70,9 +70,10 @@ TEST_F(AlertPortsTest, AcnInIsCarriedOutOrRefused) {
   Start(2);
   Alerts().RaiseAlert(1263, 263, "Pos 1 lost");  // category B alarm
   Alerts().RaiseAlert(1257, 257, "Contour");     // category A alarm
-  Pty(1).Drain(200);
-  Pty(2).Drain(50);
-  Pty(3).Drain(50);
+  // Each raise first sends its list entry to the alarm, VDR and INS ports.
+  const std::string raised = A("$EIALF,1,1,0,102030.000,B,A,V,KOV,10263,,1,0,Pos 1 lost") +
+                             A("$EIALF,1,1,1,102030.000,A,A,V,KOV,10257,,1,0,Contour");
+  for (int n : {1, 2, 3}) EXPECT_EQ(Read(n, raised), raised) << "COM" << n;
   Feed(kAlarmChannel, S("$BAACN,102029.000,KOV,10263,,A,C"));
   EXPECT_TRUE(Alerts().GetAlert(1263, 263)->acknowledged);
   const std::string acked = A("$EIALF,1,1,2,102030.000,B,A,A,KOV,10263,,2,0,Pos 1 lost");
@@ -94,8 +95,9 @@ TEST_F(AlertPortsTest, ExternalAlertCommandsGoToTheSource) {
   EXPECT_EQ(Read(4, acn), acn);
   EXPECT_FALSE(Alerts().Alerts()[0].acknowledged);
   // The source refuses it: the refusal is passed on to the commander.
-  Pty(1).Drain(100);
-  Pty(3).Drain(50);
+  const std::string raised = A("$EIALF,1,1,0,102030.000,B,W,V,ANZ,18500,1,1,0,Ext warning");
+  EXPECT_EQ(Read(1, raised), raised);
+  EXPECT_EQ(Read(3, raised), raised);
   Feed(kSourceChannel, S("$IIARC,102029.00,ANZ,18500,1,A"));
   const std::string arc = A("$EIARC,102030.000,ANZ,18500,1,A");
   EXPECT_EQ(Read(1, arc), arc);

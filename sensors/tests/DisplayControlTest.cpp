@@ -291,10 +291,11 @@ TEST_F(DisplayControlTest, AlarmAndWarningSounds) {
   // wave file plays.
   PanelPutStringEntry = nullptr;
   Settings.alarm_sound_pc = false;
+  // Two more rounds: the second began after the change.
+  const uint64_t rounds = MonitorComOutThreadInstance->RoundCount();
   SetMonitorAlarmState(false, false);
   SetMonitorAlarmState(true, false);
-  const uint64_t rounds = MonitorComOutThreadInstance->RoundCount();
-  ASSERT_TRUE(WaitFor([&] { return MonitorComOutThreadInstance->RoundCount() > rounds; }));
+  ASSERT_TRUE(WaitFor([&] { return MonitorComOutThreadInstance->RoundCount() > rounds + 1; }));
   EXPECT_EQ(Sounds().size(), 2u);
   EXPECT_EQ(Panel().size(), 2u);
   EXPECT_EQ(Pty(1).Drain(50), "");
@@ -321,13 +322,14 @@ TEST_F(DisplayControlTest, BuzzPatternsDoNotHoldUpTheQueue) {
   SetMonitorAlarmState(false, true);  // warning: on 250, off 250, twice
   const std::string on = Bytes(DisplayFrame("BZZ", {0xFF}));
   const std::string off = Bytes(DisplayFrame("BZZ", {0x00}));
-  // The first frame of the pattern is out; the pattern runs for another
-  // 750 ms, and a frame queued now is accepted at once.
+  // The first frame of the pattern is out; the pattern's round runs for
+  // another 750 ms, and a frame queued now is taken while it still runs
+  // (the round is not counted yet) and goes out after it.
   EXPECT_EQ(Hex(Pty(1).Read(on.size())), Hex(on));
-  const uint64_t before = util::GetTickCount64();
+  const uint64_t rounds = MonitorComOutThreadInstance->RoundCount();
   const std::vector<uint8_t> typ = DisplayFrame("TYP", {});
   EXPECT_TRUE(MonitorComOutThreadInstance->QueueFrame(typ.data(), int(typ.size()), 0));
-  EXPECT_LT(util::GetTickCount64() - before, 200u);
+  EXPECT_EQ(MonitorComOutThreadInstance->RoundCount(), rounds);
   const std::string rest = off + on + off + Bytes(typ);
   EXPECT_EQ(Hex(Pty(1).Read(rest.size())), Hex(rest));
   EXPECT_EQ(Sounds(), std::vector<std::string>{"new_warning.wav"});
@@ -340,7 +342,7 @@ TEST_F(DisplayControlTest, AlarmPatternIsThreeBuzzes) {
   const std::string on = Bytes(DisplayFrame("BZZ", {0xFF}));
   const std::string off = Bytes(DisplayFrame("BZZ", {0x00}));
   const std::string want = on + off + on + off + on + off;
-  EXPECT_EQ(Hex(Pty(1).Read(want.size(), 4000)), Hex(want));
+  EXPECT_EQ(Hex(Pty(1).Read(want.size(), 30000)), Hex(want));
 }
 
 TEST_F(DisplayControlTest, ForwardThreadWritesToTheForwardPort) {

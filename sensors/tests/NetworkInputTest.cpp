@@ -47,7 +47,7 @@ TEST_F(NetworkInputTest, UdpSentencesReachTheOwnShip) {
   tx.SendStr(a);
   tx.SendStr(b.substr(0, 8));
   tx.SendStr(b.substr(8));
-  ASSERT_TRUE(PumpUntil([&] { return NetInputLines[0].size() == a.size() + b.size(); }));
+  ASSERT_TRUE(PumpUntil([&] { return NetInputLines[0].size() == a.size() + b.size(); }, 30000));
   ReadSensorInputs();
   EXPECT_FLOAT_EQ(OwnShipState.heading, 12.0f);
   EXPECT_EQ(SentenceCounts[6], 3u);
@@ -71,10 +71,10 @@ TEST_F(NetworkInputTest, TcpLinesWithNoiseAndBadChecksums) {
   bool connected = false;
   client.OnSessionConnected = [&](TWSocket*, uint16_t e) { connected = e == 0; };
   client.Connect();
-  ASSERT_TRUE(PumpUntil([&] { return connected && peer; }));
+  ASSERT_TRUE(PumpUntil([&] { return connected && peer; }, 30000));
   const std::string text = "<<>>\r\n" + BadSum("$HEHDT,50.0,T") + "\x02junk\r\n" + S("$HEHDT,51.0,T");
   peer->SendStr(text);
-  ASSERT_TRUE(PumpUntil([&] { return NetInputLines[1].size() >= text.size(); }));
+  ASSERT_TRUE(PumpUntil([&] { return NetInputLines[1].size() >= text.size(); }, 30000));
   ReadSensorInputs();
   EXPECT_FLOAT_EQ(OwnShipState.heading, 51.0f);
   EXPECT_EQ(SentenceCounts[6], 1u);

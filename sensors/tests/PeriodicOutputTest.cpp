@@ -266,8 +266,8 @@ TEST_F(PeriodicOutputTest, ConningSentencesOnTheMakersPort) {
                    S("$DOZEZ,1,47.0,46.5,-1.0,-1.00,H,2,261,Off track  XTD "));
   in_.monitor.monitoring = true;
   Round();
-  EXPECT_NE(Pty(4).Drain(50).find(S("$PKVRW,47.2,35.0,2.50,0.250000,-0.123,N,0.30,1.2,-1.0,12.8,5")),
-            std::string::npos);
+  const std::string pkvrw = S("$PKVRW,47.2,35.0,2.50,0.250000,-0.123,N,0.30,1.2,-1.0,12.8,5");
+  EXPECT_NE(ReadUntil(4, pkvrw).find(pkvrw), std::string::npos);
 }
 
 TEST_F(PeriodicOutputTest, RouteSentencesToTheirMasks) {
@@ -309,8 +309,16 @@ TEST_F(PeriodicOutputTest, RouteSentencesToTheirMasks) {
   Round();
   ExpectOut(1, S("$EIRMB,A,0.000,R,0,1,5400.000,N,01000.000,E,3.46,47.2,8.0,A,A"));
   ExpectOut(2, S("$EIAPB,A,A,0.000,R,N,A,V,005.0,T,1,047.2,T,,"));
-  const std::string wpl = Pty(3).Drain(100);
-  EXPECT_EQ(wpl.find(S("$EIRTE,1,1,w,Rt,1,2,3,4,5,6,")) != std::string::npos, true) << wpl;
+  ExpectOut(3, S("$EIWPL,5400.000,N,01000.000,E,1") + S("$EIWPL,5415.000,N,01030.000,E,2") +
+                   S("$EIWPL,5430.000,N,01100.000,E,3") + S("$EIWPL,5445.000,N,01130.000,E,4") +
+                   S("$EIWPL,5500.000,N,01200.000,E,5") + S("$EIWPL,5515.000,N,01230.000,E,6") +
+                   S("$EIRTE,1,1,w,Rt,1,2,3,4,5,6,") +
+                   S("$PAESW,5400.000,N,01000.000,E,1,1,0.50,0.20,A") +
+                   S("$PAESW,5415.000,N,01030.000,E,2,2,0.50,0.20,A") +
+                   S("$PAESW,5430.000,N,01100.000,E,3,3,0.75,0.30,A") +
+                   S("$PAESW,5445.000,N,01130.000,E,4,4,0.50,0.20,A") +
+                   S("$PAESW,5500.000,N,01200.000,E,5,5,0.50,0.20,A") +
+                   S("$PAESW,5515.000,N,01230.000,E,6,6,0.50,0.20,L"));
 
   // Ending the route sends the empty route once.
   in_.monitor = RouteMonitorValues{};
@@ -355,7 +363,7 @@ TEST_F(PeriodicOutputTest, RouteOutputWaitsForMonitoringAndItsOwnRoute) {
   in_.autopilotType = 3;
   in_.apRequestCounter = 1;
   Round();
-  EXPECT_NE(Pty(1).Drain(50).find("$EIRMB,"), std::string::npos);
+  EXPECT_NE(ReadUntil(1, "$EIRMB,").find("$EIRMB,"), std::string::npos);
 }
 
 TEST_F(PeriodicOutputTest, AutopilotSentencesByType) {
@@ -601,7 +609,7 @@ TEST_F(PeriodicOutputTest, RadarRouteSocketFraming) {
   RouteSentenceCountdown = 5;
   in_.routeToRadarPort = 15003;
   Round();
-  ASSERT_TRUE(PumpUntil([&] { return datagrams.size() == 7; }));
+  ASSERT_TRUE(PumpUntil([&] { return datagrams.size() == 7; }, 30000));
   EXPECT_EQ(datagrams[0], S("$PAESW,,,,,,1,,,V"));
   EXPECT_EQ(datagrams[6], S("$PAESC,,,,,,,,,N"));
 
@@ -609,7 +617,7 @@ TEST_F(PeriodicOutputTest, RadarRouteSocketFraming) {
   RouteSentenceCountdown = 5;
   in_.routeToRadarPort = 15010;
   Round();
-  ASSERT_TRUE(PumpUntil([&] { return datagrams.size() == 7; }));
+  ASSERT_TRUE(PumpUntil([&] { return datagrams.size() == 7; }, 30000));
   EXPECT_EQ(datagrams[0], std::string(8, '\0') + S("$PAESW,,,,,,1,,,V"));
 }
 
@@ -628,25 +636,25 @@ TEST_F(PeriodicOutputTest, ConningClientsGetRmcAndTheHeading) {
   std::string got;
   client.OnDataAvailable = [&](win::TWSocket* s, uint16_t) { got += s->ReceiveStr(); };
   client.Connect();
-  ASSERT_TRUE(PumpUntil([&] { return got.find("Welcome to TcpSrv\r\n") != std::string::npos; }));
+  ASSERT_TRUE(PumpUntil([&] { return got.find("Welcome to TcpSrv\r\n") != std::string::npos; }, 30000));
   got.clear();
 
-  // Clients count only when the conning server is configured.
+  // Clients count only when the conning server is configured: this round
+  // sends them nothing, so the next round's sentences are all that arrive
+  // (the stream keeps its order).
   in_.autopilotType = 3;
   Round();
-  win::testing::PumpFor(100);
-  EXPECT_EQ(got, "");
   in_.conningIp = true;
   Round();
   const std::string want = S("$EIRMC,123456,A,5430.500,N,01015.250,E,12.5,123.4,170524,,,A") +
                            S("$PKVRC,0,0,0.0,0.0,0,0.0,0.0,0.0,0,0.0,0.0,0.0,0.0,0.0,0.0");
-  ASSERT_TRUE(PumpUntil([&] { return got.size() >= want.size(); }));
+  ASSERT_TRUE(PumpUntil([&] { return got.size() >= want.size(); }, 30000));
   EXPECT_EQ(got, want);
 
   got.clear();
   OwnShipState.heading = 7.25f;
   SendHeadingToClients();
-  ASSERT_TRUE(PumpUntil([&] { return got.size() >= 19; }));
+  ASSERT_TRUE(PumpUntil([&] { return got.size() >= 19; }, 30000));
   EXPECT_EQ(got, S("$EIHDT,007.2,T"));
   server->Close();
 }

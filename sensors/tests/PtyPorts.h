@@ -10,6 +10,7 @@
 
 #include "SensorTestSupport.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Ticks.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
 #include "testsupport/Pty.h"
@@ -45,7 +46,16 @@ class PtyPortsTest : public SensorTest {
   const ::kovren::testing::Pty& Pty(int n) const { return pty_[n - 1]; }
   // The next bytes written to COMn are `want`.
   void ExpectNext(int n, const std::string& want) const {
-    EXPECT_EQ(Pty(n).Read(want.size()), want) << "COM" << n;
+    EXPECT_EQ(Pty(n).Read(want.size(), 30000), want) << "COM" << n;
+  }
+
+  // What COMn sends until `text` has come (for at most 30 s).
+  std::string ReadUntil(int n, const std::string& text) const {
+    std::string got;
+    const uint64_t start = util::GetTickCount64();
+    while (got.find(text) == std::string::npos && util::GetTickCount64() - start < 30000)
+      got += Pty(n).Read(1 << 20, 20);
+    return got;
   }
 
   TempFolder folder_{"kovren-pty"};

@@ -56,7 +56,10 @@ class RadarConnectionTest : public ::testing::Test {
     const char* iface = std::getenv("KOVREN_RADAR_NETNS") ? "" : "127.0.0.1";
     WriteIni("239.255.31.3", iface);
     util::SetProgramFolder(folder_.str());
-    RadarThread::SettlePauseMs = 1200;
+    // The pause after stage 10 outlasts every wait here: a test ends it
+    // once the radars it needs are heard (SettleOnceHeard), so no result
+    // depends on how soon a radar on a busy machine announces itself.
+    RadarThread::SettlePauseMs = 120000;
     RadarThread::PollPeriodMs = 200;
   }
   void TearDown() override {
@@ -113,6 +116,30 @@ class RadarConnectionTest : public ::testing::Test {
       RadarThread* t = RadarManager->ConnectionThread();
       return t && t->Stage == stage && !t->StartRequested;
     }, 30s, 10ms);
+  }
+  // Waits until the connection thread is in the pause after stage 10 and
+  // its own host search hears every radar of `names`, then ends the pause
+  // and waits until the host search has run. The thread reads the host list
+  // only after the pause, so the test may search it meanwhile.
+  bool SettleOnceHeard(const std::vector<std::string>& names) {
+    RadarThread* t = RadarManager->ConnectionThread();
+    if (!t) return false;
+    bool heard = false;
+    const bool settled = WaitUntil([&] {
+      if (t->StartRequested) return false;
+      if (t->Stage > 10 || t->Status != 0) return true;
+      if (heard || t->Stage != 10) return false;
+      heard = std::all_of(names.begin(), names.end(),
+                          [&](const std::string& n) { return t->FindSensorHost(n); });
+      if (heard) t->EndSettlePause();
+      return false;
+    }, 30s, 10ms);
+    return settled && heard;
+  }
+  // Waits until the host search of the idle connection thread hears `name`.
+  bool WaitForHost(const std::string& name) {
+    RadarThread* t = RadarManager->ConnectionThread();
+    return t && WaitUntil([&] { return t->FindSensorHost(name); }, 30s, 10ms);
   }
   // Waits until the connection thread has polled the radar `n` more times.
   bool WaitForPolls(uint64_t n) {
@@ -263,6 +290,7 @@ TEST_F(RadarConnectionTest, TheRadarNetworkAddressOfTheRegistryIsChosen) {
   auto source = Source("RADAR");
   Make();
   RadarManager->AttachView(RadarViewHooks{}, "10.1.2.1");
+  ASSERT_TRUE(SettleOnceHeard({"RADAR"})) << ::testing::PrintToString(Codes());
   ASSERT_TRUE(WaitForCode(0)) << ::testing::PrintToString(Codes());
   const IPAddressAndSubnet chosen = RadarManager->ConnectionThread()->ChosenAddress();
   EXPECT_EQ(chosen.address, A("172.31.3.7"));
@@ -281,6 +309,7 @@ TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
     modes.push_back(on);
   };
   RadarManager->AttachView(view, "");
+  ASSERT_TRUE(SettleOnceHeard({"RADAR"})) << ::testing::PrintToString(Codes());
   ASSERT_TRUE(WaitForStage(13)) << RadarManager->ConnectionThread()->Stage << " "
                                 << RadarManager->ConnectionThread()->Status;
   ASSERT_TRUE(WaitForCode(8));
@@ -296,10 +325,16 @@ TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
   // Sweeps arrive: rotations are counted.
   EXPECT_TRUE(WaitUntil([&] { return RadarManager->RotationCount >= 2; }, 30s, 10ms));
 
+  // Each change waits for its code: the overlay's state changes just
+  // before the code is sent, so it is no sign that the code is in.
+  ClearCodes();
   source->Command("standby");
-  EXPECT_TRUE(WaitUntil([&] { return !RadarManager->OverlayOn; }, 30s, 10ms));
+  ASSERT_TRUE(WaitForCode(8));
+  EXPECT_FALSE(RadarManager->OverlayOn);
+  ClearCodes();
   source->Command("transmit");
-  ASSERT_TRUE(WaitUntil([&] { return RadarManager->OverlayOn.load(); }, 30s, 10ms));
+  ASSERT_TRUE(WaitForCode(0));
+  EXPECT_TRUE(RadarManager->OverlayOn);
   ClearCodes();
   source->Command("silent");
   ASSERT_TRUE(WaitForCode(1));
@@ -329,11 +364,14 @@ TEST_F(RadarConnectionTest, HostNotFoundAndFailedStages) {
   Make();
   RadarManager->SelectRadar(0, 2);  // "RADAR1": only a longer name is there
   RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(SettleOnceHeard({"RADAR12"}));
   ASSERT_TRUE(WaitForCode(6));
   EXPECT_EQ(Codes(), (std::vector<Code>{{7, 0, 0}, {6, 0, 0}}));
   EXPECT_EQ(RadarManager->ConnectionThread()->Stage, 11);
-  // The next start runs from stage 11: the radar is found once it is there.
+  // The next start runs from stage 11 (no pause): the radar is found once
+  // it has been heard.
   auto right = Source("RADAR1");
+  ASSERT_TRUE(WaitForHost("RADAR1"));
   ClearCodes();
   RadarManager->AttachView(RadarViewHooks{}, "");
   ASSERT_TRUE(WaitForStage(13));
@@ -353,23 +391,31 @@ TEST_F(RadarConnectionTest, HostNotFoundAndFailedStages) {
   ClearCodes();
   RadarManager->SwitchOff();
   RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(SettleOnceHeard({"RADAR12", "RADAR1"}));
   ASSERT_TRUE(WaitForCode(6));  // no RADAR source any more (only RADAR1)
   EXPECT_EQ(RadarManager->ConnectionThread()->Stage, 11);
 }
 
 TEST_F(RadarConnectionTest, ChoosingAnotherRadarWhileShownRestartsTheHostSearch) {
   auto one = Source("RADAR");
-  auto two = Source("RADAR3");
+  auto two = Source("RADAR3", {"--range-code", "5"});  // RADAR's is 11
   Make();
   RadarManager->AttachView(RadarViewHooks{}, "");
+  // Both heard before the first search, so the second (from stage 11,
+  // without a pause) finds RADAR3 too.
+  ASSERT_TRUE(SettleOnceHeard({"RADAR", "RADAR3"}));
   ASSERT_TRUE(WaitForCode(0));
   ClearCodes();
   RadarManager->SelectRadar(0, 4);  // RADAR3
   ASSERT_TRUE(WaitForStage(13));
   ASSERT_FALSE(Codes().empty());
   EXPECT_EQ(Codes().front(), (Code{7, 0, 0}));
-  int16_t state = 0;
-  EXPECT_EQ(radar::GetTxStandby(0, &state, nullptr, nullptr, nullptr), radar::kOk);
+  // The library follows RADAR3 now: its status, with its own range code,
+  // is the one read (once one has been heard since its host datagram).
+  EXPECT_TRUE(WaitUntil([] {
+    int16_t state = 0, range = 0;
+    return radar::GetTxStandby(0, &state, &range, nullptr, nullptr) == radar::kOk && range == 5;
+  }, 30s, 10ms));
   // The same name again does not restart: the polls go on, and a restart
   // would have reported its start before the next poll.
   ClearCodes();
@@ -403,7 +449,8 @@ TEST_F(RadarConnectionTest, TheDrawingThreadRunsAtTheLowestPriority) {
   RadarManager->AttachView(RadarViewHooks{}, "");
   EXPECT_TRUE(WaitUntil([&] { return niceThreads() == before + 1; }, 30s, 10ms)) << niceThreads();
   RadarManager->Finish();
-  EXPECT_EQ(niceThreads(), before);
+  // A joined thread leaves the task list a moment after its join returns.
+  EXPECT_TRUE(WaitUntil([&] { return niceThreads() == before; }, 30s, 10ms)) << niceThreads();
 }
 
 TEST_F(RadarConnectionTest, ShowAndHideArePostedToTheMainThread) {
@@ -436,6 +483,7 @@ TEST_F(RadarConnectionTest, InsideTheNamespace) {
   auto source = Source("RADAR", {}, "172.31.3.1");
   Make();
   RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(SettleOnceHeard({"RADAR"})) << ::testing::PrintToString(Codes());
   ASSERT_TRUE(WaitForCode(0)) << ::testing::PrintToString(Codes());
   const IPAddressAndSubnet chosen = RadarManager->ConnectionThread()->ChosenAddress();
   EXPECT_EQ(chosen.address, A("172.31.3.6"));
