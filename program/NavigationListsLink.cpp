@@ -98,7 +98,7 @@ void InstallBrgListNeeds() {
     DlgFileEdit->OpenFile(r);
   };
   h.noteActivity = [] { NoteOperatorActivity(0); };
-  h.bearingColour = [] { return Token(Colour::DNGHL); };
+  h.bearingColour = [] { return BearingColour(); };
   h.sizeFactor = [] { return ResFactMapFactor(); };
   h.arrowHead = [](vcl::TCanvas* c, double direction, POINT at) { DrawArrowHead(c, 1, direction, at.x, at.y); };
   h.infoLabel = [](vcl::TCanvas* c, const std::string& t1, const std::string& t2, double bearing, POINT a, POINT b) {
