@@ -22,6 +22,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/IGeoObject.h"
 #include "tools/forms/TTideWin.h"
 
 namespace kovren {

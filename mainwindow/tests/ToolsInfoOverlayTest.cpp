@@ -141,7 +141,7 @@ TEST_F(ToolsInfoOverlayTest, DirectionMarkAtASensorLopsAnchor) {
       {0, 180, 90, -1, 0},  // south on a chart turned 90 degrees: arms west
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.hand) << " " << c.bearingDeg << " " << c.rotationDeg);
+    SCOPED_TRACE(::testing::Message() << int(c.hand) << " " << c.bearingDeg << " " << c.rotationDeg);
     Clear();
     ChartDisplay.chartRotation = c.rotationDeg;
     LopPointsA[0] = InfoGeo(400, 200);
@@ -213,6 +213,8 @@ TEST_F(ToolsInfoOverlayTest, AdvancedLopsOnTheChartOverlay) {
   EXPECT_EQ(PaintedIn(0, 380, 800, 420), 0) << "no advanced entries, nothing drawn";
   EXPECT_EQ(LopTable.anchorPx[6].y, 200);
   EXPECT_EQ(LopTable.endPx[6].x, 300);
+  EXPECT_EQ(LopTable.anchorPx[7].x, 0) << "LOP 2 has no advanced pixels to keep";
+  EXPECT_EQ(LopTable.anchorPx[7].y, 0);
 }
 
 // A ticked QRS grid of 0.2 NM cells (20 pixels) to the south from

@@ -13,6 +13,9 @@
 #include "alerts/AlertHooks.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/instruments/TiSlider.h"
@@ -22,6 +25,7 @@
 #include "sensors/OwnShipSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
+#include "tools/forms/ConningLink.h"
 #include "tools/forms/TAPForm.h"
 #include "tools/forms/TDockingForm.h"
 
@@ -228,11 +232,11 @@ TEST_F(DockingKeysTest, APendingPanelSelectionTakesTheKeyBeforeF4Closes) {
   DockingForm->Show();
   ASSERT_TRUE(DockingForm->Visible);
   form_->alternativeInputSelected = true;
-  WORD key = vcl::VK_F4;
+  WORD key = VK_F4;
   DockingForm->FormKeyDown(DockingForm, key, vcl::TShiftState());
   EXPECT_TRUE(DockingForm->Visible) << "the key went to the panel selection";
   form_->alternativeInputSelected = false;
-  key = vcl::VK_F4;
+  key = VK_F4;
   DockingForm->FormKeyDown(DockingForm, key, vcl::TShiftState());
   EXPECT_FALSE(DockingForm->Visible);
 }

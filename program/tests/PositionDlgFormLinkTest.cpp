@@ -10,6 +10,9 @@
 #include <string>
 
 #include "mainwindow/TForm1.h"
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
