@@ -46,6 +46,7 @@ constexpr int kLopGroupHeight = kLopGroupCaption + kLopBearings * kLopRowHeight 
 constexpr int kLopSetGroup = 1, kLopMoveGroup = 2, kLopAutoGroup = 3;
 constexpr double kMarCalcPi = 3.14159265358979323846;
 constexpr double kMarCalcRad = kMarCalcPi / 180;
+constexpr int kDottedLine = 2;  // the halo line's pen style
 
 // The column of each control of a row: left and width.
 struct LopRowColumn {
@@ -477,8 +478,12 @@ void TMarCalc::DrawMovedLop(TCanvas* canvas, int dx, int dy, POINT mouse, TColor
       from = POINT{LONG(m.x - lx * far), LONG(m.y - ly * far)};
       to = POINT{LONG(m.x + lx * far), LONG(m.y + ly * far)};
     }
-    canvas->MoveTo(from.x, from.y);
-    canvas->LineTo(to.x, to.y);
+    if (MarCalcLink.haloLine) {
+      MarCalcLink.haloLine(canvas, colour, kDottedLine, from, to, 2);
+    } else {
+      canvas->MoveTo(from.x, from.y);
+      canvas->LineTo(to.x, to.y);
+    }
     reach = std::max(std::abs(to.x - m.x), std::abs(to.y - m.y));
   } else {
     reach = static_cast<int>(std::hypot(double(e.x - a.x), double(e.y - a.y)));
