@@ -117,11 +117,14 @@ std::vector<OverlayLayer> LopOverlayLayers();
 std::vector<OverlayLayer> SarOverlayLayers();
 // On the information overlay: the lines of position as taken, with their
 // times, and the search dialog's ticked QRS grids (not on the standard
-// display), in NINFO.
+// display), in the bearing colour.
 void DrawToolsInfoOverlay(vcl::TCanvas* canvas, bool standardDisplay);
-// The head at a bearing LOP's anchor `a` that did not come from a hand-
-// placed landmark (a sensor's or the EBL's bearing): it points along the
-// line from `e` to the anchor.
-void DrawLopArrowHead(vcl::TCanvas* canvas, POINT a, POINT e);
+// The direction mark at a bearing LOP's anchor `a` that did not come from
+// a hand-placed landmark (a sensor's or the EBL's bearing): an arrow head
+// along the observed bearing (radians, true).
+void DrawLopDirectionMark(vcl::TCanvas* canvas, POINT a, double bearingRad);
+// The line through A and B carried to the view's border on both sides
+// ("Extend LOPs").
+void ExtendLopLine(POINT* a, POINT* b);
 
 }  // namespace kovren

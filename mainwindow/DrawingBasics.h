@@ -24,6 +24,9 @@ inline double Rad(double deg) { return deg * kPi / 180.0; }
 // The current palette's colour of an overlay token.
 inline vcl::TColor Token(zeza::s52::Colour c) { return static_cast<vcl::TColor>(OverlayColour(c)); }
 inline vcl::TColor Token(int c) { return static_cast<vcl::TColor>(OverlayColour(c)); }
+// The bearing colour: lines of position, the bearing list's lines, the
+// search grids and the information labels are drawn in it.
+inline vcl::TColor BearingColour() { return Token(zeza::s52::Colour::NINFO); }
 
 inline bool Shown(const vcl::TControl* c) { return c && c->Visible; }
 

@@ -33,20 +33,11 @@ namespace {
 constexpr int kAdvancedLopWidth = 3;
 constexpr int kLopAnchorRing = 4;
 
+// A checked LOP whose taken and advanced entries both hold a position.
 bool LopShown(int k) {
-  return MarCalc && MarCalc->ckLop[size_t(k)]->Checked && LopPointsA[k].y != 0 && LopPointsB[k].y != 0;
-}
-
-// The line through A and B carried to the view's border on both sides.
-void ExtendLopLine(POINT* a, POINT* b) {
-  const double dx = b->x - a->x, dy = b->y - a->y;
-  const double len = std::hypot(dx, dy);
-  if (len < 1) return;
-  const RECT& v = ChartDisplay.viewRect;
-  const double reach = std::hypot(double(v.right - v.left), double(v.bottom - v.top)) * 2;
-  const POINT a0 = *a;
-  *a = POINT{LONG(a0.x - dx / len * reach), LONG(a0.y - dy / len * reach)};
-  *b = POINT{LONG(a0.x + dx / len * reach), LONG(a0.y + dy / len * reach)};
+  const int moved = k + kLopCount;
+  return MarCalc && MarCalc->ckLop[size_t(k)]->Checked && LopPointsA[k].y != 0 && LopPointsB[k].y != 0 &&
+         LopPointsA[moved].y != 0 && LopPointsB[moved].y != 0;
 }
 
 void DrawOneLop(TCanvas* canvas, int k, TColor colour) {
@@ -69,7 +60,7 @@ void DrawOneLop(TCanvas* canvas, int k, TColor colour) {
       canvas->Pen->Width = 1;
       canvas->Ellipse(sa.x - kLopAnchorRing, sa.y - kLopAnchorRing, sa.x + kLopAnchorRing, sa.y + kLopAnchorRing);
     } else {
-      DrawLopArrowHead(canvas, sa, se);
+      DrawLopDirectionMark(canvas, sa, t.directionRad[size_t(k)]);
     }
     AddDirtyRect(std::min(sa.x, se.x) - 4, std::min(sa.y, se.y) - 4, std::max(sa.x, se.x) + 4,
                  std::max(sa.y, se.y) + 4);
@@ -84,7 +75,7 @@ void DrawOneLop(TCanvas* canvas, int k, TColor colour) {
 }
 
 void CalculatorLops(OverlayPassContext& ctx) {
-  const TColor colour = Token(Colour::NINFO);
+  const TColor colour = BearingColour();
   for (int k = 0; k < kLopCount; ++k) {
     if (!LopShown(k)) continue;
     try {
@@ -106,7 +97,7 @@ std::vector<OverlayLayer> LopOverlayLayers() {
                     [](const OverlayPassContext&) { return MarCalc && MarCalc->PickedLop() >= 0; },
                     [](OverlayPassContext& ctx) {
                       MarCalc->DrawMovedLop(ctx.canvas, DragOffset.x, DragOffset.y, CursorPixel,
-                                            Token(Colour::DNGHL));
+                                            BearingColour(), ChartDisplay.viewRect);
                     }});
   return layers;
 }

@@ -295,7 +295,7 @@ bool DrawInfoLabel(TCanvas* canvas, const std::string& text1, bool record, bool 
   canvas->Font->Size = Trunc(15 * ResFactMapFactor());
   const int h = (bearing > 90 && bearing < 180) || bearing > 270 ? -15 : 15;
   POINT c1{m.x - 25, m.y - h}, c2{m.x + 25, m.y + h};
-  const TColor colour = static_cast<TColor>(OverlayColour(Colour::NINFO));
+  const TColor colour = BearingColour();
   canvas->Pen->Color = colour;
   canvas->Font->Color = colour;
   canvas->Brush->Style = bsClear;

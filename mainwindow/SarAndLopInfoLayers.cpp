@@ -64,12 +64,22 @@ void DrawSarPreview(OverlayPassContext& ctx) {
 
 }  // namespace
 
-void DrawLopArrowHead(TCanvas* canvas, POINT a, POINT e) {
-  if (a.x == e.x && a.y == e.y) return;
-  // Arms back along the line: the head points at the anchor. Worked out on
-  // the screen, so the chart's rotation is in it already (count 9).
-  const double direction = std::atan2(double(e.y - a.y), double(e.x - a.x)) - M_PI / 2;
-  DrawArrowHead(canvas, 9, direction, a.x, a.y);
+void DrawLopDirectionMark(TCanvas* canvas, POINT a, double bearingRad) {
+  // The head at the anchor points along the observed bearing, its arms
+  // back toward the observer; the chart's rotation is taken off by the
+  // arrow head itself (count 1).
+  DrawArrowHead(canvas, 1, bearingRad, a.x, a.y);
+}
+
+void ExtendLopLine(POINT* a, POINT* b) {
+  const double dx = b->x - a->x, dy = b->y - a->y;
+  const double len = std::hypot(dx, dy);
+  if (len < 1) return;
+  const RECT& v = ChartDisplay.viewRect;
+  const double reach = std::hypot(double(v.right - v.left), double(v.bottom - v.top)) * 2;
+  const POINT a0 = *a;
+  *a = POINT{LONG(a0.x - dx / len * reach), LONG(a0.y - dy / len * reach)};
+  *b = POINT{LONG(a0.x + dx / len * reach), LONG(a0.y + dy / len * reach)};
 }
 
 namespace {
@@ -86,12 +96,14 @@ void DrawTakenLop(TCanvas* canvas, int k, TColor colour) {
   canvas->Pen->Width = kTakenLopWidth;
   canvas->Brush->Style = bsClear;
   if (k < kLopBearings) {
-    DrawStyledLine(canvas, colour, 0, a.x, a.y, e.x, e.y, kTakenLopWidth);
+    POINT la = a, le = e;
+    if (MarCalc->ckExtendLop->Checked) ExtendLopLine(&la, &le);
+    DrawStyledLine(canvas, colour, 0, la.x, la.y, le.x, le.y, kTakenLopWidth);
     if (t.handDrawn[at]) {
       canvas->Pen->Width = 1;
       canvas->Ellipse(a.x - kTakenLopRing, a.y - kTakenLopRing, a.x + kTakenLopRing, a.y + kTakenLopRing);
     } else {
-      DrawLopArrowHead(canvas, a, e);
+      DrawLopDirectionMark(canvas, a, t.directionRad[at]);
     }
   } else {
     const int r = static_cast<int>(std::hypot(double(e.x - a.x), double(e.y - a.y)));
@@ -149,8 +161,7 @@ std::vector<OverlayLayer> SarOverlayLayers() {
 
 void DrawToolsInfoOverlay(TCanvas* canvas, bool standardDisplay) {
   if (!canvas) return;
-  // The mariner's own information: NINFO, not the danger colour.
-  const TColor colour = Token(Colour::NINFO);
+  const TColor colour = BearingColour();
   if (MarCalc) {
     for (int k = 0; k < kLopCount; ++k) {
       if (!MarCalc->ckLop[size_t(k)]->Checked || LopPointsA[k].y == 0 || LopPointsB[k].y == 0) continue;

@@ -58,6 +58,7 @@ void InstallWindowNeeds() {
   h.mainKeyDown = [](WORD& key, vcl::TShiftState shift) {
     if (Form1) Form1->FormKeyDown(Form1, key, shift);
   };
+  h.panelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
   h.repaintChart = [] {
     if (Form1 && Form1->MapBox) Form1->MapBox->Invalidate();
   };

@@ -6,6 +6,7 @@
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/TForm1.h"
 #include "sensors/SensorSupervision.h"
 #include "mainwindow/ToolCommands.h"
@@ -100,6 +101,9 @@ void InstallCalculatorNeeds() {
   // Hidden (its button, Esc, the bearing list): the calculator buttons come
   // up, the bearing tool's buttons are released and enabled, and the ETA
   // and CPA read-outs it used go.
+  h.haloLine = [](vcl::TCanvas* c, vcl::TColor colour, int style, POINT a, POINT b, int width) {
+    DrawStyledLine(c, colour, style, a.x, a.y, b.x, b.y, width);
+  };
   h.calculatorShown = [](bool shown) {
     BearingTools.calculatorShown = shown;
     if (shown || !Form1) return;

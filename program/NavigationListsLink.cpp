@@ -99,9 +99,12 @@ void InstallBrgListNeeds() {
     DlgFileEdit->OpenFile(r);
   };
   h.noteActivity = [] { NoteOperatorActivity(0); };
-  h.bearingColour = [] { return Token(Colour::DNGHL); };
+  h.bearingColour = [] { return BearingColour(); };
   h.sizeFactor = [] { return ResFactMapFactor(); };
   h.arrowHead = [](vcl::TCanvas* c, double direction, POINT at) { DrawArrowHead(c, 1, direction, at.x, at.y); };
+  h.haloLine = [](vcl::TCanvas* c, vcl::TColor colour, int style, POINT a, POINT b, int width) {
+    DrawStyledLine(c, colour, style, a.x, a.y, b.x, b.y, width);
+  };
   h.infoLabel = [](vcl::TCanvas* c, const std::string& t1, const std::string& t2, double bearing, POINT a, POINT b) {
     DrawInfoLabel(c, t1, true, true, t2, bearing, a.x, a.y, b.x, b.y);
   };

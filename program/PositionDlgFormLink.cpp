@@ -71,6 +71,7 @@ void InstallPositionDlgHooks() {
     if (Form1) Form1->ArrangePanels();
   };
   h.noteActivity = [] { NoteOperatorActivity(0); };
+  h.panelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
   // The OK captions are those of the other windows' controls, so that they
   // follow the language file: the search pattern's "Chart centre" start,
   // the target window's save button, the tides window's close button.

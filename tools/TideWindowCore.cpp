@@ -29,7 +29,7 @@ std::string TideFormat(const char* format, double value) {
 }  // namespace
 
 TideMoment TideMomentOf(double presentationUtc, bool gmt, double zoneHours) {
-  double t = presentationUtc + (gmt ? 0.0 : zoneHours / 24.0);
+  double t = presentationUtc - (gmt ? 0.0 : zoneHours / 24.0);
   // Whole minutes; a moment a hair before midnight stays on its day.
   t = std::floor(t * 1440 + 1e-6) / 1440;
   int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0, ms = 0;

@@ -26,7 +26,8 @@ struct TideMoment {
 };
 
 // The diagram's moment for a presentation time (a UTC date-time in days):
-// in local mode the station's time, UTC + zone hours. The hours keep
+// in local mode the station's time, UTC - zone hours (the zone
+// description: zone +1 is an hour behind UTC). The hours keep
 // whole minutes.
 TideMoment TideMomentOf(double presentationUtc, bool gmt, double zoneHours);
 // The date-time of a day and hours.

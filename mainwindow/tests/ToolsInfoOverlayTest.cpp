@@ -1,13 +1,16 @@
 // The navigation tools on the information overlay and the search preview,
 // drawn on a real bitmap with a flat projection (100 pixels a mile around
-// 59 N 10 E): the lines of position as taken with their labels and times,
-// the QRS grids of the search dialog, and the search pattern's preview.
+// 59 N 10 E): the lines of position as taken with their labels and times
+// and as advanced on the chart overlay, the QRS grids of the search
+// dialog, and the search pattern's preview.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPass.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -78,7 +81,7 @@ class ToolsInfoOverlayTest : public ::testing::Test {
     bitmap_.Canvas->FillRect(TRect(0, 0, bitmap_.Width, bitmap_.Height));
   }
   TColor At(int x, int y) { return bitmap_.Canvas->Pixels[x][y]; }
-  bool Bearing(int x, int y) { return At(x, y) == static_cast<TColor>(OverlayColour(Colour::NINFO)); }
+  bool Bearing(int x, int y) { return At(x, y) == BearingColour(); }
   int PaintedIn(int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
@@ -122,28 +125,96 @@ TEST_F(ToolsInfoOverlayTest, TakenLopsWithTheirTimes) {
 }
 
 // A bearing LOP that came from a sensor or the EBL (not a hand-placed
-// landmark) has an arrow head at its anchor, its arms back along the line;
-// a hand-taken one has its ring there instead.
-TEST_F(ToolsInfoOverlayTest, ArrowHeadAtASensorLopsAnchor) {
-  for (uint8_t hand : {uint8_t(0), uint8_t(1)}) {
-    SCOPED_TRACE(int(hand));
-    bitmap_.Canvas->Brush->Color = clWhite;
-    bitmap_.Canvas->Brush->Style = bsSolid;
-    bitmap_.Canvas->FillRect(TRect(0, 0, bitmap_.Width, bitmap_.Height));
+// landmark) has an arrow head at its anchor along its observed bearing,
+// its arms back toward the observer; a hand-taken one has its ring there
+// instead. The head follows the stored bearing, also where the line's
+// pixels would give another direction, and the chart's rotation.
+TEST_F(ToolsInfoOverlayTest, DirectionMarkAtASensorLopsAnchor) {
+  const struct {
+    uint8_t hand;
+    double bearingDeg, rotationDeg;
+    int armX, armY;  // the way the arms reach from the anchor
+  } cases[] = {
+      {0, 270, 0, 1, 0},    // observed to the west: arms east, along the line
+      {1, 270, 0, 1, 0},    // hand-taken: the ring, no arms
+      {0, 180, 0, 0, -1},   // observed to the south: arms north
+      {0, 180, 90, -1, 0},  // south on a chart turned 90 degrees: arms west
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.hand) << " " << c.bearingDeg << " " << c.rotationDeg);
+    Clear();
+    ChartDisplay.chartRotation = c.rotationDeg;
     LopPointsA[0] = InfoGeo(400, 200);
     LopPointsB[0] = InfoGeo(600, 200);  // the line runs east from the anchor
-    LopTable.handDrawn[0] = hand;
+    LopTable.handDrawn[0] = c.hand;
+    LopTable.directionRad[0] = static_cast<float>(c.bearingDeg * M_PI / 180);
     calc_->ckLop[0]->Checked = true;
     DrawToolsInfoOverlay(bitmap_.Canvas, false);
-    // The arms reach about 11 pixels east and 9 off the line.
+    // The arms reach about 11 pixels out and 9 to each side.
     int arms = 0;
-    for (int dx = 6; dx <= 10; ++dx) arms += Bearing(400 + dx, 200 - dx * 3 / 4) || Bearing(400 + dx, 200 + dx * 3 / 4);
-    if (hand)
+    for (int d = 6; d <= 10; ++d) {
+      const int side = d * 3 / 4;
+      if (c.armX != 0)
+        arms += Bearing(400 + c.armX * d, 200 - side) || Bearing(400 + c.armX * d, 200 + side);
+      else if (c.armY != 0)
+        arms += Bearing(400 - side, 200 + c.armY * d) || Bearing(400 + side, 200 + c.armY * d);
+    }
+    if (c.hand)
       EXPECT_LE(arms, 1);
     else
       EXPECT_GE(arms, 4);
-    EXPECT_EQ(Bearing(396, 200) || Bearing(400, 196), hand == 1) << "the ring";
+    EXPECT_EQ(Bearing(396, 200) || Bearing(400, 196), c.hand == 1) << "the ring";
   }
+}
+
+// "Extend LOPs": a bearing LOP runs on to the view's border on the
+// information overlay as on the chart overlay; a range LOP stays a circle.
+TEST_F(ToolsInfoOverlayTest, ExtendedLopsRunToTheBorder) {
+  LopPointsA[0] = InfoGeo(300, 100);
+  LopPointsB[0] = InfoGeo(500, 100);
+  LopTable.handDrawn[0] = 1;
+  calc_->ckLop[0]->Checked = true;
+  DrawToolsInfoOverlay(bitmap_.Canvas, false);
+  EXPECT_TRUE(Bearing(400, 100));
+  EXPECT_FALSE(Bearing(50, 100) || Bearing(750, 100)) << "not extended";
+  Clear();
+  calc_->ckExtendLop->Checked = true;
+  DrawToolsInfoOverlay(bitmap_.Canvas, false);
+  EXPECT_TRUE(Bearing(5, 100) || Bearing(5, 101)) << "to the left border";
+  EXPECT_TRUE(Bearing(795, 100) || Bearing(795, 101)) << "to the right border";
+}
+
+// The chart overlay's layer of the main pass draws the advanced entries
+// (6..11), 3 pixels wide, extended with "Extend LOPs", and keeps their
+// pixels at those entries; a LOP whose advanced entries are still empty is
+// not drawn there.
+TEST_F(ToolsInfoOverlayTest, AdvancedLopsOnTheChartOverlay) {
+  std::vector<OverlayLayer> layers = LopOverlayLayers();
+  ASSERT_FALSE(layers.empty());
+  OverlayPassContext ctx;
+  ctx.canvas = bitmap_.Canvas;
+  ctx.bitmap = &bitmap_;
+  LopPointsA[0] = InfoGeo(100, 100);
+  LopPointsB[0] = InfoGeo(300, 100);
+  LopPointsA[6] = InfoGeo(100, 200);  // advanced 100 pixels south
+  LopPointsB[6] = InfoGeo(300, 200);
+  LopTable.handDrawn[0] = 1;
+  calc_->ckLop[0]->Checked = true;
+  LopPointsA[1] = InfoGeo(100, 400);  // taken, not yet advanced
+  LopPointsB[1] = InfoGeo(300, 400);
+  calc_->ckLop[1]->Checked = true;
+  calc_->ckExtendLop->Checked = true;
+  ASSERT_TRUE(layers[0].condition(ctx));
+  layers[0].draw(ctx);
+  EXPECT_TRUE(Bearing(200, 200));
+  EXPECT_TRUE(Bearing(200, 199) && Bearing(200, 201)) << "3 pixels wide";
+  EXPECT_TRUE(Bearing(5, 200) && Bearing(795, 200)) << "extended";
+  EXPECT_EQ(PaintedIn(0, 90, 800, 110), 0) << "the taken entries are not drawn here";
+  EXPECT_EQ(PaintedIn(0, 380, 800, 420), 0) << "no advanced entries, nothing drawn";
+  EXPECT_EQ(LopTable.anchorPx[6].y, 200);
+  EXPECT_EQ(LopTable.endPx[6].x, 300);
+  EXPECT_EQ(LopTable.anchorPx[7].x, 0) << "LOP 2 has no advanced pixels to keep";
+  EXPECT_EQ(LopTable.anchorPx[7].y, 0);
 }
 
 // A ticked QRS grid of 0.2 NM cells (20 pixels) to the south from

@@ -29,7 +29,7 @@ enum TideObjectClass : int32_t {
 // Attributes every station object of a tide data set has, besides the
 // S-57 attributes of its cell (T_VAHC, T_TSVL, TS_TSV, T_TINT, ...).
 inline constexpr int32_t TIDE_ATTR_NAME = 116;         // VT_BSTR: the station's name
-inline constexpr int32_t TIDE_ATTR_TIME_ZONE = 54017;  // VT_R8: hours east of UTC (0 = UTC)
+inline constexpr int32_t TIDE_ATTR_TIME_ZONE = 54017;  // VT_R8: the zone description in hours (UTC = station time + zone; 0 = UTC)
 
 // One high or low water (40 bytes, as the tide window reads it).
 struct TidalHLWRecord {

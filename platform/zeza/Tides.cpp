@@ -215,7 +215,7 @@ HRESULT Tides::SetStation(IGeoObject* object) {
 
 std::optional<double> Tides::MomentUtc() const {
   if (!moment_ || !station_) return std::nullopt;
-  return inputGmt_ ? *moment_ : *moment_ - station_->timeZoneHours / 24.0;
+  return inputGmt_ ? *moment_ : *moment_ + station_->timeZoneHours / 24.0;  // UTC = station time + zone
 }
 
 HRESULT Tides::GetHeight(double* metres) {
@@ -241,13 +241,13 @@ HRESULT Tides::GetHighLowWaters(TidalHLWRecord* records, int32_t capacity, int32
   auto utc = MomentUtc();
   if (!utc || station_->IsStream()) return E_UNEXPECTED;
   // The moment's day in the input time base, as UTC.
-  const double inputOffset = inputGmt_ ? 0.0 : station_->timeZoneHours / 24.0;
+  const double inputOffset = inputGmt_ ? 0.0 : -station_->timeZoneHours / 24.0;
   const double dayStart = std::floor(*moment_) - inputOffset;
   const std::vector<tide::Extreme> extremes =
       station_->kind == TideStation::Kind::HarmonicTide
           ? tide::HarmonicExtremes(station_->harmonic, dayStart, dayStart + 1)
           : tide::SeriesExtremes(station_->series, dayStart, dayStart + 1);
-  const double outputOffset = outputGmt_ ? 0.0 : station_->timeZoneHours / 24.0;
+  const double outputOffset = outputGmt_ ? 0.0 : -station_->timeZoneHours / 24.0;
   int32_t written = 0;
   for (const tide::Extreme& e : extremes) {
     if (written >= capacity) return S_FALSE;

@@ -1,6 +1,8 @@
 // The conning windows in the program: the periodic output reads the alert
 // box and the autopilot panel through the hooks the program fills, and the
-// area check's anchor watch follows the docking window's watch.
+// area check's anchor watch follows the docking window's watch; over the
+// started main window a pending key-panel selection takes the docking
+// window's keys before F4 closes it.
 #include "program/ConningWindowsLink.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +13,19 @@
 #include "alerts/AlertHooks.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/instruments/TiTimers.h"
+#include "platform/vcl/Messages.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/OwnShipSentences.h"
 #include "sensors/PeriodicOutput.h"
 #include "shell/AutopilotState.h"
+#include "tools/forms/ConningLink.h"
 #include "tools/forms/TAPForm.h"
 #include "tools/forms/TDockingForm.h"
 
@@ -196,6 +204,41 @@ TEST(ConningWindowsLinkTest, TheAnchorWatchHoldsWhileTheDockingWindowSeesNoDragg
   EXPECT_TRUE(AlertLink.anchorWatchHolding());
   DockingForm->Free();
   DockingForm = nullptr;
+}
+
+class DockingKeysTest : public testing::StartedWindowTest {
+ protected:
+  DockingKeysTest() : StartedWindowTest("kovren-docking-keys") {}
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    Form1 = form_;
+    DockingForm = new TDockingForm(nullptr);
+    InstallConningWindowsHooks();
+  }
+  void TearDown() override {
+    if (DockingForm) {
+      DockingForm->Hide();
+      DockingForm->Free();
+      DockingForm = nullptr;
+    }
+    ConningLink = {};
+    Form1 = nullptr;
+    StartedWindowTest::TearDown();
+  }
+};
+
+TEST_F(DockingKeysTest, APendingPanelSelectionTakesTheKeyBeforeF4Closes) {
+  DockingForm->Show();
+  ASSERT_TRUE(DockingForm->Visible);
+  form_->alternativeInputSelected = true;
+  WORD key = VK_F4;
+  DockingForm->FormKeyDown(DockingForm, key, vcl::TShiftState());
+  EXPECT_TRUE(DockingForm->Visible) << "the key went to the panel selection";
+  form_->alternativeInputSelected = false;
+  key = VK_F4;
+  DockingForm->FormKeyDown(DockingForm, key, vcl::TShiftState());
+  EXPECT_FALSE(DockingForm->Visible);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The position dialog's OK captions in the program: they are the captions
 // of the other windows' controls, so a language file that renames those
-// renames the dialog's steps too.
+// renames the dialog's steps too. Its keys over the started main window: a
+// pending key-panel selection takes them, else Esc closes the dialog.
 #include "program/PositionDlgFormLink.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/TForm1.h"
+#ifndef KOVREN_SYMBOL_SHEET
+#define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
+#endif
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
@@ -61,6 +67,45 @@ TEST(PositionDlgFormLinkTest, TheOkCaptionsFollowTheWindowsTheyAreTakenFrom) {
   EXPECT_EQ(PositionDlgLink.closeCaption(), "Lukk");
   dlg.reset();
   PositionDlgLink = {};
+}
+
+class PositionDlgKeysTest : public testing::StartedWindowTest {
+ protected:
+  PositionDlgKeysTest() : StartedWindowTest("kovren-position-keys") {}
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    Form1 = form_;
+    PositionDlg = new TPositionDlg(nullptr);
+    InstallPositionDlgHooks();
+  }
+  void TearDown() override {
+    if (PositionDlg) {
+      PositionDlg->Hide();
+      delete PositionDlg;
+      PositionDlg = nullptr;
+    }
+    PositionDlgLink = {};
+    Form1 = nullptr;
+    StartedWindowTest::TearDown();
+  }
+  void Press(WORD key) {
+    WORD k = key;
+    PositionDlg->FormKeyDown(PositionDlg, k, vcl::TShiftState());
+  }
+};
+
+TEST_F(PositionDlgKeysTest, APendingPanelSelectionTakesTheKeysElseEscCloses) {
+  form_->btnPositionClick(nullptr);
+  ASSERT_TRUE(PositionDlg->Visible);
+  // The operator panel switched the display to another input: the first
+  // key goes back to the own input and does nothing in the dialog.
+  form_->alternativeInputSelected = true;
+  Press(27);
+  EXPECT_TRUE(PositionDlg->Visible);
+  form_->alternativeInputSelected = false;
+  Press(27);
+  EXPECT_FALSE(PositionDlg->Visible);
 }
 
 }  // namespace

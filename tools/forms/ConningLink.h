@@ -32,6 +32,8 @@ struct ConningWindowHooks {
   std::function<void()> requestRedraw;
   // The main window's key handling (a pending key-panel selection first).
   std::function<void(WORD& key, vcl::TShiftState shift)> mainKeyDown;
+  // A pending key-panel selection sent (true: the key is taken by it).
+  std::function<bool()> panelSelection;
   // The main window's chart box repainted (after a drag).
   std::function<void()> repaintChart;
   // While a window is dragged by its face: the chart box shows the chart

@@ -13,8 +13,12 @@
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/vcl/TColor.h"
 
 namespace kovren {
+namespace vcl {
+class TCanvas;
+}
 
 struct MarCalcHooks {
   // Main chart view projection.
@@ -54,6 +58,9 @@ struct MarCalcHooks {
   std::function<void()> drLogWritten;
   // The calculator was shown or hidden.
   std::function<void(bool shown)> calculatorShown;
+  // The main window's halo line (style 0 solid, 1 dash, 2 dot, ...) from
+  // `from` to `to`.
+  std::function<void(vcl::TCanvas* canvas, vcl::TColor colour, int style, POINT from, POINT to, int width)> haloLine;
 };
 extern MarCalcHooks MarCalcLink;
 

@@ -74,6 +74,8 @@ struct BrgListHooks {
   std::function<vcl::TColor()> bearingColour;
   std::function<double()> sizeFactor;
   std::function<void(vcl::TCanvas*, double directionRad, POINT at)> arrowHead;
+  // The main window's halo line (style 0 solid, 1 dash, 2 dot, ...).
+  std::function<void(vcl::TCanvas*, vcl::TColor colour, int style, POINT from, POINT to, int width)> haloLine;
   std::function<void(vcl::TCanvas*, const std::string& text1, const std::string& text2, double bearingDeg,
                      POINT a, POINT b)>
       infoLabel;

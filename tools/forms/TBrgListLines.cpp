@@ -30,6 +30,7 @@ constexpr int kBrgPickReach = 10;  // pixels, each direction
 constexpr int kBrgRing = 4;        // the ring at a line of position's end
 constexpr int kBrgSelectedWidth = 4, kBrgLineWidth = 2;
 constexpr int kBrgEpSymbol = 54, kBrgEpColour = 4;
+constexpr int kBrgDottedLine = 2;  // the halo line's pen style
 
 bool BrgToScreen(const GeoPoint& g, POINT* p) { return MarCalcLink.geoToScreen && MarCalcLink.geoToScreen(g, p); }
 
@@ -243,9 +244,13 @@ void TBrgList::DrawReAnchor(TCanvas* canvas, int dx, int dy, double rotationDeg)
   if (line.Kind == 4) RangeTick(canvas, s, line.Bearing, rotationDeg);
   if (BrgListLink.infoLabel)
     BrgListLink.infoLabel(canvas, time, line.Kind == 4 ? std::string() : line.Note, line.Bearing, s, m);
-  canvas->Pen->Style = psDot;
-  canvas->MoveTo(m.x, m.y);
-  canvas->LineTo(s.x, s.y);
+  if (BrgListLink.haloLine) {
+    BrgListLink.haloLine(canvas, canvas->Pen->Color, kBrgDottedLine, m, s, canvas->Pen->Width);
+  } else {
+    canvas->Pen->Style = psDot;
+    canvas->MoveTo(m.x, m.y);
+    canvas->LineTo(s.x, s.y);
+  }
   BrgDirty(s.x - 20, s.y - 20, s.x + 20, s.y + 20);
   BrgDirty(m.x - 20, m.y - 20, m.x + 20, m.y + 20);
   canvas->Pen->Style = styleBefore;

@@ -495,6 +495,7 @@ void TDockingForm::FormPaint(TObject*) { ApplySkin(false); }
 
 void TDockingForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   NoteOperatorActivity(0);
+  if (ConningLink.panelSelection && ConningLink.panelSelection()) return;
   if (Key == VK_F4) {
     Key = 0;
     Close();

@@ -46,6 +46,7 @@ constexpr int kLopGroupHeight = kLopGroupCaption + kLopBearings * kLopRowHeight 
 constexpr int kLopSetGroup = 1, kLopMoveGroup = 2, kLopAutoGroup = 3;
 constexpr double kMarCalcPi = 3.14159265358979323846;
 constexpr double kMarCalcRad = kMarCalcPi / 180;
+constexpr int kDottedLine = 2;  // the halo line's pen style
 
 // The column of each control of a row: left and width.
 struct LopRowColumn {
@@ -454,7 +455,7 @@ void TMarCalc::PickLop(POINT mouse, GeoPoint cursor) {
   if (MarCalcLink.requestChartRedraw) MarCalcLink.requestChartRedraw();
 }
 
-void TMarCalc::DrawMovedLop(TCanvas* canvas, int dx, int dy, POINT mouse, TColor colour) {
+void TMarCalc::DrawMovedLop(TCanvas* canvas, int dx, int dy, POINT mouse, TColor colour, RECT chartArea) {
   if (picked_ < 0 || !canvas || !MarCalcLink.geoToScreen) return;
   POINT a{}, e{};
   if (!MarCalcLink.geoToScreen(pickedAnchor_, &a) || !MarCalcLink.geoToScreen(pickedEnd_, &e)) return;
@@ -468,9 +469,22 @@ void TMarCalc::DrawMovedLop(TCanvas* canvas, int dx, int dy, POINT mouse, TColor
   canvas->Pen->Style = psDot;
   int reach = 4;
   if (picked_ < kLopBearings) {
-    canvas->MoveTo(m.x, m.y);
-    canvas->LineTo(end.x, end.y);
-    reach = std::max(std::abs(end.x - m.x), std::abs(end.y - m.y));
+    POINT from = m, to = end;
+    const double lx = end.x - m.x, ly = end.y - m.y, len = std::hypot(lx, ly);
+    const double diagonal = std::hypot(double(chartArea.right - chartArea.left), double(chartArea.bottom - chartArea.top));
+    if (ckExtendLop->Checked && len >= 1 && diagonal > 0) {
+      // Run on past both ends, beyond the chart area's border.
+      const double far = 2 * diagonal / len;
+      from = POINT{LONG(m.x - lx * far), LONG(m.y - ly * far)};
+      to = POINT{LONG(m.x + lx * far), LONG(m.y + ly * far)};
+    }
+    if (MarCalcLink.haloLine) {
+      MarCalcLink.haloLine(canvas, colour, kDottedLine, from, to, 2);
+    } else {
+      canvas->MoveTo(from.x, from.y);
+      canvas->LineTo(to.x, to.y);
+    }
+    reach = std::max(std::abs(to.x - m.x), std::abs(to.y - m.y));
   } else {
     reach = static_cast<int>(std::hypot(double(e.x - a.x), double(e.y - a.y)));
     canvas->Ellipse(m.x - reach, m.y - reach, m.x + reach, m.y + reach);

@@ -156,7 +156,9 @@ class TMarCalc : public vcl::TForm {
   // The picked LOP drawn shifted so that its anchor lies on `mouse` (pixels
   // of the chart view; `dx`, `dy` the canvas's offset from the view): a
   // ring at the mouse, a dotted line (or circle for a range) of width 2.
-  void DrawMovedLop(vcl::TCanvas* canvas, int dx, int dy, POINT mouse, vcl::TColor colour);
+  // `chartArea`: the chart view's pixels, to which a bearing LOP runs on
+  // while "Extend LOPs" is checked.
+  void DrawMovedLop(vcl::TCanvas* canvas, int dx, int dy, POINT mouse, vcl::TColor colour, RECT chartArea = {});
   // The picked LOP (0..5) or -1.
   int PickedLop() const { return picked_; }
   // The seconds of the day of the clock the LOP times use.

@@ -150,6 +150,7 @@ void TPositionDlg::SwapHemisphere(TMaskEdit* field, bool longitude) {
 
 void TPositionDlg::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   if (PositionDlgLink.noteActivity) PositionDlgLink.noteActivity();
+  if (PositionDlgLink.panelSelection && PositionDlgLink.panelSelection()) return;
   if (Key == kPosKeyEscape || Key == kPosKeyInsert) {
     Key = 0;
     if (PositionDlgLink.closeDialog) PositionDlgLink.closeDialog();

@@ -41,6 +41,8 @@ struct PositionDlgHooks {
   std::function<void()> closeDialog;            // the position button
   std::function<void(bool)> entryDialog;        // the entry-dialog flag, then ArrangePanels
   std::function<void()> noteActivity;
+  // A pending key-panel selection takes the key (true: taken).
+  std::function<bool()> panelSelection;
   // The OK captions borrowed from other windows (follow the language file).
   std::function<std::string()> centreCaption, saveCaption, closeCaption;
 };

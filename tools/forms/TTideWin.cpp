@@ -516,10 +516,10 @@ void TTideWin::ModeClicked(TRadioButton* button, bool gmt) {
         tides_->SetInputTimeGMT(flag);
         tides_->SetOutputTimeGMT(flag);
       }
-      // The diagram's moment in the other base: station time is UTC plus
+      // The diagram's moment in the other base: UTC is station time plus
       // the zone.
       const double shownDay = TideDateTime(moment_.year, moment_.month, moment_.day, 0);
-      const double converted = shownDay + (moment_.hours + (toGmt ? -zone_ : zone_)) / 24.0;
+      const double converted = shownDay + (moment_.hours + (toGmt ? zone_ : -zone_)) / 24.0;
       if (std::floor(converted) != shownDay) SetBothDates(std::floor(converted));
       lastPresentation_ = 0;
       gmt_ = toGmt;

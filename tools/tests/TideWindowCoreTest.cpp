@@ -78,8 +78,9 @@ TEST(TideWindowCoreTest, DiagramMomentInGmtAndStationTime) {
       {true, 0, 17, "23:50"},
       {false, 0, 17, "23:50"},
       {true, 1, 17, "23:50"},
-      {false, 1, 18, "00:50"},  // station time is UTC + its zone: the next day
-      {false, -2, 17, "21:50"},
+      {false, 1, 17, "22:50"},   // zone +1: station time is an hour behind UTC
+      {false, -1, 18, "00:50"},  // zone -1: an hour ahead, the next day
+      {false, 2, 17, "21:50"},
   };
   for (const auto& c : cases) {
     const TideMoment m = TideMomentOf(utc, c.gmt, c.zone);

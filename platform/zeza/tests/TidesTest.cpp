@@ -646,10 +646,11 @@ TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
   }
 }
 
-// A station an hour east of UTC (attribute 54017 = 1; S-57 cells state
-// no time zone, so the station is written to the store directly): times
-// given and returned in station time are an hour ahead of UTC, and the
-// station's day runs from 23:00 UTC the day before.
+// A station of zone +1 (attribute 54017 = 1, the zone description: UTC =
+// station time + 1; S-57 cells state no time zone, so the station is
+// written to the store directly): times given and returned in station
+// time are an hour behind UTC, and the station's day runs from 01:00 UTC
+// to 01:00 UTC the day after.
 TEST_F(TidesTest, StationTimeIsTheStationsZone) {
   auto db = GeoDatabase::Create();
   ASSERT_EQ(db->OpenFolder(*tmp_ / "db4", "(S57-ZONE)", true), S_OK);
@@ -681,34 +682,34 @@ TEST_F(TidesTest, StationTimeIsTheStationsZone) {
   ASSERT_EQ(tides->SetStation(station.get()), S_OK);
   ASSERT_EQ(tides->SetInputTimeGMT(0), S_OK);
   ASSERT_EQ(tides->SetOutputTimeGMT(0), S_OK);
-  ASSERT_EQ(tides->SetDateTime(2026, 12, 17, 7.0), S_OK);  // 06:00 UTC
+  ASSERT_EQ(tides->SetDateTime(2026, 12, 17, 5.0), S_OK);  // 06:00 UTC
   double h = 0;
   ASSERT_EQ(tides->GetHeight(&h), S_OK);
   EXPECT_NEAR(h, StationHeight(Ole(2026, 12, 17, 6.0)), 0.01);
 
   // The day's turns in station time against the independent curve over
-  // 16 December 23:00 to 17 December 23:00 UTC.
+  // 17 December 01:00 to 18 December 01:00 UTC.
   TidalHLWRecord records[16];
   int32_t highs = 0, lows = 0;
   ASSERT_EQ(tides->GetHighLowWaters(records, 16, &highs, &lows), S_OK);
   std::vector<double> turns;  // station hours
-  for (int minute = -60; minute < 1380; ++minute) {
+  for (int minute = 60; minute < 1500; ++minute) {
     double t = Ole(2026, 12, 17, 0) + minute / 1440.0;
     double before = StationHeight(t - 1 / 1440.0), now = StationHeight(t),
            after = StationHeight(t + 1 / 1440.0);
     if ((now > before && now >= after) || (now < before && now <= after))
-      turns.push_back(minute / 60.0 + 1.0);
+      turns.push_back(minute / 60.0 - 1.0);
   }
   ASSERT_EQ(static_cast<size_t>(highs + lows), turns.size());
   for (size_t i = 0; i < turns.size(); ++i) {
     EXPECT_EQ(records[i].day, 17) << i;
     EXPECT_NEAR(records[i].hours, turns[i], 1.5 / 60) << i;
   }
-  // The same turns given in UTC are an hour earlier.
+  // The same turns given in UTC are an hour later.
   ASSERT_EQ(tides->SetOutputTimeGMT(1), S_OK);
   TidalHLWRecord utc[16];
   ASSERT_EQ(tides->GetHighLowWaters(utc, 16, &highs, &lows), S_OK);
-  EXPECT_NEAR(utc[0].hours + (utc[0].day == 16 ? -24 : 0), records[0].hours - 1, 1e-6);
+  EXPECT_NEAR(utc[0].hours + (utc[0].day == 18 ? 24 : 0), records[0].hours + 1, 1e-6);
 }
 
 }  // namespace

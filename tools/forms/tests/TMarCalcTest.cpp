@@ -258,6 +258,34 @@ TEST_F(TMarCalcTest, ThePickedLopIsDrawnAtTheMouse) {
   EXPECT_GT(onCircle, 0) << "the range circle of radius 30 around the mouse";
 }
 
+// "Extend LOPs": the picked bearing LOP runs on past both ends to the
+// chart area's border; a range LOP stays a circle.
+TEST_F(TMarCalcTest, ThePickedLopRunsToTheBorderWithExtendLops) {
+  TakeByHand(1, {10, 10}, {110, 10});
+  TBitmap bmp;
+  bmp.SetSize(300, 300);
+  const TColor red = static_cast<TColor>(0x0000FF);
+  for (bool extend : {false, true}) {
+    SCOPED_TRACE(extend);
+    bmp.Canvas->Brush->Color = clWhite;
+    bmp.Canvas->FillRect(TRect(0, 0, 300, 300));
+    calc_->ckExtendLop->Checked = extend;
+    Press(calc_->btnMove[0]);
+    ASSERT_EQ(calc_->PickedLop(), 0);
+    calc_->DrawMovedLop(bmp.Canvas, 0, 0, POINT{100, 100}, red, RECT{0, 0, 300, 300});
+    // A dotted line: some of each stretch of ten pixels is painted.
+    auto painted = [&](int x0) {
+      int n = 0;
+      for (int x = x0; x < x0 + 10; ++x) n += bmp.Canvas->Pixels[x][100] == red;
+      return n > 0;
+    };
+    EXPECT_TRUE(painted(145));
+    EXPECT_EQ(painted(285), extend) << "beyond the shifted end (200, 100)";
+    EXPECT_EQ(painted(2), extend) << "behind the anchor";
+    Press(calc_->btnMove[0]);
+  }
+}
+
 TEST_F(TMarCalcTest, ClearWhileTakingEmptiesEveryLopAndSwitchesTheBearingToolOff) {
   TakeByHand(1, {10, 10}, {100, 10});
   Press(calc_->btnLop[1]);

@@ -2,7 +2,7 @@
 // sample tide cell (written by the cell tool): a harmonic station's day,
 // height now and next waters against a calculator of its own, the tide
 // data set switched on and restored, the day over midnight and the
-// operator's day, GMT and station time for a station one hour east, the
+// operator's day, GMT and station time for a station of zone +1, the
 // stream page's flood/ebb controls, and values under the mouse.
 #include <gtest/gtest.h>
 
@@ -255,7 +255,7 @@ TEST_F(TTideWinTest, TheDayFollowsMidnightUnlessTheOperatorChoseOne) {
   EXPECT_EQ(win_->diagramMoment().day, 22);
 }
 
-TEST_F(TTideWinTest, StationOneHourEastInGmtAndInItsOwnTime) {
+TEST_F(TTideWinTest, StationOfZonePlusOneInGmtAndInItsOwnTime) {
   auto station = MadeStation(zeza::TIDE_CLASS_STATION,
                              {{zeza::TIDE_ATTR_NAME, com::Variant::Text("Sonehavn")},
                               {zeza::TIDE_ATTR_TIME_ZONE, com::Variant::Of<VT_R8>(1.0)},
@@ -270,16 +270,17 @@ TEST_F(TTideWinTest, StationOneHourEastInGmtAndInItsOwnTime) {
   const std::string gmtHeight = win_->m_pnlCurTide->Caption;
   const std::string gmtHigh = win_->m_pnlMaxTide->Caption;
 
-  // Station time: the clock one hour on, the same moment's height, the
-  // next high water an hour later on the clock, the caption's mark.
+  // Station time (zone +1: UTC = station time + 1 h): the clock one hour
+  // back, the same moment's height, the next high water an hour earlier
+  // on the clock, the caption's mark.
   win_->m_rbTimeLocal->Checked = true;
   EXPECT_FALSE(win_->gmtMode());
   EXPECT_TRUE(win_->m_rbTimeLocal2->Checked);
   EXPECT_EQ(win_->Caption.get(), " Sonehavn  !");
-  EXPECT_EQ(win_->m_pnlCurTime->Caption.get(), "07:00");
+  EXPECT_EQ(win_->m_pnlCurTime->Caption.get(), "05:00");
   EXPECT_EQ(win_->m_pnlCurTide->Caption.get(), gmtHeight);
   const int gmtHour = std::stoi(gmtHigh.substr(0, 2));
-  EXPECT_EQ(std::stoi(win_->m_pnlMaxTide->Caption.get().substr(0, 2)), (gmtHour + 1) % 24);
+  EXPECT_EQ(std::stoi(win_->m_pnlMaxTide->Caption.get().substr(0, 2)), (gmtHour + 23) % 24);
   EXPECT_EQ(win_->m_pnlMaxTide->Caption.get().substr(2), gmtHigh.substr(2));
   EXPECT_FALSE(win_->m_axTide->inputGmt());
   // Back to GMT from the stream page's twin.
