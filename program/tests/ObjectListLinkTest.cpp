@@ -35,6 +35,7 @@
 #include "routes/forms/TListDlg.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "program/DefaultsWinLink.h"
