@@ -57,6 +57,7 @@
 #include "targets/TargetSelection.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -635,13 +636,14 @@ TEST_F(ChartMouseTest, QueryShowsThePickReport) {
   const int moved = CM93Inspector->Top - 40;  // clear of the clicks above it
   CM93Inspector->Top = moved;
   form_->SetFocus();
-  Application->ProcessMessages();
-  ASSERT_NE(Screen->ActiveForm.get(), CM93Inspector);
+  ASSERT_TRUE(testing::PumpWindowUntil([] { return Screen->ActiveForm.get() != CM93Inspector; }))
+      << "the main window active";
   ClickAt(430, 340);
-  Application->ProcessMessages();
+  // The window system reports the activation as an event of its own.
+  EXPECT_TRUE(testing::PumpWindowUntil([] { return Screen->ActiveForm.get() == CM93Inspector; }))
+      << "the report takes the keys";
   EXPECT_EQ(reports, 2);
   EXPECT_EQ(CM93Inspector->Top.get(), moved);
-  EXPECT_EQ(Screen->ActiveForm.get(), CM93Inspector);
   // A right click ends the query.
   ClickAt(420, 330, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_FALSE(form_->QueryBtn->Down);

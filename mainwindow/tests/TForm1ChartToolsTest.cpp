@@ -46,6 +46,7 @@
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "tools/forms/TPositionDlg.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -769,11 +770,12 @@ TEST_F(ChartToolsTest, ThePositionDialogTakesTheKeysBackAfterAPlacingClick) {
   PositionDlg->Show();
   auto clickAndExpectFocus = [&](int x, int y, const char* what) {
     form_->SetFocus();
-    Application->ProcessMessages();
-    ASSERT_NE(Screen->ActiveForm.get(), PositionDlg) << what;
+    ASSERT_TRUE(testing::PumpWindowUntil([] { return Screen->ActiveForm.get() != PositionDlg; }))
+        << what << ": the main window active";
     ClickAt(x, y);
-    Application->ProcessMessages();
-    EXPECT_EQ(Screen->ActiveForm.get(), PositionDlg) << what;
+    // The window system reports the activation as an event of its own.
+    EXPECT_TRUE(testing::PumpWindowUntil([] { return Screen->ActiveForm.get() == PositionDlg; }))
+        << what << ": the dialog takes the keys";
   };
   // A circle.
   form_->LineBar->Visible = true;

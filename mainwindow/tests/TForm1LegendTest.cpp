@@ -19,6 +19,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -144,6 +145,13 @@ TEST_F(LegendNoaaTest, LegendAndPickReportDescribeTheNoaaCell) {
   Place(80000, lon, lat);
   form_->btnLegendClick(nullptr);
   ASSERT_TRUE(Legend->Visible);
+  // The legend on screen follows the frames the window's tick takes: it
+  // shows the cell once a frame over Annapolis has drawn it.
+  ASSERT_TRUE(testing::PumpWindowUntil([&] {
+    if (!Legend->rows.empty() && Cell(0) == "US4MD81M") return true;
+    if (view_->FrontSceneCurrent()) form_->iTimers1Timer1(nullptr);
+    return !Legend->rows.empty() && Cell(0) == "US4MD81M";
+  })) << "the legend shows " << (Legend->rows.empty() ? std::string("no cell") : Cell(0));
   ASSERT_FALSE(Legend->rows.empty());
   EXPECT_EQ(Cell(0), "US4MD81M");
   EXPECT_EQ(Cell(5), "(S57)");

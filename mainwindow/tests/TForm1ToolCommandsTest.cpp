@@ -46,6 +46,7 @@
 #include "shell/StartupState.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WindowPump.h"
 
 namespace kovren {
 namespace {
@@ -383,7 +384,8 @@ TEST_F(ToolBarsTest, ThePickedImageGoesToTheChosenButton) {
   form_->SetColourMode(kColourDay);
   ShowBar(form_->SymbBar);
   Click(form_->SymbSelBtn);
-  ASSERT_TRUE(form_->SymbSelection->Visible);
+  ASSERT_TRUE(testing::PumpWindowUntil([&] { return form_->SymbSelection->Visible.get(); }))
+      << "the picker opens";
   for (int image = 0; image < kSymbolImageCount; ++image) {
     ASSERT_NE(form_->SymbToolBtn[static_cast<size_t>(image)], nullptr);
     EXPECT_TRUE(form_->SymbToolBtn[static_cast<size_t>(image)]->Visible) << image;
@@ -396,8 +398,17 @@ TEST_F(ToolBarsTest, ThePickedImageGoesToTheChosenButton) {
     SCOPED_TRACE(c.image);
     Settings.symb_btn = 0;
     ToolEditing.symbolButtonTag = 0;
-    if (c.pressed) Click(form_->SyBtn[static_cast<size_t>(c.pressed)]);
+    // Another image there before the pick, so that the wait below sees the
+    // pick itself.
+    Settings.symb_imsge[c.button] = static_cast<uint8_t>((c.image + 1) % kSymbolImageCount);
+    if (c.pressed) {
+      Click(form_->SyBtn[static_cast<size_t>(c.pressed)]);
+      ASSERT_TRUE(testing::PumpWindowUntil([&] { return ToolEditing.symbolButtonTag == c.pressed; }))
+          << "choice button " << c.pressed << " taken";
+    }
     Click(form_->SymbToolBtn[static_cast<size_t>(c.image)]);
+    EXPECT_TRUE(testing::PumpWindowUntil([&] { return Settings.symb_imsge[c.button] == c.image; }))
+        << "the pick reaches the settings";
     EXPECT_EQ(Settings.symb_imsge[c.button], c.image);
     EXPECT_EQ(ToolEditing.symbol, c.symbol);
     TBitmap* shown = form_->SyBtn[static_cast<size_t>(c.button)]->Glyph;
