@@ -727,15 +727,10 @@ TForm1::~TForm1() {
   ToolPreview.nameBasePixel = nullptr;
   delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
-  if (Form1 == this) {
-    vcl::SetKeepClearArea({});
-    Form1 = nullptr;
-  }
+  if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::InstallShellHooks() {
-  // Windows shown over the chart leave the alert area in view.
-  vcl::SetKeepClearArea([this] { return AlertAreaOnScreen(); });
   // The alarm contact's acknowledge (a break or line error on the alarm
   // contact port).
   InputHooks.acknowledgeAlarms = [] { AcknowledgeAlarms(true, true, 0); };

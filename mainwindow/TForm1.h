@@ -2028,7 +2028,6 @@ class TForm1 : public vcl::TForm {
   void PlaceAlertBox();
   void KeepAlertAreaOnTop();
   std::vector<vcl::TControl*> AlertAreaControls() const;
-  vcl::TRect AlertAreaOnScreen() const;
   // The alert box's counters in their colours (ShowAlertBox).
   void ShowAlertCounters(const AlertBoxCounters& counters);
   // The look-ahead danger as the alert box last reported it: with the

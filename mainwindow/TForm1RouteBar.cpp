@@ -274,26 +274,6 @@ std::vector<TControl*> TForm1::AlertAreaControls() const {
   return {Notice, btnAlert, txAlarms, txCautions, txMessages};
 }
 
-// The alert area on the screen: the box, the list button and the counters
-// that are shown; empty while none is.
-TRect TForm1::AlertAreaOnScreen() const {
-  TRect area;
-  bool any = false;
-  for (TControl* c : AlertAreaControls()) {
-    if (!c || !c->Visible || !c->Parent || !c->Parent->Showing.get()) continue;
-    const TPoint at = c->ClientToScreen(TPoint(0, 0));
-    const TRect r(at.x, at.y, at.x + c->Width, at.y + c->Height);
-    if (!any) {
-      area = r;
-      any = true;
-      continue;
-    }
-    area = TRect(std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
-                 std::max(area.Bottom, r.Bottom));
-  }
-  return area;
-}
-
 // The alert counters' colour pairs: alarm, warning and caution (the pairs
 // the acknowledged states of the box repeat).
 constexpr int kAlarmCounterPair = 4;

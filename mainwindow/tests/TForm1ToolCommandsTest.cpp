@@ -673,32 +673,13 @@ TEST_F(AlertListButtonTest, BoxAndButtonKeepTheListReachableOnceEveryAlertIsAnsw
   EXPECT_FALSE(form_->btnAlert->Down);
 }
 
-// Whatever opens over the chart, the alert area stays in view: a window
-// shown over it moves below it, the key help panel goes under it.
-TEST_F(AlertListButtonTest, TheAlertAreaStaysInViewWhateverOpens) {
+// A chart panel shown over the alert area goes under it: the box stays in
+// view.
+TEST_F(AlertListButtonTest, TheAlertAreaStaysAbovePanelsOfTheChart) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
   AlarmManagerInstance->RaiseAlert(1263, 263, "");
   RefreshAlertBox();
   ASSERT_TRUE(form_->Notice->Visible);
-  const TRect area = form_->AlertAreaOnScreen();
-  ASSERT_GT(area.Width(), 0);
-  auto overlap = [](const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-  };
-
-  // A window placed over the box, as a dialog remembers its place.
-  TForm dialog(nullptr);
-  dialog.SetBounds(area.Left, area.Top, 300, 200);
-  dialog.Show();
-  EXPECT_FALSE(overlap(dialog.BoundsRect, area)) << dialog.Top.get() << " against " << area.Bottom;
-  EXPECT_EQ(dialog.Left.get(), area.Left) << "moved down only";
-  dialog.Hide();
-  // One clear of it keeps its place.
-  dialog.SetBounds(area.Right + 50, area.Bottom + 50, 300, 200);
-  dialog.Show();
-  EXPECT_EQ(dialog.Left.get(), area.Right + 50);
-  EXPECT_EQ(dialog.Top.get(), area.Bottom + 50);
-  dialog.Hide();
 
   // The key help panel over the box: the box above it.
   form_->pnF1Help->Visible = true;

@@ -132,17 +132,6 @@ void FormWindow::resizeEvent(QResizeEvent*) {
 // Windows that stay on top stay above a window brought to the front: a
 // window manager keeps them there; without one (a bare X server) they are
 // raised again after it.
-static std::function<TRect()>& KeepClearArea() {
-  static std::function<TRect()> area;
-  return area;
-}
-
-void SetKeepClearArea(std::function<TRect()> area) { KeepClearArea() = std::move(area); }
-
-static bool Overlap(const TRect& a, const TRect& b) {
-  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
 static void RaiseStayOnTopWindows(const QWidget* raised, const QWidget* except = nullptr) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* fw = dynamic_cast<FormWindow*>(w);
@@ -381,7 +370,6 @@ void TForm::applyWindowVisible() {
     placeOnFirstShow();
     SafeCall([this] { DoShow(); });
     if (!d_->visible) return;  // OnShow hid it again
-    leaveKeepClearArea();
     d_->invalid = true;
     switch (f_->state) {
       case wsMinimized: w->showMinimized(); break;
@@ -406,20 +394,6 @@ void TForm::applyWindowVisible() {
     w->hide();
     if (handle_) win::SetWindowVisible(handle_, false);
   }
-}
-
-void TForm::leaveKeepClearArea() {
-  if (!KeepClearArea() || Application->MainForm.get() == this || f_->state != wsNormal) return;
-  const TRect keep = KeepClearArea()();
-  if (keep.Width() <= 0 || keep.Height() <= 0) return;
-  const TRect r = BoundsRect;
-  if (!Overlap(r, keep)) return;
-  constexpr int kGap = 4;
-  const int screenHeight = Screen->Height;
-  if (keep.Bottom + kGap + r.Height() <= screenHeight)
-    SetBounds(r.Left, keep.Bottom + kGap, r.Width(), r.Height());
-  else
-    SetBounds(keep.Right + kGap, r.Top, r.Width(), r.Height());
 }
 
 void TForm::placeOnFirstShow() {

@@ -149,18 +149,11 @@ class TForm : public TWinControl {
   void showMaximizedWindow();
   void restoreNormalBounds();
   void placeOnFirstShow();
-  void leaveKeepClearArea();
   LRESULT DialogKey(WORD key);
 };
 
 // The form a control sits on; null when none.
 TForm* GetParentForm(TControl* Control);
 
-// An area of the screen that windows shown over the main form leave clear
-// (the bridge's alert area must stay in view whatever opens): a form other
-// than the main form that would cover it when shown is moved below it, or
-// right of it when there is no room below. The function gives the area in
-// screen coordinates, an empty rectangle for none; empty function: none.
-void SetKeepClearArea(std::function<TRect()> area);
 
 }  // namespace kovren::vcl

@@ -311,8 +311,10 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
     EXPECT_LT(DarkAlong(cap, x, y, kOwnCourse + 180, 14, 60), 10) << "a line astern";
   }
   // In until the sign gives way to the outline. The chart keeps the ship
-  // where it was; the demo's position sensor sits at the bow, so the hull,
-  // 120 m by 20 m, lies astern of the position on the screen.
+  // where it was; the demo's position sensor sits on the bridge 96 m from
+  // the bow, so the after part of the hull, 24 m of its 120 m by 20 m,
+  // lies astern of the position on the screen: its two sides, where the
+  // sign has nothing astern.
   bool outline = false;
   testing::ScreenCapture cap;
   for (int level = 0; level < 8 && !outline; ++level) {
@@ -325,7 +327,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
         [&] {
           cap = Capture();
           return testing::OwnShipSigns(cap).empty() && DarkAcross(cap, lastSign.first, lastSign.second,
-                                                                   kOwnCourse + 180, 6, 30, 6) > 20;
+                                                                   kOwnCourse + 180, 2, 12, 6) > 8;
         },
         5s);
   }

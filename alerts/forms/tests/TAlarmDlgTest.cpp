@@ -397,6 +397,16 @@ TEST_F(TAlarmDlgTest, AreaPageTakesListsByExchangeAndKeepsTheSelection) {
 TEST_F(TAlarmDlgTest, TheDepthColumnHoldsItsLongestTextWhole) {
   const int designColumn = dlg_->Grid->ColWidths[1];
   const int designWidth = dlg_->Width;
+  // The grid's face as large as a station's display makes it: the range no
+  // longer fits the design's column.
+  auto widthOf = [&](const char* text) {
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas->Font->Assign(dlg_->Grid->Font);
+    return probe.Canvas->TextWidth(text);
+  };
+  for (int size = dlg_->Grid->Font->Size; size < 40 && widthOf("9.1 to 10.9") + 2 <= designColumn; ++size)
+    dlg_->Grid->Font->Size = size + 1;
   TDangerObject range = Record(1, -1, -1, true);
   range.depthText = "9.1 to 10.9";
   TDangerObject plain = Record(2, -1, -1, false);
@@ -405,10 +415,7 @@ TEST_F(TAlarmDlgTest, TheDepthColumnHoldsItsLongestTextWhole) {
   dlg_->SetAreaResults(d, s);
   dlg_->page = 0;
   dlg_->Show();
-  TBitmap probe;
-  probe.SetSize(8, 8);
-  probe.Canvas->Font->Assign(dlg_->Grid->Font);
-  const int textWidth = probe.Canvas->TextWidth("9.1 to 10.9");
+  const int textWidth = widthOf("9.1 to 10.9");
   ASSERT_GT(textWidth + 2, designColumn) << "the case needs a text wider than the column";
   EXPECT_GE(dlg_->Grid->ColWidths[1], textWidth + 4);
   EXPECT_EQ(dlg_->Width - designWidth, dlg_->Grid->ColWidths[1] - designColumn);
