@@ -520,6 +520,14 @@ TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
       Artefact(std::string("esc-") + e.window);
       FAIL() << "Esc did not close the window: " << why << "\n" << morvo_->Log();
     }
+    // The keyboard is back with the main window before its list is opened
+    // again: with the keyboard on no window the list a click opened did
+    // not always come to the screen.
+    if (!WaitUntil([&] { return HasKeyboard("TForm1"); }, 60s)) {
+      Artefact(std::string("closed-") + e.window);
+      FAIL() << "the main window did not get the keyboard back; it is with \""
+             << testing::FocusedWindowTitle(display_) << "\"\n" << morvo_->Log();
+    }
   }
   OpenChartFunctions();
   if (HasFatalFailure()) return;
