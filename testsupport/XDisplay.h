@@ -249,6 +249,73 @@ inline bool PressKeyOnScreen(const std::string& display, unsigned long keysym) {
   return sent;
 }
 
+// The title of the top-level window that holds the keyboard (the X input
+// focus): the window the next key goes to. "<none>" without a focus window,
+// "<pointer>" when the keys go to whatever is under the pointer (the focus
+// on the root window, or PointerRoot: where it reverts when a focused
+// window goes); empty when the display cannot be asked.
+inline std::string FocusedWindowTitle(const std::string& display) {
+  std::string title;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return title;
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using RootWindow = unsigned long (*)(void*);
+  using GetInputFocus = int (*)(void*, unsigned long*, int*);
+  using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+  using InternAtom = unsigned long (*)(void*, const char*, int);
+  using GetWindowProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                    unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto focus = reinterpret_cast<GetInputFocus>(::dlsym(x11, "XGetInputFocus"));
+  auto tree = reinterpret_cast<QueryTree>(::dlsym(x11, "XQueryTree"));
+  auto atom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+  auto property = reinterpret_cast<GetWindowProperty>(::dlsym(x11, "XGetWindowProperty"));
+  auto free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+  void* d = open && close && root && focus && tree && atom && property && free ? open(display.c_str()) : nullptr;
+  if (d) {
+    constexpr unsigned long kPointerRoot = 1;
+    unsigned long w = 0;
+    int revert = 0;
+    focus(d, &w, &revert);
+    const unsigned long top = root(d);
+    if (w == 0) {
+      title = "<none>";
+    } else if (w == kPointerRoot || w == top) {
+      title = "<pointer>";
+    } else {
+      // Up to the child of the root window: the program's own window.
+      for (;;) {
+        unsigned long r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!tree(d, w, &r, &parent, &children, &count)) break;
+        if (children) free(children);
+        if (parent == 0 || parent == top) break;
+        w = parent;
+      }
+      for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char* data = nullptr;
+        constexpr unsigned long kAnyPropertyType = 0;
+        if (property(d, w, atom(d, name, 0), 0, 1024, 0, kAnyPropertyType, &type, &format, &items, &after, &data) == 0 &&
+            data) {
+          if (format == 8) title.assign(reinterpret_cast<const char*>(data), items);
+          free(data);
+        }
+        if (!title.empty()) break;
+      }
+      if (title.empty()) title = "<untitled>";
+    }
+    close(d);
+  }
+  ::dlclose(x11);
+  return title;
+}
+
 // Waits until two captures a second apart are the same (the program has
 // drawn what it was asked to), for at most `timeout`. `cap` is left with the
 // last capture, `previous` with the one compared to the next.

@@ -390,10 +390,27 @@ void TForm::applyWindowVisible() {
     if (f_->activeControl && f_->activeControl->CanFocus()) f_->activeControl->SetFocus();
     if (handle_) win::SetWindowVisible(handle_, true);
   } else {
+    const bool hadKeyboard = w->isActiveWindow();
     SafeCall([this] { DoHide(); });
     w->hide();
     if (handle_) win::SetWindowVisible(handle_, false);
+    if (hadKeyboard && !HeadlessPlatform()) activateFormBelow();
   }
+}
+
+// The keyboard goes to the window below when the window that had it goes:
+// the frontmost form left on the screen, one that does not stay on top
+// first (a small panel that stays above the others is not where the keys
+// of the work go). A window manager would do it; on a bare X server the
+// input focus falls back to the root window, and a key then goes to
+// whatever lies under the pointer, or nowhere.
+void TForm::activateFormBelow() {
+  TForm* below = nullptr;
+  for (TForm* f : FormsInZOrder()) {
+    if (f == this || !f->Enabled) continue;
+    if (!below || (below->f_->style == fsStayOnTop && f->f_->style != fsStayOnTop)) below = f;
+  }
+  if (below && below->f_->window) below->f_->window->activateWindow();
 }
 
 void TForm::placeOnFirstShow() {

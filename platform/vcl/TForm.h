@@ -149,6 +149,7 @@ class TForm : public TWinControl {
   void showMaximizedWindow();
   void restoreNormalBounds();
   void placeOnFirstShow();
+  void activateFormBelow();
   LRESULT DialogKey(WORD key);
 };
 

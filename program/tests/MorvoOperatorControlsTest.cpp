@@ -192,16 +192,29 @@ class MorvoOperatorControlsTest : public ::testing::Test {
     }
   }
   void OpenChartFunctions() { ClickAndWaitFor(kChartFunctionsX, kChartFunctionsY, kChartFunctionsList, "chart-functions"); }
-  // Esc until `window` has gone: a key pressed before the window has the
-  // keyboard (it takes it once it has come up on the screen) goes to the
-  // window under it. False when it still shows after a few tries.
-  bool EscapeCloses(const char* window) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (!Shown(window, nullptr)) return true;
-      if (!testing::PressKeyOnScreen(display_, kKeyEscape)) return false;
-      if (WaitUntil([&] { return !Shown(window, nullptr); }, 120s)) return true;
+  // Whether the program's window of that class holds the keyboard: the
+  // X input focus is on the top-level window of its caption.
+  bool HasKeyboard(const char* cls) {
+    const win::HWND w = win::FindWindow(cls, nullptr);
+    if (w == 0) return false;
+    const std::string caption = win::GetWindowText(w);
+    return !caption.empty() && testing::FocusedWindowTitle(display_).rfind(caption, 0) == 0;
+  }
+  // Esc in `window` once it has the keyboard, and the wait until it has
+  // gone; false (with what holds the keyboard in `why`) otherwise.
+  bool EscapeCloses(const char* window, std::string& why) {
+    if (!WaitUntil([&] { return HasKeyboard(window); }, 60s)) {
+      why = "the window never got the keyboard; it is with \"" + testing::FocusedWindowTitle(display_) +
+            "\" (the window's caption \"" + win::GetWindowText(win::FindWindow(window, nullptr)) + "\")";
+      return false;
     }
-    return !Shown(window, nullptr);
+    if (!testing::PressKeyOnScreen(display_, kKeyEscape)) {
+      why = "Esc could not be sent";
+      return false;
+    }
+    if (WaitUntil([&] { return !Shown(window, nullptr); }, 60s)) return true;
+    why = "Esc in the window did not close it";
+    return false;
   }
   void Artefact(const std::string& name) {
     testing::SaveScreenPpm(testing::CaptureScreen(display_, 1280, 1024),
@@ -469,10 +482,10 @@ TEST_F(MorvoOperatorControlsTest, ChartLoaderOpensOnTheDemoMediumAndLoadsItUnder
   EXPECT_NE(importLog().find("Signatures checked under the certificate IHO"), std::string::npos) << importLog();
   // Loaded: Esc leaves the window.
   ASSERT_TRUE(testing::SettleRegion(display_, kLoaderWindow, cap));
-  ASSERT_TRUE(testing::PressKeyOnScreen(display_, kKeyEscape));
-  if (!WaitUntil([] { return !Shown("TCIMainWin", nullptr); }, 60s)) {
+  std::string why;
+  if (!EscapeCloses("TCIMainWin", why)) {
     Artefact("loader-escape");
-    FAIL() << "Esc did not close the chart loader";
+    FAIL() << "Esc did not close the chart loader: " << why << "\n" << morvo_->Log();
   }
 }
 
@@ -502,9 +515,18 @@ TEST_F(MorvoOperatorControlsTest, ChartWindowsCloseWithEscUnderXvfb) {
       Artefact(std::string("open-") + e.window);
       FAIL() << "Chart functions did not open the window\n" << morvo_->Log();
     }
-    if (!EscapeCloses(e.window)) {
+    std::string why;
+    if (!EscapeCloses(e.window, why)) {
       Artefact(std::string("esc-") + e.window);
-      FAIL() << "Esc did not close the window";
+      FAIL() << "Esc did not close the window: " << why << "\n" << morvo_->Log();
+    }
+    // The keyboard is back with the main window before its list is opened
+    // again: with the keyboard on no window the list a click opened did
+    // not always come to the screen.
+    if (!WaitUntil([&] { return HasKeyboard("TForm1"); }, 60s)) {
+      Artefact(std::string("closed-") + e.window);
+      FAIL() << "the main window did not get the keyboard back; it is with \""
+             << testing::FocusedWindowTitle(display_) << "\"\n" << morvo_->Log();
     }
   }
   OpenChartFunctions();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/util/FileIo.h"
+#include "platform/vcl/CloseOnEscape.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
@@ -126,6 +127,61 @@ TEST(WindowFrameTest, AFormWithoutAWindowManagerShowsItsWholeHeightAsClientArea)
     EXPECT_EQ(cap.At(left + kWidth - 1, kTop + kHeight / 2), kClient) << "the client is narrower than Width";
     EXPECT_EQ(cap.At(left + kWidth, kTop + kHeight / 2), 0u) << "the window reaches beyond Left + Width";
   }
+  util::WriteFileAtomic(done, std::string_view(""));
+  const auto rc = child.WaitExit(std::chrono::seconds(30));
+  EXPECT_EQ(rc, std::optional<int>(0)) << child.Log();
+}
+
+// The child's part of the keyboard test: a form below and one above it
+// that closes with Esc, both shown; stays until KOVREN_FRAME_TEST_DONE
+// exists.
+TEST(WindowFrameTest, DISABLED_ShowTwoFormsOnTheDisplay) {
+  const char* done = std::getenv("KOVREN_FRAME_TEST_DONE");
+  ASSERT_NE(done, nullptr);
+  TForm below(nullptr), above(nullptr);
+  below.Caption = "Below";
+  below.SetBounds(0, 0, 640, 480);
+  above.Caption = "Above";
+  above.SetBounds(100, 100, 200, 150);
+  CloseOnEscape(&above);
+  below.Show();
+  above.Show();
+  std::printf("forms shown\n");
+  std::fflush(stdout);
+  test::PumpUntil([&] { return std::filesystem::exists(done); }, 60000);
+}
+
+// Without a window manager the program itself hands the keyboard on: a
+// form shown takes it, and when it closes (Esc in it) the form below has
+// it again, rather than the root window, from where a key goes to whatever
+// lies under the pointer.
+TEST(WindowFrameTest, TheKeyboardGoesToTheFormShownAndBackToTheOneBelowWhenItCloses) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "no Xvfb";
+  testing::Xvfb x(640, 480, std::chrono::seconds(30), {"-br"});
+  ASSERT_TRUE(x.ok()) << x.error();
+  testing::TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string done = (folder / "done").string();
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  testing::ChildProcess child({self, "--gtest_also_run_disabled_tests",
+                               "--gtest_filter=WindowFrameTest.DISABLED_ShowTwoFormsOnTheDisplay"},
+                              {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "KOVREN_FRAME_TEST_DONE=" + done},
+                              folder.str(), (folder / "child.log").string());
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitForLog("forms shown", std::chrono::seconds(60))) << child.Log();
+  const auto keyboardWith = [&](const std::string& title) {
+    return testing::WaitUntil([&] { return testing::FocusedWindowTitle(x.display()) == title; },
+                              std::chrono::seconds(60));
+  };
+  EXPECT_TRUE(keyboardWith("Above")) << "the form shown last has not the keyboard but \""
+                                     << testing::FocusedWindowTitle(x.display()) << "\"";
+  constexpr unsigned long kKeyEscape = 0xff1b;
+  ASSERT_TRUE(testing::PressKeyOnScreen(x.display(), kKeyEscape));
+  EXPECT_TRUE(keyboardWith("Below")) << "after the form above closed the keyboard is with \""
+                                     << testing::FocusedWindowTitle(x.display()) << "\"";
   util::WriteFileAtomic(done, std::string_view(""));
   const auto rc = child.WaitExit(std::chrono::seconds(30));
   EXPECT_EQ(rc, std::optional<int>(0)) << child.Log();
