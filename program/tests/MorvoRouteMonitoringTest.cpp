@@ -462,7 +462,8 @@ TEST_F(MorvoRouteMonitoringTest, CheckActivateMonitorAlertsAndDeleteUnderXvfb) {
   EXPECT_TRUE(std::regex_search(panel, m, std::regex("Cross-track: [0-9.]+ (m|NM)"))) << panel;
   EXPECT_TRUE(std::regex_search(panel, m, std::regex("Dist\\. to wheel-over: [0-9.]+ NM"))) << panel;
   EXPECT_TRUE(std::regex_search(panel, m, std::regex("Dist\\. to Final: [0-9.]+ NM"))) << panel;
-  EXPECT_TRUE(std::regex_search(panel, m, std::regex("Course to steer: [0-9]{3}\\.[0-9]\xB0"))) << panel;
+  // (The log is UTF-8: the panel's degree sign reaches it as U+00B0.)
+  EXPECT_TRUE(std::regex_search(panel, m, std::regex("Course to steer: [0-9]{3}\\.[0-9]\xC2\xB0"))) << panel;
   EXPECT_TRUE(std::regex_search(panel, m, std::regex("Time to wheel-over: [0-9]+ (min [0-9]+ s|hr [0-9]+ min)")))
       << panel;
   ASSERT_TRUE(std::regex_search(panel, m, std::regex("Time to Final: (?:([0-9]+) hr ([0-9]+) min|([0-9]+) min ([0-9]+) s)")))
