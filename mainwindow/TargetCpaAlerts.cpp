@@ -9,6 +9,7 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 
@@ -75,8 +76,7 @@ bool Known(float v) { return v < kCpaNotAvailable; }
 // target whose course or speed is not known is taken as it is reported.
 bool RelativeMotionMeasurable(const Arpa_typ& t) {
   if (!Known(t.cog) || !Known(t.sog)) return true;
-  constexpr double kRad = 3.14159265358979323846 / 180.0;
-  const double ownC = OwnShipState.ownCog * kRad, tc = t.cog * kRad;
+  const double ownC = deg2rad(OwnShipState.ownCog), tc = deg2rad(t.cog);
   const double n = OwnShipState.ownSog * std::cos(ownC) - t.sog * std::cos(tc);
   const double e = OwnShipState.ownSog * std::sin(ownC) - t.sog * std::sin(tc);
   return std::hypot(n, e) >= kMeasurableRelativeKn;
