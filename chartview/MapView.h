@@ -840,10 +840,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                             const CMDispParams& params, const std::vector<UpdatedObject>& list,
                             const std::vector<com::ComPtr<zeza::IGeoObject>>& previous);
   // The filter asked about objects besides the view (it answers
-  // IGeoDatabaseQueryFilter; null: none) and the overrides flag that makes
-  // the view itself be asked.
+  // IGeoDatabaseQueryFilter; null: none). The view itself is asked while
+  // its display overrides hold any class (SetDisplayParameters).
   void SetExtraQueryFilter(com::IUnknown* filter) { extraQueryFilter_ = com::ComPtr<com::IUnknown>(filter); }
-  void SetClassOverridesPresent(bool on) { classOverridesPresent_ = on; }
   CMDispParams& eventParams() { return eventParams_; }
   // Overlay layers: the SDK level (0: no overlay) and the layer manager.
   void SetAioSupport(int sdkLevel, std::shared_ptr<AioLayerManager> manager);
@@ -1080,7 +1079,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
 
   // --- dataset regions and overlay layers (MapViewRegions.cpp)
   com::ComPtr<com::IUnknown> extraQueryFilter_;
-  bool classOverridesPresent_ = false;
   CMDispParams eventParams_;
   int aioSdkLevel_ = 0;
   std::shared_ptr<AioLayerManager> aioManager_;

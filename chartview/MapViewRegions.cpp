@@ -151,12 +151,12 @@ void MapView::UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCa
     Report("<MapView::UpdateDatasetRegions> The region layer draws no single objects");
     return;
   }
-  // 1. The filters: the extra query filter, then the view when object-class
-  // overrides are present.
+  // 1. The filters: the extra query filter, then the view when its display
+  // overrides hold any object class.
   com::ComPtr<zeza::IGeoDatabaseQueryFilter> extra;
   std::vector<zeza::IGeoDatabaseQueryFilter*> filters;
   if (extraQueryFilter_ && SUCCEEDED(extraQueryFilter_.As(extra)) && extra) filters.push_back(extra.get());
-  if (classOverridesPresent_) filters.push_back(this);
+  if (anyDisplayParameter_.load()) filters.push_back(this);
 
   // 2. The four parameter lists.
   const com::Variant one = com::Variant::Of<VT_I4>(1);

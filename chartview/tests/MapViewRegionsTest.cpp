@@ -126,11 +126,30 @@ TEST_F(MapViewRegionsTest, UpdatedObjectsAndEarlierStatesReachThePresentationWit
   EXPECT_EQ(layer->calls, (std::vector<std::string>{"prop 5=1", b + ": 9 120 122", i + ": 9 120 121 122",
                                                     b + ": 9 121 122", "prop 5=0"}));
   EXPECT_EQ(filter->asked, 5);
-  // The view's own answer (asked only with overrides present) keeps them.
-  view_.SetClassOverridesPresent(true);
-  layer->calls.clear();
-  view_.UpdateDatasetRegions(static_cast<zeza::IGeoSymbology*>(layer.get()), &canvas_, frame, {{buoy, false}}, {});
-  EXPECT_EQ(layer->calls.size(), 3u);
+  // The view's own answer is asked once the display overrides the manager's
+  // view takes hold any class: the buoys' class hidden, the buoy gets no
+  // region call; forced on, it keeps it; no override, the view is not asked.
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  TMapViewInitialValues values;
+  values.displayCategory = 2;
+  ASSERT_EQ(manager.AddView(&view_, &values), 1);
+  const struct {
+    int32_t buoys;
+    size_t calls;
+  } cases[] = {{-1, 2}, {1, 3}, {0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buoys);
+    DisplayParameters overrides;
+    *overrides.FieldAddress(buoyClass) = c.buoys;
+    view_.SetDisplayParameters(overrides);
+    EXPECT_EQ(view_.anyDisplayParameter(), c.buoys != 0);
+    layer->calls.clear();
+    view_.UpdateDatasetRegions(static_cast<zeza::IGeoSymbology*>(layer.get()), &canvas_, frame, {{buoy, false}}, {});
+    EXPECT_EQ(layer->calls.size(), c.calls);
+  }
+  manager.RemoveView(27);
+  manager.UnInit();
 }
 
 // Pixels of colour `c` in the front scene of a 640 x 480 view around (x, y).

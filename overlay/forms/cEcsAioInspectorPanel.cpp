@@ -6,6 +6,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "overlay/AioCommon.h"
+#include "overlay/NavtorAIOLayerRenderer.h"
 #include "overlay/SdkTimeText.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/Messages.h"
@@ -40,13 +41,16 @@ constexpr GridCell kGridCells[] = {
     {info::kAttrSource, kColSource, false},
 };
 
-// Two named features by their name text (unsigned code units, a prefix
-// first), any other pair by class code.
+// A feature as the caption order sees it: its class code and, when it has
+// one, the position and text of its name attribute.
+navtor::AioCaptionEntry CaptionEntryOf(const Feature& f) {
+  const bool named = f.nameAttribute >= 0 && size_t(f.nameAttribute) < f.attributes.size();
+  return {f.code, named ? f.nameAttribute : -1,
+          named ? f.attributes[size_t(f.nameAttribute)].text : std::u16string()};
+}
+
 bool FeatureBefore(const Feature& a, const Feature& b) {
-  const bool an = a.nameAttribute >= 0 && size_t(a.nameAttribute) < a.attributes.size();
-  const bool bn = b.nameAttribute >= 0 && size_t(b.nameAttribute) < b.attributes.size();
-  if (an && bn) return a.attributes[size_t(a.nameAttribute)].text < b.attributes[size_t(b.nameAttribute)].text;
-  return a.code < b.code;
+  return navtor::CompareAioEntriesByCaption(CaptionEntryOf(a), CaptionEntryOf(b));
 }
 
 std::u16string Decimal16(uint64_t v) { return util::AnsiToUtf16(std::to_string(v)); }
