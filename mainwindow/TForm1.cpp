@@ -698,6 +698,9 @@ TForm1::~TForm1() {
   LstHooks.connectFtpClient = nullptr;
   // The sockets end while the window is whole: their events reach it.
   StopNetworkSockets();
+  // The look-ahead danger check runs on the overview view: it ends before
+  // anything it reports to goes.
+  if (overview_) overview_->StopAntiGrounding();
   FtpClient1.reset();
   FtpServer1.reset();
   WSocket6.reset();
