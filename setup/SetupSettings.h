@@ -16,11 +16,10 @@
 //   arrays: they keep the text widths and the SF values consistent.
 // - Address entries are counted 1..6 (1..4 the network inputs, 5 the second
 //   other station, 6 the first): Address / SetAddress / StoreIpInput.
-// - A page that keeps values only in its controls until the save (the
-//   ship page's up/downs) registers a copy in `Model.hooks.
-//   storeControls`; a page that shows values registers its filling in
-//   `Model.hooks.fillControls`, run after every reading (first show and
-//   restore). Both run in the order registered.
+// - The controls hold no value of their own until a save: a page's
+//   handlers write `Model` as the operator changes a control, and the main
+//   window's show (first show and restore) fills every page from `Model`
+//   after the reading (TForm1::FormShow).
 //
 // Reading (ReadSettingsFiles): the block first (the shell's loader: a
 // missing, unreadable or damaged block without Pelagrin.ini gives the
@@ -138,12 +137,6 @@ struct SettingRefusal {
   std::string reason;
 };
 
-// Page functions run around reading and saving (see the file comment).
-struct SetupPageHooks {
-  std::vector<std::function<void()>> fillControls;   // after every reading
-  std::vector<std::function<void()>> storeControls;  // first thing of every save
-};
-
 // What a save writes beside the values: the version label's text (written
 // as [Info] Setup and read for `release_ver`) and the main window's caption.
 struct SaveContext {
@@ -161,7 +154,6 @@ struct SaveResult {
 struct SetupModel {
   SettingsBlock_typ block{};
   SetupValues values;
-  SetupPageHooks hooks;
   std::vector<SettingRefusal> refusals;  // of the last reading
   // Setup's message boxes (text, caption); tests capture them. Unset: the
   // message goes to the debug output only.
@@ -213,12 +205,11 @@ struct ReadResult {
 };
 
 // Reads dta4.res and Pelagrin.ini of the program folder into `model` with
-// Setup's rules, shows the messages of the reading through model.message,
-// then runs the fillControls hooks.
+// Setup's rules and shows the messages of the reading through
+// model.message.
 ReadResult ReadSettingsFiles(SetupModel& model);
 
-// Writes both files of the program folder: storeControls hooks, the alarm
-// fields and address checks, DerivePortFields, dta4.res, Pelagrin.ini. A
+// Writes both files of the program folder: the alarm fields and address checks, DerivePortFields, dta4.res, Pelagrin.ini. A
 // failure of either file is reported through model.message; the other file
 // is still written.
 SaveResult WriteSettingsFiles(SetupModel& model, const SaveContext& context);

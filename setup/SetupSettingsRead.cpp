@@ -320,7 +320,6 @@ ReadResult ReadSettingsFiles(SetupModel& m) {
   // active flags, the alarm port) are derived now as well: the pages show
   // from the start what the next save writes.
   m.DerivePortFields();
-  for (const auto& fill : m.hooks.fillControls) fill();
   return result;
 }
 

@@ -173,7 +173,6 @@ bool WriteIni(const SetupModel& m, const SaveContext& context, std::string& erro
 
 // The values every save derives before anything is written.
 void PrepareForSave(SetupModel& m) {
-  for (const auto& store : m.hooks.storeControls) store();
   SettingsBlock_typ& b = m.block;
   const int alarmId = b.sensor_id[kSlotAlarmCtrl];
   b.alr_ack_alarm = alarmId == 18 ? 1 : 0;
