@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/Dib_p.h"
 #include "platform/gdi/Draw_p.h"
 #include "platform/gdi/GdiObjects.h"
-#include "platform/util/PartsPool.h"
 
 namespace kovren::gdi {
 
@@ -177,7 +177,7 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
   int yEnd = std::min(dt + adh, static_cast<int>(cb.bottom));
   if (plainCopy) {
     // Straight row copies; a large picture's rows are copied on several
-    // kept threads at once (memory, not the processor, limits one thread).
+    // threads at once (memory, not the processor, limits one thread).
     // Whole rows between buffers of one layout are one block of memory,
     // copied in one go: a large block streams past the caches, while the
     // same bytes copied row by row run at a fraction of that speed on some
@@ -213,10 +213,11 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
       copyRows(t.clip, yStart, yEnd);
       return true;
     }
+    std::vector<std::jthread> workers;
     const int rows = yEnd - yStart;
-    util::RunPartsAtOnce(threads, [&](int i) {
-      copyRows(t.clip, yStart + rows * i / threads, yStart + rows * (i + 1) / threads);
-    });
+    for (int i = 1; i < threads; ++i)
+      workers.emplace_back(copyRows, t.clip, yStart + rows * i / threads, yStart + rows * (i + 1) / threads);
+    copyRows(t.clip, yStart, yStart + rows / threads);
     return true;
   }
   for (int y = yStart; y < yEnd; ++y) {

@@ -12,7 +12,6 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/DebugOutput.h"
-#include "platform/util/PartsPool.h"
 #include "platform/zeza/BandCuts_p.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoDatabaseQuery.h"
@@ -788,16 +787,17 @@ struct GeoDraw::Impl::Pass {
       }
       costs[static_cast<size_t>(i)] += ThreadCpuMs() - began;
     };
-    // Band 0 on this thread with the step events, the others on kept
-    // threads.
-    auto otherBand = [&](int i) {
-      for (int p = 0; p <= 9; ++p) {
-        if (steps || p == 0) sync.arrive_and_wait();  // the step's event is done
-        bandStep(i, p);
-        if (steps || p == 9) sync.arrive_and_wait();  // the step is drawn
-      }
-    };
-    auto firstBand = [&] {
+    {
+      std::vector<std::jthread> workers;
+      workers.reserve(static_cast<size_t>(bands - 1));
+      for (int i = 1; i < bands; ++i)
+        workers.emplace_back([&, i] {
+          for (int p = 0; p <= 9; ++p) {
+            if (steps || p == 0) sync.arrive_and_wait();  // the step's event is done
+            bandStep(i, p);
+            if (steps || p == 9) sync.arrive_and_wait();  // the step is drawn
+          }
+        });
       for (int p = 0; p <= 9; ++p) {
         if (steps || p == 0) {
           // (A sink that throws ends the frame once the bands meet.)
@@ -811,8 +811,7 @@ struct GeoDraw::Impl::Pass {
         bandStep(0, p);
         if (steps || p == 9) sync.arrive_and_wait();
       }
-    };
-    util::RunPartsAtOnce(bands, [&](int i) { i == 0 ? firstBand() : otherBand(i); });
+    }
     for (PlayBand& b : parts) {
       b.clip.reset();
       b.renderer.reset();
