@@ -2,10 +2,12 @@
 // draws it: the cached no-data backdrop copied in, one query over the
 // frame's area, QueryDrawExt for each dataset it meets, Play and Finish.
 // The chart is the NOAA test cell US4MD81M (Annapolis, 1:80000) when the
-// test data is there, else a synthetic dense cell of the same kind. The
-// argument is the drawing object's thread count (draw property 5): 1 draws
-// on the benchmark's thread alone, 4 cuts the frame into four bands drawn
-// at once (run under `taskset -c` with one and with four processors).
+// test data is there (KOVREN_TESTDATA names its folder at run time), else a
+// synthetic dense cell of the same kind; each figure's label names its
+// chart. The argument is the drawing object's thread count (draw property
+// 5): 1 draws on the benchmark's thread alone, 4 cuts the frame into four
+// bands drawn at once (run under `taskset -c` with one and with four
+// processors).
 // bench-deps: platform_zeza zeza_s57cellwriter
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +39,7 @@
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -133,6 +138,8 @@ struct Chart {
   double lon = 0, lat = 0;
   uint32_t scale = 0;
   std::string error;
+  // Which chart the figures are of, shown beside each of them.
+  std::string label;
   ~Chart() {
     db = nullptr;
     if (!folder.empty()) std::filesystem::remove_all(folder);
@@ -153,10 +160,10 @@ Chart& TheChart() {
       c.error = "cannot open the chart database";
       return c;
     }
-    std::filesystem::path noaa =
-        std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M" / "US4MD81M.000";
+    const std::filesystem::path noaa = kovren::testing::NoaaCellPath();
     std::string cell = noaa.string();
     if (std::filesystem::exists(noaa)) {
+      c.label = "NOAA US4MD81M 1:80000";
       c.lon = -76.42;
       c.lat = 38.92;
       c.scale = 80000;
@@ -168,6 +175,7 @@ Chart& TheChart() {
         return c;
       }
       cell = written->front();
+      c.label = "synthetic dense cell 1:22000 (" + kovren::testing::NoNoaaCell() + ")";
       c.lon = 10.65;
       c.lat = 59.09;
       c.scale = 22000;
@@ -340,7 +348,31 @@ void BM_ChartFrame(benchmark::State& state) {
   for (size_t i = 0; i < size_t{kWidth} * kHeight; ++i) drawn += frame.pixels[i] != backdrop.pixels[i];
   if (drawn < size_t{kWidth} * kHeight / 2) state.SkipWithError("the frame is mostly empty");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetLabel(chart.label);
 }
+// The anchor of the frame's backdrop copy: a bare memcpy of the same
+// 1920 x 1080 x 32-bit bytes between two buffers allocated as the
+// surfaces' bitmaps are, both pushed out of the caches before each copy
+// (the frame's copy reads a backdrop the last frame's drawing evicted).
+// Run beside BM_ChartFrame, whose copy_ms it is read against.
+void BM_BareFrameCopy(benchmark::State& state) {
+  const size_t bytes = size_t{kWidth} * kHeight * 4;
+  std::unique_ptr<char, decltype(&std::free)> from(static_cast<char*>(std::calloc(bytes, 1)), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> to(static_cast<char*>(std::calloc(bytes, 1)), &std::free);
+  std::vector<char> evict(size_t{64} << 20, 1);
+  std::memset(from.get(), 7, bytes);
+  std::memset(to.get(), 3, bytes);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
+    state.ResumeTiming();
+    std::memcpy(to.get(), from.get(), bytes);
+    benchmark::DoNotOptimize(to.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 BENCHMARK(BM_ChartFrame)
     ->ArgName("threads")
     ->Arg(1)
@@ -349,6 +381,12 @@ BENCHMARK(BM_ChartFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFrameCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

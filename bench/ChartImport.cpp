@@ -27,6 +27,7 @@
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/S57Import.h"
+#include "testsupport/TestData.h"
 
 extern char** environ;
 
@@ -35,7 +36,7 @@ namespace {
 using namespace kovren;
 using namespace kovren::zeza;
 
-std::string CellPath() { return std::string(KOVREN_TESTDATA_DIR) + "/enc/US4MD81M/US4MD81M.000"; }
+std::string CellPath() { return kovren::testing::TestDataDir().string() + "/enc/US4MD81M/US4MD81M.000"; }
 
 std::string MakeFolder() {
   char tmpl[] = "/tmp/chartbench-XXXXXX";
@@ -58,7 +59,7 @@ util::Result<size_t> ImportOnce(const std::string& folder) {
 
 void BM_ImportNoaaCell(benchmark::State& state) {
   if (!std::filesystem::exists(CellPath())) {
-    state.SkipWithError("no NOAA test cells");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   size_t objects = 0;
@@ -122,7 +123,7 @@ double TimeOgr2Ogr(const std::string& program, const std::string& folder) {
 void BM_Ogr2OgrSqliteAnchor(benchmark::State& state) {
   const std::string program = Ogr2Ogr();
   if (program.empty()) return state.SkipWithError("ogr2ogr is not installed");
-  if (!std::filesystem::exists(CellPath())) return state.SkipWithError("no NOAA test cells");
+  if (!std::filesystem::exists(CellPath())) return state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
   for (auto _ : state) {
     const std::string folder = MakeFolder();
     const double seconds = TimeOgr2Ogr(program, folder);
@@ -143,7 +144,7 @@ double Median(std::vector<double> v) {
 void BM_ImportAgainstOgr2Ogr(benchmark::State& state) {
   const std::string program = Ogr2Ogr();
   if (program.empty()) return state.SkipWithError("ogr2ogr is not installed");
-  if (!std::filesystem::exists(CellPath())) return state.SkipWithError("no NOAA test cells");
+  if (!std::filesystem::exists(CellPath())) return state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
   std::vector<double> ours, anchor;
   for (auto _ : state) {
     const std::string folder = MakeFolder();
@@ -167,7 +168,7 @@ BENCHMARK(BM_ImportAgainstOgr2Ogr)->Unit(benchmark::kMillisecond)->UseManualTime
 // The reading half alone: GDAL's S-57 reader and the conversion.
 void BM_ReadNoaaCell(benchmark::State& state) {
   if (!std::filesystem::exists(CellPath())) {
-    state.SkipWithError("no NOAA test cells");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   for (auto _ : state) {
@@ -186,7 +187,7 @@ BENCHMARK(BM_ReadNoaaCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // every object met, read from the store with its attributes and geometry.
 void BM_AreaQuery(benchmark::State& state) {
   if (!std::filesystem::exists(CellPath())) {
-    state.SkipWithError("no NOAA test cells");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   std::string folder = MakeFolder();

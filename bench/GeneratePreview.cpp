@@ -27,6 +27,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Case {
 };
 
 Case NoaaCase() {
-  return {std::string(KOVREN_TESTDATA_DIR) + "/enc/US4MD81M/US4MD81M.000", 8.0,
+  return {kovren::testing::TestDataDir().string() + "/enc/US4MD81M/US4MD81M.000", 8.0,
           {{38.75, -76.42}, {38.85, -76.405}, {38.95, -76.406}}};
 }
 
@@ -64,7 +65,7 @@ struct Fixture {
     if (name == "noaa") {
       cellPath = NoaaCase().cell;
       if (!std::filesystem::exists(cellPath)) {
-        error = "NOAA test cell not present";
+        error = kovren::testing::NoNoaaCell();
         return;
       }
     } else {

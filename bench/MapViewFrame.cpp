@@ -18,6 +18,7 @@
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/zeza/Geodesy.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void Frames(benchmark::State& state, double lon, double lat, uint32_t scale) {
 void BM_MapViewFrameDemo(benchmark::State& state) { Frames(state, 10.65, 59.09, 30000); }
 void BM_MapViewFrameNoaa(benchmark::State& state) {
   if (!TheStation().folder.noaaImported()) {
-    state.SkipWithError("no NOAA cell in the shared test data");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   Frames(state, -76.42, 38.92, 80000);

@@ -37,6 +37,7 @@
 #include "testsupport/TempFolder.h"
 #include "testsupport/TestBus.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
 const std::string& NoaaFolder() {
   static kovren::testing::TempFolder root("kovren-view-change-bench");
   static const std::string folder = [] {
-    const std::string enc = std::string(KOVREN_TESTDATA_DIR) + "/enc";
+    const std::string enc = kovren::testing::TestDataDir().string() + "/enc";
     if (!std::filesystem::exists(enc + "/US4MD81M/US4MD81M.000")) return std::string();
     const std::string base = root.path().string(), f = base + "/folder", source = KOVREN_SOURCE_DIR;
     const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};

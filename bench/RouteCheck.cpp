@@ -24,6 +24,7 @@
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/ISafetyNavigation.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Station {
   std::string& error = bench.error;
   Station() {
     if (folder.ok() && !folder.noaaImported()) {
-      error = "no NOAA cell in the shared test data";
+      error = kovren::testing::NoNoaaCell();
       return;
     }
     if (!bench.Attach(folder, 800, 600, -76.40, 38.80, 80000)) return;

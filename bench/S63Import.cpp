@@ -15,6 +15,7 @@
 #include "platform/zeza/S57MemoryImport.h"
 #include "platform/zeza/S63.h"
 #include "platform/zeza/tools/ExchangeSetWriter.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using namespace kovren::zeza;
 constexpr size_t kObjects = 7339;
 const s63::HwId kHwId{0x10, 0x20, 0x30, 0x40, 0x50};
 
-std::string NoaaFolder() { return std::string(KOVREN_TESTDATA_DIR) + "/enc/US4MD81M"; }
+std::string NoaaFolder() { return kovren::testing::TestDataDir().string() + "/enc/US4MD81M"; }
 
 std::string MakeFolder() {
   char tmpl[] = "/tmp/s63bench-XXXXXX";
@@ -66,7 +67,7 @@ const S63Set* TheSet() {
 
 void BM_ImportNoaaCellPlain(benchmark::State& state) {
   if (!std::filesystem::exists(NoaaFolder() + "/US4MD81M.000")) {
-    state.SkipWithError("no NOAA test cells");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   for (auto _ : state) {
@@ -90,7 +91,7 @@ BENCHMARK(BM_ImportNoaaCellPlain)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_ImportNoaaS63Set(benchmark::State& state) {
   if (!std::filesystem::exists(NoaaFolder() + "/US4MD81M.000")) {
-    state.SkipWithError("no NOAA test cells");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   const S63Set* set = TheSet();

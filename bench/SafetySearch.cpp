@@ -24,13 +24,14 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/TGeoPolygone.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
 using namespace kovren;
 using namespace kovren::zeza;
 
-std::string CellPath() { return std::string(KOVREN_TESTDATA_DIR) + "/enc/US4MD81M/US4MD81M.000"; }
+std::string CellPath() { return kovren::testing::TestDataDir().string() + "/enc/US4MD81M/US4MD81M.000"; }
 
 // A corridor from `from` on course `course` (degrees), `length` NM long and
 // `halfWidth` NM to either side, closed.
@@ -66,7 +67,7 @@ struct Fixture {
  private:
   Fixture() {
     if (!std::filesystem::exists(CellPath())) {
-      error = "no NOAA test cell";
+      error = kovren::testing::NoNoaaCell();
       return;
     }
     char tmpl[] = "/tmp/safetybench-XXXXXX";
@@ -169,7 +170,7 @@ void BM_SafetySearchRouteSectionCold(benchmark::State& state) {
 // each candidate) over every layer of the cell, opened once.
 void RunOgr(benchmark::State& state, const TGeoPolygone& zone) {
   if (!std::filesystem::exists(CellPath())) {
-    state.SkipWithError("no NOAA test cell");
+    state.SkipWithError(kovren::testing::NoNoaaCell().c_str());
     return;
   }
   GDALAllRegister();

@@ -23,6 +23,7 @@
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::test {
 
@@ -90,7 +91,7 @@ class ChartFolder {
       if (!report) return Fail(report.error());
     }
     const auto noaaCell =
-        std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M" / "US4MD81M.000";
+        kovren::testing::TestDataDir() / "enc" / "US4MD81M" / "US4MD81M.000";
     if (noaa_ && std::filesystem::exists(noaaCell)) {
       auto report = zeza::ImportS57Cell(*db->store(), noaaCell.string());
       if (!report) return Fail(report.error());

@@ -35,6 +35,7 @@
 #include "testsupport/Xvfb.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren {
 namespace {
@@ -449,7 +450,7 @@ TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnd
 // The NOAA cell US4MD81M with its three updates, copied into `to`; with
 // `damaged` its update 2 is cut in half. False without the test data.
 bool CopyNoaaCell(const fs::path& to, bool damaged) {
-  const fs::path from = fs::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  const fs::path from = kovren::testing::TestDataDir() / "enc" / "US4MD81M";
   if (!fs::exists(from / "US4MD81M.000")) return false;
   fs::create_directories(to);
   for (const char* ext : {".000", ".001", ".002", ".003"}) {
@@ -502,7 +503,7 @@ TEST_F(DravelProcessTest, EachLoadEndsSayingSuccessWarningsErrorsOrAbortUnderXvf
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.needsNoaa && !noaa) {
-      std::printf("no NOAA test cells in %s: %s left out\n", KOVREN_TESTDATA_DIR, c.name);
+      std::printf("no NOAA test cells in %s: %s left out\n", kovren::testing::TestDataDir().string().c_str(), c.name);
       continue;
     }
     fs::remove_all(folder_ / "Log");

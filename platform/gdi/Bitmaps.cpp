@@ -178,7 +178,22 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
   if (plainCopy) {
     // Straight row copies; a large picture's rows are copied on several
     // threads at once (memory, not the processor, limits one thread).
+    // Whole rows between buffers of one layout are one block of memory,
+    // copied in one go: a large block streams past the caches, while the
+    // same bytes copied row by row run at a fraction of that speed on some
+    // processors (the copy of a frame's backdrop, 3 to 4 times slower).
+    const bool wholeRows = t.clip.rectangular() && dl == 0 && sl == 0 && adw == t.buf.width &&
+                           sb.width == t.buf.width && sb.pitch == t.buf.pitch && cb.left <= 0 &&
+                           cb.right >= t.buf.width;
+    auto copyBlock = [&](int y0, int y1) {
+      const int sy0 = st + (y0 - dt), sy1 = st + (y1 - 1 - dt);
+      if (!wholeRows || y0 >= y1 || sy0 < 0 || sy1 >= sb.height) return false;
+      const int top = t.buf.pitch > 0 ? y0 : y1 - 1, stop = t.buf.pitch > 0 ? sy0 : sy1;
+      std::memcpy(t.buf.row(top), sb.row(stop), size_t(y1 - y0) * size_t(std::abs(t.buf.pitch)));
+      return true;
+    };
     auto copyRows = [&](Clipper clip, int y0, int y1) {
+      if (copyBlock(y0, y1)) return;
       for (int y = y0; y < y1; ++y) {
         int sy = st + (y - dt);
         if (sy < 0 || sy >= sb.height) continue;

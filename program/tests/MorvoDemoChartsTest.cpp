@@ -38,6 +38,7 @@
 #include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/TestData.h"
 
 // A namespace of its own: the test files are built together.
 namespace kovren::democharts {
@@ -59,7 +60,7 @@ class Child : public testing::ChildProcess {
 };
 
 std::string NoaaRoot() {
-  const fs::path enc = fs::path(KOVREN_TESTDATA_DIR) / "enc";
+  const fs::path enc = kovren::testing::TestDataDir() / "enc";
   return fs::exists(enc / "US4MD81M" / "US4MD81M.000") ? enc.string() : std::string();
 }
 

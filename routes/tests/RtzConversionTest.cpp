@@ -17,6 +17,7 @@
 #include "routes/tests/RtzTestUtil.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -514,8 +515,7 @@ TEST_F(RoundTripTest, FilesOfEachSchemaVersionLoadAndAreWrittenAs10) {
 // without them or without xmllint). Extensions whose elements carry a
 // namespace prefix keep the declaration of that prefix.
 TEST_F(RoundTripTest, FilesSavedAgainValidateAgainstTheirOwnSchemaVersion) {
-  const char* override = std::getenv("KOVREN_TESTDATA");
-  const std::filesystem::path schemas = std::filesystem::path(override ? override : KOVREN_TESTDATA_DIR) / "rtz";
+  const std::filesystem::path schemas = kovren::testing::TestDataDir() / "rtz";
   if (!std::filesystem::exists(schemas / "rtz-1.2.xsd")) GTEST_SKIP() << "no RTZ schemas in " << schemas;
   if (std::system("command -v xmllint >/dev/null") != 0) GTEST_SKIP() << "no xmllint";
 
@@ -578,8 +578,7 @@ namespace {
 
 // The shared test data's RTZ schemas; empty when they are not there.
 std::filesystem::path SchemaFolder() {
-  const char* override = std::getenv("KOVREN_TESTDATA");
-  const std::filesystem::path schemas = std::filesystem::path(override ? override : KOVREN_TESTDATA_DIR) / "rtz";
+  const std::filesystem::path schemas = kovren::testing::TestDataDir() / "rtz";
   return std::filesystem::exists(schemas / "rtz-1.2.xsd") ? schemas : std::filesystem::path();
 }
 

@@ -14,6 +14,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Ports.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 #include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
@@ -162,6 +163,37 @@ TEST(TestBusTest, TheProgramsMessageBusIsAFolderOfItsOwnThatItsChildrenGet) {
   ChildProcess child({"/bin/sh", "-c", "echo \"bus=$XDG_RUNTIME_DIR\""}, {}, folder.str(),
                      (folder / "out.log").string());
   EXPECT_TRUE(child.WaitForLog("bus=" + bus + "\n", 10s)) << child.Log();
+}
+
+// The test data's folder is named at run time by the environment beside the
+// folder compiled in; an empty variable counts as unset, and the variable
+// is read on every call, not once.
+TEST(TestDataTest, TheEnvironmentNamesTheFolderElseTheConfiguredOne) {
+  const char* was = ::getenv(kTestDataVariable);
+  const std::string saved = was ? was : "";
+  struct Case {
+    const char* value;  // null: unset
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {nullptr, KOVREN_TESTDATA_DIR},
+      {"", KOVREN_TESTDATA_DIR},
+      {"/elsewhere/testdata", "/elsewhere/testdata"},
+      {"relative/data", "relative/data"},
+  };
+  for (const Case& c : cases) {
+    if (c.value)
+      ::setenv(kTestDataVariable, c.value, 1);
+    else
+      ::unsetenv(kTestDataVariable);
+    EXPECT_EQ(TestDataDir(), c.expected) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(NoaaCellPath(), c.expected / "enc" / "US4MD81M" / "US4MD81M.000");
+    EXPECT_NE(NoNoaaCell().find(c.expected.string()), std::string::npos) << "says where it looked";
+  }
+  if (was)
+    ::setenv(kTestDataVariable, saved.c_str(), 1);
+  else
+    ::unsetenv(kTestDataVariable);
 }
 
 }  // namespace

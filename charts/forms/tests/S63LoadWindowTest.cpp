@@ -40,6 +40,7 @@
 #include "shell/Settings.h"
 #include "charts/forms/tests/ErrorReportAnswers.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 namespace kovren {
 namespace {
@@ -538,8 +539,7 @@ TEST_F(S63LoadWindowTest, AbortStopsTheS63LoadBetweenCells) {
 // The NOAA cell with its three updates as an S-63 set, loaded through the
 // window (skipped without the test data).
 TEST_F(S63LoadWindowTest, NoaaCellWithItsUpdatesLoadsAsAnS63Set) {
-  const char* override = std::getenv("KOVREN_TESTDATA");
-  const fs::path dir = fs::path(override ? override : KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  const fs::path dir = kovren::testing::TestDataDir() / "enc" / "US4MD81M";
   if (!fs::exists(dir / "US4MD81M.000")) GTEST_SKIP() << "no NOAA test cells in " << dir;
   WriteStationHwId();
   zeza::ExchangeSetCell noaa;

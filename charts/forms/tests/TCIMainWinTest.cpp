@@ -41,6 +41,7 @@
 #include "charts/forms/tests/ErrorReportAnswers.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestData.h"
 
 namespace kovren {
 namespace {
@@ -469,7 +470,7 @@ TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
                                            root.string())
              .ok();
        }}};
-  const fs::path noaa = fs::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  const fs::path noaa = kovren::testing::TestDataDir() / "enc" / "US4MD81M";
   if (fs::exists(noaa / "US4MD81M.000"))
     sets.push_back({"US4MD81M", [noaa](const fs::path& root) {
                       for (const char* ext : {".000", ".001", ".002", ".003"}) {
@@ -480,7 +481,7 @@ TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
                       return true;
                     }});
   else
-    std::printf("no NOAA test cells in %s: the synthetic cell alone\n", KOVREN_TESTDATA_DIR);
+    std::printf("no NOAA test cells in %s: the synthetic cell alone\n", kovren::testing::TestDataDir().string().c_str());
   for (const Set& set : sets) {
     SCOPED_TRACE(set.cell);
     win_.reset();

@@ -238,6 +238,43 @@ TEST(Blits, LargeCopiesKeepEveryPixelOfTheClip) {
   DeleteObject(clip);
 }
 
+// Copies of whole rows between bitmaps of one layout go as one block; each
+// case checks every pixel against the copy's geometry, rows below or above
+// the source's included, and layouts or widths that differ (row by row).
+TEST(Blits, WholeRowCopiesLandOnTheirRowsInEveryLayout) {
+  struct Case {
+    const char* name;
+    int w, h;
+    bool fromTopDown, toTopDown;
+    int dy, copyW, copyH, sy;
+  };
+  const Case cases[] = {
+      {"frame, bottom-up both", 1920, 1080, false, false, 0, 1920, 1080, 0},
+      {"frame, top-down both", 1920, 1080, true, true, 0, 1920, 1080, 0},
+      {"frame shifted down", 1920, 1080, false, false, 5, 1920, 1080, 0},
+      {"frame from lower rows", 1920, 1080, false, false, 0, 1920, 1070, 10},
+      {"rows past the source's end", 1920, 1080, false, false, -4, 1920, 1080, 7},
+      {"layouts differ", 1920, 1080, true, false, 3, 1920, 1000, 2},
+      {"small, shifted up", 64, 40, false, false, -3, 64, 40, 0},
+      {"narrower than the bitmap", 64, 40, true, true, 2, 63, 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib32 from(c.w, c.h, 0, c.fromTopDown), to(c.w, c.h, 0xABCDEF, c.toTopDown);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) from.set(x, y, uint32_t(y) << 12 | uint32_t(x));
+    ASSERT_TRUE(BitBlt(to.dc(), 0, c.dy, c.copyW, c.copyH, from.dc(), 0, c.sy, SRCCOPY));
+    size_t wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int sy = y - c.dy + c.sy;
+        const bool copied = x < c.copyW && y >= c.dy && y < c.dy + c.copyH && sy >= 0 && sy < c.h;
+        wrong += to.px(x, y) != (copied ? from.px(x, sy) : 0xABCDEFu);
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 TEST(SharedBitmapDcs, DrawIntoTheSameBitmapWithTheStateTheyWereMadeWith) {
   Dib d(64, 32);
   std::fill(d.px, d.px + 64 * 32, 0u);

@@ -20,6 +20,7 @@
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tests/RenderSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -243,7 +244,7 @@ TEST_F(BandedFrameTest, BandsDrawWhatOneThreadDrawsOnASyntheticHarbour) {
 
 TEST_F(BandedFrameTest, BandsDrawWhatOneThreadDrawsOnTheNoaaCell) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   ImportCell(dir + "/US4MD81M.000");
   const View views[] = {
       {"Annapolis 1:80000", -76.42, 38.92, 80000, 0, false, false, false},

@@ -24,6 +24,7 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza::test {
 
@@ -66,7 +67,7 @@ inline std::string SampleDescription() {
 
 // The NOAA test cells' folder, empty when the test data is not there.
 inline std::string NoaaCellFolder() {
-  std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  std::filesystem::path dir = kovren::testing::TestDataDir() / "enc" / "US4MD81M";
   return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
 }
 

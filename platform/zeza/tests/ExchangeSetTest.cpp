@@ -19,6 +19,7 @@
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/tools/ExchangeSetWriter.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -437,7 +438,7 @@ TEST_F(ExchangeSetTest, S63UpdateRefusedKeepsTheCellAtItsLastGoodUpdate) {
 // and the decrypted files import like the plain cell.
 TEST_F(ExchangeSetTest, NoaaCellAsS63SetImportsFromMemory) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   ExchangeSetCell noaa;
   noaa.name = "US4MD81M";
   for (const char* ext : {".000", ".001", ".002", ".003"}) noaa.files.push_back(dir + "/US4MD81M" + ext);

@@ -9,6 +9,7 @@
 #include "platform/zeza/ExchangeCatalogue.h"
 #include "platform/zeza/Iso8211.h"
 #include "platform/zeza/S57Import.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -195,7 +196,7 @@ TEST(Iso8211Test, EncodingRefusesValuesThatDoNotFit) {
 // data set name and the same feature records by class.
 TEST(Iso8211Test, NoaaCellAgreesWithGdalsS57Reader) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   auto m = ReadIso8211File(dir + "/US4MD81M.000");
   ASSERT_TRUE(m.ok()) << m.error();
   std::string name;

@@ -13,6 +13,7 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tests/RenderSupport.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -21,7 +22,7 @@ using com::ComPtr;
 
 TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   test::TempFolder tmp;
   auto db = test::ImportedDatabase(tmp / "db", "(NOAA)", {dir + "/US4MD81M.000"});
   ASSERT_TRUE(db);

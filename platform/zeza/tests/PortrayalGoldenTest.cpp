@@ -29,6 +29,7 @@
 #include "platform/zeza/Portrayal_p.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -278,7 +279,7 @@ uint64_t Digest(const std::string& s) {
 
 TEST(PortrayalGoldenTest, TheNoaaCellDrawsAsRecorded) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   auto cell = ReadS57Cell(dir + "/US4MD81M.000");
   ASSERT_TRUE(cell) << cell.error();
   auto settings = SettingsCases();

@@ -22,6 +22,7 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -327,7 +328,7 @@ std::map<int32_t, size_t> GdalCountByClass(const std::string& path) {
 
 TEST(S57ImportTest, NoaaCellsMatchGdalsOwnReading) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   TempFolder tmp;
   auto store = ChartStore::Open(tmp / "db", true);
   ASSERT_TRUE(store);

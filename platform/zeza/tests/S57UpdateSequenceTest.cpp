@@ -20,6 +20,7 @@
 #include "platform/zeza/S57MemoryImport.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza {
 namespace {
@@ -267,7 +268,7 @@ TEST_F(S57UpdateSequenceTest, AnImportThatWouldGoBackKeepsTheDatabasesUpdate) {
 // names the file and why, update 3 is not applied.
 TEST(S57UpdateSequenceNoaaTest, DamagedSecondUpdateLeavesTheCellAtUpdateOneAndSaysSo) {
   const std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   TempFolder tmp;
   fs::create_directories(tmp / "cell");
   for (int n : {0, 1, 2, 3}) {

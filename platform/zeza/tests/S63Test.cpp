@@ -10,6 +10,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/zeza/S57MemoryImport.h"
 #include "platform/zeza/S63.h"
+#include "testsupport/TestData.h"
 
 namespace kovren::zeza::s63 {
 namespace {
@@ -265,7 +266,7 @@ TEST(S63Test, SseTableHasEveryNamedCodeOnce) {
 // A decrypted NOAA cell read from memory gives what the file on disk gives.
 TEST(S63Test, NoaaCellDecryptedInMemoryImportsLikeThePlainCell) {
   std::string dir = test::NoaaCellFolder();
-  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << KOVREN_TESTDATA_DIR;
+  if (dir.empty()) GTEST_SKIP() << "no NOAA test cells in " << kovren::testing::TestDataDir();
   std::vector<MemoryCellFile> files;
   for (const char* ext : {".000", ".001", ".002", ".003"}) {
     std::string name = std::string("US4MD81M") + ext;
