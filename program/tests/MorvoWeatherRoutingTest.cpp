@@ -476,12 +476,12 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
   ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 120s))
       << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
-  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   // No request was written: the prepared pair answered it.
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder_ / "Routing Vorodo Directory", ec))
     EXPECT_NE(e.path().extension(), ".req") << e.path();
   ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
+  ExpectPairKept(id);
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
   ASSERT_TRUE(RouteBarOpenedAgain("route-bar-again")) << morvo_->Log();
   ASSERT_TRUE(WaitForRoutingButton("opens route 2's weather routing result")) << morvo_->Log();
