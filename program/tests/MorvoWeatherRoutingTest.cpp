@@ -440,7 +440,7 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // "Graph": the weather along route 2 over the same place at the bottom.
   const testing::ScreenCapture tables = cap_;
   // "Graph" at the left of the bar under the tables page's summary.
-  ASSERT_TRUE(Click(35, 980, "graph-page", kBottomPages)) << morvo_->Log();
+  ASSERT_TRUE(Click(35, 1006, "graph-page", kBottomPages)) << morvo_->Log();
   int graphChanged = 0, graphTotal = 0;
   for (int y = 720; y < 1000; y += 4)
     for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap_.At(x, y) != tables.At(x, y);
