@@ -6,6 +6,7 @@
 
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "platform/util/DebugOutput.h"
@@ -21,6 +22,7 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 BearingTools_typ BearingTools;
+GeoPoint MarkedPosition;
 CameraView_typ CameraView;
 
 namespace {

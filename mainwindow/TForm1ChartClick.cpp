@@ -16,6 +16,7 @@
 #include "chartview/forms/TLegend.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
@@ -104,6 +105,7 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
     return;
   }
   if (Notices().Click(X, Y)) return;
+  if (Button == mbLeft) MarkedPosition = BearingTools.cursorGeo;
   const bool ownShipHit = OwnShipState.ownFixWord != 0 && Within(X, Y, OwnShipPixel.x, OwnShipPixel.y, kShipHitReach);
   bool closing = false;
   switch (Button) {

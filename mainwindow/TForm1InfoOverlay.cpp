@@ -11,6 +11,7 @@
 #include "chartview/NoticeManager.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/RouteGeneratorOverlay.h"
 #include "links/forms/TCRoutesDlg.h"
@@ -230,7 +231,7 @@ void DrawAnchorWatchStep(TCanvas* canvas) {
   DrawAnchorWatch(canvas, a, ChartDisplay.pixelsPerMetre);
 }
 
-// The cross at the cursor's position while a position is being typed or
+// The cross on the marked position while a position is being typed or
 // taken: the position dialog or the navigation calculator shows, or a
 // weather area waits for its first corner.
 bool DrawCursorCross(TCanvas* canvas) {
@@ -238,7 +239,7 @@ bool DrawCursorCross(TCanvas* canvas) {
   const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible) || weatherCorner;
   if (!picking || !ChartDisplay.toScreen) return false;
   POINT p{};
-  if (!ChartDisplay.toScreen(BearingTools.cursorGeo, &p)) return false;
+  if (!ChartDisplay.toScreen(MarkedPosition, &p)) return false;
   canvas->Pen->Color = Token(Colour::DNGHL);
   canvas->Pen->Width = 1;
   canvas->Pen->Style = psSolid;

@@ -2,6 +2,7 @@
 
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
@@ -30,6 +31,7 @@ void InstallMarCalcPageHooks() {
     if (!Form1) return;
     if (Form1->AutoBtn) Form1->AutoBtn->Down = false;
     if (Form1->AutoBtn2) Form1->AutoBtn2->Down = false;
+    MarkedPosition = at;
     MapView* v = Form1->mainView();
     if (v && v->CenterAt(&at)) ChartPointer.chartMovedSeconds = 0;
     ChartPointer.viewMovedByUser = true;

@@ -2,6 +2,7 @@
 
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -48,6 +49,7 @@ void InstallPositionDlgHooks() {
     if (MapView* v = PositionDlgView(); v && v->CenterAt(&at)) ChartPointer.chartMovedSeconds = 0;
     ChartPointer.viewMovedByUser = true;
   };
+  h.markPosition = [](const GeoPoint& at) { MarkedPosition = at; };
   h.placingPoint = [] { return PositionDlgPlacing(); };
   h.placeAt = [](const GeoPoint& at) {
     MapView* v = PositionDlgView();

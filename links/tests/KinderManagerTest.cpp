@@ -594,6 +594,50 @@ TEST_F(KinderTest, PullImportsRenamesMergesDeletesAndActivates) {
   EXPECT_EQ(ReadIdRecord(kObjRoute, madeHere, r), isam::NoError);
 }
 
+// The pull's corners: the rectangle of the stored route that route 1
+// names; with no route 1 name they stay (0, 0), also when a changed file
+// is taken, so the chart stays where it is.
+TEST_F(KinderTest, PullCornersAreRoute1sRectangleAndStayZeroWithoutRoute1) {
+  Install();
+  OpenDb();
+  KinderManager k;
+  GeoPoint gotA{1, 1}, gotB{1, 1};
+  int activations = 0;
+  k.hooks.activateRoutesByName = [&](const std::string&, const std::string&, GeoPoint a, GeoPoint b) {
+    gotA = a;
+    gotB = b;
+    ++activations;
+  };
+  const uint32_t id = StoreRoute(k, "North", 3, 61.0);
+  ASSERT_TRUE(k.SyncRoutesToRuvOvaruro()) << k.lastError();
+  GeoPoint wantA, wantB;
+  k.GetRouteBounds(id, wantA, wantB);
+  ASSERT_FALSE(wantA == GeoPoint{}) << "a rectangle away from (0, 0)";
+  std::string name1 = "North (" + std::to_string(id) + ")", name2;
+  ASSERT_TRUE(k.UpdateRoutesFromRuvOvaruro(name1, name2)) << k.lastError();
+  EXPECT_EQ(activations, 1);
+  EXPECT_TRUE(gotA == wantA && gotB == wantB) << "route 1's rectangle";
+  // RuvOvaruro changed the route's file and names no route 1.
+  const fs::path file = library_() / ("North__" + std::to_string(id) + "_.route");
+  Json::Value changed;
+  ASSERT_TRUE(k.ReadRouteFile(file.string(), changed));
+  changed["routes"][0]["waypoints"][1]["latitude"] = 61.25;
+  ASSERT_TRUE(k.WriteRouteDocument(changed, file.string(), util::Now() + 30.0 / 86400));
+  std::string empty1, empty2;
+  ASSERT_TRUE(k.UpdateRoutesFromRuvOvaruro(empty1, empty2)) << k.lastError();
+  EXPECT_EQ(activations, 2);
+  EXPECT_TRUE(gotA == GeoPoint{} && gotB == GeoPoint{}) << "no route 1: the chart is not moved";
+  EXPECT_TRUE(empty1.empty());
+  // The changed route was taken all the same: its file names its new id.
+  uint32_t again = 0;
+  for (const auto& e : fs::directory_iterator(library_()))
+    if (const std::string n = e.path().filename().string(); n.rfind("North__", 0) == 0) again = std::stoul(n.substr(7));
+  ASSERT_NE(again, 0u);
+  Json::Value stored;
+  ASSERT_TRUE(k.ExportRoute(again, stored, true)) << k.lastError();
+  EXPECT_NEAR(stored["routes"][0]["waypoints"][1]["latitude"].asDouble(), 61.25, 1e-4);
+}
+
 TEST_F(KinderTest, FailedImportLeavesNoRecords) {
   Install();
   OpenDb();

@@ -20,6 +20,7 @@
 #include "chartview/NoticeManager.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/NavtexMarks.h"
@@ -473,10 +474,11 @@ TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
 }
 
 // While the position dialog shows, a DNGHL cross with a ring marks the
-// cursor's position on the chart picture; hidden, nothing.
+// marked position on the chart picture (not the pointer's); hidden, nothing.
 TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
   const GeoPoint at = OverlayAt(59.004, 10.607);
-  BearingTools.cursorGeo = at;
+  MarkedPosition = at;
+  BearingTools.cursorGeo = OverlayAt(59.01, 10.59);
   PositionDlg = new TPositionDlg(nullptr);
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     form_->SetColourMode(mode);
@@ -519,6 +521,7 @@ TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
   ToolPreview.areaPickMode = false;
   RouteEdit.editPointIndex = 0;
   BearingTools = BearingTools_typ{};
+  MarkedPosition = GeoPoint{};
 }
 
 // The overlay pass outlines the look-ahead zone dotted while the check

@@ -232,6 +232,15 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
       if (e.path().extension() == ".rsp") return e.path().stem().string();
     return std::string();
   }
+  // The offer follows the import: the taken pair stays in "Routing" (a
+  // refused one is deleted there) and its route file has been read and
+  // removed.
+  void ExpectPairKept(const std::string& id) {
+    const fs::path routing = folder_ / "Routing";
+    EXPECT_TRUE(fs::exists(routing / (id + ".rsp"))) << id << "\n" << morvo_->Log();
+    EXPECT_TRUE(fs::exists(routing / (id + ".prc"))) << id << "\n" << morvo_->Log();
+    EXPECT_FALSE(fs::exists(routing / (id + ".lst"))) << id << "\n" << morvo_->Log();
+  }
   // The message panel's first button (the notice's "OK", the offer's
   // "Yes") at the bottom of the chart.
   static constexpr int kMessageButtonX = 704, kMessageButtonY = 971;
@@ -283,14 +292,16 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
       },
       120s))
       << morvo.Log();
-  // A pair that failed to convert or import would sit in "Routing/failed".
-  EXPECT_FALSE(fs::exists(routing + "failed")) << morvo.Log();
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u) << morvo.Log();
   ASSERT_TRUE(testing::PostToProgram(app, win::WM_CLOSE));
   const auto code = morvo.WaitExit(120s);
   ASSERT_TRUE(code.has_value()) << morvo.Log();
   EXPECT_EQ(*code, 0) << morvo.Log();
+  // The poll that moved the pair in had finished before the program closed:
+  // a pair it failed to convert or import would have left "Routing".
+  EXPECT_TRUE(fs::exists(routing + sent.requestId + ".rsp") && fs::exists(routing + sent.requestId + ".prc"))
+      << "the pair was refused\n" << morvo.Log();
 }
 
 // The demo folder under Xvfb with the project's optimizer watching its
@@ -338,8 +349,9 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // 10 s poll takes the optimizer's answer and offers it.
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
   ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 120s)) << optimizer.Log() << morvo_->Log();
-  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
+  const std::string taken = TakenPair();
   ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
+  ExpectPairKept(taken);
   // "Yes" (the first button, where the notice's "OK" was): route 1 holds
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
@@ -427,8 +439,8 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
 
   // "Graph": the weather along route 2 over the same place at the bottom.
   const testing::ScreenCapture tables = cap_;
-  // "Graph" on the tables page's bottom row.
-  ASSERT_TRUE(Click(599, 942, "graph-page", kBottomPages)) << morvo_->Log();
+  // "Graph" at the left of the bar under the tables page's summary.
+  ASSERT_TRUE(Click(35, 1006, "graph-page", kBottomPages)) << morvo_->Log();
   int graphChanged = 0, graphTotal = 0;
   for (int y = 720; y < 1000; y += 4)
     for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap_.At(x, y) != tables.At(x, y);
@@ -476,12 +488,12 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
   ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 120s))
       << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
-  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   // No request was written: the prepared pair answered it.
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder_ / "Routing Vorodo Directory", ec))
     EXPECT_NE(e.path().extension(), ".req") << e.path();
   ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
+  ExpectPairKept(id);
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
   ASSERT_TRUE(RouteBarOpenedAgain("route-bar-again")) << morvo_->Log();
   ASSERT_TRUE(WaitForRoutingButton("opens route 2's weather routing result")) << morvo_->Log();

@@ -9,12 +9,20 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/BearingTools.h"
+#include "mainwindow/MarkedPosition.h"
+#include "mainwindow/DrawingBasics.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "program/MarCalcPageFormLink.h"
+#include "tools/forms/MarCalcPageLink.h"
 #ifndef KOVREN_SYMBOL_SHEET
 #define KOVREN_SYMBOL_SHEET KOVREN_BIN_DIR "/symbols4.bmp"
 #endif
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TStrings.h"
@@ -106,6 +114,53 @@ TEST_F(PositionDlgKeysTest, APendingPanelSelectionTakesTheKeysElseEscCloses) {
   form_->alternativeInputSelected = false;
   Press(27);
   EXPECT_FALSE(PositionDlg->Visible);
+}
+
+// The marked position on the started main window: the dialog's typed
+// position, a left click on the chart and the calculator's panning each
+// mark it, and while the dialog shows its DNGHL cross stands there, not
+// under the pointer.
+TEST_F(PositionDlgKeysTest, TypedClickedAndPannedPositionsAreMarkedUnderTheCross) {
+  form_->btnPositionClick(nullptr);
+  ASSERT_TRUE(PositionDlg->Visible);
+  PositionDlg->edLat->Text = " 59\xB0" "01.000' N";
+  PositionDlg->edLon->Text = "010\xB0" "37.000' E";
+  PositionDlg->OKBtn->Click();
+  const GeoPoint typed{deg2nrm(10.0 + 37.0 / 60), deg2nrm(59.0 + 1.0 / 60)};
+  EXPECT_NEAR(MarkedPosition.x, typed.x, 2);
+  EXPECT_NEAR(MarkedPosition.y, typed.y, 2);
+  // The arms of the cross: DNGHL pixels 12 to 19 pixels out on each side.
+  auto crossArmsAt = [&](const GeoPoint& g) {
+    form_->mainView()->Refresh();
+    WaitForMainFrame();
+    form_->ShowNewMainFrame();
+    vcl::TBitmap* chart = form_->chartPicture()->chartBitmap();
+    const POINT p = Px(g);
+    int arms = 0;
+    for (int d = 12; d <= 19; ++d)
+      for (POINT q : {POINT{p.x + d, p.y}, POINT{p.x - d, p.y}, POINT{p.x, p.y + d}, POINT{p.x, p.y - d}})
+        arms += static_cast<vcl::TColor>(chart->Canvas->Pixels[q.x][q.y]) == Token(zeza::s52::Colour::DNGHL);
+    return arms;
+  };
+  // The pointer away from the mark: the cross stays on the typed position.
+  const POINT mark = Px(typed);
+  form_->MapBoxMouseMove(nullptr, vcl::TShiftState(), mark.x + 150, mark.y + 90);
+  EXPECT_EQ(crossArmsAt(typed), 32) << "four arms of 20 pixels on the typed position";
+  // A left click on the chart marks the clicked position.
+  const POINT click{mark.x - 120, mark.y + 70};
+  GeoPoint clicked;
+  ASSERT_TRUE(ScreenToGeo(form_->mainView(), click, &clicked));
+  form_->MapBoxMouseDown(nullptr, vcl::mbLeft, vcl::TShiftState(), click.x, click.y);
+  EXPECT_NEAR(MarkedPosition.x, clicked.x, 2);
+  EXPECT_NEAR(MarkedPosition.y, clicked.y, 2);
+  // The calculator's panning marks where it moved the chart.
+  InstallMarCalcPageHooks();
+  ASSERT_TRUE(MarCalcPageLink.panTo);
+  const GeoPoint panned{deg2nrm(10.55), deg2nrm(58.98)};
+  MarCalcPageLink.panTo(panned);
+  EXPECT_EQ(MarkedPosition, panned);
+  EXPECT_EQ(crossArmsAt(panned), 32);
+  MarCalcPageLink = {};
 }
 
 }  // namespace

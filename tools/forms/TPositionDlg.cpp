@@ -128,6 +128,7 @@ void TPositionDlg::OKBtnClick(TObject*) {
       GeoPoint at;
       if (!ReadTyped(at)) return;  // refused: the reason shows, nothing moves
       MarkedPosition = at;
+      if (PositionDlgLink.markPosition) PositionDlgLink.markPosition(at);
       if (PositionDlgLink.centreAt) PositionDlgLink.centreAt(at);
       if (PositionDlgLink.placingPoint && PositionDlgLink.placingPoint()) {
         OkStage = 2;

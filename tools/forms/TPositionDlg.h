@@ -35,6 +35,7 @@ struct PositionDlgHooks {
   // Centres the main chart view (the main window restarts its count of
   // seconds since the view moved when it did, and sets its moved flag).
   std::function<void(const GeoPoint&)> centreAt;
+  std::function<void(const GeoPoint&)> markPosition;  // the main window marks the typed position
   std::function<bool()> placingPoint;           // a point-placing state
   std::function<void(const GeoPoint&)> placeAt;  // a left click there
   std::function<void()> finishObject;           // the symbol, line or route bar's OK

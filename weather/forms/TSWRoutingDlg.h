@@ -227,6 +227,7 @@ class TSWRoutingDlg : public vcl::TForm {
   void PlaceAtMonitorBottom();
   // --- The route summary beside the table (TSWRoutingDlgSummary.cpp) ---
   vcl::TPanel* PanelRouteSummary = nullptr;
+  vcl::TPanel* PanelRtSumBottom = nullptr;  // the summary's bar: 33 high, 66 with the limits
   vcl::TStringGrid* sgRouteSum = nullptr;
   vcl::TButton* btnTabSave = nullptr;
   vcl::TSaveDialog* SaveDialog = nullptr;
@@ -249,7 +250,7 @@ class TSWRoutingDlg : public vcl::TForm {
   void OfferReceivedRoute();
   void CreateRequestPage();
   void CreateTablePage();
-  void CreateSummaryPanel(int height);
+  void CreateSummaryPanel(int barHeight);
   void CreateGraphPage();
   void CreateGraphLimitControls();
   com::ComPtr<zeza::weather::IWeatherGraph> GraphInterface();

@@ -54,10 +54,16 @@ TColor ShiftColourChannels(TColor colour, int delta) {
   return static_cast<TColor>(out);
 }
 
-void TSWRoutingDlg::CreateSummaryPanel(int height) {
-  PanelRouteSummary = NewChild<TPanel>(this, TabSheetTable, 0, 0, kSumPanelMinWidth, height);
+void TSWRoutingDlg::CreateSummaryPanel(int barHeight) {
+  // The summary down the page's left side, its bar of buttons (and limits)
+  // at its foot.
+  PanelRouteSummary = NewChild<TPanel>(this, TabSheetTable, 0, 0, kSumPanelMinWidth, 200);
+  PanelRouteSummary->Align = alLeft;
   PanelRouteSummary->BevelOuter = bvNone;
-  sgRouteSum = NewChild<TStringGrid>(this, PanelRouteSummary, 0, 0, kSumPanelMinWidth, height);
+  PanelRtSumBottom = NewChild<TPanel>(this, PanelRouteSummary, 0, 200 - barHeight, kSumPanelMinWidth, barHeight);
+  PanelRtSumBottom->Align = alBottom;
+  PanelRtSumBottom->BevelOuter = bvNone;
+  sgRouteSum = NewChild<TStringGrid>(this, PanelRouteSummary, 0, 0, kSumPanelMinWidth, 200 - barHeight);
   sgRouteSum->Align = alClient;
   sgRouteSum->FixedRows = 0;
   sgRouteSum->FixedCols = 1;
@@ -105,10 +111,6 @@ void TSWRoutingDlg::FillRouteSummary() {
     sgRouteSum->ColWidths[1] = widths[1] + 8;
     sgRouteSum->ColWidths[2] = v + widths[2] + 8;
   }
-  // The route table takes the rest of the page; anchored on the right, it
-  // follows the page when the page follows a window just widened for it.
-  const int left = PanelRouteSummary->Width;
-  sgRouteTab->SetBounds(left, sgRouteTab->Top, std::max(100, TabSheetTable->Width.get() - left), sgRouteTab->Height);
   sgRouteSum->Invalidate();
 }
 

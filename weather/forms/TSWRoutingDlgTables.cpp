@@ -25,10 +25,9 @@ using namespace vcl;
 namespace {
 
 constexpr int kTbpHeight = 332;
-// The row of buttons and limit edits under the grids: clear of the page's
-// tabs and the window's caption within the 332 pixels.
-constexpr int kTbpControlsTop = kTbpHeight - 96;
-constexpr int kTbpGridHeight = kTbpControlsTop - 6;
+// The summary's bottom bar: the buttons alone, or the limit pairs above them.
+constexpr int kTbpBarLow = 33, kTbpBarHigh = 66;
+constexpr int kTbpBarButtonsTop = 4, kTbpBarButtonsTopHigh = 37;
 constexpr int kTbpWidth = 900;
 constexpr int kTbpSummaryWidth = 231;
 // Cell fills: fixed cells, a cell beyond a limit, selected cells.
@@ -45,19 +44,27 @@ void TSWRoutingDlg::CreateTablePage() {
   TabSheetTable = new TTabSheet(this);
   TabSheetTable->PageControl = PageControl;
   TabSheetTable->Caption = "Tables";
-  CreateSummaryPanel(kTbpGridHeight);
-  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, kTbpSummaryWidth, 0, kTbpWidth - 8 - kTbpSummaryWidth,
-                                     kTbpGridHeight);
-  sgRouteTab->Anchors = TAnchors() << akLeft << akTop << akRight;
+  CreateSummaryPanel(kTbpBarLow);
+  // The route table fills the page beside the summary and its bar.
+  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, kTbpSummaryWidth, 0, kTbpWidth - 8 - kTbpSummaryWidth, 200);
+  sgRouteTab->Align = alClient;
   sgRouteTab->FixedRows = 1;
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
   sgRouteTab->OnSelectCell = Bind(this, &TSWRoutingDlg::sgRouteTabSelectCell);
-  sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpControlsTop, 60, 25);
+  // The bar under the summary: "Graph", "Limits" and "Save..." along its
+  // foot, the two limit pairs in its upper part while "Limits" is down.
+  btnGraph = NewChild<TButton>(this, PanelRtSumBottom, 4, kTbpBarButtonsTop, 60, 25);
+  btnGraph->Caption = "Graph";
+  btnGraph->OnClick = [this](TObject*) { ShowGraphPage(); };
+  sbTableLimits = NewChild<TSpeedButton>(this, PanelRtSumBottom, 68, kTbpBarButtonsTop, 60, 25);
   sbTableLimits->Caption = "Limits";
   sbTableLimits->GroupIndex = kTbpLimitsGroup;
   sbTableLimits->AllowAllUp = true;
   sbTableLimits->OnClick = Bind(this, &TSWRoutingDlg::sbLimitsClick);
+  btnTabSave = NewChild<TButton>(this, PanelRtSumBottom, 132, kTbpBarButtonsTop, 60, 25);
+  btnTabSave->Caption = "Save...";
+  btnTabSave->OnClick = Bind(this, &TSWRoutingDlg::btnTabSaveClick);
   struct LimitControls {
     const char* caption;
     TLabel* TSWRoutingDlg::*label;
@@ -67,27 +74,21 @@ void TSWRoutingDlg::CreateTablePage() {
     const char* text;
     int left;
   } limits[] = {{"Wind ", &TSWRoutingDlg::lblWindAlarm, &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80,
-                 40, "40 kn", 190},
+                 40, "40 kn", 2},
                 {"Waves", &TSWRoutingDlg::lblWaveAlarm, &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40,
-                 16, "8 m", 330}};
+                 16, "8 m", 116}};
   for (const LimitControls& l : limits) {
-    this->*l.label = NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpControlsTop + 4);
-    this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpControlsTop, 60, 22);
+    this->*l.label = NewCaptionLabel(this, PanelRtSumBottom, l.caption, l.left, 7);
+    this->*l.edit = NewChild<TEdit>(this, PanelRtSumBottom, l.left + 36, 4, 56, 22);
     (this->*l.edit)->ReadOnly = true;
     (this->*l.edit)->Text = l.text;
-    TUpDown* ud = NewChild<TUpDown>(this, TabSheetTable, l.left + 106, kTbpControlsTop, 17, 22);
+    TUpDown* ud = NewChild<TUpDown>(this, PanelRtSumBottom, l.left + 93, 4, 17, 22);
     ud->Min = 0;
     ud->Max = l.max;
     ud->Wrap = true;
     ud->Position = l.position;
     this->*l.upDown = ud;
   }
-  btnGraph = NewChild<TButton>(this, TabSheetTable, 558, kTbpControlsTop, 80, 25);
-  btnGraph->Caption = "Graph";
-  btnGraph->OnClick = [this](TObject*) { ShowGraphPage(); };
-  btnTabSave = NewChild<TButton>(this, TabSheetTable, 470, kTbpControlsTop, 80, 25);
-  btnTabSave->Caption = "Save...";
-  btnTabSave->OnClick = Bind(this, &TSWRoutingDlg::btnTabSaveClick);
   udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
   udWaveAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWaveAlarmClick);
   ShowLimitControls(false);
@@ -100,13 +101,15 @@ void TSWRoutingDlg::ShowLimitControls(bool shown) {
                       static_cast<TControl*>(edGWaveAlarm), static_cast<TControl*>(udGWaveAlarm),
                       static_cast<TControl*>(lblWindAlarm), static_cast<TControl*>(lblWaveAlarm)})
     if (c) c->Visible = shown;
-  // The graph page's buttons move down under its limit pair.
-  if (PanelGraphLeftBottom) PanelGraphLeftBottom->Height = shown ? 66 : 33;
-  if (PanelGraphLeftBottom)
-    for (int i = 0; i < PanelGraphLeftBottom->ControlCount; ++i)
-      if (auto* b = dynamic_cast<TButton*>(PanelGraphLeftBottom->Controls[i]))
-        b->Top = shown ? 37 : 4;
-  if (sbGraphLimits) sbGraphLimits->Top = shown ? 37 : 4;
+  // Each page's bar grows to hold its limit pair, its buttons moving down
+  // under it.
+  for (TPanel* bar : {PanelRtSumBottom, PanelGraphLeftBottom}) {
+    if (!bar) continue;
+    bar->Height = shown ? kTbpBarHigh : kTbpBarLow;
+    for (int i = 0; i < bar->ControlCount; ++i)
+      if (TControl* c = bar->Controls[i]; dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c))
+        c->Top = shown ? kTbpBarButtonsTopHigh : kTbpBarButtonsTop;
+  }
 }
 
 // Either page's "Limits": both buttons take its state and both pairs show

@@ -388,6 +388,76 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   EXPECT_FALSE(dlg_->Visible) << "the shown slot holds route 2's (empty) result now";
 }
 
+// The tables page: the summary down the left with its bar at its foot,
+// 33 pixels holding "Graph", "Limits" and "Save...", 66 while "Limits" is
+// down with the two limit pairs above the buttons; the route table beside
+// them down the whole page.
+TEST_F(SWRoutingDlgTest, TablesPageBarUnderTheSummaryGrowsForTheLimits) {
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy"), 1)) << manager_.GetLastError();
+  dlg_->ShowTablePage();
+  ASSERT_TRUE(dlg_->Visible);
+  vcl::TPanel* bar = dlg_->PanelRtSumBottom;
+  vcl::TPanel* summary = dlg_->PanelRouteSummary;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->Parent.get(), summary);
+  const int page = dlg_->TabSheetTable->ClientHeight;
+  EXPECT_EQ(summary->Height.get(), page);
+  EXPECT_EQ(dlg_->sgRouteTab->Top.get(), 0);
+  EXPECT_EQ(dlg_->sgRouteTab->Height.get(), page) << "the route table reaches the page's foot";
+  EXPECT_EQ(dlg_->sgRouteTab->Left.get(), summary->Width.get());
+  vcl::TControl* buttons[] = {dlg_->btnGraph, dlg_->sbTableLimits, dlg_->btnTabSave};
+  vcl::TControl* pairs[] = {dlg_->lblWindAlarm, dlg_->edWindAlarm, dlg_->udWindAlarm,
+                            dlg_->lblWaveAlarm, dlg_->edWaveAlarm, dlg_->udWaveAlarm};
+  // A control lies wholly inside the bar and on the screen.
+  auto inBar = [&](vcl::TControl* c) {
+    return c->Parent.get() == bar && c->Left >= 0 && c->Top >= 0 && c->Left + c->Width <= bar->ClientWidth &&
+           c->Top + c->Height <= bar->ClientHeight;
+  };
+  struct State {
+    bool down;
+    int height;
+  } states[] = {{false, 33}, {true, 66}, {false, 33}};
+  for (const State& st : states) {
+    SCOPED_TRACE(st.down ? "Limits down" : "Limits up");
+    dlg_->sbTableLimits->Down = st.down;  // as the operator's click leaves it
+    dlg_->sbTableLimits->Click();
+    EXPECT_EQ(bar->Height.get(), st.height);
+    EXPECT_EQ(bar->Top.get() + bar->Height.get(), summary->ClientHeight.get()) << "the bar stands at the foot";
+    EXPECT_EQ(dlg_->sgRouteSum->Top.get() + dlg_->sgRouteSum->Height.get(), bar->Top.get())
+        << "the summary grid gives way to the bar";
+    EXPECT_GT(dlg_->sgRouteSum->Height.get(), 60);
+    int buttonsTop = bar->Height;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+      EXPECT_TRUE(inBar(buttons[i]) && buttons[i]->Showing) << "button " << i;
+      buttonsTop = std::min(buttonsTop, buttons[i]->Top.get());
+    }
+    EXPECT_GE(buttonsTop, st.height - 33) << "the buttons along the bar's foot";
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+      EXPECT_EQ(pairs[i]->Showing.get(), st.down) << "limit control " << i;
+      if (st.down) EXPECT_TRUE(inBar(pairs[i]) && pairs[i]->Top + pairs[i]->Height <= buttonsTop) << "limit control " << i;
+    }
+    // The graph page's bar follows.
+    EXPECT_EQ(dlg_->PanelGraphLeftBottom->Height.get(), st.height);
+  }
+  // Left to right without overlap: caption, edit, up-down of the wind, then
+  // of the waves; each caption and the widest texts of the edits fit.
+  for (size_t i = 1; i < std::size(pairs); ++i)
+    EXPECT_LE(pairs[i - 1]->Left + pairs[i - 1]->Width, pairs[i]->Left + 0) << "limit control " << i;
+  vcl::TCanvas* canvas = dlg_->sgRouteSum->Canvas;
+  for (vcl::TLabel* l : {dlg_->lblWindAlarm, dlg_->lblWaveAlarm}) {
+    canvas->Font->Assign(l->Font);
+    EXPECT_LE(l->Left + canvas->TextWidth(l->Caption), (l == dlg_->lblWindAlarm ? dlg_->edWindAlarm : dlg_->edWaveAlarm)->Left + 0)
+        << l->Caption.get();
+  }
+  for (auto [e, text] : {std::pair{dlg_->edWindAlarm, "80 kn"}, std::pair{dlg_->edWaveAlarm, "99.0 m"}}) {
+    canvas->Font->Assign(e->Font);
+    EXPECT_LE(canvas->TextWidth(text), e->ClientWidth - 4) << text;
+  }
+  // "Graph" in the bar turns to the graph page.
+  dlg_->btnGraph->Click();
+  EXPECT_TRUE(dlg_->IsGraphPageShown());
+}
+
 TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   // Route 1 burns 24 t/24h, route 2 12 t/24h over 20 hours.
   ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/one", 1, 24), 1));
