@@ -1051,13 +1051,8 @@ class TForm1 : public vcl::TForm {
   int scaleBandIndex = 17;
   int scaleBandNumber = 0;
   BandState bands;
-  // The legend rows the band choice reads (charts in use and their band).
-  struct BandLegendRow {
-    bool inUse = false;
-    int band = 0;
-    bool primaryKind = false;
-  };
-  std::function<std::vector<BandLegendRow>()> bandLegendRows;
+  // Whether the chart in use at the reference position (a row of the
+  // legend rows) is of a primary chart kind, or not.
   bool primaryChartInUse = false;
   bool nonPrimaryChartInUse = false;
   // The band level the selected lights were kept at; set when it changed
