@@ -130,6 +130,7 @@ bool FillLegendRow(MapView* view, zeza::IXChartLegend2* legend, TMapLegendData* 
       row->datasetValueA = info->agency;
       row->datasetValueB = info->sourceAgency;
       row->datasetValueC = info->intendedUsage;
+      row->usageBand = info->band;
     }
     row->coverage = GeoRect{0, 0, 0, 0};
     if (!noCoverage) {
@@ -173,6 +174,7 @@ bool FillBasicLegendRow(MapView* view, TMapLegendData* row, zeza::IGeoDataSet* d
     row->datasetValueA = info->agency;
     row->datasetValueB = info->sourceAgency;
     row->datasetValueC = info->intendedUsage;
+    row->usageBand = info->band;
     row->legendText1 = info->title;
     row->editionNumber = info->edition;
     row->updateNumber = info->update;

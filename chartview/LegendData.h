@@ -52,6 +52,7 @@ struct TMapLegendData {
   int32_t datasetValueA = 0, datasetValueB = 0;  // producing agency, source agency
   bool atPosition = false;
   int32_t datasetValueC = 0;  // intended usage
+  int32_t usageBand = 0;      // the dataset's usage band (0 Global .. 7 Plan), as the scale bands count
   bool property261Set = false;   // not up to date
   bool property257Bit1 = false;  // a newer edition exists
   std::string locationText;      // "at centre", "at own ship" or empty

@@ -62,7 +62,6 @@ struct TrailSwitches {
   int dots = 5;             // trail dots per target
   bool s52 = true;          // S-52 presentation (dots in ARPAT)
   bool trackLine = false;   // setting ais_track_line in the program's own presentation
-  int displayCategory = 0;
 };
 // Trails of the shown targets: the newest `dots` history points as dots.
 // Returns the number of dots drawn.
@@ -128,14 +127,9 @@ int DrawAnchorWatch(vcl::TCanvas* canvas, const AnchorWatchCircle& a, int pixels
 
 // --- the weather areas -----------------------------------------------------------
 
-// The two weather areas of the main window, set by the weather panel: area
-// 0 hatches its outside (the area a forecast covers), area 1 its inside.
-// `first` is the north-west corner, `second` the south-east one.
-struct WeatherArea {
-  bool shown = false;
-  GeoPoint first, second;
-};
-extern WeatherArea WeatherAreas[2];
+// The two weather areas of the main window are the weather panel's frames
+// (WeatherDownloadFrames.h): area 0, the chosen model's coverage, hatches
+// its outside; area 1, the download or listed forecast's area, its inside.
 // The hatching of weather area `area` (0 or 1) with its corners on screen
 // at p (north-west) and q; p.x > q.x is an area across the chart's
 // east-west edge. Returns the rectangles hatched (none when p equals q).

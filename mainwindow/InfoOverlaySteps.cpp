@@ -26,7 +26,6 @@ using zeza::s52::Colour;
 
 float Route1LengthNm = 0;
 AnchorWatchHooks AnchorWatchLink;
-WeatherArea WeatherAreas[2];
 
 namespace {
 

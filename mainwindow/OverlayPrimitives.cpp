@@ -38,7 +38,6 @@ bool LabelRectFree(const RECT& r) {
   return true;
 }
 LastTickTime_typ LastTickTime;
-int16_t TrackTickCodes[2] = {1, 1};
 bool LastVectorCurved = false;
 
 namespace {
@@ -209,8 +208,8 @@ bool DrawTimeTick(TCanvas* canvas, int courseTenths, int style, int64_t time, in
   int code = 7;
   Colour colour = Colour::PSTRK;
   switch (style) {
-    case 1: code = TrackTickCodes[0]; break;
-    case 2: code = TrackTickCodes[1]; colour = Colour::SYTRK; break;
+    case 1: code = SettingsBlock.trackDialog.timeMarkInterval; break;
+    case 2: code = SettingsBlock.trackDialog.secondaryInterval; colour = Colour::SYTRK; break;
     case 3: break;
     case 4: colour = Colour::NINFO; break;
     default: return false;

@@ -76,8 +76,8 @@ vcl::TSize MeasureTextBox(vcl::TCanvas* canvas, const std::string& text);
 // seconds since 1970, shown in local time. True when drawn.
 bool DrawTimeTick(vcl::TCanvas* canvas, int courseTenths, int style, int64_t time, int x, int y);
 // The interval codes of the primary and the secondary past track's ticks
-// (the track settings `trk_show_timestep` and `trk_show_timestep2`).
-extern int16_t TrackTickCodes[2];
+// are the track dialog's time-mark steps of the settings block
+// (`trk_show_timestep` and `trk_show_timestep2`).
 // Whether a tick is due at (minute, hour) for interval code `code`.
 bool TimeTickDue(int code, int minute, int hour);
 

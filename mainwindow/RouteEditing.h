@@ -46,8 +46,8 @@ struct RouteEdit_typ {
   uint16_t storedWaypoint = 0;
   bool routeForward = true;   // the active route runs in its stored direction
   bool route2Selected = false;  // route 2 chosen on the route bar (thinner critical-point line)
-  bool marker[2] = {false, false};  // position-at-time markers of route 1 and route 2
-  GeoPoint markerPos[2];
+  // (The position-at-time markers of route 1 and route 2 are the shell's
+  // route time markers, drawn by mainwindow/RouteTimeMarkers.h.)
 };
 extern RouteEdit_typ RouteEdit;
 
@@ -58,9 +58,6 @@ struct RouteEditHooks {
   std::function<void(bool show)> errorPanel;
   // Whether the error panel is shown.
   std::function<bool()> errorPanelShown;
-  // The weather routing dialog is visible: its current route slot (1 or
-  // 2); -1 otherwise.
-  std::function<int()> routingSlot;
 };
 extern RouteEditHooks RouteEditLink;
 

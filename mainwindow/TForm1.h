@@ -772,12 +772,10 @@ class TForm1 : public vcl::TForm {
   // configured; divides the toolbar length among the buttons.
   int visibleToolButtonCount = 30;
 
-  // Route monitoring (TForm1Route.cpp): one tick of the 100 ms timer, and
-  // the 10 s timer's critical-point check of one waypoint (0..499) or extra
-  // route point (501..550) of route 1.
+  // Route monitoring (TForm1Route.cpp): one tick of the 100 ms timer.
   void MonitorRoute();
-  void CheckCriticalPoints(int pointIndex, bool isWaypoint);
-  // The 10 s timer's walk over route 1's critical points.
+  // The 10 s timer's walk over route 1's critical points (its waypoints
+  // 0..499 and extra route points 501..550).
   void CheckRouteCriticalPoints();
   // The 10 s timer's own-ship track: a new track object on a day change
   // (its points come with the overlay pass's past-track recording,
@@ -1053,13 +1051,8 @@ class TForm1 : public vcl::TForm {
   int scaleBandIndex = 17;
   int scaleBandNumber = 0;
   BandState bands;
-  // The legend rows the band choice reads (charts in use and their band).
-  struct BandLegendRow {
-    bool inUse = false;
-    int band = 0;
-    bool primaryKind = false;
-  };
-  std::function<std::vector<BandLegendRow>()> bandLegendRows;
+  // Whether the chart in use at the reference position (a row of the
+  // legend rows) is of a primary chart kind, or not.
   bool primaryChartInUse = false;
   bool nonPrimaryChartInUse = false;
   // The band level the selected lights were kept at; set when it changed

@@ -24,6 +24,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
+#include "mainwindow/WeatherDownloadFrames.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
@@ -124,7 +125,7 @@ int DrawTargetTrails(TCanvas* canvas, const TrailSwitches& s) {
   for (int i = 0; i < kTargetSlotCount; ++i) {
     Arpa_typ& t = TargetTable[i];
     if (t.number == -1 || t.kind == kTargetKindSimulated || t.kind == kTargetKindAisOther ||
-        t.kind == kTargetKindPosition || ReplayMode || !IsTargetShown(i, true, s.displayCategory))
+        t.kind == kTargetKindPosition || ReplayMode || !IsTargetShown(i, true, 0))
       continue;
     const int count = std::clamp<int>(t.histCount, 0, kHistoryPoints);
     for (int k = 0; k < count; ++k) {
@@ -266,11 +267,17 @@ void ShowReplayDisplayMode(TForm1& f) {
 // The weather areas, at 1:500,000 and smaller.
 void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
   if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
+  const WeatherDownloadFrames_typ& f = WeatherDownloadFrames;
+  const struct {
+    bool shown;
+    const GeoRect& frame;
+  } areas[2] = {{f.modelFrameShown, f.modelFrame}, {f.areaFrameShown, f.areaFrame}};
   for (int k = 0; k < 2; ++k) {
-    const WeatherArea& a = WeatherAreas[k];
-    if (!a.shown) continue;
+    if (!areas[k].shown) continue;
+    const GeoRect& r = areas[k].frame;
     POINT p{}, q{};
-    if (!ChartDisplay.toScreen(a.first, &p) || !ChartDisplay.toScreen(a.second, &q)) continue;
+    if (!ChartDisplay.toScreen(GeoPoint{r.west, r.north}, &p) || !ChartDisplay.toScreen(GeoPoint{r.east, r.south}, &q))
+      continue;
     DrawWeatherAreaHatching(canvas, k, p, q, ChartDisplay.viewRect);
   }
 }

@@ -299,10 +299,6 @@ void TForm1::InstallOverlayHooks() {
     }
     ArrangePanels();
   };
-  // While the weather routing window is open, the route slot it shows.
-  RouteEditLink.routingSlot = [] {
-    return SWRoutingMgr && SWRoutingDlg && SWRoutingDlg->Visible ? SWRoutingMgr->currentSlot() : -1;
-  };
   if (!SetupPort) return;
   TSetupPortModel::Hooks& hooks = SetupPort->model.hooks;
   hooks.pastTrackEnabled = [this] { return TrackBtn && TrackBtn->Down; };

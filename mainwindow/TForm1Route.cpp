@@ -68,10 +68,6 @@ void LogWaypointPanelOnChange(const TWaypointPanel& panel) {
 
 void TForm1::MonitorRoute() { RouteMon.Tick(); }
 
-void TForm1::CheckCriticalPoints(int pointIndex, bool isWaypoint) {
-  RouteMon.CheckCriticalPoint(pointIndex, isWaypoint);
-}
-
 void TForm1::CheckRouteCriticalPoints() { RouteMon.CheckCriticalPoints(); }
 
 void TForm1::RecordOwnTrack() {

@@ -692,6 +692,9 @@ void TForm1::RtOkExecute(TObject* Sender) {
     if (btnDrawPlusRt->Down || btnRtIndex->Down) TouchRouteRecord(r, false);
     Raise({btnDrawRt, btnDrawPlusRt, btnChangeRt, btnRtIndex, btnPickRt, btnAddRt});
     RouteEdit.movedWaypoint = -1;
+    // An index line picked and not yet placed goes with the tool.
+    ChartTools.indexLineState = 0;
+    RouteEdit.criticalPointMode = 0;
     if (WpDlg) {
       if (WpDlg->ckEditWp) WpDlg->ckEditWp->Checked = false;
       if (WpDlg->Grid && (WpDlg->Grid->Col < 6 || WpDlg->Grid->Col == 12)) WpDlg->Grid->Col = 6;

@@ -32,7 +32,6 @@ namespace {
 constexpr int kNoteMaxChars = 80;
 // A new critical-point line reaches this many pixels each side of the cursor.
 constexpr double kCriticalHalfPixels = 150;
-constexpr int kMarkerSymbol = 51;
 
 R_typ& Active() { return *ActiveRoute; }
 bool ValidWaypointIndex(int i) { return ActiveRoute && i >= 0 && i < std::min(Active().count, kMaxRouteWaypoints); }
@@ -257,22 +256,6 @@ void DrawCriticalPointLine(OverlayPassContext& ctx) {
   AddDirtyRect(t.endPixel.x - 20, t.endPixel.y - 20, t.endPixel.x + 20, t.endPixel.y + 20);
 }
 
-// Layer 26.
-void DrawPositionMarkers(OverlayPassContext& ctx) {
-  const int slot = RouteEditLink.routingSlot ? RouteEditLink.routingSlot() : -1;
-  for (int k : {1, 0}) {  // route 2 first
-    const R_typ& route = k == 0 ? PrimaryRoute : SecondaryRoute;
-    if (route.number == 0) RouteEdit.marker[k] = false;
-    if (!RouteEdit.marker[k]) continue;
-    const int colour = slot >= 0 && slot != k + 1 ? 7 : 6;
-    POINT p{};
-    ToScreen(RouteEdit.markerPos[k], &p);
-    p = Shift(p);
-    DrawUserSymbol(ctx.canvas, kMarkerSymbol, colour, p.x, p.y);
-    AddDirtyRect(p.x - 17, p.y - 17, p.x + 17, p.y + 17);
-  }
-}
-
 // Layer 33.
 void DrawWaypointNote(OverlayPassContext& ctx) {
   const int k = RouteEdit.hoverWaypoint;
@@ -372,7 +355,6 @@ std::vector<OverlayLayer> RouteEditLayers() {
   layers.push_back({20, "waypoint error panel", false, nullptr, UpdateErrorPanel});
   layers.push_back({24, "critical-point line", false,
                     [](const OverlayPassContext&) { return RouteEdit.criticalPointMode > 0; }, DrawCriticalPointLine});
-  layers.push_back({26, "position-at-time markers", false, nullptr, DrawPositionMarkers});
   layers.push_back({33, "waypoint note and sight lines", true, nullptr, DrawWaypointNote});
   return layers;
 }

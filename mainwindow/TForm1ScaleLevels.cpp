@@ -4,7 +4,9 @@
 // band that fits the display scale, the zoom frame.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "chartview/LegendData.h"
 #include "chartview/LightSectors.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
@@ -37,6 +39,12 @@ namespace {
 // The chart orientations that follow a radar (the chooser's fourth and
 // fifth entries).
 bool RadarLikeOrientation() { return ChartOrientationIndex() > 2; }
+
+// A chart of a primary kind: neither of the world nor of a vendor's chart
+// family (the scale bands tell them apart the same way).
+bool PrimaryChartKind(const std::string& database) {
+  return database != "World" && database != "Professional+" && database != "ZezaPRIMAR" && database != "ENC+";
+}
 
 }  // namespace
 
@@ -138,14 +146,15 @@ void TForm1::UpdateScaleBandButtons() {
     top->Hint = hint;
     side->Hint = hint;
   }
+  // The chart in use at the reference position (the legend rows of the
+  // last frame) decides the band tried first, and whether a chart of a
+  // primary kind is in use.
   int first = bands.firstBand;
-  if (bandLegendRows) {
-    nonPrimaryChartInUse = primaryChartInUse = false;
-    for (const BandLegendRow& row : bandLegendRows()) {
-      if (!row.inUse) continue;
-      first = row.band;
-      (row.primaryKind ? primaryChartInUse : nonPrimaryChartInUse) = true;
-    }
+  nonPrimaryChartInUse = primaryChartInUse = false;
+  for (const TMapLegendData& row : legendRows) {
+    if (!row.atPosition) continue;
+    first = row.usageBand;
+    (PrimaryChartKind(row.databaseName) ? primaryChartInUse : nonPrimaryChartInUse) = true;
   }
   const int band = FittingBand(bands, first, view->GetScale());
   for (int b = 0; b < 8; ++b) {

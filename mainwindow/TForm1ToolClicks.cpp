@@ -415,6 +415,32 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
   return true;
 }
 
+namespace {
+
+// A stored index line picked for a copy: the painting shows it where it is
+// stored until the second click, its course taken from its leg.
+void FollowPickedIndexLine(uint32_t id) {
+  IdRecord line;
+  if (ReadIdRecord(kIndexLineKind, id, line) != isam::NoError) {
+    util::OutputDebugString(util::Format("<index line> picked line %u not found", id));
+    return;
+  }
+  RouteEdit_typ& e = RouteEdit;
+  e.storedLat1 = line.lat1;
+  e.storedLon1 = line.lon1;
+  e.storedLat2 = line.lat2;
+  e.storedLon2 = line.lon2;
+  // The leg's waypoint number as the line was stored with it, else its
+  // waypoint index.
+  const std::string number = line.Name();
+  char* end = nullptr;
+  const long n = std::strtol(number.c_str(), &end, 10);
+  e.storedWaypoint = static_cast<uint16_t>(!number.empty() && end && *end == '\0' && n >= 0 && n <= 0xFFFF ? n : line.kind);
+  e.criticalPointMode = 2;
+}
+
+}  // namespace
+
 // After the line and route drawing: parallel index lines.
 bool TForm1::IndexLineClick() {
   if (!btnRtIndex || !btnRtIndex->Down) return false;
@@ -424,6 +450,7 @@ bool TForm1::IndexLineClick() {
     if (ChartToolLink.drawObjects && ChartToolLink.drawObjects(kObjectPick + kIndexLineKind, pick) && pick.picked) {
       s.indexLineState = 2;
       s.indexLineId = pick.id;
+      FollowPickedIndexLine(pick.id);
       return true;
     }
     R_typ* route = ActiveRoute;
@@ -433,12 +460,19 @@ bool TForm1::IndexLineClick() {
         route->wp[pick.waypoint].dangerFlags == 0) {
       s.indexLineState = 1;
       s.indexWaypoint = pick.waypoint;
+      // Until the second click the painting shows the new line through
+      // the pointer, parallel to the picked leg.
+      const WP_typ& leg = route->wp[pick.waypoint];
+      RouteEdit.criticalPointMode = 1;
+      RouteEdit.criticalPointCourse = leg.course;
+      RouteEdit.criticalPointWaypointId = leg.srcPoint;
     }
     return true;
   }
   StoreIndexLine();
   return true;
 }
+
 
 // The ends of a new index line: the picked leg's ends moved square to the
 // leg to the pointer's side and distance (the line the painting shows).
@@ -503,6 +537,7 @@ void TForm1::StoreIndexLine() {
     if (ServiceMode && route) MarkRouteForTransfer(static_cast<uint32_t>(route->number));
   }
   s.indexLineState = 0;
+  RouteEdit.criticalPointMode = 0;
   RequestChartRedraw(0);
   if (route && waypoint >= 0 && waypoint < kMaxRouteWaypoints) route->wp[waypoint].ixLinked = 1;
 }

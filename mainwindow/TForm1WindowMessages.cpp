@@ -40,7 +40,9 @@ void TForm1::InstallScreenshotKey() {
     } catch (const std::exception& e) {
       Application->ShowException(e);
     }
-    // The screenshot window lists the new picture.
+  };
+  // The screenshot window lists the new picture.
+  keyHooks.screenshotWindowRefresh = [] {
     if (ScreenDlg && ScreenDlg->Visible) {
       ScreenDlg->RefreshList();
       ScreenDlg->Update();

@@ -29,6 +29,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
+#include "mainwindow/WeatherDownloadFrames.h"
 #include "platform/util/FileIo.h"
 #include "platform/vcl/Legibility.h"
 #include "platform/util/MainThread.h"
@@ -104,7 +105,7 @@ class InfoOverlayWindowTest : public testing::StartedWindowTest {
     Settings.anchor_up = false;
     Settings.pres_mode = 0;
     AnchorWatchLink = AnchorWatchHooks{};
-    WeatherAreas[0] = WeatherAreas[1] = WeatherArea{};
+    WeatherDownloadFrames = WeatherDownloadFrames_typ{};
     SimulatorMode = false;
     StopWindow();
   }
@@ -359,11 +360,12 @@ TEST_F(InfoOverlayWindowTest, AnchorWatchCircle) {
 }
 
 // The weather areas are hatched only at 1:500,000 and smaller: the inside
-// of area 2 in DNGHL at 1:1,000,000, nothing at 1:300,000.
+// of the weather panel's download area in DNGHL at 1:1,000,000, nothing at
+// 1:300,000.
 TEST_F(InfoOverlayWindowTest, WeatherHatchingOnlyAtSmallScales) {
-  WeatherAreas[1].shown = true;
-  WeatherAreas[1].first = OverlayAt(59.2, 10.3);
-  WeatherAreas[1].second = OverlayAt(58.8, 10.9);
+  const GeoPoint northWest = OverlayAt(59.2, 10.3), southEast = OverlayAt(58.8, 10.9);
+  WeatherDownloadFrames.areaFrame = GeoRect{northWest.x, southEast.y, southEast.x, northWest.y};
+  WeatherDownloadFrames.areaFrameShown = true;
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
@@ -371,7 +373,7 @@ TEST_F(InfoOverlayWindowTest, WeatherHatchingOnlyAtSmallScales) {
       SCOPED_TRACE(scale);
       Scale(scale, level);
       ShowNewFrame();
-      const POINT p = Px(WeatherAreas[1].first), q = Px(WeatherAreas[1].second);
+      const POINT p = Px(northWest), q = Px(southEast);
       const RECT middle{(p.x + q.x) / 2 - 8, (p.y + q.y) / 2 - 8, (p.x + q.x) / 2 + 8, (p.y + q.y) / 2 + 8};
       const int n = CountIn(Chart(), middle, Token(Colour::DNGHL));
       if (hatched)

@@ -29,6 +29,9 @@
 #include "shell/Settings.h"
 #include "shell/TargetInputState.h"
 #include "mainwindow/BearingTools.h"
+#include "platform/vcl/TComboBox.h"
+#include "routes/forms/TTrackDlg.h"
+#include "shell/SettingsBlock.h"
 
 namespace kovren {
 namespace {
@@ -851,7 +854,8 @@ TEST(TimeTickTest, IntervalCodes) {
 
 TEST_F(OverlayLayersTest, TimeTickOncePerMinute) {
   LastTickTime = LastTickTime_typ{};
-  TrackTickCodes[0] = 3;  // every half hour
+  const TrackDialogBlock_typ kept = SettingsBlock.trackDialog;
+  SettingsBlock.trackDialog.timeMarkInterval = 3;  // every half hour
   struct tm t {};
   t.tm_year = 126;
   t.tm_mon = 5;
@@ -866,6 +870,45 @@ TEST_F(OverlayLayersTest, TimeTickOncePerMinute) {
   EXPECT_FALSE(DrawTimeTick(bitmap_.Canvas, 450, 1, half + 1800, 1200, 300)) << "outside the chart";
   ChartDisplay.scaleLevel = 17;
   EXPECT_FALSE(DrawTimeTick(bitmap_.Canvas, 450, 3, half + 3600, 300, 300)) << "not at small scales";
+  SettingsBlock.trackDialog = kept;
+}
+
+// The ticks on the primary and the secondary past track follow the time-mark
+// steps chosen in the past tracks dialog: at 12:30 a "30 min" step ticks, a
+// "1 hr" step does not; at 14:00 a "2 hrs" step ticks, a "4 hrs" step not.
+TEST_F(OverlayLayersTest, TrackTicksFollowThePastTracksDialogsSteps) {
+  const TrackDialogBlock_typ kept = SettingsBlock.trackDialog;
+  TrackDlg = new TTrackDlg(nullptr);
+  TrackDlg->Show();
+  struct tm t {};
+  t.tm_year = 126;
+  t.tm_mon = 5;
+  t.tm_mday = 1;
+  t.tm_isdst = -1;
+  struct Case {
+    int style;      // 1 primary track, 2 secondary
+    int item;       // 0 "6 min" .. 6 "4 hrs"
+    int hour, minute;
+    bool drawn;
+  };
+  const Case cases[] = {{1, 3, 12, 30, true}, {1, 4, 12, 30, false}, {1, 0, 12, 42, true}, {1, 1, 12, 42, false},
+                        {2, 3, 12, 30, true}, {2, 4, 12, 30, false}, {2, 5, 14, 0, true},  {2, 6, 14, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.style << " item " << c.item);
+    TComboBox* box = c.style == 1 ? TrackDlg->cbMark1 : TrackDlg->cbMark2;
+    box->ItemIndex = c.item;
+    if (c.style == 1)
+      TrackDlg->cbMark1Change(box);
+    else
+      TrackDlg->cbMark2Change(box);
+    LastTickTime = LastTickTime_typ{};
+    t.tm_hour = c.hour;
+    t.tm_min = c.minute;
+    EXPECT_EQ(DrawTimeTick(bitmap_.Canvas, 450, c.style, mktime(&t), 300, 300), c.drawn);
+  }
+  TrackDlg->Free();
+  TrackDlg = nullptr;
+  SettingsBlock.trackDialog = kept;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "chartview/HighlightNotices.h"
+#include "chartview/LegendData.h"
 #include "chartview/MapView.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
@@ -141,6 +142,18 @@ TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
   }
 }
 
+// The chart in use at the view's centre (the legend rows of the new frame)
+// tells the band choice its kind: a vendor's chart is no primary chart;
+// where no chart lies, neither kind is in use.
+TEST_F(VendorChartNoticesTest, TheChartInUseIsOfNoPrimaryKind) {
+  Place(51000);
+  EXPECT_TRUE(form_->nonPrimaryChartInUse);
+  EXPECT_FALSE(form_->primaryChartInUse);
+  Place(52000, kEmptyLon, kEmptyLat);
+  EXPECT_FALSE(form_->nonPrimaryChartInUse);
+  EXPECT_FALSE(form_->primaryChartInUse);
+}
+
 // Each new view the chart shows (a move, a zoom, another colour scheme) is
 // told once in the debug output when its scene is shown: not while the
 // chart still shows a scene drawn before the change, and not again for a
@@ -199,6 +212,20 @@ class S63ChartNoticesTest : public ChartNoticesWindowTest {
     ASSERT_EQ(S63ManagerInstance->SaveDatabaseContents(database_, contents), 0);
   }
 };
+
+// An ENC in use at the view's centre is a primary chart; the band tried
+// first is its usage band.
+TEST_F(S63ChartNoticesTest, TheChartInUseIsOfAPrimaryKind) {
+  Place(51000);
+  EXPECT_TRUE(form_->primaryChartInUse);
+  EXPECT_FALSE(form_->nonPrimaryChartInUse);
+  int band = -1;
+  for (const TMapLegendData& row : form_->legendRows)
+    if (row.atPosition) band = row.usageBand;
+  ASSERT_GE(band, 1);
+  EXPECT_LE(form_->scaleBandNumber, band) << "the band pressed is the chart's or a smaller-scale one that fits";
+  EXPECT_GE(form_->scaleBandNumber, 1);
+}
 
 // One newer installed cell gives the singular texts with its name, two
 // the plural texts with both; with none the short text empties and the

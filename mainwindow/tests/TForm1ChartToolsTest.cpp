@@ -989,8 +989,21 @@ TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
   ClickAt(400, 302);
   EXPECT_EQ(ChartTools.indexLineState, 1);
   EXPECT_EQ(ChartTools.indexWaypoint, 0);
+  // Until the second click the new line follows the pointer on the chart:
+  // 300 pixels long, centred on it, parallel to the leg.
+  form_->ShowNewMainFrame();
+  MoveTo(400, 340);
+  {
+    const POINT a = Px(BearingTools.anchorGeo), b = Px(BearingTools.endGeo);
+    EXPECT_NEAR(a.y, 340, 2);
+    EXPECT_NEAR(b.y, 340, 2);
+    EXPECT_NEAR(a.x, 250, 6);
+    EXPECT_NEAR(b.x, 550, 6);
+    EXPECT_GT(CountOverlay(POINT{480, 340}, 3, zeza::s52::Colour::UINFM), 0) << "the line is drawn";
+  }
   ClickAt(400, 340);
   EXPECT_EQ(ChartTools.indexLineState, 0);
+  EXPECT_EQ(RouteEdit.criticalPointMode, 0) << "the line no longer follows the pointer";
   const std::vector<IdRecord> lines = Objects(kObjRouteAttached);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].time, id);
@@ -1007,6 +1020,31 @@ TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
   EXPECT_NEAR(lines[0].lon1, UnitsOf(GeoOf(300, 340).x), 60);
   EXPECT_NEAR(lines[0].lat2, UnitsOf(GeoOf(500, 340).y), 60);
   EXPECT_NEAR(lines[0].lon2, UnitsOf(GeoOf(500, 340).x), 60);
+  // A click on the stored line picks it: until the second click the chart
+  // shows it where it is stored, wherever the pointer goes.
+  const IdRecord stored = lines[0];
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    codes.push_back(code);
+    r.picked = code == kObjectPick + kObjRouteAttached;
+    r.id = stored.id;
+    return r.picked;
+  };
+  ClickAt(400, 340);
+  EXPECT_EQ(ChartTools.indexLineState, 2);
+  MoveTo(420, 400);
+  EXPECT_NEAR(UnitsOf(BearingTools.anchorGeo.y), stored.lat1, 2);
+  EXPECT_NEAR(UnitsOf(BearingTools.anchorGeo.x), stored.lon1, 2);
+  EXPECT_NEAR(UnitsOf(BearingTools.endGeo.y), stored.lat2, 2);
+  EXPECT_NEAR(UnitsOf(BearingTools.endGeo.x), stored.lon2, 2);
+  EXPECT_GT(CountOverlay(Px(BearingTools.anchorGeo), 3, zeza::s52::Colour::UINFM), 0) << "the line is drawn";
+  ClickAt(420, 400);
+  EXPECT_EQ(ChartTools.indexLineState, 0);
+  EXPECT_EQ(RouteEdit.criticalPointMode, 0);
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    codes.push_back(code);
+    r.picked = false;
+    return false;
+  };
   RightClickAt(400, 340);
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.back(), kObjectDelete + kObjRouteAttached);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/DynamicLibrary.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TComboBox.h"
+#include "tools/forms/TScreenDlg.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
@@ -270,6 +274,24 @@ TEST_F(TForm1KeysTest, CtrlPrintScreenSavesAScreenshot) {
   EXPECT_EQ(saved, 1);
   Press(VK_SNAPSHOT);
   EXPECT_EQ(saved, 1) << "PrintScreen alone is no hot key";
+}
+
+// With the screenshot window shown, the hot key's new picture appears in
+// its list at once (the picture here a stand-in saved under a screenshot's
+// name: the screen itself is not read).
+TEST_F(TForm1KeysTest, CtrlPrintScreenListsTheNewPictureInTheShownScreenshotWindow) {
+  const std::string folder = util::ProgramPath("Screens");
+  std::filesystem::create_directories(folder);
+  form_->keyHooks.saveScreenshot = [folder] {
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/260601120000.jpg", "jpeg").ok());
+  };
+  ScreenDlg = new TScreenDlg(nullptr);
+  ScreenDlg->Show();
+  const int before = ScreenDlg->ListBoxScreens->Items->Count;
+  Press(VK_SNAPSHOT, Ctrl());
+  EXPECT_EQ(ScreenDlg->ListBoxScreens->Items->Count, before + 1);
+  ScreenDlg->Free();
+  ScreenDlg = nullptr;
 }
 
 // The heartbeat stop of the alarm-system test is taken outside service mode

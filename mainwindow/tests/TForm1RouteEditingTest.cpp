@@ -29,6 +29,7 @@
 #include "routes/RouteTurnGeometry.h"
 #include "routes/TWpDlg.h"
 #include "sensors/OutputThreads.h"
+#include "routes/LegTimes.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
@@ -67,6 +68,7 @@ class RouteEditWindowTest : public testing::StartedWindowTest {
   }
   void TearDown() override {
     RouteEdit = RouteEdit_typ{};
+    RouteTimeMarker1Shown = RouteTimeMarker2Shown = false;
     BearingTools = BearingTools_typ{};
     PrimaryRoute = R_typ{};
     StartedWindowTest::TearDown();
@@ -184,14 +186,14 @@ TEST_F(RouteEditWindowTest, CriticalPointLine) {
 // position; a route without a number drops its marker.
 TEST_F(RouteEditWindowTest, PositionAtTimeMarker) {
   Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.63)});
-  RouteEdit.marker[0] = true;
-  RouteEdit.markerPos[0] = EditingAt(59.0, 10.6);
+  RouteTimeMarker1Shown = true;
+  RouteTimeMarker1 = EditingAt(59.0, 10.6);
   form_->ShowNewMainFrame();
-  const POINT p = Px(RouteEdit.markerPos[0]);
+  const POINT p = Px(RouteTimeMarker1);
   EXPECT_GT(Count(POINT{p.x, p.y - 10}, 1, Colour::NINFO) + Count(POINT{p.x, p.y - 10}, 1, Colour::SNDG2), 0);
   PrimaryRoute.number = 0;
   form_->ShowNewMainFrame();
-  EXPECT_FALSE(RouteEdit.marker[0]);
+  EXPECT_FALSE(RouteTimeMarker1Shown);
 }
 
 // While the weather routing window shows route 2's slot, route 1's marker
@@ -200,8 +202,8 @@ TEST_F(RouteEditWindowTest, PositionAtTimeMarker) {
 TEST_F(RouteEditWindowTest, PositionAtTimeMarkerGivesWayToTheRoutingSlotShown) {
   ASSERT_NE(SWRoutingMgr, nullptr);
   Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.63)});
-  RouteEdit.marker[0] = true;
-  RouteEdit.markerPos[0] = EditingAt(59.0, 10.6);
+  RouteTimeMarker1Shown = true;
+  RouteTimeMarker1 = EditingAt(59.0, 10.6);
   form_->SetColourMode(kColourDay);
   auto* routing = new TSWRoutingDlg(nullptr);
   SWRoutingDlg = routing;
@@ -218,7 +220,7 @@ TEST_F(RouteEditWindowTest, PositionAtTimeMarkerGivesWayToTheRoutingSlotShown) {
     routing->Visible = c.visible;
     SWRoutingMgr->SelectSlot(c.slot);
     form_->ShowNewMainFrame();
-    const POINT p = Px(RouteEdit.markerPos[0]);
+    const POINT p = Px(RouteTimeMarker1);
     const Colour other = c.colour == Colour::SNDG2 ? Colour::SYTRK : Colour::SNDG2;
     EXPECT_GT(Count(POINT{p.x - 10, p.y}, 1, c.colour), 0) << "the circle's west side";
     EXPECT_EQ(Count(POINT{p.x - 10, p.y}, 1, other), 0);

@@ -189,8 +189,9 @@ TEST_F(TForm1RouteTest, TheCriticalPointCheckRaisesOncePerPoint) {
   ShipAt(DirPosComputation_f(RouteAt(59, 10.5), deg2rad(270), 0.5));
   RouteMon.Activate(1);
   RouteMon.engageCountdown = 0;
-  form.CheckCriticalPoints(1, true);
-  form.CheckCriticalPoints(1, true);
+  // Two runs of the 10 s timer's critical-point step.
+  form.CheckRouteCriticalPoints();
+  form.CheckRouteCriticalPoints();
   int raised = 0;
   for (const TAlarm& a : alarms_.Alerts()) raised += a.id == kAlertCriticalPoint;
   EXPECT_EQ(raised, 1);
