@@ -413,6 +413,11 @@ void TControl::Impl::applyGeometry() {
     if (windowGeometry) windowGeometry();
     return;
   }
+  if (aboveHost) {
+    syncAbove();
+    if (self->CaptionRoom() >= 0) applyFont();
+    return;
+  }
   if (!place() || placedByParent) return;
   place()->setGeometry(left, top, std::max(0, width), std::max(0, height));
   if (self->CaptionRoom() >= 0) applyFont();  // the caption's room changed
@@ -421,6 +426,10 @@ void TControl::Impl::applyGeometry() {
 void TControl::Impl::applyVisible() {
   if (isForm) {
     if (windowVisible) windowVisible();
+    return;
+  }
+  if (aboveHost) {
+    syncAbove();
     return;
   }
   if (!place() || placedByParent) return;
