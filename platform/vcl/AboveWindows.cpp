@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,6 +60,36 @@ class AboveWatch final : public QObject {
   std::vector<QPointer<QObject>> watched_;
 };
 
+// Any other window of the program shown: the held controls go back above
+// it once it is up (a window shown by any path, not only the forms' own).
+class ShownWatch final : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && !w->property("kovrenAbove").toBool() && !pending_) {
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+          pending_ = false;
+          RaiseAboveWindows();
+        });
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+void WatchWindowsShown() {
+  static ShownWatch* watch = nullptr;
+  if (watch || !qApp) return;
+  watch = new ShownWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
+}
+
 }  // namespace
 
 void TControl::Impl::syncAbove() {
@@ -86,6 +118,8 @@ void TControl::StayAboveWindows(bool on) {
     d_->aboveHost->setAttribute(Qt::WA_ShowWithoutActivating);
     d_->aboveHost->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     d_->aboveHost->setWindowTitle(QStr(Name.get()));
+    d_->aboveHost->setProperty("kovrenAbove", true);
+    WatchWindowsShown();
     d_->aboveWatch = std::make_unique<AboveWatch>(d_.get());
     d_->syncAbove();
     return;

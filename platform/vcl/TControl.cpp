@@ -945,6 +945,7 @@ void TControl::Update() {
 
 void TControl::BringToFront() {
   if (d_->place()) d_->place()->raise();
+  if (d_->isForm && !HeadlessPlatform()) RaiseAboveWindows();
   if (d_->parent) {
     auto& v = d_->parent->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -188,6 +188,13 @@ TEST(FormTest, ControlThatStaysAboveTheWindowsShowsOverAWindowOpenedOverIt) {
   EXPECT_EQ(pixel(60, 25), RGB(255, 0, 0)) << "the box over the window opened over it";
   EXPECT_EQ(pixel(200, 150), RGB(0, 0, 255));
   EXPECT_EQ(box->ClientToScreen(TPoint(0, 0)), TPoint(10, 10));
+  // A click there is the box's.
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  SetCursorPos(60, 25);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  EXPECT_TRUE(test::PumpUntil([&] { return clicks == 1; }, 5000)) << "the click went to the window under the box";
   EXPECT_EQ(box->Left, 10);
   EXPECT_EQ(box->Parent.get(), &main);
 
