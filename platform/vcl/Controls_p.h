@@ -189,6 +189,12 @@ struct TControl::Impl {
   // The parent's widget places this control itself (tab sheets).
   bool placedByParent = false;
   std::function<void(TWinControl*)> placeInParent;  // called when the parent changes
+  // While the control stays above the program's windows: the frameless
+  // window that holds its widget over its place, and the watch on the
+  // parent's widgets that keeps it there (AboveWindows.cpp).
+  std::unique_ptr<QWidget> aboveHost;
+  std::unique_ptr<QObject> aboveWatch;
+  void syncAbove();
 
   // Palette roles the control's Color and Font.Color set.
   std::vector<QPalette::ColorRole> bgRoles{QPalette::Window};
@@ -290,6 +296,12 @@ bool DispatchHotKey(WORD vk, TShiftState shift);
 // Gives platform/gdi the window DCs of the controls and the screen's
 // pixels (called once the widget application exists).
 void InstallGdiProviders();
+
+// Raises the windows of the controls that stay above the program's
+// windows (after another window was brought to the front).
+void RaiseAboveWindows();
+// The windows of those controls that show, for a picture of the screen.
+std::vector<QWidget*> AboveWindowsShown();
 
 // The visible forms, the topmost first (stay-on-top forms above the
 // others, then the most recently raised).

@@ -64,6 +64,7 @@ class ScreenPixels final : public gdi::Surface {
       if (!w) continue;
       p.drawPixmap(w->pos(), w->grab());
     }
+    for (QWidget* w : AboveWindowsShown()) p.drawPixmap(w->pos(), w->grab());
   }
   QImage image_;
   std::chrono::steady_clock::time_point last_{};

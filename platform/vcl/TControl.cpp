@@ -413,6 +413,11 @@ void TControl::Impl::applyGeometry() {
     if (windowGeometry) windowGeometry();
     return;
   }
+  if (aboveHost) {
+    syncAbove();
+    if (self->CaptionRoom() >= 0) applyFont();
+    return;
+  }
   if (!place() || placedByParent) return;
   place()->setGeometry(left, top, std::max(0, width), std::max(0, height));
   if (self->CaptionRoom() >= 0) applyFont();  // the caption's room changed
@@ -421,6 +426,10 @@ void TControl::Impl::applyGeometry() {
 void TControl::Impl::applyVisible() {
   if (isForm) {
     if (windowVisible) windowVisible();
+    return;
+  }
+  if (aboveHost) {
+    syncAbove();
     return;
   }
   if (!place() || placedByParent) return;
@@ -936,6 +945,7 @@ void TControl::Update() {
 
 void TControl::BringToFront() {
   if (d_->place()) d_->place()->raise();
+  if (d_->isForm && !HeadlessPlatform()) RaiseAboveWindows();
   if (d_->parent) {
     auto& v = d_->parent->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

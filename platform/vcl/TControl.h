@@ -189,6 +189,13 @@ class TControl : public TComponent {
   void Update();
   void BringToFront();
   void SendToBack();
+  // Shows the control above every other window of the program, over its
+  // place in its parent, whatever window opens or is brought to the front:
+  // an area that must stay in view and take clicks (the alert box). Its
+  // Left, Top, size, visibility and parent stay as they are; it moves with
+  // its parent and hides with it.
+  void StayAboveWindows(bool on);
+  bool StaysAboveWindows() const;
   TPoint ClientToScreen(const TPoint& Point) const;
   TPoint ScreenToClient(const TPoint& Point) const;
   // Runs the click event as a user click does.

@@ -139,6 +139,7 @@ static void RaiseStayOnTopWindows(const QWidget* raised, const QWidget* except =
         fw->form->FormStyle.get() == fsStayOnTop)
       fw->raise();
   }
+  RaiseAboveWindows();  // the controls that stay above every window
 }
 
 void FormWindow::moveEvent(QMoveEvent*) {
@@ -385,6 +386,7 @@ void TForm::applyWindowVisible() {
     // A modal window stays above the window it was shown from, as one owned
     // by it does; the other windows that stay on top go back above it.
     if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(w, f_->modal ? f_->modalParent : nullptr);
+    if (!HeadlessPlatform() && f_->style == fsStayOnTop) RaiseAboveWindows();
     f_->raisedAt = ++g_raiseCounter;
     if (!(w->windowFlags() & Qt::Tool)) w->activateWindow();
     if (f_->activeControl && f_->activeControl->CanFocus()) f_->activeControl->SetFocus();

@@ -151,6 +151,12 @@ BOOL SetCursorPos(int X, int Y) {
 
 HWND WindowFromPoint(POINT Point) {
   if (!QCoreApplication::instance()) return 0;
+  // The controls that stay above every window first.
+  for (QWidget* host : AboveWindowsShown()) {
+    const QPoint local = host->mapFromGlobal(QPoint(Point.x, Point.y));
+    if (!host->rect().contains(local)) continue;
+    if (TWinControl* c = WinControlOfWidget(host->childAt(local))) return c->Handle;
+  }
   for (TForm* f : FormsInZOrder()) {
     QWidget* win = f->impl()->outer;
     if (!win) continue;

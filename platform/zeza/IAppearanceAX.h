@@ -21,17 +21,22 @@ struct AxFont {
   friend bool operator==(const AxFont&, const AxFont&) = default;
 };
 
-// The colour table of the controls: COLORREFs by these indices.
+// The colour table of the controls: COLORREFs by these indices. The
+// places are those of the window colours a host hands over with the chart
+// kernel's calibrated system colours: 0 and 16 the window text, 7 and 18
+// the button face, 8 and 17 the button shadow, 15 (and 19) the window, the
+// other entries the window text. A host that fills the table so reads its
+// rows as text on the window colour.
 enum AxColour : int32_t {
-  AXC_BACKGROUND = 0,
-  AXC_TEXT = 1,
-  AXC_SELECTED_BACKGROUND = 2,
-  AXC_SELECTED_TEXT = 3,
-  AXC_HEADER_BACKGROUND = 4,
-  AXC_HEADER_TEXT = 5,
-  AXC_LINES = 6,
-  AXC_DIMMED_TEXT = 7,  // value descriptions, folders that cannot be opened
-  // 8 to 19 are kept for later use; the table always has 20 entries.
+  AXC_TEXT = 0,
+  AXC_SELECTED_TEXT = 1,
+  AXC_HEADER_BACKGROUND = 7,
+  AXC_LINES = 8,
+  AXC_BACKGROUND = 15,
+  AXC_HEADER_TEXT = 16,
+  AXC_DIMMED_TEXT = 17,  // value descriptions, folders that cannot be opened
+  AXC_SELECTED_BACKGROUND = 18,
+  // The others are kept for later use; the table always has 20 entries.
   AXC_COUNT = 20,
 };
 

@@ -12,6 +12,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
@@ -154,6 +155,66 @@ TEST(FormTest, PlacementSurvivesTheFirstShow) {
     f.Left = 120;
     EXPECT_EQ(f.Left, 120);
   }
+}
+
+// A control that stays above the windows shows over a window opened over
+// its place, moves with its own window and hides with it; taken back, it
+// is part of its window again.
+TEST(FormTest, ControlThatStaysAboveTheWindowsShowsOverAWindowOpenedOverIt) {
+  TForm main(nullptr);
+  main.BorderStyle = bsNone;
+  main.Color = clWhite;
+  main.SetBounds(0, 0, 400, 300);
+  auto* box = new TPanel(&main);
+  box->Parent = &main;
+  box->Caption = "";
+  box->BevelOuter = bvNone;
+  box->ParentBackground = false;
+  box->Color = clRed;
+  box->SetBounds(10, 10, 100, 30);
+  box->StayAboveWindows(true);
+  EXPECT_TRUE(box->StaysAboveWindows());
+  main.Show();
+  TForm over(nullptr);
+  over.BorderStyle = bsNone;
+  over.Color = clBlue;
+  over.SetBounds(0, 0, 300, 200);
+  over.Show();
+  HDC screen = GetDC(0);
+  const auto pixel = [&](int x, int y) {
+    test::PumpFor(150);  // the screen's picture is taken again after a pause
+    return GetPixel(screen, x, y);
+  };
+  EXPECT_EQ(pixel(60, 25), RGB(255, 0, 0)) << "the box over the window opened over it";
+  EXPECT_EQ(pixel(200, 150), RGB(0, 0, 255));
+  EXPECT_EQ(box->ClientToScreen(TPoint(0, 0)), TPoint(10, 10));
+  // A click there is the box's.
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  SetCursorPos(60, 25);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  EXPECT_TRUE(test::PumpUntil([&] { return clicks == 1; }, 5000)) << "the click went to the window under the box";
+  EXPECT_EQ(box->Left, 10);
+  EXPECT_EQ(box->Parent.get(), &main);
+
+  main.Left = 50;
+  EXPECT_EQ(box->ClientToScreen(TPoint(0, 0)), TPoint(60, 10)) << "it moves with its window";
+  EXPECT_EQ(pixel(100, 25), RGB(255, 0, 0));
+  box->Left = 30;
+  EXPECT_EQ(box->ClientToScreen(TPoint(0, 0)), TPoint(80, 10)) << "and with its own Left";
+  box->Visible = false;
+  EXPECT_EQ(pixel(100, 25), RGB(0, 0, 255)) << "hidden";
+  box->Visible = true;
+  EXPECT_EQ(pixel(100, 25), RGB(255, 0, 0));
+  main.Visible = false;
+  EXPECT_EQ(pixel(100, 25), RGB(0, 0, 255)) << "it hides with its window";
+  main.Visible = true;
+  box->StayAboveWindows(false);
+  over.BringToFront();
+  EXPECT_EQ(pixel(100, 25), RGB(0, 0, 255)) << "taken back, the window over it covers it";
+  EXPECT_EQ(box->ClientToScreen(TPoint(0, 0)), TPoint(80, 10));
+  ReleaseDC(0, screen);
 }
 
 TEST(FormTest, ModalFormReturnsItsModalResult) {

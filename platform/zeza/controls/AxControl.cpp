@@ -7,9 +7,19 @@ namespace kovren::zeza {
 namespace {
 
 // Default table: black on white rows, navy selection, grey headings.
-constexpr std::array<vcl::TColor, AXC_COUNT> kDefaultColours = {
-    0xFFFFFF, 0x000000, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0x808080, 0x808080, 0, 0,
-    0,        0,        0,        0,        0,        0,        0,        0,        0, 0};
+constexpr std::array<vcl::TColor, AXC_COUNT> DefaultColours() {
+  std::array<vcl::TColor, AXC_COUNT> c{};
+  c[AXC_BACKGROUND] = 0xFFFFFF;
+  c[AXC_TEXT] = 0x000000;
+  c[AXC_SELECTED_BACKGROUND] = 0x800000;
+  c[AXC_SELECTED_TEXT] = 0xFFFFFF;
+  c[AXC_HEADER_BACKGROUND] = 0xC0C0C0;
+  c[AXC_HEADER_TEXT] = 0x000000;
+  c[AXC_LINES] = 0x808080;
+  c[AXC_DIMMED_TEXT] = 0x808080;
+  return c;
+}
+constexpr std::array<vcl::TColor, AXC_COUNT> kDefaultColours = DefaultColours();
 
 }  // namespace
 

@@ -229,6 +229,50 @@ TEST_F(ZezaControlsTest, FolderListOpensTheFolderClicked) {
   EXPECT_EQ(dir->Path(), tmp_ / "b");
 }
 
+// A host hands the controls its window colours laid out as the chart
+// kernel's calibrated system colours give them (the window text in every
+// entry but the face, shadow and window ones): the folder list then reads
+// as text on the window colour, its current folder on the button face.
+TEST_F(ZezaControlsTest, FolderListReadsInTheWindowColoursAHostHandsOver) {
+  fs::create_directories(tmp_ / "Charts");
+  auto* dir = new TDirAx(form_.get());
+  dir->Parent = form_.get();
+  dir->SetBounds(10, 10, 300, 380);
+  form_->Show();
+  constexpr COLORREF text = RGB(20, 20, 20), face = RGB(200, 200, 190), shadow = RGB(120, 120, 120),
+                     window = RGB(250, 250, 240);
+  uint32_t table[AXC_COUNT];
+  std::fill(std::begin(table), std::end(table), text);
+  for (int i : {7, 18}) table[i] = face;
+  for (int i : {8, 17}) table[i] = shadow;
+  for (int i : {15, 19}) table[i] = window;
+  auto look = Query<IAppearanceAX>(dir->ControlInterface());
+  ASSERT_TRUE(look);
+  ASSERT_EQ(look->SetColours(table, AXC_COUNT), S_OK);
+  ASSERT_TRUE(dir->SetPath(tmp_ / "Charts"));
+  const auto& rows = dir->Rows();
+  int current = 0;
+  while (!rows[static_cast<size_t>(current)].current) ++current;
+  ASSERT_LT(current + 1, 30) << "the current folder's row is in view";
+  int y = 0;
+  while (dir->RowAt(y) != current) ASSERT_LT(++y, 380);
+  EXPECT_EQ(Pixel(dir, 290, y + 2), face) << "the current folder on the button face";
+  EXPECT_EQ(Pixel(dir, 290, 370), window) << "below the rows: the window colour";
+  // Every row's name is drawn: some pixel of each row's text differs from
+  // the row's background.
+  std::unique_ptr<TBitmap> img(form_->GetFormImage());
+  auto at = [&](int x, int yy) { return ColorToRGB(img->Canvas->Pixels[dir->Left + x][dir->Top + yy]); };
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    int top = 0;
+    while (dir->RowAt(top) != r) ASSERT_LT(++top, 380);
+    const COLORREF back = r == current ? face : window;
+    bool ink = false;  // right of the folder mark, where the name begins
+    for (int yy = top; yy < top + 12 && !ink; ++yy)
+      for (int x = 16 + rows[static_cast<size_t>(r)].level * 12; x < 290 && !ink; ++x) ink = at(x, yy) != back;
+    EXPECT_TRUE(ink) << "row " << r << " (" << rows[static_cast<size_t>(r)].text << ") shows its name";
+  }
+}
+
 TEST_F(ZezaControlsTest, UpdatesPanelAppliesTheFolderToTheChosenDatabase) {
   // A database holding XX5UPDT1 with its base only; the folder has .001.
   auto w = test::WriteCells(kUpdatedCell, tmp_ / "written");
