@@ -276,6 +276,12 @@ void MapView::ApplyInitialView(const TMapViewInitialValues* values) {
 
 int MapView::SetScreenMetrics(double d, double aw, double ah, int rx, int ry) {
   if (!Ready()) return 0;
+  // A diagonal, aspect or resolution that is not a size (a monitor file or
+  // settings block without the screen's size gives a diagonal of -0.2)
+  // would make a density of hundreds of thousands of pixels a metre, and
+  // every text and symbol sized from it would cover the chart: the view
+  // keeps the density it has.
+  if (!(d > 0) || !(aw > 0) || !(ah > 0) || rx <= 0 || ry <= 0) return 0;
   int result = 0;
   BeginUpdate();
   double g = std::sqrt(d * d / (aw * aw + ah * ah));

@@ -250,6 +250,34 @@ class MapManagerViewTest : public MapManagerTest {
   TMapViewInitialValues values_;
 };
 
+// The initial values give no screen (their diagonal is 0): the view keeps
+// a screen's density from the start.
+TEST_F(MapManagerViewTest, ScreenMetricsSetTheDensityUnlessTheyAreNoSize) {
+  EXPECT_GT(view_.pixelsPerMetreX, 1000);
+  EXPECT_LT(view_.pixelsPerMetreX, 20000);
+  // 24 inches at 16:9 and 1920 pixels across: 3614 pixels a metre.
+  EXPECT_EQ(view_.SetScreenMetrics(24.0, 16, 9, 1920, 1080), 1);
+  EXPECT_NEAR(view_.pixelsPerMetreX, 3614, 2);
+  const int kept = view_.pixelsPerMetreX;
+  struct Case {
+    const char* what;
+    double diagonal, aspectWidth, aspectHeight;
+    int resolutionX, resolutionY;
+  };
+  const Case cases[] = {
+      {"no size in the settings (0 - 0.2)", -0.2, 4, 3, 1920, 1080},
+      {"zero diagonal", 0.0, 4, 3, 1920, 1080},
+      {"no aspect", 24.0, 0, 3, 1920, 1080},
+      {"no resolution", 24.0, 16, 9, 0, 1080},
+      {"not a number", std::nan(""), 16, 9, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(view_.SetScreenMetrics(c.diagonal, c.aspectWidth, c.aspectHeight, c.resolutionX, c.resolutionY), 0);
+    EXPECT_EQ(view_.pixelsPerMetreX, kept);
+  }
+}
+
 TEST_F(MapManagerViewTest, AnAttachedViewHasTheDatabaseSymbologyAndPalette) {
   EXPECT_TRUE(view_.Ready());
   ASSERT_EQ(view_.databases().size(), 1u);

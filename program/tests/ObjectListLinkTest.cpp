@@ -79,7 +79,8 @@ class ObjectListLinkTest : public ::testing::Test {
     view_->SetScale(30000, 0);
     view_->EndUpdate(false);
     Form1->scaleLevel = 8;
-    ASSERT_TRUE(Run([&] { return view_->FramesPresented() > 0 && !view_->Drawing(); }));
+    // The frame of this centre and scale shown, not the start-up's.
+    ASSERT_TRUE(Run([&] { return view_->FrontSceneCurrent() && !view_->Drawing(); }));
     PrimaryRoute = R_typ{};
     SecondaryRoute = R_typ{};
     ActiveRoute = &PrimaryRoute;

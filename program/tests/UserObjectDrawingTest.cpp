@@ -40,6 +40,7 @@
 #include "targets/table/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
 #include "program/UserObjectFormsLink.h"
 
@@ -83,8 +84,9 @@ class UserObjectDrawingTest : public ::testing::Test {
     view_->SetScale(30000, 0);
     view_->EndUpdate(false);
     Form1->scaleLevel = 8;
-    // The first frame of three views: a minute for a machine busy with other tests.
-    ASSERT_TRUE(Run([&] { return view_->FramesPresented() > 0 && !view_->Drawing(); }, 60000));
+    // The frame of this centre and scale shown (the start-up's frame may be
+    // shown while the new one has not begun): a minute for a busy machine.
+    ASSERT_TRUE(Run([&] { return view_->FrontSceneCurrent() && !view_->Drawing(); }, 60000));
     ResetUserObjectColours();
     UserObjectColours.table[1] = kRed;
     UserObjectColours.table[2] = kBlue;
@@ -423,13 +425,29 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   EXPECT_FALSE(Form1->routeBarHooks.loadStoredRoute(again, 4711));
 }
 
+// A station whose settings give no screen size (this folder's settings
+// file has none): the views keep a screen's density, so the chart notices
+// and the overlay's texts keep their size instead of covering the chart.
+TEST_F(UserObjectDrawingTest, WithoutAScreenSizeTheViewsKeepAScreensDensity) {
+  EXPECT_EQ(SettingsBlock.ScreenSize, 0.0f) << "the case of this folder";
+  for (MapView* v : {view_, Form1->overview()}) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT(v->pixelsPerMetreX, 1000);
+    EXPECT_LT(v->pixelsPerMetreX, 20000);
+  }
+  Form1->ShowNewMainFrame();
+  EXPECT_LT(ChartDisplay.pixelsPerMm, 20.0f);
+}
+
 // While a route is chosen in the object list the overlay pass walks the
 // routes at the pointer: the route under it is highlighted and labelled
 // with its name at the pointer.
 TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlighted) {
   constexpr TColor kHighlight = Rgb(0x13, 0xF4, 0xE6);
   UserObjectColours.highlight = kHighlight;
-  Store(kObjRoute, 7, 2, {{200, 200}, {400, 200}, {400, 350}}, "Channel");
+  // Below the chart notices, which stand in the chart's top left once the
+  // frame's notices are taken.
+  Store(kObjRoute, 7, 2, {{200, 600}, {400, 600}, {400, 750}}, "Channel");
   Settings.show_all_routes_select = true;
   Form1->routeBarMode = 2;
   vcl::TCanvas* overlay = Form1->chartPicture()->overlayBitmap()->Canvas;
@@ -440,15 +458,15 @@ TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlight
     return n;
   };
   const TColor label = static_cast<TColor>(OverlayColour(zeza::s52::SNDG2));
-  CursorPixel = POINT{600, 500};
+  CursorPixel = POINT{600, 900};
   Form1->ShowNewMainFrame();
-  EXPECT_EQ(count(kHighlight, 200, 190, 410, 360), 0) << "nothing under the pointer";
-  const int labelBefore = count(label, 300, 180, 420, 215);
+  EXPECT_EQ(count(kHighlight, 200, 590, 410, 760), 0) << "nothing under the pointer";
+  const int labelBefore = count(label, 300, 580, 420, 615);
 
-  CursorPixel = POINT{300, 205};
+  CursorPixel = POINT{300, 605};
   Form1->ShowNewMainFrame();
-  EXPECT_GT(count(kHighlight, 210, 195, 390, 206), 300) << "the route highlighted, 4 pixels wide";
-  EXPECT_GT(count(label, 300, 180, 420, 215), labelBefore + 20) << "\"Channel\" at the pointer";
+  EXPECT_GT(count(kHighlight, 210, 595, 390, 606), 300) << "the route highlighted, 4 pixels wide";
+  EXPECT_GT(count(label, 300, 580, 420, 615), labelBefore + 20) << "\"Channel\" at the pointer";
   EXPECT_EQ(PrimaryRoute.number, 0) << "the pick is shown, not taken";
   Form1->routeBarMode = 0;
   Settings.show_all_routes_select = false;
