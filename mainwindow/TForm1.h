@@ -1751,7 +1751,6 @@ class TForm1 : public vcl::TForm {
   bool WaypointCheckRangeClick();
   bool IndexLineClick();
   void StoreIndexLine();
-  void IndexLineEnds(const R_typ& route, int waypoint);
   void MarkRouteForTransfer(uint32_t routeId);
   bool ObjectDeleteClick();
   void PlaceSymbol();

@@ -474,30 +474,13 @@ bool TForm1::IndexLineClick() {
 }
 
 
-// The ends of a new index line: the picked leg's ends moved square to the
-// leg to the pointer's side and distance (the line the painting shows).
-void TForm1::IndexLineEnds(const R_typ& route, int waypoint) {
-  constexpr double kPi = 3.14159265358979323846;
-  BearingTools_typ& t = BearingTools;
-  const WP_typ& leg = route.wp[waypoint];
-  const WP_typ& ref = leg.noTurnArc ? route.wp[waypoint + 1] : leg;
-  float distance = 0;
-  double bearing = 0;
-  RhumbBearingDistance(distance, bearing, t.cursorGeo, ref.pos);
-  const double across = std::sin((bearing - leg.course) * kPi / 180) * distance;
-  const double side = (leg.course + (across >= 0 ? 90 : -90)) * kPi / 180;
-  t.anchorGeo = DirPosComputation_f(leg.pos, side, std::fabs(across));
-  t.endGeo = DirPosComputation_f(route.wp[waypoint + 1].pos, side, std::fabs(across));
-}
-
-// The second click of an index line: the line from the anchor to the
-// second point is stored, attached to its leg.
+// The second click of an index line: the line is stored, attached to its
+// leg, with the ends the chart painting keeps for the line it shows (the
+// preview through the pointer, or the picked line where it is stored).
 void TForm1::StoreIndexLine() {
   ChartTools_typ& s = ChartTools;
   BearingTools_typ& t = BearingTools;
   R_typ* route = ActiveRoute;
-  const int legs = route ? std::min(route->count, kMaxRouteWaypoints) - 1 : 0;
-  if (s.indexLineState == 1 && s.indexWaypoint >= 0 && s.indexWaypoint < legs) IndexLineEnds(*route, s.indexWaypoint);
   IdBuffer = IdRecord{};
   IdBuffer.type = kIndexLineKind;
   IdBuffer.id = AllocateUserObjectId(IdRangeForType(kIndexLineKind));

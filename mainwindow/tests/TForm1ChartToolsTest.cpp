@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chartview/MapView.h"
@@ -1015,11 +1016,13 @@ TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
   EXPECT_EQ(lines[0].length, IndexLineOffset(b, 90, d));
   EXPECT_GT(lines[0].length, 0);
   EXPECT_EQ(PrimaryRoute.wp[0].ixLinked, 1);
-  // Its ends: the leg's ends moved across to the click's side.
-  EXPECT_NEAR(lines[0].lat1, UnitsOf(GeoOf(300, 340).y), 60);
-  EXPECT_NEAR(lines[0].lon1, UnitsOf(GeoOf(300, 340).x), 60);
-  EXPECT_NEAR(lines[0].lat2, UnitsOf(GeoOf(500, 340).y), 60);
-  EXPECT_NEAR(lines[0].lon2, UnitsOf(GeoOf(500, 340).x), 60);
+  // Its ends: those of the line the chart showed through the pointer.
+  for (const auto& [lat, lon, x] : {std::tuple{lines[0].lat1, lines[0].lon1, 250},
+                                    std::tuple{lines[0].lat2, lines[0].lon2, 550}}) {
+    const POINT p = Px(GeoPoint{deg2nrm(lon / 600000.0), deg2nrm(lat / 600000.0)});
+    EXPECT_NEAR(p.x, x, 6);
+    EXPECT_NEAR(p.y, 340, 2);
+  }
   // A click on the stored line picks it: until the second click the chart
   // shows it where it is stored, wherever the pointer goes.
   const IdRecord stored = lines[0];
