@@ -807,6 +807,10 @@ class TForm1 : public vcl::TForm {
   void RunPendingChartRedraw();
   std::atomic<bool> chartRedrawRequested{false};
   int chartRedrawCause = 0;
+  // The automatic mode asked for (set by the start-up): the 100 ms tick
+  // presses the Auto buttons and runs their command.
+  std::atomic<bool> autoModeRequested{false};
+  void TickAutoRequest();
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
   // Under the waypoint panel's rows: ETAs at the actual speed (down, in

@@ -897,12 +897,12 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   FreeSplash();
 }
 
-// The start-up holds the overlay passes' redraw rectangle for ten seconds,
-// one less a second from the start-up's own tick on. Auto pressed before
-// the first fix leaves the chart where the start-up centred it, at the
-// command and at the own-ship updates that find no fix (the ship has no
-// place on the chart yet: its point is still 0 N 0 E).
-TEST_F(StagesTest, TheStartUpHoldsTheRedrawRectangleAndAutoWaitsForAFix) {
+// The start-up asks for the automatic mode and holds the overlay passes'
+// redraw rectangle for ten seconds: the next 100 ms tick presses both Auto
+// buttons, and without an own-ship position the chart stays where the
+// start-up centred it (the ship has no point on it to follow yet). The
+// hold runs down one a second, from the start-up's own tick on.
+TEST_F(StagesTest, TheStartUpAsksForAutoAndHoldsTheRedrawRectangle) {
   ScriptedDialogs dialogs;
   RedrawHold = 0;
   MainLoopReady = true;
@@ -910,15 +910,19 @@ TEST_F(StagesTest, TheStartUpHoldsTheRedrawRectangleAndAutoWaitsForAFix) {
   ASSERT_TRUE(StartupComplete);
   ASSERT_NE(form_->mainView(), nullptr);
   EXPECT_EQ(RedrawHold, 9);
+  EXPECT_TRUE(form_->autoModeRequested);
+  EXPECT_FALSE(form_->AutoBtn->Down) << "pressed by the 100 ms tick";
   int32_t lon = 0, lat = 0;
   form_->mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
-  form_->AutoBtn->Down = true;
-  form_->AutoExecute(form_->AutoBtn);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_FALSE(form_->autoModeRequested);
+  EXPECT_TRUE(form_->AutoBtn->Down);
   EXPECT_TRUE(form_->AutoBtn2->Down);
   int32_t lonAfter = 0, latAfter = 0;
   form_->mainView()->GetView(nullptr, &lonAfter, &latAfter, nullptr, nullptr);
   EXPECT_EQ(lonAfter, lon) << "no jump before the ship has a position";
   EXPECT_EQ(latAfter, lat);
+  // Nor at the own-ship updates that find no fix.
   for (int t = 0; t < 25 && !form_->positionKnown; ++t) form_->iTimers1Timer1(nullptr);
   ASSERT_TRUE(form_->positionKnown) << "an own-ship update ran";
   form_->iTimers1Timer1(nullptr);
