@@ -84,6 +84,7 @@ struct AlertBoxCounters;
 namespace vcl {
 class TImageList;
 class TAreaSeries;
+class TBevel;
 class TBitmap;
 class TChart;
 class TButton;
@@ -1718,6 +1719,12 @@ class TForm1 : public vcl::TForm {
   // leg.
   void ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int kind);
   void CreateCursorPanels();
+  // The separators of the side panel's data stack (UpdateDataPanels):
+  // above the cursor readouts and below them, below the bearing tool's
+  // readouts, around the route leg, below the depth, the wind and the
+  // drift.
+  vcl::TBevel *BearingBevel = nullptr, *CursorBevel = nullptr, *EblBevel = nullptr, *RouteBevel = nullptr,
+              *DepthBevel = nullptr, *WindBevel = nullptr, *DriftBevel = nullptr;
   // The parts of the chart mouse handling.
   void AutoHideOnPointer(int X, int Y);
   bool LeftChartClick(vcl::TObject* Sender, POINT click, bool ownShipHit);
