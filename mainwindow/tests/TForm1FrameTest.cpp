@@ -1016,6 +1016,7 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
 TEST_F(StagesTest, TheStartUpAsksForAutoAndHoldsTheRedrawRectangle) {
   ScriptedDialogs dialogs;
   RedrawHold = 0;
+  OwnShipPoint = GeoPoint{};  // no fix yet (an earlier test may have left one)
   MainLoopReady = true;
   form_->iTimers1Timer3(nullptr);
   ASSERT_TRUE(StartupComplete);
