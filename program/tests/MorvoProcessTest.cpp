@@ -1102,7 +1102,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   // where a click would move the chart). The first click of a line holds
   // the bearing tool ("Brg", the 17th tool button, down and disabled), the
   // second takes the line and releases it.
-  const Area readout{980, 825, 1280, 870};
+  const Area readout{980, 710, 1280, 755};
   const Area bearingButton{16 * kButtonWidth + 2, 2, 17 * kButtonWidth - 2, 34};
   const std::pair<int, int> clicks[] = {{100, 350}, {500, 750}, {100, 750}, {500, 350}};
   for (const auto& [x, y] : clicks) {
@@ -1208,7 +1208,7 @@ TEST_F(MorvoProcessTest, ARightClickSetsTheBearingLineToTheClickUnderXvfb) {
   testing::SaveCapturePng(cap, "bearing-line/set-bearing-north.png");
   // The click: up and left of the own ship, the pointer there first.
   const int clickX = shipX - 220, clickY = shipY - 160;
-  ASSERT_TRUE(MoveAndWaitForChange(display, clickX, clickY, Area{980, 825, 1280, 870}, cap)) << morvo.Log();
+  ASSERT_TRUE(MoveAndWaitForChange(display, clickX, clickY, Area{980, 710, 1280, 755}, cap)) << morvo.Log();
   ASSERT_TRUE(SettleArea(display, kChartPanel, cap)) << morvo.Log();
   const ScreenCapture north = cap;
   ASSERT_TRUE(ClickOnScreen(display, clickX, clickY, true, 3));
