@@ -34,8 +34,10 @@ namespace {
 constexpr int kWestLabelShift = 7;
 // Below this speed (knots) neither the ETA nor the CPA is shown.
 constexpr double kMinimumEtaSpeedKn = 1.0;
-// The height of a separator of the data stack.
-constexpr int kDataBevelHeight = 2;
+// The height of a separator of the data stack: its shadow line alone (a
+// highlight line below it would be the brightest line of the side panel
+// at dusk and at night).
+constexpr int kDataBevelHeight = 1;
 // The degree sign of the program's texts (Windows-1252).
 constexpr const char* kDegree = "\xB0";
 // The EBL and VRM texts while the bearing tool serves an event mark.
