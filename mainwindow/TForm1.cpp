@@ -426,15 +426,16 @@ void TForm1::CreateDataPanel(int W, int H) {
   sDrift->Visible = false;
   DriftPanel->Visible = false;
 
-  // The chart sets in use, and the anti-grounding check over the world.
+  // The chart sets in use (placed on the Setup tab) and the anti-grounding
+  // check over the world (on the Safety tab).
   ckWorldCheck = new TCheckBox(this);
   ckWorldCheck->Parent = MainPanel;
-  ckWorldCheck->SetBounds(8, 745, 200, 20);
+  ckWorldCheck->SetBounds(8, 0, 200, 20);
   ckWorldCheck->Caption = "World check";
   ckWorldCheck->OnClick = Bind(this, &TForm1::ckWorldCheckClick);
   cklDataSet = new TCheckListBox(this);
   cklDataSet->Parent = MainPanel;
-  cklDataSet->SetBounds(4, 769, kMainPanelWidth - 8, 8);
+  cklDataSet->SetBounds(4, 0, kMainPanelWidth - 8, 8);
   cklDataSet->Visible = false;
 
   // The navigation panel's rows.

@@ -84,6 +84,7 @@ struct AlertBoxCounters;
 namespace vcl {
 class TImageList;
 class TAreaSeries;
+class TBevel;
 class TBitmap;
 class TChart;
 class TButton;
@@ -805,6 +806,10 @@ class TForm1 : public vcl::TForm {
   void RunPendingChartRedraw();
   std::atomic<bool> chartRedrawRequested{false};
   int chartRedrawCause = 0;
+  // The automatic mode asked for (set by the start-up): the 100 ms tick
+  // presses the Auto buttons and runs their command.
+  std::atomic<bool> autoModeRequested{false};
+  void TickAutoRequest();
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
   // Under the waypoint panel's rows: ETAs at the actual speed (down, in
@@ -1707,6 +1712,12 @@ class TForm1 : public vcl::TForm {
   // leg.
   void ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int kind);
   void CreateCursorPanels();
+  // The separators of the side panel's data stack (UpdateDataPanels):
+  // above the cursor readouts and below them, below the bearing tool's
+  // readouts, around the route leg, below the depth, the wind and the
+  // drift.
+  vcl::TBevel *BearingBevel = nullptr, *CursorBevel = nullptr, *EblBevel = nullptr, *RouteBevel = nullptr,
+              *DepthBevel = nullptr, *WindBevel = nullptr, *DriftBevel = nullptr;
   // The parts of the chart mouse handling.
   void AutoHideOnPointer(int X, int Y);
   bool LeftChartClick(vcl::TObject* Sender, POINT click, bool ownShipHit);

@@ -98,8 +98,8 @@ int StoredOverlayLayer(const util::TIniFile& ini, const char* section) {
 
 void TForm1::CreateChartMenu() {
   cmbSetup = new TComboBox(this);
+  // Placed on the Setup tab with the chart-set list (CreateSettingsTabs).
   cmbSetup->Parent = MainPanel;
-  cmbSetup->SetBounds(4, ckWorldCheck->Top - 26, MainPanel->Width - 8, 22);
   cmbSetup->Style = csDropDownList;
   cmbSetup->OnChange = Bind(this, &TForm1::cmbSetupChange);
   cklDataSet->OnClickCheck = Bind(this, &TForm1::cklDataSetClickCheck);

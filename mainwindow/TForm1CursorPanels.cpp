@@ -12,6 +12,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TImage.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr int kWestLabelShift = 7;
 // Below this speed (knots) neither the ETA nor the CPA is shown.
 constexpr double kMinimumEtaSpeedKn = 1.0;
+// The height of a separator of the data stack: its shadow line alone (a
+// highlight line below it would be the brightest line of the side panel
+// at dusk and at night).
+constexpr int kDataBevelHeight = 1;
 // The degree sign of the program's texts (Windows-1252).
 constexpr const char* kDegree = "\xB0";
 // The EBL and VRM texts while the bearing tool serves an event mark.
@@ -160,11 +165,18 @@ void TForm1::CreateCursorPanels() {
   r.edEBL = Edit(this, r.BrgPanelY, 6, 2, 90);
   r.edVRM = Edit(this, r.BrgPanelY, 6, 26, 90);
   r.btnEblNmY = UnitButton(this, r.BrgPanelY, w - 34, 26);
-  // The leg of a route being drawn, and ETA or CPA at the pointer.
+  // The leg of a route being drawn.
   r.RoutePanel = Panel(this, MainPanel, 4, 894, w, 26, false);
   r.txRouteCrs = Label(this, r.RoutePanel, 6, 4);
   r.txRouteDst = Label(this, r.RoutePanel, 100, 4);
   r.btnRouteNm = UnitButton(this, r.RoutePanel, w - 34, 2);
+  // The separators of the data stack (UpdateDataPanels places them).
+  for (TBevel** b : {&BearingBevel, &CursorBevel, &EblBevel, &RouteBevel, &DepthBevel, &WindBevel, &DriftBevel}) {
+    *b = new TBevel(this);
+    (*b)->Parent = MainPanel;
+    (*b)->Shape = bsTopLine;
+    (*b)->SetBounds(4, 0, w, kDataBevelHeight);
+  }
   // ETA or CPA at the pointer, on the chart against the data panel
   // (ArrangePanels places them below the dead-reckoning panel).
   r.EtaPanel = Panel(this, this, 0, 0, w, 26, false);

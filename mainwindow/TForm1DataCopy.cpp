@@ -40,7 +40,9 @@ using namespace vcl;
 
 namespace {
 
-constexpr int kToolPagesWidth = 300, kToolPagesHeight = 330;
+// High enough for the Setup tab's chart menu and its chart-set list of up
+// to eight rows.
+constexpr int kToolPagesWidth = 300, kToolPagesHeight = 464;
 constexpr int kEditHeight = 25;  // the setting edits while the pages show
 // The caption of a page the language file takes out of use.
 constexpr const char* kBlankedPageCaption = "- - - -";

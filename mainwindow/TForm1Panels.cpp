@@ -33,6 +33,7 @@
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/instruments/TiGauge.h"
 #include "platform/instruments/TiTimers.h"
+#include "platform/vcl/TImage.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "routes/forms/TDbObj.h"
@@ -252,44 +253,97 @@ bool DriftAvailable() {
 }
 
 void TForm1::UpdateDataPanels(int expand) {
-  constexpr int kDepthHeight = 28, kDepthGraphHeight = 166, kGap = 4, kWindHeight = 32, kWindRoseHeight = 170;
-  // Below the navigation panel, or its large variant while that shows.
-  if (GpsPanelX) GpsPanelX->SetBounds(GpsPanel->Left, GpsPanel->Top, GpsPanel->Width, GpsPanelX->Height);
-  int y = GpsPanelX && GpsPanelX->Visible ? GpsPanelX->Top + GpsPanelX->Height : GpsPanel->Top + GpsPanel->Height;
-  // The small depth panel, or the large one with the depth graph (expand 1).
-  if (expand == 1 && DepthPanelX) DepthPanelX->Visible = true;
-  const bool depthGraph = DepthPanelX && DepthPanelX->Visible;
-  DepthPanel->Visible = !depthGraph;
-  if (depthGraph) {
-    DepthPanelX->Top = y;
-    y += kDepthGraphHeight;
-  } else {
-    DepthPanel->Top = y;
-    y += kDepthHeight;
-  }
-  // Wind: the small panel, or the large one with the rose (expand 2), while
-  // a wind sensor reports.
-  if (WindPanel && WindPanelX) {
-    const bool wind = OwnShipState.sensorTimeouts[kSensorWind] > 0;
-    if (!wind) WindPanelX->Visible = false;
-    if (expand == 2 && wind) WindPanelX->Visible = true;
-    WindPanel->Visible = wind && !WindPanelX->Visible;
-    if (WindPanel->Visible) {
-      WindPanel->Top = y + kGap;
-      y += kWindHeight;
-    } else if (WindPanelX->Visible) {
-      WindPanelX->Top = y + kGap;
-      y += kWindRoseHeight;
-    }
-  }
-  // The drift panel, opened with its compass (expand 3).
+  constexpr int kDepthStep = 28, kDepthGraphStep = 166, kGap = 4, kSmallStep = 32, kLargeStep = 170;
   constexpr int kDriftHeight = 28, kDriftCompassHeight = 170;
-  if (expand == 3) driftPanelOpen = true;
-  DriftPanel->Visible = DriftAvailable();
-  if (!DriftPanel->Visible) driftPanelOpen = false;
+  // What can be shown: the depth always, the wind while a wind sensor
+  // reports, the drift while course and speed over ground, heading and
+  // speed through water all do.
+  const bool wind = OwnShipState.sensorTimeouts[kSensorWind] > 0;
+  const bool drift = DriftAvailable();
+  if (!wind && WindPanelX) WindPanelX->Visible = false;
+  if (!drift) driftPanelOpen = false;
+  if (DepthPanelX && !DepthPanelX->Visible) DepthPanel->Visible = true;
+  if (WindPanel) WindPanel->Visible = wind && !(WindPanelX && WindPanelX->Visible);
+  // The large panel in place of the small one (the drift panel opens to
+  // its compass in place).
+  if (expand == 1 && DepthPanelX) {
+    DepthPanel->Visible = false;
+    DepthPanelX->Visible = true;
+  } else if (expand == 2 && WindPanel && WindPanelX) {
+    WindPanel->Visible = false;
+    WindPanelX->Visible = true;
+  } else if (expand == 3) {
+    driftPanelOpen = true;
+  }
+  DriftPanel->Visible = drift || driftPanelOpen;
   DriftPanel->Height = driftPanelOpen ? kDriftCompassHeight : kDriftHeight;
   if (sDrift) sDrift->Visible = driftPanelOpen;
-  if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
+  if (DepthBevel) DepthBevel->Visible = true;
+  if (WindBevel) WindBevel->Visible = wind;
+  if (DriftBevel) DriftBevel->Visible = drift;
+
+  // The stack from below the navigation panel, or its large variant.
+  if (GpsPanelX) GpsPanelX->SetBounds(GpsPanel->Left, GpsPanel->Top, GpsPanel->Width, GpsPanelX->Height);
+  int y = GpsPanelX && GpsPanelX->Visible ? GpsPanelX->Top + GpsPanelX->Height : GpsPanel->Top + GpsPanel->Height;
+  const auto place = [&y](TControl* c) {
+    if (!c) return;
+    c->Top = y;
+    y += c->Height;
+  };
+  // The pointer's readouts: the variant shown (the last one when none is).
+  CursorReadouts& r = readouts;
+  place(BearingBevel);
+  TPanel* cursor = r.CursPanelY;
+  for (TPanel* p : {r.CursPanel, r.CursPanelB, r.CursPanelX, r.CursPanelY})
+    if (p && p->Visible) {
+      cursor = p;
+      break;
+    }
+  place(cursor);
+  place(CursorBevel);
+  // The bearing tool's readouts, with their separator while one shows.
+  TPanel* bearing = nullptr;
+  for (TPanel* p : {r.BrgPanel, r.BrgPanelX, r.BrgPanelY})
+    if (p && p->Visible) {
+      bearing = p;
+      break;
+    }
+  if (bearing) place(bearing);
+  if (EblBevel) {
+    EblBevel->Visible = bearing != nullptr;
+    if (bearing) place(EblBevel);
+  }
+  // The leg of a route being drawn, between two separators.
+  const bool leg = r.RoutePanel && r.RoutePanel->Visible;
+  if (RouteBevel) RouteBevel->Visible = leg;
+  if (leg) {
+    place(r.RoutePanel);
+    place(RouteBevel);
+  }
+  // Depth, wind and drift.
+  if (DepthPanel->Visible) {
+    DepthPanel->Top = y;
+    y += kDepthStep;
+  } else if (DepthPanelX && DepthPanelX->Visible) {
+    DepthPanelX->Top = y;
+    y += kDepthGraphStep;
+  } else {
+    y -= kGap;
+  }
+  if (DepthBevel) DepthBevel->Top = y;
+  if (WindPanel && WindPanel->Visible) {
+    WindPanel->Top = y + kGap;
+    y += kSmallStep;
+  } else if (WindPanelX && WindPanelX->Visible) {
+    WindPanelX->Top = y + kGap;
+    y += kLargeStep;
+  }
+  if (WindBevel) WindBevel->Top = y;
+  if (DriftPanel->Visible) {
+    DriftPanel->Top = y + kGap;
+    y += driftPanelOpen ? kLargeStep : kSmallStep;
+  }
+  if (DriftBevel) DriftBevel->Top = y;
   layoutChanged = true;
 }
 

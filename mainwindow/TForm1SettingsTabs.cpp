@@ -61,6 +61,8 @@ namespace {
 constexpr uint64_t kEditQuietMs = 800;
 constexpr int kTabEditHeight = 25;
 constexpr int kToolPagesWidth = 300;
+// The Setup tab's chart menu, with the chart-set list below it.
+constexpr int kChartMenuTop = 268;
 
 // A bool setting edited by a check box: the control, its caption, the
 // setting.
@@ -176,6 +178,12 @@ void TForm1::CreateSettingsTabs() {
   cmbAux->Style = csDropDownList;
   cmbAux->OnChange = Bind(this, &TForm1::cmbAuxChange);
   LoadAuxMenuTexts(nullptr);
+  // The chart menu and the chart sets in use, under the overview speed
+  // (the language, time zone and overview speed rows come between).
+  cmbSetup->Parent = TabSetup;
+  cmbSetup->SetBounds(4, kChartMenuTop, 200, 22);
+  cklDataSet->Parent = TabSetup;
+  cklDataSet->SetBounds(4, kChartMenuTop + 26, kToolPagesWidth - 16, cklDataSet->Height);
 
   // Boat tab: the follow track bars made with the chart following, the
   // course vector, the switches and the wheel-over distance.

@@ -184,8 +184,10 @@ bool TForm1::RunStartupStages() {
     CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
     ReopenSavedRoutes();
-    // The overlay passes hold their redraw rectangle's start for the first
-    // ten seconds, while the views settle.
+    // The chart follows the ship from the start (the next 100 ms tick
+    // presses Auto); the overlay passes hold their redraw rectangle's start
+    // for the first ten seconds, while the views settle.
+    autoModeRequested = true;
     MainLoopReady = true;
     RedrawHold = kStartRedrawHoldSeconds;
     // The overview's scale from the look-ahead choice the settings gave

@@ -24,6 +24,8 @@
 //                    remote view clients waiting for it (and saved as
 //                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
+//   auto request     the automatic mode the start-up asked for: the Auto
+//                    buttons pressed and their command run
 //   route activation a pending activation of the active route, after the
 //                    leg table and the chart display settings; the
 //                    settings are saved ten seconds later
@@ -156,6 +158,7 @@ std::atomic<bool>* ChartFlag(TForm1&) {
 }
 std::atomic<bool>* AlertSummaryFlag(TForm1&) { return &AlertBoxRefreshPending; }
 std::atomic<bool>* RedrawFlag(TForm1& f) { return &f.chartRedrawRequested; }
+std::atomic<bool>* AutoRequestFlag(TForm1& f) { return &f.autoModeRequested; }
 
 }  // namespace
 
@@ -172,7 +175,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 30;
+  static constexpr int kCount = 31;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -193,6 +196,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {10, "auto request", AutoRequestFlag, nullptr, &TForm1::TickAutoRequest},
     {10, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
@@ -303,6 +307,12 @@ void TForm1::TakeLookAheadZone() {
 void TForm1::TickAlertSummary() { RefreshAlertBox(); }
 
 void TForm1::TickChartSetList() { RefreshChartSetList(true); }
+
+void TForm1::TickAutoRequest() {
+  AutoBtn->Down = true;
+  AutoBtn2->Down = true;
+  AutoExecute(nullptr);
+}
 
 // A finished frame of the main view waits until the initial values are
 // loaded (the panel is laid out then). While a remote view client waits for

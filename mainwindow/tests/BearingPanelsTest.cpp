@@ -20,6 +20,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TImage.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -321,10 +322,11 @@ TEST_F(BearingPanelsTest, PanelClicksShowTheOtherVariantOfTheNavigationAndWaypoi
   EXPECT_EQ(large->Parent->Controls[large->Parent->ControlCount - 1], large) << "in front";
   EXPECT_EQ(large->Top, form_->GpsPanel->Top);
   EXPECT_EQ(large->Left, form_->GpsPanel->Left);
-  EXPECT_EQ(form_->DepthPanel->Top, large->Top + large->Height) << "below the large variant";
+  ASSERT_NE(form_->BearingBevel, nullptr);
+  EXPECT_EQ(form_->BearingBevel->Top, large->Top + large->Height) << "the data stack below the large variant";
   form_->txCOGX->Click();
   EXPECT_FALSE(large->Visible) << "a click on its value puts the small one back";
-  EXPECT_EQ(form_->DepthPanel->Top, form_->GpsPanel->Top + 149);
+  EXPECT_EQ(form_->BearingBevel->Top, form_->GpsPanel->Top + 149);
   form_->GpsPanel->Click();
   large->Click();
   EXPECT_FALSE(large->Visible);

@@ -223,7 +223,7 @@ TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "server scene", "chart redraw",
-                                      "route activation", "status panel",
+                                      "auto request", "route activation", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "weather vessel graph", "weather download area",
                                       "depth label",
                                       "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",

@@ -73,10 +73,21 @@ class ChartSelectionTest : public testing::StartedWindowTest {
   int Row(const std::string& name) const { return form_->ChartSetRowOf(name); }
   bool Ticked(const std::string& name) const { return form_->cklDataSet->Checked[Row(name)]; }
   bool Open(const std::string& name) const { return form_->mapManager()->IsBaseOpen(name); }
+  // The chart menu and the chart-set list are on the Setup tab: the
+  // operator opens the tool pages ("Tools") and that tab first.
+  void ShowSetupTab() {
+    if (!form_->ToolDlg->Visible) {
+      form_->ToolBtn->Down = true;
+      form_->ToolsExecute(form_->ToolBtn);
+    }
+    ASSERT_TRUE(form_->ToolDlg->Visible);
+    form_->ToolDlg->ActivePage = form_->TabSetup;
+  }
   // A choice made in the control itself (the operator's pick in its open
   // list or on its box), sent as the control's own key: the window's key
   // preview, which takes arrows and space as chart keys, is held back.
   void Key(WORD key, TWinControl* focus) {
+    ShowSetupTab();
     focus->SetFocus();
     Application->ProcessMessages();
     form_->KeyPreview = false;

@@ -503,6 +503,11 @@ TEST_F(DisplayCommandsTest, ToolPagesAndWaypointDialogByViewCode) {
 }
 
 TEST_F(DisplayCommandsTest, ScalePanelsOfferTheCompilationScale) {
+  // The scale at the chart's centre: the Auto mode the start-up asked for
+  // is released (it compares at the own ship).
+  form_->autoModeRequested = false;
+  form_->AutoBtn->Down = false;
+  form_->AutoBtn2->Down = false;
   Place(10000);
   form_->viewScale = 10000;
   form_->UpdateScaleStatus(false);

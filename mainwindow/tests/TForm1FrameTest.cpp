@@ -52,6 +52,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "sensors/PeriodicOutput.h"
 #include "platform/vcl/TDateTimePicker.h"
+#include "platform/vcl/TImage.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -523,12 +524,120 @@ TEST_F(FrameTest, TheMessagePanelStandsAboveAWideAlertList) {
   AlarmList = nullptr;
 }
 
-// The depth panel sits below the navigation panel; the drift panel below
-// it only while course or speed over ground, heading and speed through
-// water are all fresh.
+// The side panel with its data stack at its fullest (each readout, the
+// bearing tool's and the route leg shown, wind and drift fresh, the large
+// depth panel open or not): every control it shows lies whole inside it
+// and apart from the others. The chart menu and the chart-set list are on
+// the Setup tab, whole inside the tool pages even with eight chart sets,
+// apart from that tab's other rows.
+TEST_F(FrameTest, SidePanelControlsStandWholeAndApart) {
+  CursorReadouts& r = form_->readouts;
+  struct Case {
+    const char* name;
+    TPanel* CursorReadouts::*cursor;
+    TPanel* CursorReadouts::*bearing;
+    bool leg, fresh;
+    int expand;
+  } cases[] = {
+      {"small, nothing else", &CursorReadouts::CursPanel, nullptr, false, false, 0},
+      {"bearing tool and leg", &CursorReadouts::CursPanelX, &CursorReadouts::BrgPanelY, true, true, 0},
+      {"large depth", &CursorReadouts::CursPanelB, &CursorReadouts::BrgPanel, true, true, 1},
+  };
+  const auto overlap = [](const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  const auto shownChildren = [](TWinControl* parent) {
+    std::vector<TControl*> shown;
+    for (int i = 0; i < parent->ControlCount; ++i)
+      if (TControl* c = parent->Controls[i]; c->Visible) shown.push_back(c);
+    return shown;
+  };
+  const auto expectApartAndInside = [&](TWinControl* parent, int height) {
+    const std::vector<TControl*> shown = shownChildren(parent);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const TRect a = shown[i]->BoundsRect;
+      EXPECT_GE(a.Top, 0) << shown[i]->Name.get();
+      EXPECT_LE(a.Bottom, height) << shown[i]->Name.get() << " cut at the bottom";
+      EXPECT_LE(a.Right, parent->ClientWidth.get()) << shown[i]->Name.get() << " cut at the side";
+      for (size_t k = i + 1; k < shown.size(); ++k)
+        EXPECT_FALSE(overlap(a, shown[k]->BoundsRect))
+            << shown[i]->Name.get() << " (" << a.Top << ".." << a.Bottom << ") and " << shown[k]->Name.get() << " ("
+            << shown[k]->Top << ".." << shown[k]->Top + shown[k]->Height << ")";
+    }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (TPanel* p : {r.CursPanel, r.CursPanelB, r.CursPanelX, r.CursPanelY, r.BrgPanel, r.BrgPanelX, r.BrgPanelY})
+      p->Visible = false;
+    (r.*k.cursor)->Visible = true;
+    if (k.bearing) (r.*k.bearing)->Visible = true;
+    r.RoutePanel->Visible = k.leg;
+    for (int type : {kSensorWind, kSensorCogSog1, kSensorHeading1, kSensorWaterSpeed}) OwnShipState.sensorTimeouts[type] = k.fresh ? 5 : 0;
+    if (form_->DepthPanelX) form_->DepthPanelX->Visible = false;
+    form_->UpdateDataPanels(k.expand);
+    if (k.fresh) {
+      EXPECT_TRUE(form_->DriftPanel->Visible);
+      EXPECT_TRUE(form_->WindPanel->Visible);
+    }
+    expectApartAndInside(form_->MainPanel, form_->MainPanel->ClientHeight);
+  }
+  OwnShipState = OwnShip_typ{};
+
+  // The chart-set list as high as the start-up makes it at most: eight
+  // rows of 16 pixels and 8 more.
+  ASSERT_NE(form_->TabSetup, nullptr);
+  EXPECT_EQ(form_->cmbSetup->Parent, form_->TabSetup);
+  EXPECT_EQ(form_->cklDataSet->Parent, form_->TabSetup);
+  form_->cklDataSet->Height = 8 * 16 + 8;
+  form_->cklDataSet->Visible = true;
+  form_->Show();
+  form_->ToolDlg->Visible = true;
+  form_->ToolDlg->ActivePage = form_->TabSetup;
+  // The tab's room: the pages' client area below their tabs.
+  const int tabHeight = form_->ToolDlg->ClientHeight;
+  ASSERT_GT(tabHeight, 0);
+  EXPECT_LT(tabHeight, form_->ToolDlg->Height.get());
+  expectApartAndInside(form_->TabSetup, tabHeight);
+  form_->ToolDlg->Visible = false;
+}
+
+// Below the navigation panel the side panel stacks, each under a
+// separator: the pointer's readouts (the variant shown), the bearing
+// tool's readouts and the route leg while they show, then the depth, and
+// the drift only while course or speed over ground, heading and speed
+// through water are all fresh.
 TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
   int32_t* c = OwnShipState.sensorTimeouts;
-  const int below = form_->GpsPanel->Top + form_->GpsPanel->Height;
+  const int gpsBottom = form_->GpsPanel->Top + form_->GpsPanel->Height;
+  CursorReadouts& r = form_->readouts;
+  form_->UpdateDataPanels(0);
+  ASSERT_NE(form_->BearingBevel, nullptr);
+  EXPECT_EQ(form_->BearingBevel->Top, gpsBottom);
+  ASSERT_TRUE(r.CursPanel->Visible);
+  EXPECT_EQ(r.CursPanel->Top, gpsBottom + form_->BearingBevel->Height);
+  EXPECT_EQ(form_->CursorBevel->Top, r.CursPanel->Top + r.CursPanel->Height);
+  const int below = form_->CursorBevel->Top + form_->CursorBevel->Height;
+  EXPECT_FALSE(form_->EblBevel->Visible) << "no bearing readouts";
+  EXPECT_FALSE(form_->RouteBevel->Visible) << "no route leg";
+  // The variant shown takes the place; the bearing tool's readouts and the
+  // route leg push the depth down.
+  r.CursPanel->Visible = false;
+  r.CursPanelX->Visible = true;
+  r.BrgPanelX->Visible = true;
+  r.RoutePanel->Visible = true;
+  form_->UpdateDataPanels(0);
+  EXPECT_EQ(r.CursPanelX->Top, gpsBottom + form_->BearingBevel->Height);
+  EXPECT_EQ(r.BrgPanelX->Top, below);
+  ASSERT_TRUE(form_->EblBevel->Visible);
+  EXPECT_EQ(form_->EblBevel->Top, r.BrgPanelX->Top + r.BrgPanelX->Height);
+  ASSERT_TRUE(form_->RouteBevel->Visible);
+  EXPECT_EQ(r.RoutePanel->Top, form_->EblBevel->Top + form_->EblBevel->Height);
+  EXPECT_EQ(form_->RouteBevel->Top, r.RoutePanel->Top + r.RoutePanel->Height);
+  EXPECT_EQ(form_->DepthPanel->Top, form_->RouteBevel->Top + form_->RouteBevel->Height);
+  r.CursPanelX->Visible = false;
+  r.CursPanel->Visible = true;
+  r.BrgPanelX->Visible = false;
+  r.RoutePanel->Visible = false;
   struct Case {
     int cogSog2, heading1, waterSpeed;
     bool drift;
@@ -542,7 +651,9 @@ TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
     form_->UpdateDataPanels(0);
     EXPECT_EQ(form_->DepthPanel->Top, below);
     EXPECT_TRUE(form_->DepthPanel->Visible);
+    EXPECT_EQ(form_->DepthBevel->Top, below + 28);
     EXPECT_EQ(form_->DriftPanel->Visible, k.drift);
+    EXPECT_EQ(form_->DriftBevel->Visible, k.drift);
     if (k.drift) EXPECT_EQ(form_->DriftPanel->Top, below + 28 + 4);
   }
   OwnShipState = OwnShip_typ{};
@@ -897,28 +1008,33 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   FreeSplash();
 }
 
-// The start-up holds the overlay passes' redraw rectangle for ten seconds,
-// one less a second from the start-up's own tick on. Auto pressed before
-// the first fix leaves the chart where the start-up centred it, at the
-// command and at the own-ship updates that find no fix (the ship has no
-// place on the chart yet: its point is still 0 N 0 E).
-TEST_F(StagesTest, TheStartUpHoldsTheRedrawRectangleAndAutoWaitsForAFix) {
+// The start-up asks for the automatic mode and holds the overlay passes'
+// redraw rectangle for ten seconds: the next 100 ms tick presses both Auto
+// buttons, and without an own-ship position the chart stays where the
+// start-up centred it (the ship has no point on it to follow yet). The
+// hold runs down one a second, from the start-up's own tick on.
+TEST_F(StagesTest, TheStartUpAsksForAutoAndHoldsTheRedrawRectangle) {
   ScriptedDialogs dialogs;
   RedrawHold = 0;
+  OwnShipPoint = GeoPoint{};  // no fix yet (an earlier test may have left one)
   MainLoopReady = true;
   form_->iTimers1Timer3(nullptr);
   ASSERT_TRUE(StartupComplete);
   ASSERT_NE(form_->mainView(), nullptr);
   EXPECT_EQ(RedrawHold, 9);
+  EXPECT_TRUE(form_->autoModeRequested);
+  EXPECT_FALSE(form_->AutoBtn->Down) << "pressed by the 100 ms tick";
   int32_t lon = 0, lat = 0;
   form_->mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
-  form_->AutoBtn->Down = true;
-  form_->AutoExecute(form_->AutoBtn);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_FALSE(form_->autoModeRequested);
+  EXPECT_TRUE(form_->AutoBtn->Down);
   EXPECT_TRUE(form_->AutoBtn2->Down);
   int32_t lonAfter = 0, latAfter = 0;
   form_->mainView()->GetView(nullptr, &lonAfter, &latAfter, nullptr, nullptr);
   EXPECT_EQ(lonAfter, lon) << "no jump before the ship has a position";
   EXPECT_EQ(latAfter, lat);
+  // Nor at the own-ship updates that find no fix.
   for (int t = 0; t < 25 && !form_->positionKnown; ++t) form_->iTimers1Timer1(nullptr);
   ASSERT_TRUE(form_->positionKnown) << "an own-ship update ran";
   form_->iTimers1Timer1(nullptr);

@@ -359,6 +359,9 @@ TEST_F(MorvoChartHandlingTest, TheQueryRowsScrollWithTheWheelAndTheArrowsPanTheC
   // The chart above the query window, below its top band (the alert line
   // there blinks).
   const ScreenRect chartAbove{0, kChartBelowAlerts.y0, kChartWidth, 1024 - 230};
+  // The chart stands while the operator looks round the islet: "Auto"
+  // (down from the start) released.
+  ASSERT_TRUE(testing::ReleaseAuto(display_, 300, 300)) << "Auto stays down\n" << morvo_->Log();
   ScreenCapture cap = Screen();
   const auto signs = testing::OwnShipSigns(cap);
   ASSERT_FALSE(signs.empty());

@@ -510,8 +510,9 @@ double ShareOf(const ScreenCapture& cap, const std::vector<uint32_t>& colours) {
 }
 
 // The own-ship sign (dark rings of 6 and 12 pixels round its position)
-// within 40 pixels of the chart panel's middle; the position or (-1, -1).
-std::pair<int, int> SignNearTheMiddle(const ScreenCapture& cap) {
+// within `reach` pixels of the chart panel's middle; the position or
+// (-1, -1).
+std::pair<int, int> SignNearTheMiddle(const ScreenCapture& cap, int reach = 40) {
   auto dark = [&](int x, int y) {
     const uint32_t c = cap.At(x, y);
     return (c >> 16 & 0xFF) < 60 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60;
@@ -528,8 +529,8 @@ std::pair<int, int> SignNearTheMiddle(const ScreenCapture& cap) {
     return hits >= 14;
   };
   const int midX = 1020 / 2, midY = 36 + 988 / 2;
-  for (int y = midY - 40; y <= midY + 40; ++y)
-    for (int x = midX - 40; x <= midX + 40; ++x)
+  for (int y = midY - reach; y <= midY + reach; ++y)
+    for (int x = midX - reach; x <= midX + reach; ++x)
       if (ring(x, y, 12) && ring(x, y, 6)) return {x, y};
   return {-1, -1};
 }
@@ -541,7 +542,7 @@ std::pair<int, int> SignNearTheMiddle(const ScreenCapture& cap) {
 // the palette to the night (the keypad's "/" twice) turns the chart into
 // the night table's colours; four scale steps in (Page Down: 1:75,000,
 // 1:50,000, 1:30,000, 1:22,000, the program's step next to 1:20,000) keep
-// the ship in the middle. Each view is kept as a capture.
+// the ship near the middle, where the following chart holds it. Each view is kept as a capture.
 TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUnderXvfb) {
   const std::string root = NoaaRoot();
   if (root.empty()) GTEST_SKIP() << "NOAA test cell not present";
@@ -646,13 +647,15 @@ TEST_F(MorvoDemoChartsTest, DemoOnTheNoaaCellShowsTheShipUnderWayByDayAndNightUn
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(testing::PressKeyOnScreen(display, 0xFFAA /* KP_Multiply */));
   EXPECT_TRUE(waitForTable(day, night)) << "not in the day colours again: " << ShareOf(cap, day) << " day, "
                                         << ShareOf(cap, night) << " night";
+  // The chart follows the ship ("Auto" is down from the start), keeping it
+  // off the middle towards its stern so that more of the way ahead shows.
   EXPECT_TRUE(WaitUntil(
       [&] {
         cap = CaptureScreen(display, 1280, 1024);
-        return SignNearTheMiddle(cap).first >= 0;
+        return SignNearTheMiddle(cap, 988 / 4).first >= 0;
       },
       120s))
-      << "no own ship in the middle at the closer scale";
+      << "no own ship near the middle at the closer scale";
   testing::SaveCapturePng(cap, "demo-charts-noaa-22000-day.png");
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");

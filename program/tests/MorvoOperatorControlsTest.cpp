@@ -69,11 +69,15 @@ constexpr ScreenRect kSidePanelTop{1020, 36, 1280, 240};
 constexpr int kAlertBoxX = 158, kAlertBoxY = 56;
 constexpr int kAlertButtonX = 348, kAlertButtonY = 56;
 constexpr ScreenRect kMessageBand{260, 950, 560, 1015};
-// The chart functions list under the navigation data, its "Load charts",
-// and in the chart loader window along the top the load command of the
-// medium examined.
-constexpr int kChartFunctionsX = 1150, kChartFunctionsY = 766;
-constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 805;
+// The chart functions list on the Setup tab of the tool pages (the tab
+// left of "Safety"), under the overview speed, its "Load charts", and in
+// the chart loader window along the top the load command of the medium
+// examined. While the pages are closed the side panel's data functions
+// show where the list's box stands.
+constexpr int kSetupTabX = 1005, kSetupTabY = 49;
+constexpr ScreenRect kUnderChartFunctions{1030, 300, 1180, 360};
+constexpr int kChartFunctionsX = 1086, kChartFunctionsY = 339;
+constexpr int kLoadChartsItemX = 1060, kLoadChartsItemY = 378;
 // The list's other entries, one row (about 20.5 pixels) each.
 constexpr int ChartFunctionsItemY(int row) { return kLoadChartsItemY + (row - 2) * 41 / 2; }
 // Where the list's entries show once it has opened.
@@ -181,6 +185,7 @@ class MorvoOperatorControlsTest : public ::testing::Test {
     return w != 0 && win::IsWindowVisible(w);
   }
   void Click(int x, int y) { ASSERT_TRUE(testing::ClickOnScreen(display_, x, y)); }
+  ScreenCapture withoutPages_;
   // A click that opens something in `shows`, and the wait until it is
   // drawn there: the next click is only what it should be once it is.
   void ClickAndWaitFor(int x, int y, const ScreenRect& shows, const std::string& what) {
@@ -192,7 +197,20 @@ class MorvoOperatorControlsTest : public ::testing::Test {
       FAIL() << what << " did not show\n" << morvo_->Log();
     }
   }
-  void OpenChartFunctions() { ClickAndWaitFor(kChartFunctionsX, kChartFunctionsY, kChartFunctionsList, "chart-functions"); }
+  // The list on the Setup tab: "Tools" first while the pages are closed
+  // (the side panel there as it was before they were first opened).
+  void OpenChartFunctions() {
+    const ScreenCapture now = testing::CaptureScreen(display_, 1280, 1024);
+    if (withoutPages_.pixels.empty()) withoutPages_ = now;
+    if (!testing::RegionChanged(withoutPages_, now, kUnderChartFunctions)) {
+      ClickAndWaitFor(kToolsX, kToolBarY, kSidePanelTop, "tool-pages");
+      if (HasFatalFailure()) return;
+    }
+    Click(kSetupTabX, kSetupTabY);
+    ScreenCapture cap;
+    ASSERT_TRUE(testing::SettleRegion(display_, kSidePanelTop, cap)) << morvo_->Log();
+    ClickAndWaitFor(kChartFunctionsX, kChartFunctionsY, kChartFunctionsList, "chart-functions");
+  }
   // Whether the program's window of that class holds the keyboard: the
   // X input focus is on the top-level window of its caption.
   bool HasKeyboard(const char* cls) {

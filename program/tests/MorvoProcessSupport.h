@@ -84,9 +84,9 @@ inline bool UseFreeStationPorts(const std::string& folder) {
   return true;
 }
 
-// The cursor readout under the chart functions on the right: the
+// The cursor readout below the navigation panel on the right: the
 // position, bearing and range of the pointer over the chart.
-inline constexpr ScreenRect kCursorReadout{1020, 825, 1280, 870};
+inline constexpr ScreenRect kCursorReadout{1020, 710, 1280, 755};
 
 // Whether the chart shows one of its edge arrows, with which a click
 // moves the chart to the click: 32 x 32, the hot spot at the arrow's tip
@@ -123,6 +123,22 @@ inline bool ClickOnChart(const std::string& display, int x, int y) {
 // The main window's tool bar along the top of the screen, its buttons
 // from the left edge.
 inline constexpr ScreenRect kToolBar{0, 0, 1078, 36};
+
+// "Auto", the second of the demo's 28 tool buttons: down from the start,
+// the chart follows the own ship. A test that watches the ship move over a
+// standing chart releases it with a click, as the operator does: the
+// pointer then goes back over the chart at (x, y), and once the program
+// has taken that move (the button no longer under the pointer) the
+// button's face shows it up. False when it stayed down for `timeout`.
+inline bool ReleaseAuto(const std::string& display, int x, int y,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+  constexpr int kWidth = (1280 - 202) / 28;
+  constexpr ScreenRect kButton{kWidth, 0, 2 * kWidth, 36};
+  const ScreenCapture down = CaptureScreen(display, 1280, 1024);
+  if (down.pixels.empty() || !ClickOnScreen(display, kWidth + kWidth / 2, 18)) return false;
+  ScreenCapture cap;
+  return PointAtChart(display, x, y, timeout) && WaitForRegionChange(display, down, kButton, cap, timeout);
+}
 
 // Waits until the tool bar is drawn (its face is light where a window not
 // yet painted is black) and stays as it is, for at most `timeout`: its

@@ -1102,7 +1102,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   // where a click would move the chart). The first click of a line holds
   // the bearing tool ("Brg", the 17th tool button, down and disabled), the
   // second takes the line and releases it.
-  const Area readout{980, 825, 1280, 870};
+  const Area readout{980, 710, 1280, 755};
   const Area bearingButton{16 * kButtonWidth + 2, 2, 17 * kButtonWidth - 2, 34};
   const std::pair<int, int> clicks[] = {{100, 350}, {500, 750}, {100, 750}, {500, 350}};
   for (const auto& [x, y] : clicks) {
@@ -1208,7 +1208,7 @@ TEST_F(MorvoProcessTest, ARightClickSetsTheBearingLineToTheClickUnderXvfb) {
   testing::SaveCapturePng(cap, "bearing-line/set-bearing-north.png");
   // The click: up and left of the own ship, the pointer there first.
   const int clickX = shipX - 220, clickY = shipY - 160;
-  ASSERT_TRUE(MoveAndWaitForChange(display, clickX, clickY, Area{980, 825, 1280, 870}, cap)) << morvo.Log();
+  ASSERT_TRUE(MoveAndWaitForChange(display, clickX, clickY, Area{980, 710, 1280, 755}, cap)) << morvo.Log();
   ASSERT_TRUE(SettleArea(display, kChartPanel, cap)) << morvo.Log();
   const ScreenCapture north = cap;
   ASSERT_TRUE(ClickOnScreen(display, clickX, clickY, true, 3));
@@ -2057,9 +2057,9 @@ constexpr ScreenBox ToolButtonBox(int index) {
   return {index * kToolButtonWidth, 0, (index + 1) * kToolButtonWidth, 36};
 }
 constexpr ScreenBox RouteBarButtonBox(int index) { return {2 + index * 34, 38, 2 + index * 34 + 32, 66}; }
-// The entries of the chart functions list on the right-hand panel, which
-// opens over its box at (1149, 766): the second to the fourth.
-constexpr ScreenBox kChartFunctionsList{975, 778, 1225, 838};
+// The entries of the chart functions list on the Setup tab of the tool
+// pages, which opens over its box at (1086, 339): the second to the fourth.
+constexpr ScreenBox kChartFunctionsList{975, 351, 1225, 411};
 
 // The dark (text) pixels of `box`: a button that is off has none on its
 // grey caption.
@@ -2109,6 +2109,14 @@ bool ClickAndWaitForChangeIn(const std::string& display, int x, int y, const Scr
   return WaitForChange(display, before, box, pixels, cap, timeout);
 }
 
+// Opens the chart functions list: "Tools" (the 27th of the 28 tool
+// buttons) shows the tool pages at the window's right edge on their Setup
+// tab, whose chart functions box stands under the overview speed.
+bool OpenChartFunctionsList(const std::string& display) {
+  return ClickAndWaitForChangeIn(display, ToolButtonX(26), 18, {980, 36, 1280, 500}, 500) &&
+         ClickAndWaitForChangeIn(display, 1086, 339, kChartFunctionsList, 500);
+}
+
 // Where the pointer is on X display `display`; {-1, -1} when that cannot be
 // asked.
 std::pair<int, int> PointerPosition(const std::string& display) {
@@ -2143,7 +2151,7 @@ std::pair<int, int> PointerPosition(const std::string& display) {
 // the chart): a click that came with its own move could be taken with the
 // cursor of an older place.
 bool PointAtTheChart(const std::string& display, int x, int y) {
-  constexpr ScreenBox kCursorReadout{1025, 826, 1210, 868};
+  constexpr ScreenBox kCursorReadout{1025, 711, 1210, 753};
   if (PointerPosition(display) == std::pair{x, y}) return true;
   for (const auto& [px, py] : {std::pair{x + 12, y + 12}, std::pair{x, y}}) {
     const ScreenCapture before = CaptureScreen(display, 1280, 1024);
@@ -2743,17 +2751,20 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
         },
         120s);
     EXPECT_TRUE(started) << name << ": no own-ship sign in the middle of the chart\n" << morvo.Log();
+    // The track is watched on a standing chart: "Auto" released.
+    const bool standing = started && testing::ReleaseAuto(display, midX - 200, midY + 200);
+    EXPECT_TRUE(!started || standing) << name << ": Auto not released\n" << morvo.Log();
     // The past track records once the start-up's redraw hold (its first ten
     // seconds) is over: the ship waits at its start until the track begins.
-    const bool recording = started && WaitUntil(
+    const bool recording = standing && WaitUntil(
                                           [&] {
                                             com1.Write(gga(4.8));
                                             com1.Drain(100);
                                             return morvo.Log().find("track recording: track") != std::string::npos;
                                           },
                                           40s);
-    EXPECT_TRUE(!started || recording) << name << ": the past track did not start\n" << morvo.Log();
-    if (started && recording) {
+    EXPECT_TRUE(!standing || recording) << name << ": the past track did not start\n" << morvo.Log();
+    if (recording) {
       for (int step = 1; step <= 20; ++step) {
         com1.Write(gga(4.8 + 0.01 * step) + ais);
         com1.Drain(100);
@@ -3452,8 +3463,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
     return double(n) / total;
   };
   constexpr int kButtonWidth = (1280 - 202) / 28;
-  // "Auto": the chart follows the own ship.
-  click(kButtonWidth + kButtonWidth / 2, 18, "auto");
+  // The chart follows the own ship from the start ("Auto" is down).
   // "+" three times: from 1:20 000 000 to 1:1 000 000 (the order needs
   // 1:500 000 or smaller; the cell and the forecast show).
   for (const char* step : {"zoom1", "zoom2", "zoom3"}) click(2 * kButtonWidth + kButtonWidth / 2, 18, step);
@@ -3821,10 +3831,9 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
     return n;
   };
   ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
-  // The chart functions list on the right-hand panel opens; its second
-  // entry.
-  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
-  ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
+  // The chart functions list on the Setup tab opens; its second entry.
+  ASSERT_TRUE(OpenChartFunctionsList(display)) << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 1061, 359));
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 120s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -3861,9 +3870,9 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   const win::HWND window = win::FindWindow("TFormMU", nullptr);
   ASSERT_NE(window, 0u) << morvo.Log();
   EXPECT_FALSE(win::IsWindowVisible(window));
-  // The chart functions list on the right-hand panel, its fourth entry.
-  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
-  ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
+  // The chart functions list on the Setup tab, its fourth entry.
+  ASSERT_TRUE(OpenChartFunctionsList(display)) << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, 1061, 399));
   ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 120s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   testing::SaveCapturePng(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update.png");
