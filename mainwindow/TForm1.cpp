@@ -587,9 +587,6 @@ void TForm1::CreateSidePanels(int W, int H) {
     p->Visible = false;
     this->*c.panel = p;
   }
-  // The alert area stays in view and takes its clicks whatever window of
-  // the program opens over the chart.
-  for (TControl* c : AlertAreaControls()) c->StayAboveWindows(true);
   CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
   CheckPanel->Visible = false;
 

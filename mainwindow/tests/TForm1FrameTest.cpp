@@ -1828,6 +1828,11 @@ TEST_F(StagesTest, RouteEditorAndMonitoringMoveTheMainView) {
   MapView* view = form_->mainView();
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->Ready());
+  // A scale at which three degrees lie off the chart (the start's
+  // 1:20,000,000 shows a few thousand kilometres).
+  view->BeginUpdate();
+  view->SetScale(1000000, 0);
+  view->EndUpdate(false);
   GeoPoint centre;
   ASSERT_TRUE(RouteEditorLink.viewCentre(&centre));
   const vcl::TRect chart = RouteEditorLink.chartRect();

@@ -11,7 +11,6 @@
 // windows from the message bus.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -317,32 +316,10 @@ TEST_F(MorvoOperatorControlsTest, AlertListReachableWithEveryAlertAcknowledgedUn
   EXPECT_EQ(state(kLostPosition), 'A') << "looking at the list changes no alert";
 }
 
-// Where the alert box shows an unacknowledged alarm: the bounding box of
-// its red face in the chart's top band; empty when no such face shows.
-ScreenRect AlarmFace(const ScreenCapture& cap) {
-  ScreenRect r{10000, 10000, -1, -1};
-  int count = 0;
-  for (int y = 36; y < 260; ++y)
-    for (int x = 0; x < 900; ++x) {
-      const uint32_t p = cap.At(x, y);
-      const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
-      if (red < 150 || red - green < 80 || red - blue < 60) continue;
-      ++count;
-      r.x0 = std::min(r.x0, x);
-      r.y0 = std::min(r.y0, y);
-      r.x1 = std::max(r.x1, x);
-      r.y1 = std::max(r.y1, y);
-    }
-  // The box is about 300 x 24 pixels; a few red marks of the chart are not it.
-  if (count < 2000) return ScreenRect{0, 0, -1, -1};
-  return r;
-}
-
-// The chart loader opens over the chart's top left corner, where the alert
-// box is: the box stays in view above it and a click on it acknowledges
-// an alert, while the loader stays open. The loader's location
-// list shows its folders, names on a light ground.
-TEST_F(MorvoOperatorControlsTest, AlertBoxStaysInViewAndTakesItsClickOverTheChartLoaderUnderXvfb) {
+// The chart loader's location list reads as folder names on the window's
+// light ground (the kernel controls take the window colours the host hands
+// over), not as a black box.
+TEST_F(MorvoOperatorControlsTest, ChartLoaderLocationListShowsItsFoldersUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   testing::Pty com1, alarmPort;
   ASSERT_TRUE(com1.ok() && alarmPort.ok());
@@ -353,31 +330,14 @@ TEST_F(MorvoOperatorControlsTest, AlertBoxStaysInViewAndTakesItsClickOverTheChar
   ASSERT_EQ(medium.WaitExit(120s).value_or(-1), 0) << medium.Log();
   Start();
   if (HasFatalFailure()) return;
-
-  // A few fixes, then silence: the loss alarm of the GPS.
-  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  for (int i = 0; i < 5; ++i) {
-    com1.Write(gga);
-    com1.Drain(1000);
-  }
-  constexpr int kLostPosition = 10263;
-  const auto state = [&](int id) {
-    for (const auto& [alert, letter] : AlertStates(AlarmOut(alarmPort)))
-      if (alert.first == id) return letter;
-    return '\0';
-  };
-  ASSERT_TRUE(WaitUntil([&] { return state(kLostPosition) == 'V'; }, 90s))
-      << "no loss alarm of the GPS\n" << AlarmOut(alarmPort) << morvo_->Log();
-
   OpenChartFunctions();
   if (HasFatalFailure()) return;
   Click(kLoadChartsItemX, kLoadChartsItemY);
   if (!WaitUntil([] { return Shown("TCIMainWin", nullptr); }, 60s)) {
-    Artefact("alert-over-loader-open");
+    Artefact("loader-location-list-open");
     FAIL() << "Load charts did not open the chart loader\n" << morvo_->Log();
   }
-  // The loader's location list (its left part, under its heading): folder
-  // names on a light ground.
+  // The list's part under its heading: folder names on a light ground.
   ScreenCapture cap;
   const auto listReads = [](const ScreenCapture& c) {
     int light = 0, dark = 0, all = 0;
@@ -390,38 +350,9 @@ TEST_F(MorvoOperatorControlsTest, AlertBoxStaysInViewAndTakesItsClickOverTheChar
       }
     return light > all / 2 && dark > 60;
   };
-  if (!testing::WaitForScreen(display_, listReads, cap, 60s)) {
-    Artefact("loader-location-list");
+  if (!testing::WaitForScreen(display_, listReads, cap, 60s))
     ADD_FAILURE() << "the loader's location list shows no folder names on a light ground";
-  }
   Artefact("loader-location-list");
-  // The alarm's red face in the top band, above the loader window.
-  ScreenRect face{0, 0, -1, -1};
-  const auto faceShows = [&](const ScreenCapture& c) {
-    face = AlarmFace(c);
-    return face.x1 > face.x0;
-  };
-  if (!testing::WaitForScreen(display_, faceShows, cap, 60s)) {
-    Artefact("alert-over-loader");
-    FAIL() << "the alert box does not show over the chart loader\n" << morvo_->Log();
-  }
-  Artefact("alert-over-loader");
-  // The box's face with the red alarm counter beside it, not the loader.
-  EXPECT_LT(face.x1 - face.x0, 520) << "the alert area, not the loader";
-  // The click is the box's: it acknowledges one alert (the one on top).
-  const auto acknowledged = [&] {
-    int n = 0;
-    for (const auto& [alert, letter] : AlertStates(AlarmOut(alarmPort))) n += letter == 'A';
-    return n;
-  };
-  const int before = acknowledged();
-  Click(std::min(face.x0 + 150, (face.x0 + face.x1) / 2), (face.y0 + face.y1) / 2);
-  if (!WaitUntil([&] { return acknowledged() > before; }, 60s)) {
-    Artefact("alert-over-loader-click");
-    FAIL() << "a click on the alert box over the loader acknowledged nothing\n" << AlarmOut(alarmPort);
-  }
-  EXPECT_TRUE(Shown("TCIMainWin", nullptr)) << "the click went to the alert box, the loader stays";
-  Artefact("alert-over-loader-acknowledged");
 }
 
 // On the Safety page: a contour typed in range is taken (and saved); one
