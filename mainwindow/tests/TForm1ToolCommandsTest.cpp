@@ -611,17 +611,20 @@ class AlertListButtonTest : public testing::StartedWindowTest {
     AlarmList = nullptr;
   }
   bool ListShown() const { return AlarmList->Visible; }
+  // What the start raised (the sensors not heard yet) cleared and answered.
+  static void ClearStandingAlerts() {
+    std::vector<std::pair<int, int>> standing;
+    for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
+    for (const auto& [instance, id] : standing) {
+      AlarmManagerInstance->ClearAlert(instance, id);
+      AlarmManagerInstance->AcknowledgeAlert(instance, id);
+    }
+  }
 };
 
 TEST_F(AlertListButtonTest, BoxAndButtonKeepTheListReachableOnceEveryAlertIsAnswered) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
-  // What the start raised (the sensors not heard yet) gone first.
-  std::vector<std::pair<int, int>> standing;
-  for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
-  for (const auto& [instance, id] : standing) {
-    AlarmManagerInstance->ClearAlert(instance, id);
-    AlarmManagerInstance->AcknowledgeAlert(instance, id);
-  }
+  ClearStandingAlerts();  // what the start raised gone first
   RefreshAlertBox();
   ASSERT_TRUE(AlarmManagerInstance->Alerts().empty());
   EXPECT_FALSE(form_->btnAlert->Visible) << "no alert: no button";
@@ -701,12 +704,7 @@ TEST_F(AlertListButtonTest, TheAlertAreaStaysAbovePanelsOfTheChart) {
 // on top first, never every alarm that waits at once.
 TEST_F(AlertListButtonTest, EachClickOnTheBoxAcknowledgesOneAlarm) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
-  std::vector<std::pair<int, int>> standing;
-  for (const TAlarm& a : AlarmManagerInstance->Alerts()) standing.emplace_back(a.instance, a.id);
-  for (const auto& [instance, id] : standing) {
-    AlarmManagerInstance->ClearAlert(instance, id);
-    AlarmManagerInstance->AcknowledgeAlert(instance, id);
-  }
+  ClearStandingAlerts();
   const std::pair<int, int> alarms[] = {{1263, 263}, {1257, 257}, {1258, 257}};
   for (const auto& [instance, id] : alarms) AlarmManagerInstance->RaiseAlert(instance, id, "");
   RefreshAlertBox();
