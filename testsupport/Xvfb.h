@@ -102,6 +102,8 @@ class Xvfb {
   bool ok() const { return !display_.empty(); }
   // ":N", empty when the server did not start.
   const std::string& display() const { return display_; }
+  // The server's process (-1 when it did not start or has ended).
+  pid_t pid() const { return pid_; }
   const std::string& error() const { return error_; }
   int width() const { return width_; }
   int height() const { return height_; }

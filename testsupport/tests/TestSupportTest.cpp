@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <string>
@@ -27,6 +29,7 @@ using namespace std::chrono_literals;
 TEST(XvfbTest, ServersStartedTogetherGetDisplaysOfTheirOwnAndFreeThemAtTheEnd) {
   if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   std::string first;
+  pid_t serverPid = 0;
   {
     Xvfb a, b, c(640, 480);
     ASSERT_TRUE(a.ok()) << a.error();
@@ -39,8 +42,14 @@ TEST(XvfbTest, ServersStartedTogetherGetDisplaysOfTheirOwnAndFreeThemAtTheEnd) {
     EXPECT_EQ(cap.pixels.size(), 640u * 480u);
     EXPECT_EQ(a.DisplayVariable(), "DISPLAY=" + a.display());
     first = a.display();
+    serverPid = a.pid();
+    ASSERT_GT(serverPid, 0);
   }
-  EXPECT_TRUE(CaptureScreen(first, 640, 480).pixels.empty()) << "the server goes with the object";
+  // The server goes with the object. (Its display number is free again at
+  // once, and another test's server may take it: the process is what tells.)
+  errno = 0;
+  EXPECT_EQ(::kill(serverPid, 0), -1) << "the server of " << first << " still runs";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(PortsTest, AFreePortCanBeBoundForBothKinds) {
